@@ -1,0 +1,14 @@
+#include "app/ShellWindow.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName("Orvandale");
+    QCoreApplication::setApplicationName("Orvandale");
+    ShellWindow window;
+    window.show();
+    return app.exec();
+}
