@@ -33,9 +33,8 @@ void NotificationCenter::postNotificationName(const QString &name, const QVarian
             ids.push_back(o.id);
     }
     for (quint64 id : ids) {
-        auto it = std::find_if(m_observers.begin(), m_observers.end(), [id](const Observer &o) {
-            return o.id == id;
-        });
+        auto it = std::find_if(
+            m_observers.begin(), m_observers.end(), [id](const Observer &o) { return o.id == id; });
         if (it == m_observers.end() || it->context.isNull())
             continue;
         Handler handler = it->handler; // a copy: the observer may remove itself
@@ -45,9 +44,10 @@ void NotificationCenter::postNotificationName(const QString &name, const QVarian
 
 int NotificationCenter::observerCount(const QString &name) const
 {
-    return static_cast<int>(std::count_if(m_observers.begin(), m_observers.end(), [&](const Observer &o) {
-        return o.name == name && !o.context.isNull();
-    }));
+    return static_cast<int>(
+        std::count_if(m_observers.begin(), m_observers.end(), [&](const Observer &o) {
+            return o.name == name && !o.context.isNull();
+        }));
 }
 
 void NotificationCenter::prune()

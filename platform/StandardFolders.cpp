@@ -56,8 +56,10 @@ bool makePrivateFolder(const QString &path)
     if (!QDir().mkpath(path))
         return false;
     const QByteArray native = QFile::encodeName(path);
-    struct stat info {};
-    if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
+    struct stat info
+    {};
+    if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode)
+        || info.st_uid != ::getuid())
         return false;
     return ::chmod(native.constData(), 0700) == 0;
 }

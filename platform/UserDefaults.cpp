@@ -49,7 +49,8 @@ double UserDefaults::doubleForKey(const QString &key) const
 bool UserDefaults::boolForKey(const QString &key) const
 {
     const QString text = m_settings->value(key).toString().trimmed();
-    if (text.compare("yes", Qt::CaseInsensitive) == 0 || text.compare("true", Qt::CaseInsensitive) == 0)
+    if (text.compare("yes", Qt::CaseInsensitive) == 0
+        || text.compare("true", Qt::CaseInsensitive) == 0)
         return true;
     bool ok = false;
     const double number = text.toDouble(&ok);

@@ -2,9 +2,9 @@
 
 #include <QObject>
 
-#include <gtest/gtest.h>
-
 #include <memory>
+
+#include <gtest/gtest.h>
 
 TEST(NotificationCenterTest, DeliversSynchronouslyWithUserInfo)
 {
@@ -28,7 +28,8 @@ TEST(NotificationCenterTest, ObserverVanishesWithItsContext)
     int calls = 0;
     {
         auto observer = std::make_unique<QObject>();
-        center.addObserver(observer.get(), "TeacherSeatUpdate", [&](const QVariantMap &) { ++calls; });
+        center.addObserver(
+            observer.get(), "TeacherSeatUpdate", [&](const QVariantMap &) { ++calls; });
         EXPECT_EQ(center.observerCount("TeacherSeatUpdate"), 1);
     }
     center.postNotificationName("TeacherSeatUpdate");

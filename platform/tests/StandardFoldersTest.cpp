@@ -1,5 +1,4 @@
 #include "platform/StandardFolders.h"
-
 #include "testsupport/TestEnvironment.h"
 
 #include <QDir>
@@ -31,8 +30,9 @@ TEST(StandardFoldersTest, PrivateTemporaryFolderIsOwnerOnly)
     ASSERT_FALSE(folder.isEmpty());
     const QFileInfo info(folder);
     EXPECT_TRUE(info.isDir());
-    EXPECT_EQ(info.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
-                                    | QFile::WriteOther | QFile::ExeOther),
+    EXPECT_EQ(info.permissions()
+                  & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                     | QFile::WriteOther | QFile::ExeOther),
               QFile::Permissions());
 }
 

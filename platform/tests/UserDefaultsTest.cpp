@@ -1,5 +1,4 @@
 #include "platform/UserDefaults.h"
-
 #include "testsupport/TestEnvironment.h"
 
 #include <QFileInfo>
@@ -12,7 +11,8 @@ TEST(UserDefaultsTest, KeepsValuesAsWrittenAcrossInstances)
     {
         UserDefaults defaults(path);
         defaults.setObject("video.fps.index", QString("2"));
-        defaults.setObject("Tollenby_lastlogfile", QString("/a b/Orvandale_1.0_20260101-000000.log"));
+        defaults.setObject("Tollenby_lastlogfile",
+                           QString("/a b/Orvandale_1.0_20260101-000000.log"));
         defaults.setObject("mirror", true);
         ASSERT_TRUE(defaults.synchronize());
     }

@@ -1,0 +1,191 @@
+#include "platform/ImageCatalogue.h"
+#include "testsupport/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList g_lines;
+
+void collect(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    g_lines.append(message);
+}
+
+// Collects the log lines written while it lives.
+class LogCapture
+{
+public:
+    LogCapture()
+        : m_previous(qInstallMessageHandler(collect))
+    {
+        g_lines.clear();
+    }
+    ~LogCapture() { qInstallMessageHandler(m_previous); }
+    int linesNaming(const QString &name) const { return g_lines.filter(name).size(); }
+
+private:
+    QtMessageHandler m_previous;
+};
+
+bool isPlaceholder(const QPixmap &pixmap)
+{
+    return pixmap.toImage()
+           == ImageCatalogue::placeholder(pixmap.deviceIndependentSize().toSize()).toImage();
+}
+
+bool hasColourNear(const QImage &image, QColor wanted)
+{
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        for (int x = 0; x < argb.width(); ++x) {
+            const QColor c = argb.pixelColor(x, y);
+            if (c.alpha() == 255 && std::abs(c.red() - wanted.red()) < 8
+                && std::abs(c.green() - wanted.green()) < 8
+                && std::abs(c.blue() - wanted.blue()) < 8)
+                return true;
+        }
+    }
+    return false;
+}
+
+QString writeCatalogue(const QString &name, const QByteArray &json)
+{
+    const QString folder = TestEnvironment::root() + "/images-" + name;
+    QDir().mkpath(folder);
+    QFile file(folder + "/catalogue.json");
+    file.open(QIODevice::WriteOnly);
+    file.write(json);
+    return folder;
+}
+
+class ImageCatalogueTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { ImageCatalogue::setImagesFolder({}); }
+};
+
+} // namespace
+
+TEST_F(ImageCatalogueTest, StateSuffixesResolveToTheirPicture)
+{
+    const struct
+    {
+        const char *name;
+        bool known;
+    } cases[] = {
+        {"圆", true},
+        {"圆-默认", true},
+        {"圆-选中", true},
+        {"圆-禁用", true},
+        {"布局2-选中", true},
+        {"举手1-1", true},   // a dash that is no state suffix
+        {"录制-高亮", true}, // likewise: its own entry
+        {"录制-高亮-禁用", true},
+        {"圆-高亮", false},
+        {"-默认", false},
+        {"没有这张图-默认", false},
+        {"", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ImageCatalogue::hasImage(QString::fromUtf8(c.name)), c.known) << c.name;
+}
+
+TEST_F(ImageCatalogueTest, EveryCataloguedPictureIsDrawn)
+{
+    const QStringList names = ImageCatalogue::names();
+    ASSERT_GE(names.size(), 40);
+    LogCapture log;
+    for (const QString &name : names) {
+        const QPixmap picture = ImageCatalogue::imageNamed(name);
+        ASSERT_FALSE(picture.isNull()) << qPrintable(name);
+        EXPECT_FALSE(isPlaceholder(picture)) << qPrintable(name);
+        const QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+        bool painted = false;
+        for (int y = 0; y < image.height() && !painted; ++y) {
+            for (int x = 0; x < image.width() && !painted; ++x)
+                painted = qAlpha(image.pixel(x, y)) > 0;
+        }
+        EXPECT_TRUE(painted) << qPrintable(name);
+    }
+    EXPECT_TRUE(g_lines.isEmpty()) << qPrintable(g_lines.join('\n'));
+}
+
+TEST_F(ImageCatalogueTest, SizeIsTheEntrysUnlessAsked)
+{
+    EXPECT_EQ(ImageCatalogue::imageNamed("小蓝点").deviceIndependentSize(), QSizeF(9, 9));
+    EXPECT_EQ(ImageCatalogue::imageNamed("加载-1").deviceIndependentSize(), QSizeF(40, 40));
+    EXPECT_EQ(ImageCatalogue::imageNamed("小蓝点", QSize(30, 20)).deviceIndependentSize(),
+              QSizeF(30, 20));
+}
+
+TEST_F(ImageCatalogueTest, SelectedIsHighlightedAndDisabledGreyed)
+{
+    for (const char *base : {"布局1", "圆"}) {
+        const QString name = QString::fromUtf8(base);
+        const QImage normal = ImageCatalogue::imageNamed(name + "-默认", QSize(32, 32)).toImage();
+        const QImage selected = ImageCatalogue::imageNamed(name + "-选中", QSize(32, 32)).toImage();
+        const QImage disabled = ImageCatalogue::imageNamed(name + "-禁用", QSize(32, 32)).toImage();
+        EXPECT_EQ(normal, ImageCatalogue::imageNamed(name, QSize(32, 32)).toImage()) << base;
+        EXPECT_NE(normal, selected) << base;
+        EXPECT_NE(normal, disabled) << base;
+        EXPECT_TRUE(hasColourNear(selected, QColor(0x2F, 0x9A, 0xFF))) << base;
+        EXPECT_FALSE(hasColourNear(normal, QColor(0x2F, 0x9A, 0xFF))) << base;
+    }
+}
+
+TEST_F(ImageCatalogueTest, UnknownNameGivesPlaceholderAndOneLogLine)
+{
+    LogCapture log;
+    const QString name = QString::fromUtf8("没有这张图-默认");
+    const QPixmap first = ImageCatalogue::imageNamed(name, QSize(16, 16));
+    const QPixmap second = ImageCatalogue::imageNamed(name, QSize(20, 20));
+    const QPixmap natural = ImageCatalogue::imageNamed(name);
+    EXPECT_FALSE(first.isNull());
+    EXPECT_TRUE(isPlaceholder(first));
+    EXPECT_TRUE(isPlaceholder(second));
+    EXPECT_FALSE(natural.isNull());
+    EXPECT_EQ(log.linesNaming(name), 1);
+    EXPECT_TRUE(hasColourNear(first.toImage(), Qt::magenta));
+}
+
+TEST_F(ImageCatalogueTest, EntriesThatCannotBeDrawnGivePlaceholders)
+{
+    ImageCatalogue::setImagesFolder(writeCatalogue("bad-entries", R"({
+        "no-theme": {"theme": "orvandale-no-such-icon"},
+        "no-file": {"svg": "missing.svg"},
+        "no-kind": {"draw": "hexagon"},
+        "nothing": {}
+    })"));
+    LogCapture log;
+    for (const char *name : {"no-theme", "no-file", "no-kind", "nothing"}) {
+        EXPECT_TRUE(ImageCatalogue::hasImage(name)) << name;
+        EXPECT_TRUE(isPlaceholder(ImageCatalogue::imageNamed(name, QSize(12, 12)))) << name;
+        EXPECT_EQ(log.linesNaming(name), 1) << name;
+    }
+}
+
+TEST_F(ImageCatalogueTest, BrokenTableLeavesOnlyPlaceholders)
+{
+    ImageCatalogue::setImagesFolder(writeCatalogue("broken", "{\"圆\": {\"draw\": "));
+    EXPECT_FALSE(ImageCatalogue::hasImage("圆"));
+    EXPECT_TRUE(ImageCatalogue::names().isEmpty());
+    EXPECT_TRUE(isPlaceholder(ImageCatalogue::imageNamed("圆", QSize(16, 16))));
+    ImageCatalogue::setImagesFolder({});
+    EXPECT_FALSE(isPlaceholder(ImageCatalogue::imageNamed("圆", QSize(16, 16))));
+}
+
+TEST_F(ImageCatalogueTest, IconScalesAndGreysWhenDisabled)
+{
+    const QIcon icon = ImageCatalogue::iconNamed("选框5");
+    ASSERT_FALSE(icon.isNull());
+    const QPixmap normal = icon.pixmap(QSize(32, 32));
+    EXPECT_EQ(normal.deviceIndependentSize(), QSizeF(32, 32));
+    EXPECT_EQ(normal.toImage(), ImageCatalogue::imageNamed("选框5", QSize(32, 32)).toImage());
+    EXPECT_NE(icon.pixmap(QSize(32, 32), QIcon::Disabled).toImage(), normal.toImage());
+    EXPECT_FALSE(ImageCatalogue::iconNamed("没有这张图").pixmap(QSize(16, 16)).isNull());
+}
