@@ -1,3 +1,4 @@
+#include "app/AppDelegate.h"
 #include "app/ShellWindow.h"
 
 #include <QApplication>
@@ -10,5 +11,7 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName("Orvandale");
     ShellWindow window;
     window.show();
+    AppDelegate delegate;
+    delegate.redirectNSlogToDocumentFolder();
     return app.exec();
 }

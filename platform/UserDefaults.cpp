@@ -19,17 +19,20 @@ UserDefaults::UserDefaults(const QString &path)
 
 QVariant UserDefaults::objectForKey(const QString &key) const
 {
+    QMutexLocker lock(&m_mutex);
     return m_settings->value(key);
 }
 
 QString UserDefaults::stringForKey(const QString &key) const
 {
+    QMutexLocker lock(&m_mutex);
     const QVariant value = m_settings->value(key);
     return value.isValid() ? value.toString() : QString();
 }
 
 qint64 UserDefaults::integerForKey(const QString &key) const
 {
+    QMutexLocker lock(&m_mutex);
     const QVariant value = m_settings->value(key);
     bool ok = false;
     const qint64 number = value.toLongLong(&ok);
@@ -41,6 +44,7 @@ qint64 UserDefaults::integerForKey(const QString &key) const
 
 double UserDefaults::doubleForKey(const QString &key) const
 {
+    QMutexLocker lock(&m_mutex);
     bool ok = false;
     const double number = m_settings->value(key).toString().trimmed().toDouble(&ok);
     return ok ? number : 0.0;
@@ -48,6 +52,7 @@ double UserDefaults::doubleForKey(const QString &key) const
 
 bool UserDefaults::boolForKey(const QString &key) const
 {
+    QMutexLocker lock(&m_mutex);
     const QString text = m_settings->value(key).toString().trimmed();
     if (text.compare("yes", Qt::CaseInsensitive) == 0
         || text.compare("true", Qt::CaseInsensitive) == 0)
@@ -59,11 +64,13 @@ bool UserDefaults::boolForKey(const QString &key) const
 
 bool UserDefaults::hasKey(const QString &key) const
 {
+    QMutexLocker lock(&m_mutex);
     return m_settings->contains(key);
 }
 
 void UserDefaults::setObject(const QString &key, const QVariant &value)
 {
+    QMutexLocker lock(&m_mutex);
     if (!value.isValid())
         m_settings->remove(key);
     else
@@ -72,11 +79,13 @@ void UserDefaults::setObject(const QString &key, const QVariant &value)
 
 void UserDefaults::removeObjectForKey(const QString &key)
 {
+    QMutexLocker lock(&m_mutex);
     m_settings->remove(key);
 }
 
 bool UserDefaults::synchronize()
 {
+    QMutexLocker lock(&m_mutex);
     m_settings->sync();
     QFile::setPermissions(m_settings->fileName(), QFile::ReadOwner | QFile::WriteOwner);
     return m_settings->status() == QSettings::NoError;
@@ -84,5 +93,6 @@ bool UserDefaults::synchronize()
 
 QString UserDefaults::path() const
 {
+    QMutexLocker lock(&m_mutex);
     return m_settings->fileName();
 }

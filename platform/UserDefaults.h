@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMutex>
 #include <QSettings>
 #include <QString>
 #include <QVariant>
@@ -33,5 +34,7 @@ public:
     QString path() const;
 
 private:
+    // The log queue records the log path while the main thread reads its settings.
+    mutable QMutex m_mutex;
     std::unique_ptr<QSettings> m_settings;
 };
