@@ -21,7 +21,7 @@ function(orv_add_test name)
     target_compile_options(${name} PRIVATE ${ORV_WARNINGS})
     target_link_libraries(${name} PRIVATE orv_testsupport ${ARG_DEPS})
     target_compile_definitions(${name} PRIVATE
-        ORV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+        ORV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
     add_test(NAME ${name} COMMAND ${name})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 120)

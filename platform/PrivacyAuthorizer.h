@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+// Where the answer about camera and microphone access comes from. The default asks the
+// machine; tests put in one that answers what they script.
+class PrivacyBackend
+{
+public:
+    enum class MediaType {
+        Video,
+        Audio,
+    };
+    enum class Status {
+        NotDetermined = 0,
+        Restricted = 1,
+        Denied = 2,
+        Authorized = 3,
+    };
+
+    virtual ~PrivacyBackend() = default;
+
+    // The decision as it stands; may be called on any thread.
+    virtual Status authorizationStatus(MediaType type) = 0;
+    // Asks for access when nothing is decided yet. done is called once the question is settled,
+    // on any thread, after this call has returned or inside it.
+    virtual void requestAccess(MediaType type, std::function<void(bool granted)> done) = 0;
+};
+
+// Whether the program may use the camera or the microphone. Asked before a device is opened.
+class PrivacyAuthorizer
+{
+public:
+    // The handler, when there is one, is called exactly once with the answer, always later on
+    // the main thread, also when the answer is known at once. May be called on any thread.
+    static void authorCamera(std::function<void(bool granted)> handler);
+    static void authorMicphone(std::function<void(bool granted)> handler);
+
+    // The source of the answers; nullptr puts the machine's back.
+    static void setBackend(std::shared_ptr<PrivacyBackend> backend);
+    static std::shared_ptr<PrivacyBackend> backend();
+};
+
+// The machine's answer on Linux, where nobody is prompted: a device is granted when one exists
+// and opens. The first question of the process for each kind of device looks at the devices,
+// on the main thread; the answer is kept for the rest of the process, except "no device at all",
+// which is asked again so that a device plugged in later is found.
+class SystemPrivacyBackend
+    : public PrivacyBackend
+    , public std::enable_shared_from_this<SystemPrivacyBackend>
+{
+public:
+    enum class Probe {
+        NoDevice,
+        Refused,
+        Opened,
+    };
+
+    Status authorizationStatus(MediaType type) override;
+    void requestAccess(MediaType type, std::function<void(bool granted)> done) override;
+
+    // Opened when one of the device nodes opens for reading and writing, Refused when some
+    // exist but none opens, NoDevice when none exists.
+    static Probe probeDeviceNodes(const QStringList &paths);
+
+protected:
+    // Looks at the devices of that kind now. Main thread.
+    virtual Probe probe(MediaType type);
+
+private:
+    std::optional<bool> &answerFor(MediaType type);
+
+    std::mutex m_mutex;
+    std::optional<bool> m_camera;
+    std::optional<bool> m_microphone;
+};

@@ -1,0 +1,352 @@
+#include "platform/MainQueue.h"
+#include "platform/PrivacyAuthorizer.h"
+#include "testsupport/TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <map>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using MediaType = PrivacyBackend::MediaType;
+using Status = PrivacyBackend::Status;
+
+// Plays the system: a decision per device kind, and a prompt that waits until the test lets the
+// user answer.
+class ScriptedPrivacy : public PrivacyBackend
+{
+public:
+    Status authorizationStatus(MediaType type) override
+    {
+        std::lock_guard lock(m_mutex);
+        return m_status[type];
+    }
+
+    void requestAccess(MediaType type, std::function<void(bool)> done) override
+    {
+        std::unique_lock lock(m_mutex);
+        requests.push_back(type);
+        if (answerInsideTheCall) {
+            lock.unlock();
+            done(*answerInsideTheCall);
+            return;
+        }
+        m_waiting.push_back(std::move(done));
+    }
+
+    void setStatus(MediaType type, Status status)
+    {
+        std::lock_guard lock(m_mutex);
+        m_status[type] = status;
+    }
+
+    // The user answers the prompt; the system keeps the decision and then reports it from a
+    // thread of its own. keepDecision false plays a system that keeps nothing.
+    void userAnswers(MediaType type, bool granted, bool keepDecision = true, int reports = 1)
+    {
+        std::vector<std::function<void(bool)>> waiting;
+        {
+            std::lock_guard lock(m_mutex);
+            if (keepDecision)
+                m_status[type] = granted ? Status::Authorized : Status::Denied;
+            waiting.swap(m_waiting);
+        }
+        std::thread system([&] {
+            for (auto &done : waiting)
+                for (int i = 0; i < reports; ++i)
+                    done(granted);
+        });
+        system.join();
+    }
+
+    std::vector<MediaType> requests;
+    std::optional<bool> answerInsideTheCall;
+
+private:
+    std::mutex m_mutex;
+    std::map<MediaType, Status> m_status{{MediaType::Video, Status::NotDetermined},
+                                         {MediaType::Audio, Status::NotDetermined}};
+    std::vector<std::function<void(bool)>> m_waiting;
+};
+
+struct Answers
+{
+    int calls = 0;
+    bool granted = false;
+    bool onMainThread = true;
+};
+
+std::function<void(bool)> recordInto(const std::shared_ptr<Answers> &answers)
+{
+    return [answers](bool granted) {
+        ++answers->calls;
+        answers->granted = granted;
+        answers->onMainThread = answers->onMainThread && MainQueue::isMainThread();
+    };
+}
+
+void ask(MediaType type, std::function<void(bool)> handler)
+{
+    if (type == MediaType::Video)
+        PrivacyAuthorizer::authorCamera(std::move(handler));
+    else
+        PrivacyAuthorizer::authorMicphone(std::move(handler));
+}
+
+// Waits for the first answer, then lets the main queue run a while longer so that a second
+// answer would show.
+bool settled(const std::shared_ptr<Answers> &answers)
+{
+    const bool arrived = QTest::qWaitFor([&] { return answers->calls > 0; }, 2000);
+    QTest::qWait(20);
+    return arrived;
+}
+
+class PrivacyAuthorizerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { PrivacyAuthorizer::setBackend(backend); }
+    void TearDown() override
+    {
+        QTest::qWait(10); // nothing queued outlives the test
+        PrivacyAuthorizer::setBackend(nullptr);
+    }
+
+    std::shared_ptr<ScriptedPrivacy> backend = std::make_shared<ScriptedPrivacy>();
+};
+
+} // namespace
+
+TEST_F(PrivacyAuthorizerTest, DecidedStatusAnswersOnceLaterOnTheMainThread)
+{
+    const struct
+    {
+        MediaType asked;
+        Status status;
+        bool granted;
+    } cases[] = {
+        {MediaType::Video, Status::Authorized, true},
+        {MediaType::Video, Status::Denied, false},
+        {MediaType::Video, Status::Restricted, false},
+        {MediaType::Audio, Status::Authorized, true},
+        {MediaType::Audio, Status::Denied, false},
+        {MediaType::Audio, Status::Restricted, false},
+    };
+    for (const auto &c : cases) {
+        const MediaType other = c.asked == MediaType::Video ? MediaType::Audio : MediaType::Video;
+        backend->setStatus(c.asked, c.status);
+        // The other device holds the opposite answer, so asking about the wrong one shows.
+        backend->setStatus(other, c.granted ? Status::Denied : Status::Authorized);
+        auto answers = std::make_shared<Answers>();
+        ask(c.asked, recordInto(answers));
+        EXPECT_EQ(answers->calls, 0) << "answered inside the call";
+        ASSERT_TRUE(settled(answers));
+        EXPECT_EQ(answers->calls, 1);
+        EXPECT_EQ(answers->granted, c.granted);
+        EXPECT_TRUE(answers->onMainThread);
+    }
+    EXPECT_TRUE(backend->requests.empty()) << "asked although the status was decided";
+}
+
+TEST_F(PrivacyAuthorizerTest, UndecidedAsksOnceAndAnswersWhenTheUserHas)
+{
+    for (const bool userGrants : {true, false}) {
+        for (const MediaType type : {MediaType::Video, MediaType::Audio}) {
+            backend = std::make_shared<ScriptedPrivacy>();
+            PrivacyAuthorizer::setBackend(backend);
+            auto answers = std::make_shared<Answers>();
+            ask(type, recordInto(answers));
+            ASSERT_EQ(backend->requests.size(), 1u);
+            EXPECT_EQ(backend->requests.front(), type);
+            QTest::qWait(20);
+            EXPECT_EQ(answers->calls, 0) << "answered before the user did";
+
+            backend->userAnswers(type, userGrants);
+            ASSERT_TRUE(settled(answers));
+            EXPECT_EQ(answers->calls, 1);
+            EXPECT_EQ(answers->granted, userGrants);
+            EXPECT_TRUE(answers->onMainThread);
+            EXPECT_EQ(backend->requests.size(), 1u);
+        }
+    }
+}
+
+TEST_F(PrivacyAuthorizerTest, SystemReportingTwiceStillAnswersOnce)
+{
+    auto answers = std::make_shared<Answers>();
+    PrivacyAuthorizer::authorCamera(recordInto(answers));
+    backend->userAnswers(MediaType::Video, true, true, 2);
+    ASSERT_TRUE(settled(answers));
+    EXPECT_EQ(answers->calls, 1);
+    EXPECT_TRUE(answers->granted);
+}
+
+TEST_F(PrivacyAuthorizerTest, SystemThatKeepsNoDecisionIsNotAskedInCircles)
+{
+    auto answers = std::make_shared<Answers>();
+    PrivacyAuthorizer::authorMicphone(recordInto(answers));
+    backend->userAnswers(MediaType::Audio, true, false);
+    ASSERT_TRUE(settled(answers));
+    EXPECT_EQ(answers->calls, 1);
+    EXPECT_TRUE(answers->granted);
+    EXPECT_EQ(backend->requests.size(), 1u);
+}
+
+TEST_F(PrivacyAuthorizerTest, AnswerGivenInsideTheRequestStillArrivesLater)
+{
+    backend->answerInsideTheCall = false;
+    auto answers = std::make_shared<Answers>();
+    PrivacyAuthorizer::authorCamera(recordInto(answers));
+    EXPECT_EQ(answers->calls, 0);
+    ASSERT_TRUE(settled(answers));
+    EXPECT_EQ(answers->calls, 1);
+    EXPECT_FALSE(answers->granted);
+}
+
+TEST_F(PrivacyAuthorizerTest, AskedFromAnotherThreadAnswersOnTheMainThread)
+{
+    backend->setStatus(MediaType::Audio, Status::Authorized);
+    auto answers = std::make_shared<Answers>();
+    std::thread caller([&] { PrivacyAuthorizer::authorMicphone(recordInto(answers)); });
+    caller.join();
+    ASSERT_TRUE(settled(answers));
+    EXPECT_EQ(answers->calls, 1);
+    EXPECT_TRUE(answers->onMainThread);
+}
+
+TEST_F(PrivacyAuthorizerTest, NoHandlerIsSafe)
+{
+    backend->setStatus(MediaType::Video, Status::Authorized);
+    PrivacyAuthorizer::authorCamera(nullptr);
+    PrivacyAuthorizer::authorMicphone(nullptr); // undecided: the user is still asked
+    ASSERT_EQ(backend->requests.size(), 1u);
+    backend->userAnswers(MediaType::Audio, true);
+    QTest::qWait(20);
+    EXPECT_EQ(backend->authorizationStatus(MediaType::Audio), Status::Authorized);
+}
+
+namespace {
+
+// The machine's backend with the devices scripted.
+class ScriptedDevices : public SystemPrivacyBackend
+{
+public:
+    std::map<MediaType, Probe> devices{{MediaType::Video, Probe::NoDevice},
+                                       {MediaType::Audio, Probe::NoDevice}};
+    std::map<MediaType, int> looks;
+
+protected:
+    Probe probe(MediaType type) override
+    {
+        EXPECT_TRUE(MainQueue::isMainThread());
+        ++looks[type];
+        return devices[type];
+    }
+};
+
+} // namespace
+
+TEST_F(PrivacyAuthorizerTest, MachineKeepsItsAnswerExceptNoDevice)
+{
+    using Probe = SystemPrivacyBackend::Probe;
+    const struct
+    {
+        Probe devices;
+        bool granted;
+        Status statusAfter;
+        int looksAfterTwoQuestions;
+    } cases[] = {
+        {Probe::Opened, true, Status::Authorized, 1},
+        {Probe::Refused, false, Status::Denied, 1},
+        // A camera plugged in later must still be found.
+        {Probe::NoDevice, false, Status::NotDetermined, 2},
+    };
+    for (const auto &c : cases) {
+        auto machine = std::make_shared<ScriptedDevices>();
+        machine->devices[MediaType::Video] = c.devices;
+        PrivacyAuthorizer::setBackend(machine);
+        EXPECT_EQ(machine->authorizationStatus(MediaType::Video), Status::NotDetermined);
+        for (int question = 0; question < 2; ++question) {
+            auto answers = std::make_shared<Answers>();
+            PrivacyAuthorizer::authorCamera(recordInto(answers));
+            EXPECT_EQ(answers->calls, 0);
+            ASSERT_TRUE(settled(answers));
+            EXPECT_EQ(answers->calls, 1);
+            EXPECT_EQ(answers->granted, c.granted);
+        }
+        EXPECT_EQ(machine->authorizationStatus(MediaType::Video), c.statusAfter);
+        EXPECT_EQ(machine->looks[MediaType::Video], c.looksAfterTwoQuestions);
+        EXPECT_EQ(machine->looks[MediaType::Audio], 0);
+    }
+}
+
+TEST_F(PrivacyAuthorizerTest, MachineLooksOnceForQuestionsAskedTogether)
+{
+    auto machine = std::make_shared<ScriptedDevices>();
+    machine->devices[MediaType::Video] = SystemPrivacyBackend::Probe::Opened;
+    PrivacyAuthorizer::setBackend(machine);
+    auto first = std::make_shared<Answers>();
+    auto second = std::make_shared<Answers>();
+    auto microphone = std::make_shared<Answers>();
+    PrivacyAuthorizer::authorCamera(recordInto(first));
+    PrivacyAuthorizer::authorCamera(recordInto(second));
+    PrivacyAuthorizer::authorMicphone(recordInto(microphone));
+    ASSERT_TRUE(settled(first));
+    ASSERT_TRUE(settled(second));
+    ASSERT_TRUE(settled(microphone));
+    EXPECT_TRUE(first->granted);
+    EXPECT_TRUE(second->granted);
+    EXPECT_FALSE(microphone->granted); // a camera grants nothing for the microphone
+    EXPECT_EQ(machine->looks[MediaType::Video], 1);
+    EXPECT_EQ(machine->looks[MediaType::Audio], 1);
+}
+
+TEST(SystemPrivacyBackendTest, DeviceNodeCountsWhenItOpens)
+{
+    using Probe = SystemPrivacyBackend::Probe;
+    const QString root = TestEnvironment::root() + "/devices";
+    ASSERT_TRUE(QDir().mkpath(root + "/not-a-device"));
+    QFile node(root + "/video0");
+    ASSERT_TRUE(node.open(QIODevice::WriteOnly));
+    node.close();
+    const QString opens = root + "/video0";
+    const QString missing = root + "/video9";
+    const QString refuses = root + "/not-a-device"; // exists, but will not open for writing
+
+    const struct
+    {
+        QStringList paths;
+        Probe result;
+    } cases[] = {
+        {{}, Probe::NoDevice},
+        {{missing}, Probe::NoDevice},
+        {{refuses}, Probe::Refused},
+        {{opens}, Probe::Opened},
+        {{missing, refuses, opens}, Probe::Opened},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SystemPrivacyBackend::probeDeviceNodes(c.paths), c.result)
+            << c.paths.join(",").toStdString();
+}
+
+TEST(SystemPrivacyBackendTest, MachineAnswersOnceLaterOnTheMainThread)
+{
+    // Whatever devices this machine has, the answer comes once and after the call.
+    PrivacyAuthorizer::setBackend(nullptr);
+    for (const MediaType type : {MediaType::Video, MediaType::Audio}) {
+        auto answers = std::make_shared<Answers>();
+        ask(type, recordInto(answers));
+        EXPECT_EQ(answers->calls, 0);
+        ASSERT_TRUE(settled(answers));
+        EXPECT_EQ(answers->calls, 1);
+        EXPECT_TRUE(answers->onMainThread);
+    }
+    PrivacyAuthorizer::setBackend(nullptr);
+}
