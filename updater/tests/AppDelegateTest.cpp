@@ -1,0 +1,258 @@
+#include "testsupport/TestEnvironment.h"
+#include "updater/AppDelegate.h"
+#include "updater/UpdatePaths.h"
+#include "updater/tests/TestArchive.h"
+#include "updater/tests/TestHttpServer.h"
+#include "updater/tests/TestTrees.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMutex>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include <atomic>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QMutex g_logMutex;
+QStringList g_log;
+QtMessageHandler g_previousHandler = nullptr;
+
+void captureLog(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    {
+        QMutexLocker lock(&g_logMutex);
+        g_log.append(message);
+    }
+    g_previousHandler(type, context, message);
+}
+
+QByteArray plist(const QList<QPair<QString, QString>> &values)
+{
+    QByteArray xml
+        = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
+    for (const auto &[key, value] : values)
+        xml += "\t<key>" + key.toUtf8() + "</key>\n\t<string>" + value.toHtmlEscaped().toUtf8()
+               + "</string>\n";
+    return xml + "</dict>\n</plist>\n";
+}
+
+// The whole updater on an installed client (version 1) in a scratch prefix, with the new
+// version (2) served from this machine.
+class AppDelegateTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        m_installed = m_folder.path() + "/opt/orvandale";
+        TestTrees::makeClient(m_installed, "1");
+        m_oldSnapshot = TestTrees::snapshot(m_installed);
+        const QString archive = m_folder.path() + "/new.zip";
+        ASSERT_TRUE(TestArchive::make(archive, TestArchive::client("2")));
+        QFile file(archive);
+        file.open(QIODevice::ReadOnly);
+        m_archive = file.readAll();
+        m_server.setResponse("/orvandale.zip",
+                             {200, m_archive, TestHttpServer::Delivery::Whole, {}});
+
+        m_options.redirectLog = false;
+        m_options.downloadLimits.inactivityTimeoutMs = 1000;
+        m_options.downloadLimits.totalTimeoutMs = 5000;
+        m_options.terminate = [this] { ++m_terminated; };
+        {
+            QMutexLocker lock(&g_logMutex);
+            g_log.clear();
+        }
+        g_previousHandler = qInstallMessageHandler(captureLog);
+    }
+    void TearDown() override
+    {
+        qInstallMessageHandler(g_previousHandler);
+        QFile::remove(UpdatePaths::instructionFile());
+    }
+
+    void
+    writeInstructions(const QString &url, const QString &productPath, const QString &sha256 = {})
+    {
+        ASSERT_TRUE(UpdatePaths::makeWorkFolder());
+        QList<QPair<QString, QString>> values = {{"downloadUrl", url},
+                                                 {"launchCode", m_launchCode},
+                                                 {"bundleName", "orvandale"},
+                                                 {"productPath", productPath}};
+        if (!sha256.isEmpty())
+            values.append({"sha256", sha256});
+        QFile file(UpdatePaths::instructionFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(plist(values));
+    }
+    bool settles(AppDelegate &delegate)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                return delegate.state() == AppDelegate::State::Ready
+                       || delegate.state() == AppDelegate::State::Failed;
+            },
+            15000);
+    }
+    QString logText()
+    {
+        QMutexLocker lock(&g_logMutex);
+        return g_log.join('\n');
+    }
+
+    QTemporaryDir m_folder{TestEnvironment::root() + "/updater-XXXXXX"};
+    QString m_installed;
+    QMap<QString, QString> m_oldSnapshot;
+    QByteArray m_archive;
+    TestHttpServer m_server;
+    AppDelegate::Options m_options;
+    int m_terminated = 0;
+    const QString m_launchCode = "vantixt://vantixorva-class=7&user=42&secret=s3cr3t";
+};
+
+TEST_F(AppDelegateTest, UpdatesTheInstalledClientAndRelaunchesItWithTheLaunchCode)
+{
+    writeInstructions(m_server.url("/orvandale.zip").toString(),
+                      m_installed,
+                      QCryptographicHash::hash(m_archive, QCryptographicHash::Sha256).toHex());
+    AppDelegate delegate(m_options);
+    delegate.applicationDidFinishLaunching();
+    EXPECT_FALSE(QFile::exists(UpdatePaths::instructionFile())) << "read once, then deleted";
+    EXPECT_FALSE(delegate.loadButton()->isEnabled());
+    ASSERT_TRUE(settles(delegate));
+    ASSERT_EQ(delegate.state(), AppDelegate::State::Ready)
+        << delegate.updateLabel()->text().toStdString();
+    EXPECT_TRUE(delegate.loadButton()->isEnabled());
+    EXPECT_TRUE(delegate.finishImage()->isVisible());
+    EXPECT_FALSE(delegate.retryButton()->isVisible());
+
+    const QString record = m_folder.path() + "/relaunch-record";
+    qputenv("ORV_TEST_RECORD", QFile::encodeName(record));
+    QTest::mouseClick(delegate.loadButton(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(record); }, 10000));
+    EXPECT_EQ(TestTrees::readRecord(record), "2|1|vantixorva-class=7&user=42&secret=s3cr3t");
+    EXPECT_EQ(m_terminated, 1);
+    EXPECT_TRUE(TestTrees::strayEntries(m_folder.path() + "/opt", {"orvandale"}).isEmpty());
+    EXPECT_TRUE(TestTrees::strayEntries(UpdatePaths::workFolder(), {}).isEmpty());
+
+    const QString log = logText();
+    EXPECT_TRUE(log.contains("[Appdelegate] applicationDidFinishLaunching"));
+    EXPECT_TRUE(log.contains("[Appdelegate] _lanchCode : (given)"));
+    EXPECT_FALSE(log.contains("s3cr3t")) << log.toStdString();
+    EXPECT_FALSE(log.contains("vantixorva-class")) << log.toStdString();
+}
+
+TEST_F(AppDelegateTest, AFailedDownloadOffersRetryAndQuitButNeverTheRelaunch)
+{
+    m_server.setResponse("/orvandale.zip",
+                         {404, "<html>gone</html>", TestHttpServer::Delivery::Whole, {}});
+    writeInstructions(m_server.url("/orvandale.zip").toString(), m_installed);
+    AppDelegate delegate(m_options);
+    delegate.applicationDidFinishLaunching();
+    ASSERT_TRUE(settles(delegate));
+    EXPECT_EQ(delegate.state(), AppDelegate::State::Failed);
+    EXPECT_TRUE(delegate.updateLabel()->text().contains("404"));
+    EXPECT_FALSE(delegate.loadButton()->isEnabled());
+    EXPECT_TRUE(delegate.retryButton()->isVisible());
+    EXPECT_TRUE(delegate.quitButton()->isVisible());
+    EXPECT_EQ(TestTrees::snapshot(m_installed), m_oldSnapshot);
+
+    m_server.setResponse("/orvandale.zip", {200, m_archive, TestHttpServer::Delivery::Whole, {}});
+    QTest::mouseClick(delegate.retryButton(), Qt::LeftButton);
+    EXPECT_EQ(delegate.state(), AppDelegate::State::Downloading);
+    ASSERT_TRUE(settles(delegate));
+    EXPECT_EQ(delegate.state(), AppDelegate::State::Ready);
+    EXPECT_EQ(TestTrees::startClient(m_installed), "2|0");
+    EXPECT_EQ(m_terminated, 0);
+}
+
+TEST_F(AppDelegateTest, UnusableInstructionsStopBeforeAnyDownload)
+{
+    const QString documents = m_folder.path() + "/Documents";
+    QDir().mkpath(documents);
+    QFile(documents + "/notes.txt").open(QIODevice::WriteOnly);
+    const struct
+    {
+        const char *what;
+        bool writeFile;
+        QString url;
+        QString productPath;
+    } cases[] = {
+        {"no instruction file", false, {}, {}},
+        {"not a client folder", true, m_server.url("/orvandale.zip").toString(), documents},
+        {"missing client folder",
+         true,
+         m_server.url("/orvandale.zip").toString(),
+         m_folder.path() + "/none"},
+        {"plain http elsewhere", true, "http://example.org/orvandale.zip", m_installed},
+    };
+    for (const auto &c : cases) {
+        if (c.writeFile)
+            writeInstructions(c.url, c.productPath);
+        m_terminated = 0;
+        AppDelegate delegate(m_options);
+        delegate.applicationDidFinishLaunching();
+        EXPECT_EQ(delegate.state(), AppDelegate::State::Failed) << c.what;
+        EXPECT_FALSE(delegate.retryButton()->isVisible()) << c.what;
+        EXPECT_FALSE(delegate.loadButton()->isEnabled()) << c.what;
+        ASSERT_TRUE(delegate.quitButton()->isVisible()) << c.what;
+        QTest::mouseClick(delegate.quitButton(), Qt::LeftButton);
+        EXPECT_EQ(m_terminated, 1) << c.what;
+    }
+    EXPECT_EQ(m_server.requestCount(), 0);
+    EXPECT_TRUE(QFile::exists(documents + "/notes.txt"));
+    EXPECT_EQ(TestTrees::snapshot(m_installed), m_oldSnapshot);
+}
+
+TEST_F(AppDelegateTest, ClosingTheWindowWaitsForARunningInstallation)
+{
+    QSemaphore release;
+    std::atomic<bool> swapping = false;
+    m_options.faultHook = [&](TreeReplacer::Operation operation, int) {
+        if (operation == TreeReplacer::Operation::Exchange) {
+            swapping = true;
+            release.acquire();
+        }
+        return 0;
+    };
+    writeInstructions(m_server.url("/orvandale.zip").toString(), m_installed);
+    AppDelegate delegate(m_options);
+    // Whatever happens below, the work thread is let go before the delegate waits for it.
+    struct Release
+    {
+        QSemaphore &semaphore;
+        ~Release() { semaphore.release(100); }
+    } releaseAtEnd{release};
+    delegate.applicationDidFinishLaunching();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return swapping.load(); }, 10000));
+    EXPECT_FALSE(delegate.window()->close());
+    EXPECT_EQ(m_terminated, 0);
+    release.release();
+    ASSERT_TRUE(settles(delegate));
+    EXPECT_EQ(m_terminated, 1);
+    EXPECT_EQ(TestTrees::startClient(m_installed), "2|0");
+}
+
+TEST_F(AppDelegateTest, ClosingTheWindowDuringTheDownloadEndsTheUpdater)
+{
+    m_server.setResponse("/orvandale.zip", {200, m_archive, TestHttpServer::Delivery::Stall, {}});
+    writeInstructions(m_server.url("/orvandale.zip").toString(), m_installed);
+    AppDelegate delegate(m_options);
+    delegate.applicationDidFinishLaunching();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_server.requestCount() == 1; }, 5000));
+    EXPECT_TRUE(delegate.window()->close());
+    EXPECT_EQ(m_terminated, 1);
+    EXPECT_EQ(TestTrees::snapshot(m_installed), m_oldSnapshot);
+}
+
+} // namespace

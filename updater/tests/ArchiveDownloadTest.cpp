@@ -1,0 +1,116 @@
+#include "testsupport/TestEnvironment.h"
+#include "updater/ArchiveDownload.h"
+#include "updater/tests/TestHttpServer.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+using Delivery = TestHttpServer::Delivery;
+
+class ArchiveDownloadTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ArchiveDownload::Limits limits;
+        limits.maximumBytes = 100000;
+        limits.inactivityTimeoutMs = 1000;
+        limits.totalTimeoutMs = 1500;
+        m_download.setLimits(limits);
+    }
+
+    // Downloads url into the archive file; the error, or empty on success.
+    QString fetch(const QUrl &url)
+    {
+        QSignalSpy finished(&m_download, &ArchiveDownload::finished);
+        m_download.download(url, archive());
+        if (!finished.wait(10000))
+            return "no answer";
+        return finished.first().at(0).toBool() ? QString() : finished.first().at(1).toString();
+    }
+    QString archive() const { return m_folder.path() + "/Orvandale.zip"; }
+    QByteArray archiveContent() const
+    {
+        QFile file(archive());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+    }
+
+    QTemporaryDir m_folder{TestEnvironment::root() + "/download-XXXXXX"};
+    TestHttpServer m_server;
+    ArchiveDownload m_download;
+};
+
+TEST_F(ArchiveDownloadTest, StoresAWholeAnswerReadableByTheUserAlone)
+{
+    const QByteArray body(50000, 'z');
+    m_server.setResponse("/new.zip", {200, body, Delivery::Whole, {}});
+    EXPECT_EQ(fetch(m_server.url("/new.zip")), QString());
+    EXPECT_EQ(archiveContent(), body);
+    struct stat info = {};
+    ASSERT_EQ(::stat(QFile::encodeName(archive()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(ArchiveDownloadTest, FollowsRedirectsOnlyToAllowedAddresses)
+{
+    m_server.setResponse("/new.zip", {200, "zip", Delivery::Whole, {}});
+    m_server.setResponse("/moved", {302, {}, Delivery::Whole, "Location: /new.zip\r\n"});
+    m_server.setResponse("/away",
+                         {302, {}, Delivery::Whole, "Location: http://example.org/new.zip\r\n"});
+    EXPECT_EQ(fetch(m_server.url("/moved")), QString());
+    EXPECT_EQ(archiveContent(), "zip");
+    QFile::remove(archive());
+    EXPECT_TRUE(fetch(m_server.url("/away")).contains("redirected"));
+    EXPECT_FALSE(QFile::exists(archive()));
+}
+
+TEST_F(ArchiveDownloadTest, AFailedDownloadKeepsNothingOfIt)
+{
+    const QByteArray body(5000, 'b');
+    const struct
+    {
+        const char *what;
+        TestHttpServer::Response response;
+        const char *error;
+    } cases[] = {
+        {"not found", {404, "<html>not found</html>", Delivery::Whole, {}}, "404"},
+        {"server error", {500, "oops", Delivery::Whole, {}}, "500"},
+        {"short body", {200, body, Delivery::Short, {}}, "incomplete"},
+        {"stalled body", {200, body, Delivery::Stall, {}}, "no data arrived"},
+        {"slow body", {200, body, Delivery::Trickle, {}}, "took longer"},
+        {"too large", {200, QByteArray(100001, 'c'), Delivery::Whole, {}}, "larger than"},
+    };
+    for (const auto &c : cases) {
+        QFile previous(archive());
+        previous.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        previous.write("previous");
+        previous.close();
+        m_server.setResponse("/new.zip", c.response);
+        const QString error = fetch(m_server.url("/new.zip"));
+        EXPECT_FALSE(error.isEmpty()) << c.what;
+        EXPECT_TRUE(error.contains(QLatin1String(c.error)))
+            << c.what << ": " << error.toStdString();
+        EXPECT_EQ(archiveContent(), "previous") << c.what;
+    }
+}
+
+TEST_F(ArchiveDownloadTest, RefusesAddressesThatAreNotHttps)
+{
+    for (const char *address : {"http://example.org/new.zip",
+                                "ftp://127.0.0.1/new.zip",
+                                "file:///etc/passwd",
+                                "not an address"}) {
+        EXPECT_TRUE(fetch(QUrl(QString::fromLatin1(address))).contains("not an https")) << address;
+        EXPECT_FALSE(QFile::exists(archive())) << address;
+    }
+    EXPECT_EQ(m_server.requestCount(), 0);
+}
+
+} // namespace

@@ -1,0 +1,73 @@
+#include "updater/tests/TestHttpServer.h"
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
+
+TestHttpServer::TestHttpServer()
+    : m_server(new QTcpServer(this))
+{
+    m_server->listen(QHostAddress::LocalHost);
+    connect(m_server, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+            socket->setParent(this);
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
+        }
+    });
+}
+
+TestHttpServer::~TestHttpServer() = default;
+
+void TestHttpServer::setResponse(const QString &path, const Response &response)
+{
+    m_responses.insert(path, response);
+}
+
+QUrl TestHttpServer::url(const QString &path) const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server->serverPort()).arg(path));
+}
+
+void TestHttpServer::serve(QTcpSocket *socket)
+{
+    QByteArray request = socket->property("request").toByteArray() + socket->readAll();
+    socket->setProperty("request", request);
+    if (!request.contains("\r\n\r\n") || socket->property("answered").toBool())
+        return;
+    socket->setProperty("answered", true);
+    ++m_requests;
+
+    const QString path = QString::fromLatin1(request.split(' ').value(1));
+    const Response response
+        = m_responses.value(path, Response{404, "not here", Delivery::Whole, {}});
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + " Test\r\n"
+                      + "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n"
+                      + "Connection: close\r\n" + response.extraHeaders + "\r\n";
+    socket->write(head);
+    switch (response.delivery) {
+    case Delivery::Whole:
+        socket->write(response.body);
+        socket->disconnectFromHost();
+        break;
+    case Delivery::Short:
+        socket->write(response.body.left(response.body.size() / 2));
+        socket->disconnectFromHost();
+        break;
+    case Delivery::Stall:
+        socket->write(response.body.left(10));
+        break;
+    case Delivery::Trickle: {
+        auto *timer = new QTimer(socket);
+        auto sent = std::make_shared<qsizetype>(0);
+        connect(timer, &QTimer::timeout, socket, [socket, body = response.body, sent] {
+            if (*sent < body.size())
+                socket->write(body.mid((*sent)++, 1));
+        });
+        timer->start(100);
+        break;
+    }
+    }
+}

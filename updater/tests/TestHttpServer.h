@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QUrl>
+
+class QTcpServer;
+class QTcpSocket;
+
+// A small HTTP server on 127.0.0.1 for the download tests. Each path answers with a fixed
+// status and body, delivered whole, cut short, stalled after a few bytes, or trickled slowly.
+class TestHttpServer : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Delivery {
+        Whole,
+        Short,
+        Stall,
+        Trickle
+    };
+    struct Response
+    {
+        int status = 200;
+        QByteArray body;
+        Delivery delivery = Delivery::Whole;
+        QByteArray extraHeaders; // "Name: value\r\n" lines
+    };
+
+    TestHttpServer();
+    ~TestHttpServer() override;
+
+    void setResponse(const QString &path, const Response &response);
+    QUrl url(const QString &path) const;
+    int requestCount() const { return m_requests; }
+
+private:
+    void serve(QTcpSocket *socket);
+
+    QTcpServer *m_server;
+    QHash<QString, Response> m_responses;
+    int m_requests = 0;
+};

@@ -1,0 +1,237 @@
+#include "testsupport/TestEnvironment.h"
+#include "updater/PrivilegedRunner.h"
+#include "updater/UpdateInstaller.h"
+#include "updater/tests/TestArchive.h"
+#include "updater/tests/TestTrees.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cerrno>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Stands in for pkexec: records what it was asked and runs the helper directly, as root would.
+class ScriptedRunner : public PrivilegedRunner
+{
+public:
+    bool isTrusted(const QString &helper, QString *error) override
+    {
+        trustAsked = helper;
+        if (!trusted)
+            *error = "not root's";
+        return trusted;
+    }
+    int run(const QString &helper, const QStringList &arguments, QString *output) override
+    {
+        ranHelper = helper;
+        ranArguments = arguments;
+        if (answer != 0)
+            return answer;
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(helper, arguments);
+        process.waitForFinished(30000);
+        *output = QString::fromLocal8Bit(process.readAll());
+        return process.exitCode();
+    }
+
+    bool trusted = true;
+    int answer = 0; // 0: run the helper; otherwise the exit status pkexec gives
+    QString trustAsked;
+    QString ranHelper;
+    QStringList ranArguments;
+};
+
+class UpdateInstallerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        m_installed = m_folder.path() + "/opt/orvandale";
+        TestTrees::makeClient(m_installed, "1", "orvandale", ORV_UPDATE_HELPER_PATH);
+        m_work = m_folder.path() + "/work";
+        QDir().mkpath(m_work);
+        ASSERT_TRUE(TestArchive::make(archive(), TestArchive::client("2")));
+        m_instructions = {"https://example.org/o.zip", {}, "orvandale", m_installed, {}};
+        m_oldSnapshot = TestTrees::snapshot(m_installed);
+    }
+    QString archive() const { return m_work + "/Orvandale.zip"; }
+    QString archiveDigest() const
+    {
+        QFile file(archive());
+        file.open(QIODevice::ReadOnly);
+        return QString::fromLatin1(
+            QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
+    }
+    UpdateInstaller::Result install(PrivilegedRunner *runner = nullptr,
+                                    TreeReplacer::FaultHook hook = {})
+    {
+        UpdateInstaller installer(runner);
+        installer.setFaultHook(std::move(hook));
+        return installer.install(archive(), m_instructions, m_work);
+    }
+    void expectOldClientKept(const char *what)
+    {
+        EXPECT_EQ(TestTrees::snapshot(m_installed), m_oldSnapshot) << what;
+        EXPECT_EQ(TestTrees::startClient(m_installed), "1|0") << what;
+        EXPECT_TRUE(TestTrees::strayEntries(m_work, {}).isEmpty())
+            << what << ": " << TestTrees::strayEntries(m_work, {}).join(' ').toStdString();
+    }
+
+    QTemporaryDir m_folder{TestEnvironment::root() + "/install-XXXXXX"};
+    QString m_installed;
+    QString m_work;
+    UpdateInstructions m_instructions;
+    QMap<QString, QString> m_oldSnapshot;
+};
+
+TEST_F(UpdateInstallerTest, InstallsAnArchiveMatchingItsDigestAndCleansUp)
+{
+    m_instructions.sha256 = archiveDigest().toUpper();
+    const UpdateInstaller::Result result = install();
+    EXPECT_TRUE(result.ok) << result.message.toStdString();
+    EXPECT_EQ(TestTrees::startClient(m_installed), "2|0");
+    EXPECT_TRUE(TestTrees::strayEntries(m_work, {}).isEmpty())
+        << "archive and unpacked files are gone";
+    EXPECT_TRUE(TestTrees::strayEntries(m_folder.path() + "/opt", {"orvandale"}).isEmpty());
+}
+
+TEST_F(UpdateInstallerTest, AnArchiveNotMatchingItsDigestIsNotUnpacked)
+{
+    m_instructions.sha256 = QString(64, '0');
+    const UpdateInstaller::Result result = install();
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.canRetry);
+    EXPECT_TRUE(result.message.contains("SHA-256"));
+    expectOldClientKept("wrong digest");
+}
+
+TEST_F(UpdateInstallerTest, NeverTouchesAFolderThatIsNotAnInstalledClient)
+{
+    // A folder of the user's that the instructions name: it is refused, not removed.
+    const QString documents = m_folder.path() + "/documents";
+    TestTrees::makeClient(documents, "0");
+    QFile(documents + "/thesis.odt").open(QIODevice::WriteOnly);
+    const QMap<QString, QString> before = TestTrees::snapshot(documents);
+    m_instructions.productPath = documents;
+
+    const UpdateInstaller::Result result = install();
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.canRetry);
+    EXPECT_TRUE(result.message.contains("refusing")) << result.message.toStdString();
+    EXPECT_EQ(TestTrees::snapshot(documents), before);
+}
+
+TEST_F(UpdateInstallerTest, AnUnusableArchiveLeavesTheClientAndMayBeRetried)
+{
+    ASSERT_TRUE(TestArchive::make(archive(), {{"orvandale/bin/orvandale", "x", 0120777}}));
+    const UpdateInstaller::Result result = install();
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.canRetry);
+    expectOldClientKept("symlink archive");
+}
+
+TEST_F(UpdateInstallerTest, AFailedSwapReportsAndKeepsTheOldClient)
+{
+    const UpdateInstaller::Result result = install(nullptr, [](TreeReplacer::Operation op, int) {
+        return op == TreeReplacer::Operation::WriteFile ? ENOSPC : 0;
+    });
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.message.contains("unchanged")) << result.message.toStdString();
+    expectOldClientKept("disk full");
+}
+
+TEST_F(UpdateInstallerTest, ARefusedFileOperationGoesThroughTheHelperAndWaitsForIt)
+{
+    ScriptedRunner runner;
+    const UpdateInstaller::Result result = install(&runner, [](TreeReplacer::Operation op, int) {
+        return op == TreeReplacer::Operation::Exchange ? EACCES : 0;
+    });
+    EXPECT_TRUE(result.ok) << result.message.toStdString();
+    const QString helper = m_installed + "/libexec/orvandale/orvandale-update-helper";
+    EXPECT_EQ(runner.trustAsked, helper);
+    EXPECT_EQ(runner.ranHelper, helper);
+    ASSERT_EQ(runner.ranArguments.size(), 4);
+    EXPECT_EQ(runner.ranArguments[0], "replace");
+    EXPECT_TRUE(runner.ranArguments[1].startsWith(m_work + "/unpack-"));
+    EXPECT_TRUE(runner.ranArguments[1].endsWith("/orvandale"));
+    EXPECT_EQ(runner.ranArguments[2], m_installed);
+    EXPECT_EQ(runner.ranArguments[3], "orvandale");
+    // The helper finished before the installation returned: the new client is in place.
+    EXPECT_EQ(TestTrees::startClient(m_installed), "2|0");
+}
+
+TEST_F(UpdateInstallerTest, WithoutAdministratorRightsTheOldClientStays)
+{
+    const struct
+    {
+        const char *what;
+        bool trusted;
+        int answer;
+        const char *message;
+    } cases[] = {
+        {"helper not protected", false, 0, "cannot be trusted"},
+        {"password dialog dismissed", true, 126, "not given"},
+        {"pkexec missing", true, -1, "cannot ask"},
+        {"helper failed", true, 2, "unchanged"},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(TestArchive::make(archive(), TestArchive::client("2")));
+        ScriptedRunner runner;
+        runner.trusted = c.trusted;
+        runner.answer = c.answer;
+        const UpdateInstaller::Result result
+            = install(&runner, [](TreeReplacer::Operation op, int) {
+                  return op == TreeReplacer::Operation::MakeStaging ? EPERM : 0;
+              });
+        EXPECT_FALSE(result.ok) << c.what;
+        EXPECT_TRUE(result.message.contains(QLatin1String(c.message)))
+            << c.what << ": " << result.message.toStdString();
+        EXPECT_EQ(runner.ranHelper.isEmpty(), !c.trusted) << c.what;
+        expectOldClientKept(c.what);
+    }
+}
+
+TEST(PrivilegedHelperTest, RefusesBadArgumentsAndForeignFolders)
+{
+    QTemporaryDir folder(TestEnvironment::root() + "/helper-XXXXXX");
+    const QString installed = folder.path() + "/opt/orvandale";
+    const QString fresh = folder.path() + "/new/orvandale";
+    TestTrees::makeClient(installed, "1");
+    TestTrees::makeClient(fresh, "2");
+    const QString home = folder.path() + "/home";
+    QDir().mkpath(home + "/bin");
+    QDir().mkpath(home + "/Documents");
+
+    const struct
+    {
+        const char *what;
+        QStringList arguments;
+        int status;
+    } cases[] = {
+        {"no arguments", {}, 1},
+        {"unknown command", {"rm", installed}, 1},
+        {"foreign target", {"replace", fresh, home, "orvandale"}, 1},
+        {"foreign source", {"replace", home, installed, "orvandale"}, 1},
+        {"bad name", {"replace", fresh, installed, "../orvandale"}, 1},
+        {"replace", {"replace", fresh, installed, "orvandale"}, 0},
+    };
+    for (const auto &c : cases) {
+        QProcess helper;
+        helper.start(ORV_UPDATE_HELPER_PATH, c.arguments);
+        ASSERT_TRUE(helper.waitForFinished(30000)) << c.what;
+        EXPECT_EQ(helper.exitCode(), c.status)
+            << c.what << ": " << helper.readAllStandardError().toStdString();
+    }
+    EXPECT_EQ(TestTrees::startClient(installed), "2|0");
+    EXPECT_TRUE(QDir(home + "/Documents").exists());
+}
+
+} // namespace

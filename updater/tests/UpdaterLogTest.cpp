@@ -1,0 +1,67 @@
+#include "testsupport/TestEnvironment.h"
+#include "updater/tests/TestTrees.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+// The real Updater program, started as the client would start it, on an instruction file that
+// names a folder of the user's instead of a client.
+TEST(UpdaterProgramTest, StartsAFreshLogKeepsTheLaunchCodeOutOfItAndTouchesNoForeignFolder)
+{
+    QTemporaryDir home(TestEnvironment::root() + "/program-XXXXXX");
+    const QString logs = home.path() + "/state/Orvandale/logs";
+    const QString work = home.path() + "/cache/vantix/update";
+    const QString documents = home.path() + "/Documents";
+    QDir().mkpath(logs);
+    QDir().mkpath(work);
+    QDir().mkpath(documents);
+    QFile(documents + "/notes.txt").open(QIODevice::WriteOnly);
+    QFile stale(logs + "/Updater.log");
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("a line of the previous run\n");
+    stale.close();
+    QFile instructions(work + "/Updater.plist");
+    ASSERT_TRUE(instructions.open(QIODevice::WriteOnly));
+    instructions.write("<plist version=\"1.0\"><dict>"
+                       "<key>downloadUrl</key><string>https://example.org/o.zip</string>"
+                       "<key>launchCode</key><string>vantixt://vantixorva-topsecret</string>"
+                       "<key>bundleName</key><string>orvandale</string>"
+                       "<key>productPath</key><string>"
+                       + documents.toUtf8()
+                       + "</string>"
+                         "</dict></plist>");
+    instructions.close();
+
+    QProcess updater;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_STATE_HOME", home.path() + "/state");
+    environment.insert("XDG_CACHE_HOME", home.path() + "/cache");
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    updater.setProcessEnvironment(environment);
+    updater.start(ORV_UPDATER_PATH);
+    ASSERT_TRUE(updater.waitForStarted());
+
+    // The updater refuses the folder and waits for the user; the log tells when it got there.
+    const auto log = [&] {
+        QFile file(logs + "/Updater.log");
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    const bool refused
+        = QTest::qWaitFor([&] { return log().contains("is not part of an Orvandale"); }, 10000);
+    updater.kill();
+    updater.waitForFinished();
+    ASSERT_TRUE(refused) << log().toStdString();
+
+    EXPECT_FALSE(log().contains("previous run"));
+    EXPECT_TRUE(log().contains("[Appdelegate] applicationDidFinishLaunching"));
+    EXPECT_TRUE(log().contains("[Appdelegate] _productPath : " + documents));
+    EXPECT_FALSE(log().contains("topsecret"));
+    EXPECT_FALSE(QFile::exists(work + "/Updater.plist"));
+    EXPECT_TRUE(QFile::exists(documents + "/notes.txt"));
+}
