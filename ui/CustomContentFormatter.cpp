@@ -1,0 +1,5 @@
+#include "ui/CustomContentFormatter.h"
+
+CustomContentFormatter::CustomContentFormatter(QObject *parent)
+    : LengthLimitFormatter(parent)
+{}

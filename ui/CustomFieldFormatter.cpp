@@ -1,0 +1,10 @@
+#include "ui/CustomFieldFormatter.h"
+
+CustomFieldFormatter::CustomFieldFormatter(QObject *parent)
+    : LengthLimitFormatter(parent)
+{}
+
+QString CustomFieldFormatter::finishReplacement(const QString &text) const
+{
+    return text.toUpper();
+}

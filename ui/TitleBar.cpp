@@ -1,0 +1,114 @@
+#include "ui/TitleBar.h"
+
+#include "ui/CommonTitleBarViewController.h"
+#include "ui/CommonTitleView.h"
+#include "ui/TitleBarColors.h"
+
+#include <QEvent>
+#include <QPointer>
+#include <QWidget>
+
+namespace TitleBar {
+namespace {
+
+const char *const StyledProperty = "orvTitleBarStyled";
+
+// Keeps the strip across the window's full width and the buttons at its right end.
+class TitleBarFollower : public QObject
+{
+public:
+    TitleBarFollower(QWidget *window,
+                     CommonTitleView *strip,
+                     CommonTitleBarViewController *accessory)
+        : QObject(window)
+        , m_strip(strip)
+        , m_accessory(accessory)
+    {
+        setObjectName("TitleBarFollower");
+        window->installEventFilter(this);
+    }
+
+    void retire()
+    {
+        delete m_strip;
+        delete m_accessory;
+        deleteLater();
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize) {
+            auto *window = static_cast<QWidget *>(watched);
+            if (m_strip)
+                m_strip->resize(window->width(), StripHeight);
+            if (m_accessory)
+                m_accessory->placeAtTopRight();
+        }
+        return false;
+    }
+
+private:
+    QPointer<CommonTitleView> m_strip;
+    QPointer<CommonTitleBarViewController> m_accessory;
+};
+
+} // namespace
+
+CommonTitleView *resetTitleBarWithString(QWidget *window, const QVariant &title)
+{
+    if (!window)
+        return nullptr;
+    window = window->window();
+
+    // A second application replaces the first strip rather than stacking a second title under it.
+    if (auto *previous
+        = window->findChild<TitleBarFollower *>("TitleBarFollower", Qt::FindDirectChildrenOnly))
+        previous->retire();
+
+    window->setAutoFillBackground(true);
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, TitleBarColors::windowBackground());
+    window->setPalette(palette);
+
+    auto *strip = new CommonTitleView(QRect(0, 0, window->width(), StripHeight), window);
+    if (title.metaType() == QMetaType::fromType<QString>())
+        strip->setTitleLabelString(title.toString());
+    else if (title.metaType() == QMetaType::fromType<AttributedString>())
+        strip->setTitleLabelAttributeString(title.value<AttributedString>());
+
+    auto *accessory = new CommonTitleBarViewController(window);
+
+    if (!window->property(StyledProperty).toBool()) {
+        window->setProperty(StyledProperty, true);
+        // The strip replaces the system's title bar: the content keeps its size below it.
+        const QMargins margins = window->contentsMargins();
+        window->setContentsMargins(
+            margins.left(), margins.top() + StripHeight, margins.right(), margins.bottom());
+        window->setWindowFlag(Qt::FramelessWindowHint, true);
+        window->resize(window->width(), window->height() + StripHeight);
+    }
+    new TitleBarFollower(window, strip, accessory);
+
+    // The strip lies under everything else; the window's buttons above it.
+    strip->lower();
+    strip->show();
+    accessory->raise();
+    accessory->show();
+
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return strip;
+}
+
+CommonTitleView *resetTitleBarWithTitle(QWidget *window, const QString &title)
+{
+    return resetTitleBarWithString(window, QVariant(title));
+}
+
+void resetTitleBarWithAttributeTitle(QWidget *window, const AttributedString &title)
+{
+    resetTitleBarWithString(window, QVariant::fromValue(title));
+}
+
+} // namespace TitleBar

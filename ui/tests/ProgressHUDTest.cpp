@@ -1,0 +1,131 @@
+#include "platform/Localized.h"
+#include "ui/ProgressHUD.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool shownIn(QWidget *part, QWidget *hud)
+{
+    return part->isVisibleTo(hud);
+}
+
+} // namespace
+
+TEST(ProgressHUDTest, LayoutTable)
+{
+    // The table's frames, measured from the bottom edge, turned into screen coordinates.
+    const ProgressHUD::Layout layout = ProgressHUD::layoutFor(QSize(800, 600));
+    EXPECT_EQ(layout.imageView, QRect(380, 230, 40, 40));
+    EXPECT_EQ(layout.textLabel, QRect(250, 290, 300, 20));
+    EXPECT_EQ(layout.remindLabel, QRect(250, 340, 300, 20));
+    EXPECT_EQ(layout.topView, QRect(285, 0, 230, 40));
+    EXPECT_EQ(layout.topIcon, QRect(26, 13, 15, 15));
+    EXPECT_EQ(layout.topLabel, QRect(46, 12, 179, 16));
+}
+
+TEST(ProgressHUDTest, PictureOnlyOverlayCoversTheParent)
+{
+    QWidget parent;
+    parent.resize(400, 300);
+    parent.show();
+    ProgressHUD *hud = ProgressHUD::HUDWithParentView(&parent);
+    EXPECT_EQ(hud->parentWidget(), &parent);
+    EXPECT_EQ(hud->geometry(), parent.rect());
+    EXPECT_TRUE(hud->isVisible());
+    EXPECT_TRUE(shownIn(hud->imageView(), hud));
+    EXPECT_FALSE(shownIn(hud->textLabel(), hud));
+    EXPECT_FALSE(shownIn(hud->remindLabel(), hud));
+    EXPECT_FALSE(shownIn(hud->topView(), hud));
+    EXPECT_TRUE(hud->isTurning());
+    EXPECT_EQ(hud->imageView()->geometry(), ProgressHUD::layoutFor(QSize(400, 300)).imageView);
+}
+
+TEST(ProgressHUDTest, BannerAlwaysSaysTheNetworkText)
+{
+    QWidget parent;
+    parent.resize(400, 300);
+    ProgressHUD *hud
+        = ProgressHUD::HUDWithParentViewMessageTopTitle(&parent, "正在重新连接", "任意");
+    EXPECT_TRUE(shownIn(hud->topView(), hud));
+    EXPECT_TRUE(shownIn(hud->textLabel(), hud));
+    EXPECT_FALSE(shownIn(hud->remindLabel(), hud));
+    EXPECT_EQ(hud->textLabel()->text(), "正在重新连接");
+    EXPECT_EQ(hud->topLabel()->text(), Localized::string("网络不可用，请检查网络设置"));
+    EXPECT_EQ(hud->topView()->geometry(), QRect(85, 0, 230, 40));
+
+    ProgressHUD *quiet = ProgressHUD::HUDWithParentViewMessageTopTitle(&parent, "正在重新连接", "");
+    EXPECT_FALSE(shownIn(quiet->topView(), quiet));
+}
+
+TEST(ProgressHUDTest, MessageAndReminderLinesArePlainText)
+{
+    QWidget parent;
+    parent.resize(400, 300);
+    ProgressHUD *hud
+        = ProgressHUD::HUDWithParentViewMessageRemindMessage(&parent, "<b>上传中</b>", "请稍候");
+    EXPECT_TRUE(shownIn(hud->textLabel(), hud));
+    EXPECT_TRUE(shownIn(hud->remindLabel(), hud));
+    EXPECT_FALSE(shownIn(hud->topView(), hud));
+    EXPECT_EQ(hud->textLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(hud->textLabel()->text(), "<b>上传中</b>");
+    EXPECT_EQ(hud->remindLabel()->text(), "请稍候");
+}
+
+TEST(ProgressHUDTest, SwallowsClicksUntilHidden)
+{
+    QWidget parent;
+    parent.resize(400, 300);
+    auto *button = new QPushButton("under", &parent);
+    button->setGeometry(10, 10, 100, 30);
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    QSignalSpy clicked(button, &QPushButton::clicked);
+    const QPoint target = button->geometry().center();
+
+    QPointer<ProgressHUD> hud = ProgressHUD::HUDWithParentView(&parent);
+    QTest::mouseClick(parent.windowHandle(), Qt::LeftButton, Qt::NoModifier, target);
+    EXPECT_EQ(clicked.count(), 0);
+
+    hud->hideProgressHUD();
+    EXPECT_FALSE(hud->isTurning());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(hud.isNull());
+    QTest::mouseClick(parent.windowHandle(), Qt::LeftButton, Qt::NoModifier, target);
+    EXPECT_EQ(clicked.count(), 1);
+}
+
+TEST(ProgressHUDTest, UpdateFrameCoversTheGrownParentAndKeepsTurning)
+{
+    QWidget parent;
+    parent.resize(400, 300);
+    parent.show();
+    ProgressHUD *hud = ProgressHUD::HUDWithParentViewMessageRemindMessage(&parent, "a", "b");
+    parent.resize(800, 600);
+    EXPECT_EQ(hud->geometry(), QRect(0, 0, 400, 300)); // it does not follow by itself
+    hud->updateFrame();
+    const ProgressHUD::Layout layout = ProgressHUD::layoutFor(QSize(800, 600));
+    EXPECT_EQ(hud->geometry(), QRect(0, 0, 800, 600));
+    EXPECT_EQ(hud->imageView()->geometry(), layout.imageView);
+    EXPECT_EQ(hud->textLabel()->geometry(), layout.textLabel);
+    EXPECT_EQ(hud->remindLabel()->geometry(), layout.remindLabel);
+    EXPECT_EQ(hud->topView()->geometry(), layout.topView);
+    EXPECT_TRUE(hud->isTurning());
+}
+
+TEST(ProgressHUDTest, SecondOverlayStacksAboveTheFirst)
+{
+    QWidget parent;
+    parent.resize(400, 300);
+    parent.show();
+    ProgressHUD *first = ProgressHUD::HUDWithParentView(&parent);
+    ProgressHUD *second = ProgressHUD::HUDWithParentView(&parent);
+    QWidget *top = parent.childAt(5, 5);
+    EXPECT_EQ(top, second);
+    EXPECT_NE(top, first);
+}

@@ -1,0 +1,104 @@
+#include "ui/VxCircleProgressView.h"
+
+#include <QImage>
+#include <QTest>
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QImage render(QWidget *widget)
+{
+    QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+// The ring's pixel at a fraction of the turn, counted clockwise from the top.
+QColor ringPixel(const QImage &image, VxCircleProgressView &view, double fraction)
+{
+    const double angle = M_PI / 2 - fraction * 2 * M_PI;
+    const QPointF c = view.ringCenter();
+    const QPointF at(c.x() + view.ringRadius() * std::cos(angle),
+                     c.y() - view.ringRadius() * std::sin(angle));
+    return image.pixelColor(at.toPoint());
+}
+
+} // namespace
+
+TEST(VxCircleProgressViewTest, RingAndDiscGeometry)
+{
+    VxCircleProgressView view(QRect(0, 0, 100, 100));
+    EXPECT_EQ(view.progressLineWidth(), 4);
+    EXPECT_EQ(view.percentage(), 0);
+    EXPECT_EQ(view.ringCenter(), QPointF(50, 50));
+    EXPECT_EQ(view.ringRadius(), 40);
+    const QRectF bounds = view.ringPath().boundingRect();
+    EXPECT_NEAR(bounds.left(), 10, 1e-6);
+    EXPECT_NEAR(bounds.top(), 10, 1e-6);
+    EXPECT_NEAR(bounds.width(), 80, 1e-6);
+    // The ring starts and ends at the top.
+    EXPECT_NEAR(view.ringPath().pointAtPercent(0).x(), 50, 1e-6);
+    EXPECT_NEAR(view.ringPath().pointAtPercent(0).y(), 10, 1e-6);
+    EXPECT_EQ(view.ringStrokeColor(), QColor(Qt::red));
+
+    view.setBackgroundColor(Qt::darkGray);
+    EXPECT_EQ(view.backgroundDiscs(), QList<QRectF>{QRectF(6, 6, 88, 88)});
+    view.setBackgroundColor(Qt::black);
+    EXPECT_EQ(view.backgroundDiscs().size(), 2);
+
+    view.setBackgroundLineWidth(20);
+    view.setProgressLineWidth(6);
+    EXPECT_EQ(view.ringRadius(), 30);
+}
+
+TEST(VxCircleProgressViewTest, ThreeQuartersAtOnceClockwiseFromTheTop)
+{
+    VxCircleProgressView view(QRect(0, 0, 100, 100));
+    view.setProgressStrokeColor(QColor("#2F9AFF"));
+    view.setProgress(0.75, false);
+    EXPECT_EQ(view.strokeEnd(), 0.75);
+    EXPECT_FALSE(view.isAnimating());
+    EXPECT_FALSE(view.dotVisible());
+
+    const QImage picture = render(&view);
+    for (double f : {0.05, 0.25, 0.5, 0.7})
+        EXPECT_EQ(ringPixel(picture, view, f).rgb(), QColor("#2F9AFF").rgb()) << f;
+    EXPECT_EQ(ringPixel(picture, view, 0.875).alpha(), 0);
+}
+
+TEST(VxCircleProgressViewTest, AnimatedFillRunsTheDotOnceAndEndsAtTheFraction)
+{
+    VxCircleProgressView view(QRect(0, 0, 100, 100));
+    view.setDuration(0.3);
+    int stops = 0;
+    view.setAnimationStop([&] { ++stops; });
+    view.setProgress(0.75, true);
+    EXPECT_EQ(view.percentage(), 0.75);
+    EXPECT_TRUE(view.isAnimating());
+    EXPECT_TRUE(view.dotVisible());
+    EXPECT_LT(view.strokeEnd(), 0.75);
+
+    // Midway the dot is on the ring and the fill is partway.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.strokeEnd() > 0.2; }, 2000));
+    const QPointF dot = view.dotRect().center() - view.ringCenter();
+    EXPECT_NEAR(std::hypot(dot.x(), dot.y()), 40, 0.5);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isAnimating(); }, 3000));
+    EXPECT_EQ(stops, 1);
+    EXPECT_FALSE(view.dotVisible());
+    EXPECT_EQ(view.strokeEnd(), 0.75);
+}
+
+TEST(VxCircleProgressViewTest, AnimationWithoutStopBlockEndsTheSameWay)
+{
+    VxCircleProgressView view(QRect(0, 0, 60, 60));
+    view.setDuration(0.05);
+    view.setProgress(0.5, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isAnimating(); }, 3000));
+    EXPECT_FALSE(view.dotVisible());
+    EXPECT_EQ(view.strokeEnd(), 0.5);
+}
