@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Events of the audio engine.
+class IAudioEngineSink
+{
+public:
+    virtual ~IAudioEngineSink() = default;
+    virtual void OnMicLevelIndicationVolume(uint16_t volume) = 0;
+    virtual void OnSpeakerLevelIndication(uint32_t level, uint16_t wVolume) = 0;
+    virtual void OnSpeakerAverageLevelIndication(uint16_t level) = 0;
+    virtual void OnSpeakerVolumeIndication(uint16_t volume) = 0;
+    virtual void OnMicVolumeIndication(uint16_t volume) = 0;
+    virtual void OnSpeakerDeviceStatusNotify(uint16_t status) = 0;
+    virtual void OnMicDeviceStatusNotify(uint16_t status) = 0;
+    virtual void OnSaveDefMicDeviceName(std::string name) = 0;
+    virtual void OnReadDefMicDeviceName(std::string &name) = 0;
+    virtual void OnSaveDefSpeakerDeviceName(std::string name) = 0;
+    virtual void OnReadDefSpeakerDeviceName(std::string &name) = 0;
+    virtual void OnEngineReserved1() = 0; // never sent
+    virtual void OnEngineReserved2() = 0; // never sent
+    virtual void OnEngineReserved3() = 0; // never sent
+};
+
+// Microphone capture and speaker playout. Comes with a later part of this stand-in; until then
+// every operation answers -1.
+class IAudioEngine
+{
+public:
+    virtual ~IAudioEngine() = default;
+    virtual int32_t Init(IAudioEngineSink *sink, int32_t acp) = 0;
+    virtual int32_t StartSpeaker() = 0;
+    virtual int32_t StartMic() = 0;
+    virtual int32_t SetAgcFlag(bool enable) = 0;
+    virtual int32_t StopSpeaker() = 0;
+    virtual int32_t StopMic() = 0;
+};

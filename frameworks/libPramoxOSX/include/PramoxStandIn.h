@@ -1,0 +1,55 @@
+#pragma once
+
+#include "frameworks/libPramoxOSX/include/IRoutine.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+// Controls of the stand-in library that the real one has no need of: the embedded class service
+// that RoutineInstance(0) talks to, extra clients ("peers") that play the other participants in
+// tests and demos, and the service's clock and settings.
+namespace pramox {
+
+// A further client of the embedded class service, with its own event queue. Use it like the own
+// client: Init with a launch code, Join, register sinks, and call HeartBeat to receive events.
+// Destroying a peer takes its user out of the class.
+class Peer : public IRoutine
+{
+public:
+    // Delivers the peer's queued events to its sinks; answers how many.
+    virtual int32_t HeartBeat() = 0;
+    // The peer's own user id after a successful join, else 0.
+    virtual int64_t myUserId() const = 0;
+};
+
+std::unique_ptr<Peer> openPeer();
+
+// Readable launch code for tests and demos: vantixorva?class=…&user=…&name=…&role=…, with the
+// name percent-encoded.
+std::string
+makeLaunchCode(int64_t classId, int64_t userId, const std::string &name, const std::string &role);
+
+// Empties the embedded service: every class, every connection. Peers that still exist are cut
+// off (their operations answer false); the own client forgets its launch code, its class and its
+// queued events but keeps its registered sinks. The clock and the site settings return to their
+// defaults.
+void resetService();
+
+// Milliseconds since 1970 as the service sees them; a null function restores the system clock.
+void setServiceClock(std::function<int64_t()> nowMs);
+
+// Site settings the service pushes to every client when it joins (OnSettingSet).
+void setSiteSetting(const std::string &key, int32_t value);
+void setSiteSetting(const std::string &key, const std::string &value);
+
+// Asks the client of that user for its logs (OnRoomSendLog); false when the user is absent.
+bool requestLogs(int64_t classId, int64_t userId);
+
+// Folder in which the behaviour uploaders keep their tasks; empty restores the default
+// ($XDG_CACHE_HOME/libPramoxOSX, or ~/.cache/libPramoxOSX).
+void setCacheFolder(const std::string &folder);
+std::string cacheFolder();
+
+} // namespace pramox

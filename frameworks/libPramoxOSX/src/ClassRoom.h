@@ -1,0 +1,80 @@
+#pragma once
+
+#include "frameworks/libPramoxOSX/src/BehaviourArea.h"
+#include "frameworks/libPramoxOSX/src/CardArea.h"
+#include "frameworks/libPramoxOSX/src/ChatArea.h"
+#include "frameworks/libPramoxOSX/src/ClassStateArea.h"
+#include "frameworks/libPramoxOSX/src/DrawArea.h"
+#include "frameworks/libPramoxOSX/src/PraiseArea.h"
+#include "frameworks/libPramoxOSX/src/PresenceArea.h"
+#include "frameworks/libPramoxOSX/src/RollCallArea.h"
+#include "frameworks/libPramoxOSX/src/RoomCore.h"
+#include "frameworks/libPramoxOSX/src/RoomDataArea.h"
+#include "frameworks/libPramoxOSX/src/VoteArea.h"
+
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+
+namespace pramox {
+
+// Site settings the service pushes to every client that joins.
+struct SiteSettings
+{
+    std::map<std::string, int32_t> integers;
+    std::map<std::string, std::string> texts;
+};
+
+// Join results.
+namespace JoinResult {
+constexpr int32_t Ok = 0;
+constexpr int32_t Refused = 1;
+constexpr int32_t Locked = 2;
+constexpr int32_t Barred = 7;
+} // namespace JoinResult
+
+// One class on the service: its members and every area of its state.
+class ClassRoom
+{
+public:
+    ClassRoom(int64_t classId, std::function<int64_t()> clock, std::mt19937 &random);
+
+    // Adds the member described by a Join request; answers a JoinResult.
+    int32_t join(int64_t connection,
+                 std::shared_ptr<EventQueue> queue,
+                 const Message &request,
+                 const SiteSettings &settings);
+    // Handles a request of a member; a Leave that ends the class sets ended().
+    Message handle(Member &caller, const Message &request);
+    // Takes a member out without telling it (its client went away).
+    void drop(int64_t userId);
+
+    Member *memberByConnection(int64_t connection) { return m_core.memberByConnection(connection); }
+    Member *member(int64_t userId) { return m_core.member(userId); }
+    bool ended() const { return m_ended; }
+
+private:
+    void removeMember(int64_t userId);
+    Message leave(Member &caller, bool endClass);
+    Message eject(Member &caller, int64_t userId, bool bar);
+    void sendSettings(const Member &joiner, const SiteSettings &settings);
+
+    RoomCore m_core;
+    PresenceArea m_presence;
+    RoomDataArea m_roomData;
+    ClassStateArea m_classState;
+    RollCallArea m_rollCall;
+    DrawArea m_lottery;
+    DrawArea m_randomSelect;
+    ChatArea m_chat;
+    VoteArea m_votes;
+    CardArea m_cards;
+    PraiseArea m_praise;
+    BehaviourArea m_behaviour;
+    std::set<int64_t> m_barred;
+    std::string m_className;
+    bool m_ended = false;
+};
+
+} // namespace pramox

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "frameworks/libPramoxOSX/include/RoomRecords.h"
+#include "frameworks/libPramoxOSX/src/ClassRoom.h"
+#include "frameworks/libPramoxOSX/src/EventQueue.h"
+#include "frameworks/libPramoxOSX/src/ServiceLink.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <vector>
+
+namespace pramox {
+
+// The class service: every class and every connected client. Requests are handled one at a
+// time, under one lock, on the caller's thread; events go to the clients' queues. The embedded
+// instance serves RoutineInstance(0) and the peers of one process.
+class ClassService
+{
+public:
+    ClassService();
+    ~ClassService();
+    ClassService(const ClassService &) = delete;
+    ClassService &operator=(const ClassService &) = delete;
+
+    static ClassService &embedded();
+
+    // A line for a client whose events go to queue. With serialised set every request and reply
+    // passes through its byte form, as it would over a socket.
+    std::unique_ptr<ServiceLink> openLink(std::shared_ptr<EventQueue> queue,
+                                          bool serialised = false);
+
+    Message handle(int64_t connection, const Message &request);
+    // The client went away: its user leaves its class.
+    void disconnect(int64_t connection);
+
+    void reset();
+    void setClock(std::function<int64_t()> nowMs);
+    int64_t now() const;
+    void setSiteSetting(const std::string &key, int32_t value);
+    void setSiteSetting(const std::string &key, const std::string &value);
+    bool requestLogs(int64_t classId, int64_t userId);
+
+    // The data-centre lines the service offers; the first is every client's starting line.
+    static std::vector<IDCInfo> dataCentres();
+
+private:
+    struct Connection
+    {
+        std::shared_ptr<EventQueue> queue;
+        int64_t classId = 0;
+        std::string idc;
+    };
+
+    int64_t connect(std::shared_ptr<EventQueue> queue);
+    Message join(int64_t connectionId, Connection &connection, const Message &request);
+    Message serviceRequest(Connection &connection, const Message &request);
+    int64_t clockNow() const;
+
+    mutable std::mutex m_mutex;
+    int64_t m_nextConnection = 1;
+    std::map<int64_t, Connection> m_connections;
+    std::map<int64_t, std::unique_ptr<ClassRoom>> m_rooms;
+    std::function<int64_t()> m_clock;
+    SiteSettings m_settings;
+    std::mt19937 m_random;
+
+    friend class InProcessLink;
+};
+
+} // namespace pramox

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "frameworks/libPramoxOSX/include/RoomRecords.h"
+#include "frameworks/libPramoxOSX/src/RoomCore.h"
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace pramox {
+
+// The state of the class as a whole: lock, recording and its reminder, publishing, the
+// new-entrance bits, the bell, the lesson timer, announcements and broadcast commands, the
+// collaborative browser's address, synchronised layouts, the media token and the web pushes.
+class ClassStateArea
+{
+public:
+    explicit ClassStateArea(int64_t createdAt);
+
+    Message handle(RoomCore &core, Member &caller, const Message &request, int64_t presenter);
+    void welcome(RoomCore &core, Member &joiner);
+    void memberLeft(RoomCore &core, int64_t userId);
+
+    bool locked() const { return m_locked; }
+
+private:
+    Message lessonTimer(RoomCore &core, Member &caller, int64_t operation);
+    Message broadcastCmd(RoomCore &core, Member &caller, const Message &request);
+    Message layoutSync(RoomCore &core, Member &caller, const Message &request, int64_t presenter);
+    Message token(Member &caller, const Message &request);
+    int64_t lessonSeconds(int64_t now) const;
+
+    bool m_locked = false;
+    STATE m_record = 0;
+    STATE m_publish = 0;
+    bool m_remindShow = true;
+    uint32_t m_remindLast;
+    uint32_t m_entranceBits = 0;
+    bool m_lessonStarted = false;
+    bool m_lessonRunning = false;
+    int64_t m_lessonSince = 0;
+    int64_t m_lessonMs = 0;
+    bool m_pushUserList = false;
+    uint32_t m_fakeQuantity = 0;
+    int32_t m_webLayout = 0;
+    bool m_webLayoutSet = false;
+    std::deque<std::string> m_announcements;
+    std::map<std::string, Message> m_commands; // the last buffered command of each type
+    std::map<std::pair<int32_t, int32_t>, LayoutInfo> m_layouts;
+    int64_t m_tokenHolder = 0;
+    int32_t m_tokenCode = 0;
+};
+
+} // namespace pramox

@@ -1,0 +1,110 @@
+#include "frameworks/libPramoxOSX/include/PramoxOSX.h"
+#include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
+#include "frameworks/libPramoxOSX/src/ClassService.h"
+#include "frameworks/libPramoxOSX/src/LaunchCode.h"
+#include "frameworks/libPramoxOSX/src/MediaStubs.h"
+#include "frameworks/libPramoxOSX/src/RoutineClient.h"
+
+namespace pramox {
+
+namespace {
+
+RoutineClient &ownClient()
+{
+    // Lives until the process ends, like every object the library hands out.
+    static RoutineClient *client = new RoutineClient(ClassService::embedded());
+    return *client;
+}
+
+} // namespace
+
+bool NoDeviceManager::SetSink(IMultimediaManagerSink *sink)
+{
+    m_sink = sink;
+    return sink != nullptr;
+}
+
+int32_t NoDeviceAudioEngine::Init(IAudioEngineSink *sink, int32_t)
+{
+    m_sink = sink;
+    return -1;
+}
+
+std::unique_ptr<Peer> openPeer()
+{
+    return std::make_unique<RoutineClient>(ClassService::embedded());
+}
+
+std::string
+makeLaunchCode(int64_t classId, int64_t userId, const std::string &name, const std::string &role)
+{
+    return "vantixorva?class=" + std::to_string(classId) + "&user=" + std::to_string(userId)
+           + "&name=" + percentEncode(name) + "&role=" + percentEncode(role);
+}
+
+void resetService()
+{
+    ClassService::embedded().reset();
+    ownClient().resetSession();
+}
+
+void setServiceClock(std::function<int64_t()> nowMs)
+{
+    ClassService::embedded().setClock(std::move(nowMs));
+}
+
+void setSiteSetting(const std::string &key, int32_t value)
+{
+    ClassService::embedded().setSiteSetting(key, value);
+}
+
+void setSiteSetting(const std::string &key, const std::string &value)
+{
+    ClassService::embedded().setSiteSetting(key, value);
+}
+
+bool requestLogs(int64_t classId, int64_t userId)
+{
+    return ClassService::embedded().requestLogs(classId, userId);
+}
+
+} // namespace pramox
+
+IRoutine *RoutineInstance(int32_t index)
+{
+    return index == 0 ? &pramox::ownClient() : nullptr;
+}
+
+int32_t VxHeartBeat()
+{
+    return pramox::ownClient().HeartBeat();
+}
+
+IMultimediaManager *CreateMultimediaManager()
+{
+    static auto *manager = new pramox::NoDeviceManager;
+    return manager;
+}
+
+IAudioEngine *CreateAudioEngine()
+{
+    static auto *engine = new pramox::NoDeviceAudioEngine;
+    return engine;
+}
+
+bool InitVideoPreview(IVideoPreviewSink *)
+{
+    return false;
+}
+
+bool RunVideoPreview(IDevice *, IRenderer *)
+{
+    return false;
+}
+
+bool ApplyVideoDevice(IDevice *, int32_t, int32_t, int32_t, IRenderer *)
+{
+    return false;
+}
+
+void TermVideoPreview() {}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "frameworks/libPramoxOSX/src/Message.h"
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+namespace pramox {
+
+// A client's queue of events from the class service. The service posts from any thread; the
+// client takes everything at once inside its heart beat. Asking whether anything waits is one
+// atomic load, so an idle heart beat neither allocates nor enters the kernel.
+class EventQueue
+{
+public:
+    // With serialised set, every posted event goes through its byte form first, as it would
+    // over a socket; events that do not survive the trip are dropped.
+    explicit EventQueue(bool serialised = false);
+
+    void post(Message &&event);
+    bool hasEvents() const { return m_hasEvents.load(std::memory_order_acquire); }
+    // Swaps the waiting events into out (which must be empty); keeps both vectors' storage.
+    void takeAll(std::vector<Message> &out);
+    void clear();
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<Message> m_events;
+    std::atomic<bool> m_hasEvents{false};
+    bool m_serialised;
+};
+
+} // namespace pramox

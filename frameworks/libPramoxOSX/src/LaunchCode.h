@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pramox {
+
+// What a launch code tells the library: which class, who, and in which role. The code is a
+// secret of the class link: it is parsed here and never written to a log.
+//
+// Form: vantixorva?class=<id>&user=<id>&name=<name>&role=<teacher|assistant|student>
+//       [&classname=<name>][&client=<client type>]
+// Values are percent-encoded UTF-8; ids are positive decimal 64-bit numbers; unknown keys are
+// ignored, a key given twice makes the code malformed.
+struct LaunchCode
+{
+    int64_t classId = 0;
+    int64_t userId = 0;
+    std::string name;
+    int32_t role = 0; // UserInfo role bits
+    std::string className;
+    int32_t clientType = 11;
+};
+
+std::optional<LaunchCode> parseLaunchCode(std::string_view code);
+
+// Role bits for a role word, or nothing for an unknown word.
+std::optional<int32_t> roleBits(std::string_view role);
+
+std::string percentEncode(std::string_view text);
+// False for a broken escape.
+bool percentDecode(std::string_view text, std::string &out);
+
+} // namespace pramox

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+
+// What the class service takes in: anything larger is refused, so one client cannot grow the
+// state that every other client receives.
+namespace pramox::limits {
+
+constexpr std::size_t LaunchCodeBytes = 4096;
+constexpr std::size_t NameBytes = 256;       // user names, class names
+constexpr std::size_t KeyBytes = 256;        // room data keys, command keys, message ids
+constexpr std::size_t TextBytes = 64 * 1024; // room data texts, chat rich text, payloads
+constexpr std::size_t UrlBytes = 4096;
+constexpr std::size_t RoomDataItems = 1024;            // integer and text items each
+constexpr std::size_t RoomDataBytes = 4 * 1024 * 1024; // all text items together
+constexpr std::size_t SeatEntries = 64;
+constexpr std::size_t MapEntries = 64; // broadcast commands
+constexpr std::size_t MapValueBytes = 16 * 1024;
+constexpr std::size_t BufferedAnnouncements = 50;
+constexpr std::size_t ChatLogEntries = 10000;
+constexpr std::size_t VotePapers = 200;
+constexpr std::size_t PaperBytes = 1024 * 1024; // one paper in its wire form
+constexpr std::size_t VoteQuestions = 100;
+constexpr std::size_t VoteOptions = 8;
+constexpr std::size_t CardOptions = 8;
+constexpr std::size_t CardOptionBytes = 64;
+constexpr std::size_t Layouts = 64;
+constexpr std::size_t TaskLog = 100000;
+constexpr std::size_t MessageBytes = 8 * 1024 * 1024; // one encoded message
+
+} // namespace pramox::limits

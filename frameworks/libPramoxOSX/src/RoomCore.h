@@ -1,0 +1,80 @@
+#pragma once
+
+#include "frameworks/libPramoxOSX/include/UserInfo.h"
+#include "frameworks/libPramoxOSX/src/BehaviourJournal.h"
+#include "frameworks/libPramoxOSX/src/EventQueue.h"
+#include "frameworks/libPramoxOSX/src/Message.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace pramox {
+
+// One participant of a class as the service holds it.
+struct Member
+{
+    int64_t connection = 0;
+    std::shared_ptr<EventQueue> queue;
+    UserInfo user;
+
+    int64_t id() const { return user.m_userId; }
+    bool teacherSide() const { return isTeacherSide(user.m_role); }
+};
+
+// What every area of a class shares: who is in it, the clock, and delivery of events to the
+// members' queues. Members are kept in order of entry.
+class RoomCore
+{
+public:
+    RoomCore(int64_t classId, std::function<int64_t()> clock);
+
+    int64_t classId() const { return m_classId; }
+    int64_t now() const { return m_clock(); }
+
+    Member *member(int64_t userId);
+    Member *memberByConnection(int64_t connection);
+    const std::vector<int64_t> &order() const { return m_order; }
+    Member &add(Member member);
+    void remove(int64_t userId);
+
+    void sendTo(int64_t userId, Message event);
+    void sendAll(const Message &event);
+    void sendAllExcept(int64_t userId, const Message &event);
+    void sendTeacherSide(const Message &event);
+    void sendStudents(const Message &event);
+    // Tells everybody that this member's record changed.
+    void announceUpdate(const Member &member, int32_t updateFlag);
+
+    BehaviourJournal &journal() { return m_journal; }
+
+    template<typename Function>
+    void forEach(Function &&f)
+    {
+        for (const int64_t id : m_order)
+            f(m_members.at(id));
+    }
+
+private:
+    int64_t m_classId;
+    std::function<int64_t()> m_clock;
+    std::map<int64_t, Member> m_members;
+    std::vector<int64_t> m_order;
+    BehaviourJournal m_journal;
+};
+
+// Small event makers shared by the areas.
+Message userEvent(MsgType type, const UserInfo &user, int64_t number = 0);
+Message numberEvent(MsgType type, int64_t a, int64_t b = 0, int64_t c = 0);
+Message textEvent(MsgType type, const std::string &text, int64_t a = 0);
+
+// Update flags of OnRoomUserUpdate: which part of the record changed.
+namespace UpdateFlag {
+constexpr int32_t Status = 0x1;
+constexpr int32_t Role = 0x2;
+constexpr int32_t Name = 0x4;
+} // namespace UpdateFlag
+
+} // namespace pramox

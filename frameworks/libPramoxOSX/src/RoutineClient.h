@@ -1,0 +1,305 @@
+#pragma once
+
+#include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
+#include "frameworks/libPramoxOSX/src/Behaviour.h"
+#include "frameworks/libPramoxOSX/src/ClientReplica.h"
+#include "frameworks/libPramoxOSX/src/EventQueue.h"
+#include "frameworks/libPramoxOSX/src/LaunchCode.h"
+#include "frameworks/libPramoxOSX/src/ServiceLink.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace pramox {
+
+class ClassService;
+
+// One client of the class service: the room interface the program drives. Operations become
+// requests over the client's line; the service's events wait in the client's queue until its
+// heart beat delivers them to the registered sinks, on the heart-beat thread, in order. The
+// client keeps a picture of its class (ClientReplica) from the events it has delivered.
+class RoutineClient : public Peer
+{
+public:
+    explicit RoutineClient(ClassService &service, bool serialised = false);
+    ~RoutineClient() override;
+
+    int32_t HeartBeat() override;
+    int64_t myUserId() const override { return m_replica.myId(); }
+    // Back to a fresh client (no launch code, no class, nothing queued); sinks stay registered.
+    void resetSession();
+
+    bool Init(const std::string &launchCode) override;
+    bool Join() override;
+    bool Leave(bool endClass) override;
+    void SetRoomEvent(IRoomEvent *sink) override;
+    void SetChatEvent(IChatEvent *sink) override;
+    void SetDocEvent(IDocEvent *sink) override;
+    void SetAudioEvent(IAudioEvent *sink) override;
+    void SetVideoEvent(IVideoEvent *sink) override;
+    void SetVoteEvent(IVoteEvent *sink) override;
+    void SetLodEvent(ILodEvent *sink) override;
+    void SetAsEvent(IAsEvent *sink) override;
+    void SetHongbaoEvent(IHongbaoEvent *sink) override;
+    void SetMedalPraiseEvent(IMedalPraiseEvent *sink) override;
+    void SetQaEvent(IQaEvent *sink) override;
+    void SetFtEvent(IFtEvent *sink) override;
+    const UserInfo *getUserFromId(int64_t userId) override;
+    const UserInfo *getMyUserInfo() override;
+    void RoomGetUserList(std::vector<UserInfo> &users) override;
+    int64_t RoomGetPresentor() override;
+    bool RoomSetPresentor(int64_t userId) override;
+    bool RoomEjectUser(int64_t userId, bool blockIP) override;
+    bool RoomSetAnnoPri(int64_t userId) override;
+    bool RoomCancelAnnoPri(int64_t userId) override;
+    bool RoomSetUserTopmost(int64_t userId, bool top) override;
+    bool RoomUpgradeUserClient(int64_t userId) override;
+    bool RoomRename(int64_t userId, const std::string &newName, const std::string &extra) override;
+    bool RoomGrantHost(int64_t userId) override;
+    bool RoomOpenUserAudio(int64_t userId) override;
+    bool RoomCloseUserAudio(int64_t userId) override;
+    bool RoomOpenUserVideo(int64_t userId) override;
+    bool RoomCloseUserVideo(int64_t userId) override;
+    bool RoomInvateUserAudio(int64_t userId, bool cancel) override;
+    bool RoomInvateUserVideo(int64_t userId, bool cancel) override;
+    bool RoomInvateUserAudioVideo(int64_t userId, bool cancel) override;
+    bool RoomSetData(const std::string &key, int64_t value) override;
+    bool RoomSetDataKey(const std::string &key, const std::string &value) override;
+    bool RoomLock(bool lock) override;
+    bool RoomRecord(STATE &state) override;
+    bool RoomPublish(STATE &state) override;
+    bool SetRecordRemindInfo(bool show, uint32_t dwLastTime) override;
+    void RoomNewEntranceBitSet(int32_t bit) override;
+    bool RoomNewEntranceBitGet(int32_t bit) override;
+    uint32_t RoomGetSvrTime() override;
+    bool RoomClassAlarm() override;
+    bool RoomStartLessonTimer() override;
+    uint32_t RoomGetLessonTime() override;
+    bool RoomPauseLessonTimer() override;
+    bool ResumeLessonTimer() override;
+    bool RoomPushUserList2Web(bool push) override;
+    bool RoomSetFakeUserBaseQuantity(uint32_t quantity) override;
+    uint32_t RoomGetFakeUserBaseQuantity() override;
+    bool RoomSetWebLayout(int32_t layout) override;
+    bool RoomHandup(const std::string &data) override;
+    bool RoomHanddown(bool all) override;
+    int32_t RoomRollcall(int32_t duration) override;
+    bool RoomRollcallAck() override;
+    bool IsRollCalling() override;
+    bool RoomSaveRollcallResult() override;
+    bool PushNotSignRollcall(std::set<int64_t> users) override;
+    bool RoomNotifyBroadcastMsg(const std::string &msg, bool bBuffer) override;
+    bool RoomBroadcastCmd(const std::map<std::string, std::string> &cmd, bool bBuffer) override;
+    bool Navigate(const std::string &url) override;
+    bool RoomIDCGetList(std::vector<IDCInfo> &list) override;
+    bool RoomIDCGetCurrent(std::string &idcId) override;
+    bool RoomIDCSetCurrent(const std::string &idcId) override;
+    void GetAllSyncLayout(std::vector<LayoutInfo> &layouts) override;
+    bool RoomLayoutSync(LayoutInfo &layout) override;
+    int32_t RoomDetectToken() override;
+    bool RoomGetToken(int32_t code) override;
+    bool RoomReleaseToken() override;
+    IBhvUpload *RoomGetBhvUploader() override;
+    IBhvRequest *RoomGetBhvRequester() override;
+    bool AudioOpenMic() override;
+    bool AudioCloseMic() override;
+    bool AudioOpenSpeaker() override;
+    bool AudioCloseSpeaker() override;
+    bool AudioMuteMic(bool mute) override;
+    bool AudioIsMicMute() override;
+    bool AudioMuteSpeaker(bool mute) override;
+    bool AudioIsSpeakerMute() override;
+    uint16_t AudioGetMicVolume() override;
+    bool AudioSetMicVolume(uint16_t volume) override;
+    uint16_t AudioGetSpeakerVolume() override;
+    bool AudioSetSpeakerVolume(uint16_t volume) override;
+    bool VideoOpenCamera() override;
+    bool VideoCloseCamera() override;
+    bool VideoDisplayVideo(int64_t userId) override;
+    bool VideoUndisplayVideo(int64_t userId) override;
+    bool VideoActive(int64_t userId, bool bActive) override;
+    bool VideoSetParam(
+        int64_t userId, int32_t nWidth, int32_t nHeight, int32_t nFPS, int32_t nQpType) override;
+    bool VideoGetParam(int64_t userId,
+                       int32_t &nWidth,
+                       int32_t &nHeight,
+                       int32_t &nFPS,
+                       int32_t &nQpType) override;
+    bool VideoSetSyncDisplay(bool sync) override;
+    bool VideoControlDevice(bool control) override;
+    bool DocRemoteOpen(const std::string &file,
+                       const std::string &strDescription,
+                       int32_t mode) override;
+    bool DocRemoteOpen(const std::string &fileName, const std::string &strDescription) override;
+    RtDocument *GetDocById(uint32_t docId) override;
+    RtDocument *DocOpen(const std::string &file) override;
+    RtDocument *DocOpen_server(const std::string &file) override;
+    RtDocument *DocGetCurrentDoc() override;
+    bool DocNewBlackboard(const std::string &name, int32_t type, bool bGoto, bool bSync) override;
+    bool DocNewWhiteboard(const std::string &name, bool createOnce) override;
+    bool DocGotoPage(uint32_t docId, uint32_t pageId, bool sync2other) override;
+    bool DocGotoAnimation(uint32_t docId, uint32_t pageId, uint32_t step, bool sync2other) override;
+    bool DocPublish(uint32_t docId, bool bPublished) override;
+    bool DocSaveToServer(uint32_t docId) override;
+    bool DocClose(uint32_t docId, bool onServer) override;
+    bool DocRename(uint32_t docId, const std::string &strNewName) override;
+    bool DocAddAnnotation(uint32_t docId, uint32_t pageId, RtAnnoBase *pAnno) override;
+    bool DocModifyAnnotation(uint32_t docId, uint32_t pageId, RtAnnoBase *pAnno) override;
+    bool DocRemoveAnnotation(uint32_t docId, uint32_t pageId, RtAnnoBase *pAnno) override;
+    bool DocRemoveAllAnnotation(uint32_t docId, uint32_t pageId) override;
+    bool DocTranslateBegin(uint32_t docId) override;
+    bool DocTranslataData(uint32_t docId,
+                          uint32_t pageHandle,
+                          uint32_t pageWidth,
+                          uint32_t pageHeight,
+                          int32_t bitCount,
+                          const std::string &titleText,
+                          const std::string &fullText,
+                          const std::string &aniCfg,
+                          const std::string &pageComment,
+                          const std::string &data) override;
+    bool DocTranslateEnd(uint32_t docId, bool bSuccess) override;
+    bool LodStart(const std::string &id, uint32_t startTime, int32_t repeat) override;
+    bool LodSkip(const std::string &id, uint32_t skipToTime) override;
+    bool LodPause(const std::string &id) override;
+    bool LodStop(const std::string &id) override;
+    bool LodAdd(const std::string &id, const std::string &url) override;
+    bool LodRemove(const std::string &id) override;
+    bool AsBegin(bool browser) override;
+    bool AsEnd() override;
+    void AsForceKey() override;
+    bool AsBrowserEnd() override;
+    bool ChatWithPublic(const std::string &msg,
+                        const std::string &richText,
+                        const std::string &strMsgID,
+                        const std::string &str2SubClass,
+                        const std::string &str2Group,
+                        const std::string &contentType) override;
+    bool ChatWithPersion(const std::string &msg,
+                         const std::string &richText,
+                         int64_t userId,
+                         const std::string &strMsgID,
+                         const std::string &contentType) override;
+    bool ChatWithPanelist(const std::string &msg,
+                          const std::string &richText,
+                          const std::string &strMsgID,
+                          const std::string &contentType) override;
+    bool ChatSendCensorMsg(const std::string &strMsgID) override;
+    bool ChatSendCensorMsg(int64_t userId) override;
+    bool ChatEnable(int64_t userId, bool enable) override;
+    bool VoteAdd(const CVoteGroup &group) override;
+    bool VoteDel(const std::string &id) override;
+    bool VotePublish(const std::string &id, bool bForceAnswer) override;
+    bool VotePublishResult(const std::string &id) override;
+    bool VoteSubmit(const std::string &id, const std::list<CVoteResultItem> &answers) override;
+    bool VoteDeadline(const std::string &id) override;
+    bool VoteAddThirdUrl(const std::string &url) override;
+    bool VoteImport(const std::string &papers) override;
+    bool VoteExport(std::string &papers) override;
+    void VoteClose() override;
+    bool CardPublish(int32_t type, const CardItemList &items, int32_t timeout) override;
+    bool CardPublishResult(const CardIdList &rightIds) override;
+    bool CardSubmit(const CardIdList &itemIds) override;
+    bool CardEnd() override;
+    std::string CardID() override;
+    bool LotteryBegin(const std::string &param) override;
+    bool LotteryEnd(const std::string &result) override;
+    bool LotteryCancel() override;
+    bool RandomSelectBegin(const std::string &param) override;
+    bool RandomSelectEnd(const std::string &result) override;
+    bool RandomSelectCancel() override;
+    bool GetPraiseInfo(const std::string &type, int64_t llUserID) override;
+    bool SetPraiseInfo(const std::string &type, uint32_t dwTotal) override;
+    bool SendPraise(const std::string &type,
+                    int64_t llToUserID,
+                    const std::string &strToUserName,
+                    const std::string &strComment) override;
+    bool SendPraiseBatch(const std::string &type,
+                         int64_t llToUserID,
+                         const std::string &strToUserName,
+                         const std::string &strComment,
+                         uint32_t dwNum) override;
+    bool GetPraiseRecvList(const std::string &type, uint32_t dwMaxUser) override;
+    bool GetPraiseTotal(const std::string &type) override;
+    std::string HongbaoCreateRandom(uint32_t amount,
+                                    uint32_t hongbaoCount,
+                                    uint32_t timeLimit,
+                                    bool fixed,
+                                    const std::string &comment) override;
+    std::string HongbaoCreateForSomeBody(uint32_t amount,
+                                         uint32_t timeLimit,
+                                         int64_t recvUserId,
+                                         const std::string &recvUserName,
+                                         const std::string &comment) override;
+    bool HongbaoGrab(const std::string &hongbaoId) override;
+    bool HongbaoQueryGrabList(const std::string &hongbaoId) override;
+    bool HongbaoQueryList() override;
+    bool HongbaoQuerySelfGrabList() override;
+    bool HongbaoQueryBalance() override;
+    bool TipQueryTotalAmount() override;
+    bool TipQueryTopList(int32_t count) override;
+    bool QaAddQuestion(const std::string &question) override;
+    bool QaAddAnswer(const std::string &questionId, const std::string &answerContent) override;
+    bool QaPublish(const std::string &questionId, bool bPublish) override;
+    bool QaPush2Panelist(const std::string &questionId) override;
+    bool QaAssign2Panelist(const std::string &questionId, int64_t userId) override;
+    bool QaSetReplyByVoice(const std::string &questionId, bool bReplyByVoice) override;
+    bool QaNowReplyingByVoice(const std::string &questionId, bool bNowReplying) override;
+    bool QaNowReplyingByText(const std::string &questionId, uint32_t dwDuration) override;
+    bool QaSetState(bool state, bool bAutoPublishQuestion, bool bQAEnable) override;
+    bool QaAskExistQuestion(const std::string &questionId) override;
+    bool FtDownloadFile(uint32_t fileId, const std::string &filePath) override;
+    bool FtUploadFile(const std::string &filePath) override;
+    bool FtCancelDownload(uint32_t fileId) override;
+    bool FtCancelUpload(uint32_t fileId) override;
+    bool FtRemoveFile(uint32_t fileId) override;
+
+private:
+    struct Sinks
+    {
+        IRoomEvent *room = nullptr;
+        IChatEvent *chat = nullptr;
+        IDocEvent *doc = nullptr;
+        IAudioEvent *audio = nullptr;
+        IVideoEvent *video = nullptr;
+        IVoteEvent *vote = nullptr;
+        ILodEvent *lod = nullptr;
+        IAsEvent *as = nullptr;
+        IHongbaoEvent *hongbao = nullptr;
+        IMedalPraiseEvent *praise = nullptr;
+        IQaEvent *qa = nullptr;
+        IFtEvent *ft = nullptr;
+    };
+
+    // Sends a request; a refused reply when the client has no line.
+    Message call(const Message &request);
+    bool ok(const Message &request) { return call(request).num[0] != 0; }
+    bool simple(MsgType type, int64_t a = 0, int64_t b = 0, int64_t c = 0);
+    bool withText(MsgType type, const std::string &text, int64_t a = 0);
+    void queueOwn(Message event);
+    void deliver(Message &event);
+    void deliverRoom(Message &event);
+    void deliverChatAndVote(Message &event);
+    void deliverPraiseAndTasks(Message &event);
+    void reportNetwork();
+
+    ClassService &m_service;
+    bool m_serialised;
+    std::shared_ptr<EventQueue> m_queue;
+    std::unique_ptr<ServiceLink> m_link;
+    std::optional<LaunchCode> m_code;
+    bool m_joined = false;
+    ClientReplica m_replica;
+    Sinks m_sinks;
+    BhvUploader m_uploader;
+    BhvRequester m_requester;
+    std::vector<Message> m_delivering;
+    bool m_inHeartBeat = false;
+    std::string m_appVersion;
+    uint32_t m_beats = 0;
+    uint64_t m_bytesIn = 0;
+    uint64_t m_bytesOut = 0;
+};
+
+} // namespace pramox

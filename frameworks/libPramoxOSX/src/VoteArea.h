@@ -1,0 +1,53 @@
+#pragma once
+
+#include "frameworks/libPramoxOSX/include/VoteRecords.h"
+#include "frameworks/libPramoxOSX/src/RoomCore.h"
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pramox {
+
+// Vote papers: the teacher side adds, edits, deletes, publishes, ends and publishes results;
+// students submit while a paper is published and not ended, and the service counts every
+// submission into the options' voter lists (a new submission of the same student replaces the
+// earlier one). The teacher side sees papers from the moment they are added, the students from
+// their publication, without the voters' ids.
+class VoteArea
+{
+public:
+    Message handle(RoomCore &core, Member &caller, const Message &request);
+    void welcome(RoomCore &core, Member &joiner);
+
+    // The paper as a JSON object / papers from a JSON array, for export and import.
+    static std::string exportJson(const std::vector<CVoteGroup> &papers);
+    static bool importJson(const std::string &json, std::vector<CVoteGroup> &papers);
+
+private:
+    struct Paper
+    {
+        CVoteGroup group;
+        // Each student's chosen (question id, option id) pairs.
+        std::map<int64_t, std::vector<std::pair<std::string, std::string>>> submissions;
+    };
+
+    Message add(RoomCore &core, Member &caller, const Message &request);
+    Message submit(RoomCore &core, Member &caller, const Message &request);
+    Message import(RoomCore &core, Member &caller, const std::string &json);
+    Paper *find(const std::string &id);
+    void assignIds(CVoteGroup &group);
+    void count(Paper &paper);
+    // Sends the paper to the teacher side and, once published, to the students.
+    void announce(RoomCore &core, MsgType type, const Paper &paper, int64_t actor, bool toStudents);
+
+    std::vector<Paper> m_papers;
+    int64_t m_nextPaper = 1;
+    int64_t m_nextId = 1;
+};
+
+// Whether a paper from a client is one the service takes: sizes, texts and choice types.
+bool validPaper(const CVoteGroup &group);
+
+} // namespace pramox

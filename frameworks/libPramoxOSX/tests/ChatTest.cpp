@@ -1,0 +1,93 @@
+#include "frameworks/libPramoxOSX/tests/ClassroomFixture.h"
+
+using ChatTest = ClassroomTest;
+
+TEST_F(ChatTest, PublicPrivateAndPanelistMessagesReachTheirReaders)
+{
+    Participant &ann = enter(2001, "Ann", "teacher");
+    Participant &cy = enter(2002, "Cy", "assistant");
+    Participant &bo = enter(3001, "Bo", "student");
+    Participant &di = enter(3002, "Di", "student");
+    ASSERT_TRUE(bo->ChatWithPublic("hi", "<p>hi</p>", "m1", "", "", "text"));
+    ASSERT_TRUE(bo->ChatWithPersion("psst", "<p>psst</p>", 3002, "m2", "text"));
+    ASSERT_TRUE(di->ChatWithPanelist("help", "<p>help</p>", "m3", "text"));
+    pump();
+    const std::string pub = "OnChatMessage 3001 role=0 Bo type=0 hi rich=<p>hi</p> id=m1";
+    const std::string pri = "OnChatMessage 3001 role=0 Bo type=2 psst rich=<p>psst</p> id=m2";
+    const std::string pan = "OnChatMessage 3002 role=0 Di type=1 help rich=<p>help</p> id=m3";
+    EXPECT_EQ(ann.events.take(), (std::vector<std::string>{pub, pan}));
+    EXPECT_EQ(cy.events.take(), (std::vector<std::string>{pub, pan}));
+    EXPECT_EQ(di.events.take(), (std::vector<std::string>{pub, pri}));
+    EXPECT_TRUE(bo.events.take().empty()); // senders keep their own lines
+}
+
+TEST_F(ChatTest, RecallReachesEveryoneWhoSawTheMessage)
+{
+    Participant &ann = enter(2001, "Ann", "teacher");
+    Participant &bo = enter(3001, "Bo", "student");
+    Participant &di = enter(3002, "Di", "student");
+    bo->ChatWithPublic("oops", "oops", "m1", "", "", "text");
+    di->ChatWithPersion("secret", "secret", 3001, "m2", "text");
+    pump();
+    for (Participant *p : {&ann, &bo, &di})
+        p->events.clear();
+
+    EXPECT_FALSE(di->ChatSendCensorMsg(std::string("m1"))); // not di's message
+    ASSERT_TRUE(bo->ChatSendCensorMsg(std::string("m1")));  // its own
+    ASSERT_TRUE(ann->ChatSendCensorMsg(std::string("m2"))); // the teacher side recalls any
+    EXPECT_FALSE(ann->ChatSendCensorMsg(std::string("nope")));
+    pump();
+    EXPECT_EQ(ann.events.take(), std::vector<std::string>{"OnChatCensorStrmsgID m1"});
+    EXPECT_EQ(bo.events.take(),
+              (std::vector<std::string>{"OnChatCensorStrmsgID m1", "OnChatCensorStrmsgID m2"}));
+    EXPECT_EQ(di.events.take(),
+              (std::vector<std::string>{"OnChatCensorStrmsgID m1", "OnChatCensorStrmsgID m2"}));
+
+    EXPECT_FALSE(bo->ChatSendCensorMsg(int64_t(3002)));
+    ASSERT_TRUE(ann->ChatSendCensorMsg(int64_t(3002)));
+    pump();
+    EXPECT_TRUE(bo.events.has("OnChatCensor 3002"));
+}
+
+TEST_F(ChatTest, ChatModeAndBansStopStudentsButNotTheTeacherSide)
+{
+    Participant &ann = enter(2001, "Ann", "teacher");
+    Participant &bo = enter(3001, "Bo", "student");
+    ASSERT_TRUE(ann->RoomSetData("chat.mode", 0));
+    EXPECT_FALSE(bo->ChatWithPublic("hi", "hi", "", "", "", "text"));
+    EXPECT_TRUE(bo->ChatWithPersion("hi", "hi", 2001, "", "text"));
+    EXPECT_TRUE(ann->ChatWithPublic("quiet please", "quiet please", "", "", "", "text"));
+    ASSERT_TRUE(ann->RoomSetData("chat.mode", 1));
+    EXPECT_TRUE(bo->ChatWithPublic("ok", "ok", "", "", "", "text"));
+
+    EXPECT_FALSE(bo->ChatEnable(3001, true));
+    ASSERT_TRUE(ann->ChatEnable(3001, false));
+    EXPECT_FALSE(bo->ChatWithPublic("hi", "hi", "", "", "", "text"));
+    EXPECT_FALSE(bo->ChatWithPersion("hi", "hi", 2001, "", "text"));
+    pump();
+    EXPECT_TRUE(bo.events.has("OnChatEnable 0"));
+    EXPECT_TRUE(ann->getUserFromId(3001)->m_status & UserStatus::ChatBanned);
+    ASSERT_TRUE(ann->ChatEnable(3001, true));
+    EXPECT_TRUE(bo->ChatWithPublic("back", "back", "", "", "", "text"));
+    pump();
+    EXPECT_EQ(ann.events.matching("OnChatMessage").size(), 3u);
+}
+
+TEST_F(ChatTest, BadMessagesAreRefused)
+{
+    Participant &ann = enter(2001, "Ann", "teacher");
+    Participant &bo = enter(3001, "Bo", "student");
+    ASSERT_TRUE(bo->ChatWithPublic("first", "first", "m1", "", "", "text"));
+    EXPECT_FALSE(bo->ChatWithPublic("\xF0\x28", "x", "", "", "", "text"));
+    EXPECT_FALSE(bo->ChatWithPublic("x", std::string(70 * 1024, 'r'), "", "", "", "text"));
+    EXPECT_FALSE(bo->ChatWithPublic("x", "x", "m1", "", "", "text")); // an id in use
+    EXPECT_FALSE(ann->ChatWithPublic("x", "x", "m1", "", "", "text"));
+    EXPECT_FALSE(bo->ChatWithPersion("x", "x", 9999, "", "text"));
+    EXPECT_FALSE(bo->ChatWithPersion("x", "x", 3001, "", "text"));
+    pump();
+    EXPECT_EQ(
+        ann.events.take(),
+        std::vector<std::string>{"OnChatMessage 3001 role=0 Bo type=0 first rich=first id=m1"});
+    // The first message is still the one its id recalls.
+    ASSERT_TRUE(bo->ChatSendCensorMsg(std::string("m1")));
+}

@@ -1,0 +1,178 @@
+#include "frameworks/libPramoxOSX/include/PramoxOSX.h"
+#include "frameworks/libPramoxOSX/tests/ClassroomFixture.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <thread>
+
+// Counts the allocations of the thread that asks, to show that an idle heart beat makes none.
+// The sanitizer build keeps its own allocator (it checks that allocations and releases match).
+#if defined(__SANITIZE_ADDRESS__)
+#define ORV_COUNT_ALLOCATIONS 0
+#else
+#define ORV_COUNT_ALLOCATIONS 1
+#endif
+
+namespace {
+thread_local bool g_counting = false;
+thread_local int g_allocations = 0;
+} // namespace
+
+#if ORV_COUNT_ALLOCATIONS
+void *operator new(std::size_t size)
+{
+    if (g_counting)
+        ++g_allocations;
+    if (void *p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void *operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+
+void operator delete(void *p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete[](void *p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void *p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+void operator delete[](void *p, std::size_t) noexcept
+{
+    std::free(p);
+}
+#endif
+
+using HeartBeatTest = ClassroomTest;
+
+TEST_F(HeartBeatTest, IdleHeartBeatAllocatesNothing)
+{
+    if (!ORV_COUNT_ALLOCATIONS)
+        GTEST_SKIP() << "allocations are counted in the plain build";
+    Participant &ann = enter(2001, "Ann", "teacher");
+    g_allocations = 0;
+    g_counting = true;
+    int delivered = 0;
+    for (int i = 0; i < 150; ++i)
+        delivered += ann.client->HeartBeat();
+    g_counting = false;
+    EXPECT_EQ(delivered, 0);
+    EXPECT_EQ(g_allocations, 0);
+}
+
+TEST_F(HeartBeatTest, EventsWaitForTheHeartBeatAndArriveInOrder)
+{
+    Participant &ann = enter(2001, "Ann", "teacher");
+    Participant &bo = enter(3001, "Bo", "student");
+    for (int i = 0; i < 100; ++i)
+        ASSERT_TRUE(ann->RoomSetData("counter", i));
+    EXPECT_TRUE(bo.events.lines().empty());
+    EXPECT_EQ(bo.client->HeartBeat(), 100);
+    const auto lines = bo.events.take();
+    ASSERT_EQ(lines.size(), 100u);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(lines[i], "OnRoomData counter=" + std::to_string(i));
+    EXPECT_EQ(bo.client->HeartBeat(), 0);
+}
+
+TEST_F(HeartBeatTest, WhatASinkCausesArrivesWithTheNextHeartBeat)
+{
+    struct Echo : EventRecorder
+    {
+        IRoutine *client = nullptr;
+        void OnRoomData(const std::string &key, int64_t value) override
+        {
+            EventRecorder::OnRoomData(key, value);
+            if (key == "ping")
+                client->RoomSetData("pong", value + 1);
+        }
+    };
+    Participant &ann = enter(2001, "Ann", "teacher");
+    Echo echo;
+    echo.client = ann.client.get();
+    echo.attach(*ann.client);
+    ASSERT_TRUE(ann->RoomSetData("ping", 1));
+    EXPECT_EQ(ann.client->HeartBeat(), 1);
+    EXPECT_EQ(echo.take(), std::vector<std::string>{"OnRoomData ping=1"});
+    EXPECT_EQ(ann.client->HeartBeat(), 1);
+    EXPECT_EQ(echo.take(), std::vector<std::string>{"OnRoomData pong=2"});
+}
+
+TEST_F(HeartBeatTest, RecordsAreSafeToReadFromAnotherThread)
+{
+    Participant &ann = enter(2001, "Ann", "teacher");
+    Participant &bo = enter(3001, "Bo", "student");
+    const UserInfo *held = ann->getUserFromId(3001);
+    ASSERT_TRUE(held);
+    std::atomic<bool> stop{false};
+    std::atomic<int64_t> seen{0};
+    std::thread reader([&] {
+        std::vector<UserInfo> list;
+        while (!stop.load()) {
+            if (const UserInfo *u = ann->getUserFromId(3001))
+                seen += u->m_userId == 3001 ? 1 : 0;
+            ann->RoomGetUserList(list);
+            seen += held->m_status != 0 ? 1 : 0;
+        }
+    });
+    // Keep changing the record until the reader has been at it for a while.
+    for (int i = 0; i < 100000 && (i < 200 || seen.load() < 1000); ++i) {
+        bo->RoomHandup("");
+        bo->RoomHanddown(false);
+        ann.client->HeartBeat();
+        bo.client->HeartBeat();
+    }
+    stop = true;
+    reader.join();
+    EXPECT_GT(seen.load(), 0);
+    EXPECT_EQ(ann->getUserFromId(3001), held); // one record per user, at one address
+}
+
+TEST_F(HeartBeatTest, NetworkFiguresArriveEveryTwoSecondsOfHeartBeats)
+{
+    Participant &ann = enter(2001, "Ann", "teacher");
+    for (int i = 0; i < 199; ++i)
+        ann.client->HeartBeat();
+    EXPECT_TRUE(ann.events.matching("OnNetwork").empty());
+    ann.client->HeartBeat();
+    const auto lines = ann.events.take();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "OnNetworkReport 100");
+    EXPECT_EQ(lines[1].rfind("OnNetworkBandwidth ", 0), 0u);
+}
+
+TEST(MediaStandInTest, MediaAndPreviewAnswerFailureUntilTheyArrive)
+{
+    IMultimediaManager *manager = CreateMultimediaManager();
+    ASSERT_TRUE(manager);
+    EXPECT_EQ(CreateMultimediaManager(), manager);
+    EXPECT_EQ(manager->DeviceCount(DeviceType::Camera), 0);
+    EXPECT_EQ(manager->GetDevice(DeviceType::Microphone, 0), nullptr);
+    EXPECT_FALSE(manager->TestMic(nullptr));
+    IAudioEngine *engine = CreateAudioEngine();
+    ASSERT_TRUE(engine);
+    EXPECT_EQ(engine->StartMic(), -1);
+    EXPECT_FALSE(InitVideoPreview(nullptr));
+    EXPECT_FALSE(RunVideoPreview(nullptr, nullptr));
+    EXPECT_FALSE(ApplyVideoDevice(nullptr, 640, 480, 15, nullptr));
+    TermVideoPreview();
+    IRoutine *own = RoutineInstance(0);
+    EXPECT_FALSE(own->AudioOpenMic());
+    EXPECT_FALSE(own->VideoDisplayVideo(1));
+    EXPECT_EQ(own->GetDocById(1), nullptr);
+    EXPECT_FALSE(own->LodStart("x", 0, 0));
+    EXPECT_FALSE(own->AsBegin(false));
+    EXPECT_EQ(own->HongbaoCreateRandom(1, 1, 1, false, ""), "");
+}

@@ -1,0 +1,253 @@
+#include "frameworks/libPramoxOSX/src/Json.h"
+#include "frameworks/libPramoxOSX/tests/ClassroomFixture.h"
+
+#include <set>
+
+using ToolsTest = ClassroomTest;
+
+TEST_F(ToolsTest, LotteryBeginsEndsAndIsCancelledForEveryone)
+{
+    Participant &ann = enter(2001, "Ann", "teacher");
+    Participant &bo = enter(3001, "Bo", "student");
+    const std::string payload = "[\n  {\n    \"id\" : \"3001\",\n    \"name\" : \"Bo\"\n  }\n]";
+    EXPECT_FALSE(ann->LotteryEnd(payload)); // nothing begun
+    ASSERT_TRUE(ann->LotteryBegin(payload));
+    ASSERT_TRUE(ann->LotteryEnd(payload));
+    ASSERT_TRUE(ann->LotteryCancel());
+    EXPECT_FALSE(ann->LotteryCancel());
+    pump();
+    const std::vector<std::string> expected
+        = {"OnLottery 1 " + payload, "OnLottery 2 " + payload, "OnLottery 3 "};
+    EXPECT_EQ(ann.events.take(), expected);
+    EXPECT_EQ(bo.events.take(), expected);
+}
+
+TEST_F(ToolsTest, ServiceDrawsDistinctStudentsWhenAskedForANumber)
+{
+    Participant &ann = enter(2001, "Ann", "teacher");
+    enter(3001, "Bo", "student");
+    enter(3002, "Cy", "student");
+    enter(3003, "Di", "student");
+    ASSERT_TRUE(ann->RandomSelectBegin("2"));
+    pump();
+    const auto lines = ann.events.matching("OnRandomSelect 1 ");
+    ASSERT_EQ(lines.size(), 1u);
+    const auto drawn = pramox::parseJson(lines[0].substr(std::string("OnRandomSelect 1 ").size()));
+    ASSERT_TRUE(drawn);
+    ASSERT_EQ(drawn->array.size(), 2u);
+    std::set<int64_t> ids;
+    for (const auto &entry : drawn->array) {
+        const int64_t id = entry.find("id")->integer();
+        EXPECT_TRUE(id >= 3001 && id <= 3003) << id; // students only
+        ids.insert(id);
+    }
+    EXPECT_EQ(ids.size(), 2u);
+    ASSERT_TRUE(ann->RandomSelectEnd("")); // ends with the drawn result
+    pump();
+    EXPECT_EQ(ann.events.matching("OnRandomSelect 2 ").front().substr(17), lines[0].substr(17));
+    ASSERT_TRUE(ann->RandomSelectBegin("10")); // more than there are: everybody
+    pump();
+    EXPECT_EQ(
+        pramox::parseJson(ann.events.matching("OnRandomSelect 1 ").back().substr(17))->array.size(),
+        3u);
+}
+
+TEST_F(ToolsTest, DrawRefusalsAndBadPayloads)
+{
+    Participant &ann = enter(2001, "Ann", "teacher");
+    Participant &bo = enter(3001, "Bo", "student");
+    EXPECT_FALSE(bo->LotteryBegin("[]"));
+    EXPECT_FALSE(bo->RandomSelectBegin("1"));
+    EXPECT_FALSE(ann->LotteryBegin("{not json"));
+    EXPECT_FALSE(ann->LotteryBegin("{\"id\": \"1\"}"));
+    EXPECT_FALSE(ann->LotteryBegin("[1, 2]"));
+    EXPECT_FALSE(ann->LotteryBegin("0"));
+    EXPECT_FALSE(ann->LotteryBegin("\xFF"));
+    ASSERT_TRUE(ann->LotteryBegin("[]"));
+    EXPECT_FALSE(bo->LotteryEnd("[]"));
+    EXPECT_FALSE(bo->LotteryCancel());
+    pump();
+    EXPECT_EQ(bo.events.take(), std::vector<std::string>{"OnLottery 1 []"});
+}
+
+TEST_F(ToolsTest, RollCallReachesStudentsAndSignInsReachTheTeacherSide)
+{
+    Participant &ann = enter(2001, "Ann", "teacher");
+    Participant &cy = enter(2002, "Cy", "assistant");
+    Participant &bo = enter(3001, "Bo", "student");
+    Participant &di = enter(3002, "Di", "student");
+    EXPECT_FALSE(bo->RoomRollcallAck()); // nothing runs
+    EXPECT_EQ(bo->RoomRollcall(10), 3);  // a student cannot start one
+    EXPECT_EQ(ann->RoomRollcall(0), 3);
+    EXPECT_EQ(ann->RoomRollcall(10), 0);
+    EXPECT_TRUE(ann->IsRollCalling());
+    EXPECT_EQ(cy->RoomRollcall(20), 1); // one runs
+    pump();
+    EXPECT_EQ(bo.events.take(), std::vector<std::string>{"OnRoomRollcall 10"});
+    EXPECT_TRUE(ann.events.lines().empty());
+
+    ASSERT_TRUE(bo->RoomRollcallAck());
+    EXPECT_FALSE(bo->RoomRollcallAck()); // once
+    EXPECT_FALSE(ann->RoomRollcallAck());
+    now += 11'000;
+    EXPECT_FALSE(ann->IsRollCalling());
+    EXPECT_FALSE(di->RoomRollcallAck()); // too late
+    EXPECT_EQ(ann->RoomRollcall(10), 2); // less than a minute since the last
+    now += 60'000;
+    EXPECT_EQ(ann->RoomRollcall(10), 0);
+    pump();
+    EXPECT_EQ(ann.events.take(), std::vector<std::string>{"OnRoomRollcallAck 3001"});
+    EXPECT_EQ(cy.events.take(), std::vector<std::string>{"OnRoomRollcallAck 3001"});
+    EXPECT_EQ(di.events.take(),
+              (std::vector<std::string>{"OnRoomRollcall 10", "OnRoomRollcall 10"}));
+}
+
+TEST_F(ToolsTest, BroadcastCommandsReachEveryoneAndStudentsOnlyAnswerTheBuzzer)
+{
+    Participant &ann = enter(2001, "Ann", "teacher");
+    Participant &bo = enter(3001, "Bo", "student");
+    const std::map<std::string, std::string> countDown
+        = {{"type", "CountDown"}, {"CId", "2001"}, {"Cstatus", "1"}, {"Ctime", "60"}};
+    const std::map<std::string, std::string> publish
+        = {{"type", "Responder"}, {"ROwnerId", "2001"}, {"ROperation", "publish"}};
+    const std::map<std::string, std::string> answer = {
+        {"type", "Responder"}, {"ROwnerId", "2001"}, {"ROperation", "responder"}, {"RId", "3001"}};
+    ASSERT_TRUE(ann->RoomBroadcastCmd(countDown, true));
+    ASSERT_TRUE(ann->RoomBroadcastCmd(publish, true));
+    ASSERT_TRUE(bo->RoomBroadcastCmd(answer, true));
+    EXPECT_FALSE(bo->RoomBroadcastCmd(countDown, true));
+    EXPECT_FALSE(bo->RoomBroadcastCmd(publish, true));
+    auto forged = answer;
+    forged["RId"] = "3002"; // answering in someone else's name
+    EXPECT_FALSE(bo->RoomBroadcastCmd(forged, true));
+    auto success = publish;
+    success["ROperation"] = "success";
+    EXPECT_FALSE(bo->RoomBroadcastCmd(success, true));
+    pump();
+    const std::vector<std::string> expected
+        = {"OnRoomBroadcastCmd CId=2001 Cstatus=1 Ctime=60 type=CountDown",
+           "OnRoomBroadcastCmd ROperation=publish ROwnerId=2001 type=Responder",
+           "OnRoomBroadcastCmd RId=3001 ROperation=responder ROwnerId=2001 type=Responder"};
+    EXPECT_EQ(ann.events.take(), expected);
+    EXPECT_EQ(bo.events.take(), expected);
+
+    std::map<std::string, std::string> big
+        = {{"type", "Note"}, {"text", std::string(20 * 1024, 'x')}};
+    EXPECT_FALSE(ann->RoomBroadcastCmd(big, true));
+    EXPECT_FALSE(ann->RoomBroadcastCmd({}, true));
+    std::map<std::string, std::string> many;
+    for (int i = 0; i < 70; ++i)
+        many["k" + std::to_string(i)] = "v";
+    EXPECT_FALSE(ann->RoomBroadcastCmd(many, true));
+
+    // A late joiner gets the buffered count-down but no stale buzzer turn.
+    Participant late;
+    late.client = std::make_unique<pramox::RoutineClient>(pramox::ClassService::embedded());
+    late.events.attach(*late.client);
+    late->Init(pramox::makeLaunchCode(ClassId, 3002, "Cy", "student"));
+    late->Join();
+    late.client->HeartBeat();
+    EXPECT_EQ(late.events.matching("OnRoomBroadcastCmd"), std::vector<std::string>{expected[0]});
+}
+
+TEST_F(ToolsTest, AnnouncementsBellAndBrowsingReachEveryone)
+{
+    Participant &ann = enter(2001, "Ann", "teacher");
+    Participant &bo = enter(3001, "Bo", "student");
+    ASSERT_TRUE(ann->RoomNotifyBroadcastMsg("kept", true));
+    ASSERT_TRUE(ann->RoomNotifyBroadcastMsg("once", false));
+    ASSERT_TRUE(ann->RoomClassAlarm());
+    ASSERT_TRUE(ann->Navigate("https://example.org/page"));
+    EXPECT_FALSE(bo->Navigate("https://evil.example")); // neither teacher side nor presenter
+    ASSERT_TRUE(ann->RoomSetPresentor(3001));
+    ASSERT_TRUE(bo->Navigate("https://example.org/next"));
+    pump();
+    EXPECT_EQ(bo.events.take(),
+              (std::vector<std::string>{"OnRoomBroadcastMsg kept",
+                                        "OnRoomBroadcastMsg once",
+                                        "OnRoomClassAlarm",
+                                        "OnRoomNavigate https://example.org/page",
+                                        "OnRoomPresentorChanged 3001",
+                                        "OnRoomNavigate https://example.org/next"}));
+    Participant late;
+    late.client = std::make_unique<pramox::RoutineClient>(pramox::ClassService::embedded());
+    late.events.attach(*late.client);
+    late->Init(pramox::makeLaunchCode(ClassId, 3002, "Cy", "student"));
+    late->Join();
+    late.client->HeartBeat();
+    EXPECT_EQ(late.events.matching("OnRoomBroadcastMsg"),
+              std::vector<std::string>{"OnRoomBroadcastMsg kept"});
+}
+
+TEST_F(ToolsTest, ClassStartsRecordsAndEndsWithTheLessonTimer)
+{
+    Participant &ann = enter(2001, "Ann", "teacher");
+    Participant &bo = enter(3001, "Bo", "student");
+    ASSERT_TRUE(ann->RoomSetData("quorvel_status", 1));
+    ASSERT_TRUE(ann->RoomStartLessonTimer());
+    STATE state = RecordState::Recording;
+    ASSERT_TRUE(ann->RoomRecord(state));
+    now += 90'000;
+    EXPECT_EQ(ann->RoomGetLessonTime(), 90u);
+    ASSERT_TRUE(ann->RoomPauseLessonTimer());
+    EXPECT_FALSE(ann->RoomPauseLessonTimer());
+    state = RecordState::Paused;
+    ASSERT_TRUE(ann->RoomRecord(state));
+    now += 30'000;
+    EXPECT_EQ(ann->RoomGetLessonTime(), 90u);
+    ASSERT_TRUE(ann->ResumeLessonTimer());
+    now += 10'000;
+    EXPECT_EQ(bo->RoomGetLessonTime(), 100u);
+    state = RecordState::Stopped;
+    ASSERT_TRUE(ann->RoomRecord(state));
+    state = 9;
+    EXPECT_FALSE(ann->RoomRecord(state));
+    ASSERT_TRUE(ann->SetRecordRemindInfo(true, 1234));
+    ASSERT_TRUE(ann->RoomSetData("quorvel_status", 2));
+    EXPECT_EQ(bo->RoomGetSvrTime(), static_cast<uint32_t>(now));
+    pump();
+    EXPECT_EQ(bo.events.take(),
+              (std::vector<std::string>{"OnRoomData quorvel_status=1",
+                                        "OnRoomRecord 1",
+                                        "OnLessonTimerPaused 1",
+                                        "OnRoomRecord 3",
+                                        "OnLessonTimerPaused 0",
+                                        "OnRoomRecord 2",
+                                        "OnRoomData quorvel_status=2"}));
+    EXPECT_TRUE(ann.events.has("OnSetRecordRemindInfo 1 1 1234"));
+}
+
+TEST_F(ToolsTest, DataCentresLayoutsAndTheMediaToken)
+{
+    Participant &ann = enter(2001, "Ann", "teacher");
+    Participant &bo = enter(3001, "Bo", "student");
+    std::vector<IDCInfo> lines;
+    ASSERT_TRUE(bo->RoomIDCGetList(lines));
+    ASSERT_GE(lines.size(), 2u);
+    std::string current;
+    ASSERT_TRUE(bo->RoomIDCGetCurrent(current));
+    EXPECT_EQ(current, lines[0].id);
+    ASSERT_TRUE(bo->RoomIDCSetCurrent(lines[1].id));
+    EXPECT_FALSE(bo->RoomIDCSetCurrent("nowhere"));
+    ASSERT_TRUE(bo->RoomIDCGetCurrent(current));
+    EXPECT_EQ(current, lines[1].id);
+
+    LayoutInfo layout;
+    layout.m_module = 1;
+    layout.m_fw = 0.5f;
+    EXPECT_FALSE(bo->RoomLayoutSync(layout));
+    ASSERT_TRUE(ann->RoomLayoutSync(layout));
+    std::vector<LayoutInfo> all;
+    bo->GetAllSyncLayout(all);
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_FLOAT_EQ(all[0].m_fw, 0.5f);
+
+    EXPECT_EQ(bo->RoomDetectToken(), 0);
+    ASSERT_TRUE(bo->RoomGetToken(2));
+    EXPECT_FALSE(ann->RoomGetToken(1));
+    EXPECT_EQ(ann->RoomDetectToken(), 2);
+    ASSERT_TRUE(bo->Leave(false)); // a leaver's token is free again
+    EXPECT_EQ(ann->RoomDetectToken(), 0);
+    pump();
+    EXPECT_TRUE(bo.events.has("OnLayoutSync 1 0"));
+}

@@ -1,0 +1,194 @@
+#include "frameworks/libPramoxOSX/src/VoteArea.h"
+#include "frameworks/libPramoxOSX/tests/ClassroomFixture.h"
+
+using VoteTest = ClassroomTest;
+
+namespace {
+
+CVoteGroup paper(const std::string &title)
+{
+    CVoteGroup g;
+    g.m_title = title;
+    g.m_answerTime = 90;
+    for (const char *type : {"single", "multi"}) {
+        CVoteQuestion q;
+        q.m_type = type;
+        q.m_score = 5;
+        q.m_text = std::string("question ") + type;
+        for (int i = 0; i < 3; ++i) {
+            CVoteAnswer a;
+            a.m_text = std::string(1, char('A' + i));
+            a.m_correct = i == 0;
+            q.m_answers.push_back(a);
+        }
+        g.m_questions.push_back(q);
+    }
+    return g;
+}
+
+std::list<CVoteResultItem> choose(const CVoteGroup &g, std::vector<std::pair<int, int>> picks)
+{
+    std::list<CVoteResultItem> items;
+    for (const auto &[q, a] : picks)
+        items.push_back({g.m_questions[q].m_id, g.m_questions[q].m_answers[a].m_id, ""});
+    return items;
+}
+
+} // namespace
+
+TEST_F(VoteTest, PaperIsPublishedAnsweredEndedAndItsResultsPublished)
+{
+    Participant &ann = enter(2001, "Ann", "teacher");
+    Participant &bo = enter(3001, "Bo", "student");
+    Participant &cy = enter(3002, "Cy", "student");
+
+    ASSERT_TRUE(ann->VoteAdd(paper("Quiz")));
+    pump();
+    EXPECT_EQ(ann.events.take(),
+              std::vector<std::string>{
+                  "OnVoteAdd paper-1 by=2001 published=0 deadline=0 results=0 votes=0,0,0|0,0,0"});
+    EXPECT_TRUE(bo.events.lines().empty()); // students see papers once published
+    const CVoteGroup added = ann.events.lastPaper;
+    EXPECT_EQ(added.m_ownerId, 2001);
+    EXPECT_FALSE(added.m_questions[0].m_id.empty());
+    EXPECT_FALSE(added.m_questions[1].m_answers[2].m_id.empty());
+
+    ASSERT_TRUE(ann->VotePublish("paper-1", true));
+    pump();
+    EXPECT_TRUE(bo.events.has(
+        "OnVotePublish paper-1 by=2001 published=1 deadline=0 results=0 votes=0,0,0|0,0,0"));
+    EXPECT_TRUE(ann.events.has(
+        "OnVotePublish paper-1 by=2001 published=1 deadline=0 results=0 votes=0,0,0|0,0,0"));
+    EXPECT_EQ(bo.events.lastPaper.m_force, 1);
+    EXPECT_EQ(bo.events.lastPaper.m_questions[0].m_answers[0].m_correct,
+              1); // students score themselves
+
+    ASSERT_TRUE(bo->VoteSubmit("paper-1", choose(added, {{0, 0}, {1, 0}, {1, 2}})));
+    ASSERT_TRUE(cy->VoteSubmit("paper-1", choose(added, {{0, 1}})));
+    ASSERT_TRUE(cy->VoteSubmit("paper-1", choose(added, {{0, 0}}))); // replaces its first answer
+    pump();
+    EXPECT_EQ(ann.events.matching("OnVoteSubmit").back(),
+              "OnVoteSubmit paper-1 by=3002 published=1 deadline=0 results=0 votes=2,0,0|1,0,1");
+    EXPECT_EQ(ann.events.lastPaper.m_questions[0].m_answers[0].m_userIds,
+              (std::vector<int64_t>{3001, 3002}));
+    EXPECT_TRUE(
+        bo.events.matching("OnVoteSubmit").empty()); // other students' answers are not theirs
+
+    ASSERT_TRUE(ann->VoteDeadline("paper-1"));
+    EXPECT_FALSE(bo->VoteSubmit("paper-1", choose(added, {{0, 2}}))); // too late
+    ASSERT_TRUE(ann->VotePublishResult("paper-1"));
+    pump();
+    EXPECT_TRUE(bo.events.has(
+        "OnVoteDeadline paper-1 by=2001 published=1 deadline=1 results=0 votes=2,0,0|1,0,1"));
+    EXPECT_TRUE(bo.events.has(
+        "OnVotePublishResult paper-1 by=2001 published=1 deadline=1 results=1 votes=2,0,0|1,0,1"));
+    // Students learn how many chose an option, not who.
+    EXPECT_EQ(bo.events.lastPaper.m_questions[0].m_answers[0].m_userIds,
+              (std::vector<int64_t>{0, 0}));
+    EXPECT_EQ(ann.events.lastPaper.m_questions[0].m_answers[0].m_userIds,
+              (std::vector<int64_t>{3001, 3002}));
+
+    ASSERT_TRUE(ann->VoteAddThirdUrl("https://survey.example/1"));
+    ASSERT_TRUE(ann->VoteDel("paper-1"));
+    ann->VoteClose();
+    pump();
+    EXPECT_TRUE(cy.events.has("OnVotePostUrl https://survey.example/1 by=2001"));
+    EXPECT_EQ(cy.events.matching("OnVoteDel").size(), 1u);
+    EXPECT_TRUE(cy.events.has("OnVoteClose"));
+}
+
+TEST_F(VoteTest, StudentsMayOnlySubmitAndOnlyValidChoices)
+{
+    Participant &ann = enter(2001, "Ann", "teacher");
+    Participant &bo = enter(3001, "Bo", "student");
+    ASSERT_TRUE(ann->VoteAdd(paper("Quiz")));
+    pump();
+    const CVoteGroup added = ann.events.lastPaper;
+    EXPECT_FALSE(bo->VoteSubmit("paper-1", choose(added, {{0, 0}}))); // not published yet
+    ASSERT_TRUE(ann->VotePublish("paper-1", false));
+
+    EXPECT_FALSE(bo->VoteAdd(paper("Mine")));
+    EXPECT_FALSE(bo->VotePublish("paper-1", false));
+    EXPECT_FALSE(bo->VoteDeadline("paper-1"));
+    EXPECT_FALSE(bo->VotePublishResult("paper-1"));
+    EXPECT_FALSE(bo->VoteDel("paper-1"));
+    EXPECT_FALSE(bo->VoteAddThirdUrl("http://x"));
+    std::string exported;
+    EXPECT_FALSE(bo->VoteExport(exported));
+    EXPECT_FALSE(bo->VoteSubmit("paper-9", {}));
+    EXPECT_FALSE(bo->VoteSubmit("paper-1", {{"q-x", "a-x", ""}}));
+    EXPECT_FALSE(
+        bo->VoteSubmit("paper-1", choose(added, {{0, 0}, {0, 1}}))); // two on single choice
+    EXPECT_FALSE(bo->VoteSubmit("paper-1", choose(added, {{1, 0}, {1, 0}})));
+    EXPECT_FALSE(ann->VotePublish("paper-9", false));
+    pump();
+    EXPECT_EQ(ann.events.matching("OnVoteSubmit").size(), 0u);
+    EXPECT_EQ(ann.events.matching("OnVoteAdd").size(), 1u);
+}
+
+TEST_F(VoteTest, BadPapersAreRefusedAndAnEditKeepsThePapersState)
+{
+    Participant &ann = enter(2001, "Ann", "teacher");
+    CVoteGroup bad = paper("x");
+    bad.m_questions[0].m_type = "essay";
+    EXPECT_FALSE(ann->VoteAdd(bad));
+    bad = paper("\xC0\xAF");
+    EXPECT_FALSE(ann->VoteAdd(bad));
+    bad = paper("x");
+    bad.m_questions[0].m_answers.resize(9);
+    EXPECT_FALSE(ann->VoteAdd(bad));
+    bad = paper("x");
+    bad.m_questions.resize(40, bad.m_questions[0]);
+    for (auto &q : bad.m_questions)
+        q.m_text = std::string(60 * 1024, 'q'); // each stem may be long, the paper not endless
+    EXPECT_FALSE(ann->VoteAdd(bad));
+    bad = paper("x");
+    bad.m_id = "paper-77"; // an edit of a paper that does not exist
+    EXPECT_FALSE(ann->VoteAdd(bad));
+
+    ASSERT_TRUE(ann->VoteAdd(paper("Quiz")));
+    ASSERT_TRUE(ann->VotePublish("paper-1", false));
+    CVoteGroup edit = paper("Quiz v2");
+    edit.m_id = "paper-1";
+    ASSERT_TRUE(ann->VoteAdd(edit));
+    pump();
+    EXPECT_EQ(ann.events.lastPaper.m_title, "Quiz v2");
+    EXPECT_EQ(ann.events.lastPaper.m_published, 1);
+    EXPECT_EQ(ann.events.lastPaper.m_ownerId, 2001);
+}
+
+TEST_F(VoteTest, ExportedPapersImportAsNewPapers)
+{
+    Participant &ann = enter(2001, "Ann", "teacher");
+    ASSERT_TRUE(ann->VoteAdd(paper("Quiz \"one\"")));
+    std::string exported;
+    ASSERT_TRUE(ann->VoteExport(exported));
+    ASSERT_TRUE(ann->VoteImport(exported));
+    EXPECT_FALSE(ann->VoteImport("[{\"questions\": 5}]"));
+    EXPECT_FALSE(ann->VoteImport("not json"));
+    pump();
+    const auto added = ann.events.matching("OnVoteAdd");
+    ASSERT_EQ(added.size(), 2u);
+    EXPECT_EQ(ann.events.lastPaper.m_title, "Quiz \"one\"");
+    EXPECT_EQ(ann.events.lastPaper.m_questions[1].m_type, "multi");
+    EXPECT_EQ(ann.events.lastPaper.m_questions[1].m_answers[0].m_correct, 1);
+    EXPECT_NE(ann.events.lastPaper.m_id, "paper-1");
+}
+
+TEST_F(VoteTest, LateStudentReceivesTheRunningPaper)
+{
+    Participant &ann = enter(2001, "Ann", "teacher");
+    ASSERT_TRUE(ann->VoteAdd(paper("Draft")));
+    ASSERT_TRUE(ann->VoteAdd(paper("Live")));
+    ASSERT_TRUE(ann->VotePublish("paper-2", false));
+    Participant &bo = enter(3001, "Bo", "student");
+    (void) bo;
+    Participant late;
+    late.client = std::make_unique<pramox::RoutineClient>(pramox::ClassService::embedded());
+    late.events.attach(*late.client);
+    late->Init(pramox::makeLaunchCode(ClassId, 3002, "Cy", "student"));
+    late->Join();
+    late.client->HeartBeat();
+    EXPECT_EQ(late.events.matching("OnVote").size(), 1u);
+    EXPECT_EQ(late.events.lastPaper.m_title, "Live");
+}
