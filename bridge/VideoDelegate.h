@@ -1,0 +1,53 @@
+#pragma once
+
+#include "frameworks/libPramoxOSX/include/MediaDevices.h"
+#include "frameworks/libPramoxOSX/include/UserInfo.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Receiver of the class video events (the seat coordinator). Defaults are what an absent handler
+// means: nothing, NO, or no capture devices. OnVideoData4Render comes on a library thread: copy
+// the bytes there, they are valid for the call only. OnVideoCameraOpened arrives only after the
+// camera permission has been asked.
+class videoDelegate
+{
+public:
+    virtual ~videoDelegate() = default;
+
+    virtual void OnVideoJoinConfirm(int32_t /*result*/) {}
+    virtual void OnVideoCameraAvailiable(bool /*available*/) {}
+    virtual void OnVideoCameraOpened() {}
+    virtual void OnVideoCameraClosed() {}
+    virtual void OnVideoJoin(const UserInfo * /*user*/) {}
+    virtual void OnVideoLeave(int64_t /*userId*/) {}
+    virtual void OnVideoActived(const UserInfo * /*user*/, bool /*bActived*/) {}
+    virtual void OnVideoDisplay(const UserInfo * /*user*/) {}
+    virtual void OnVideoUndisplay(int64_t /*userId*/) {}
+    virtual void OnVideoSyncDisplay(bool /*sync*/, const std::vector<int64_t> & /*users*/) {}
+    virtual void OnVideoData4Render(int64_t /*userId*/,
+                                    int32_t /*nWidth*/,
+                                    int32_t /*nHeight*/,
+                                    uint32_t /*dwFrameFormat*/,
+                                    float /*fDisplayRatio*/,
+                                    const uint8_t * /*pData*/,
+                                    int32_t /*iLen*/)
+    {}
+    virtual bool OnVideoStartCaptureVideo(IVideoDataSink * /*sink*/,
+                                          const std::string & /*strUniqueName*/,
+                                          int32_t /*width*/,
+                                          int32_t /*height*/,
+                                          int32_t /*fps*/)
+    {
+        return false;
+    }
+    virtual bool OnVideoStopCaptureVideo() { return false; }
+    virtual int32_t OnVideoNumberOfCaptureDevices() { return 0; }
+    virtual bool OnVideoGetDevice(int32_t /*index*/,
+                                  std::string & /*strShortName*/,
+                                  std::string & /*strUniqueName*/)
+    {
+        return false;
+    }
+};
