@@ -1,0 +1,52 @@
+#pragma once
+
+#include "bridge/IAudioEngineSinkDelegate.h"
+#include "bridge/IMultimediaManagerDelegate.h"
+#include "bridge/IRendererDelegate.h"
+#include "bridge/IVideoPreviewSinkDelegate.h"
+#include "ui/CustomButton.h"
+#include "ui/WindowController.h"
+
+#include <QPointer>
+#include <QSlider>
+
+// The device check before class. The room controller shows it while the class is being entered
+// and makes it the receiver of the multimedia manager's and the audio engine's events. Ending the
+// check, by completing or skipping it, lets the room controller join.
+//
+// So far it offers only the two ways out; the camera, microphone and speaker tests come with the
+// audio and video devices.
+class DeviceTestWindowController
+    : public WindowController
+    , public IMultimediaManagerDelegate
+    , public IAudioEngineSinkDelegate
+    , public IRendererDelegate
+    , public IVideoPreviewSinkDelegate
+{
+    Q_OBJECT
+public:
+    explicit DeviceTestWindowController(const QString &windowNibName = "DeviceTestWindowController",
+                                        QWidget *parent = nullptr);
+
+    // Both end the check the same way: the tests stop, the window closes and the room controller
+    // carries on with the class (initData), then lets the room window be closed again.
+    void completeButtonClick();
+    void skipButtonClick();
+
+    QSlider *microVoiceSlider() const { return m_microVoiceSlider; }
+    QSlider *speakerVoiceSlider() const { return m_speakerVoiceSlider; }
+    CustomButton *completeButton() const { return m_completeButton; }
+    CustomButton *skipButton() const { return m_skipButton; }
+
+protected:
+    void loadWindow() override;
+    void windowDidLoad() override;
+
+private:
+    void endCheck();
+
+    QPointer<QSlider> m_microVoiceSlider;
+    QPointer<QSlider> m_speakerVoiceSlider;
+    QPointer<CustomButton> m_completeButton;
+    QPointer<CustomButton> m_skipButton;
+};

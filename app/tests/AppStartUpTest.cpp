@@ -1,0 +1,183 @@
+#include "DeviceDetection/DeviceTestWindowController.h"
+#include "app/AppDelegate.h"
+#include "app/CustomMainWindow.h"
+#include "app/DummyApp.h"
+#include "app/UpdateWindowController.h"
+#include "app/UrlEvents.h"
+#include "app/tests/LogTestSupport.h"
+#include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
+#include "platform/StandardFolders.h"
+
+#include <QFileInfo>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Code = "vantixorva?class=1001&user=1&name=T&role=teacher";
+
+class AppStartUpTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        pramox::resetService();
+        DummyApp::sharedDummyApp()->setCode(std::nullopt);
+        // As the entry function leaves it: links go to the DummyApp.
+        UrlEvents::setHandler(
+            [](const QString &link) { DummyApp::sharedDummyApp()->handleURLEvent(link); });
+        delegate = std::make_unique<AppDelegate>(world.environment);
+        delegate->setLaunchArguments({"orvandale"});
+    }
+
+    void TearDown() override
+    {
+        delegate.reset();
+        UrlEvents::setHandler(nullptr);
+        DummyApp::sharedDummyApp()->setCode(std::nullopt);
+        CrashReporter::disableCrashReporter();
+        pramox::resetService();
+    }
+
+    LogWorld world;
+    std::unique_ptr<AppDelegate> delegate;
+};
+
+} // namespace
+
+TEST(LaunchCodeTest, TheCodeIsTheTextAfterTheLastDoubleSlash)
+{
+    const struct
+    {
+        const char *link;
+        const char *code;
+    } cases[] = {
+        {"vantixt://abc", "abc"},
+        {"vantixt://x//abc", "abc"},
+        {"abc", "abc"},
+        {"vantixt://", ""},
+        {"vantixt://vantixorva?class=1&name=a%2Fb", "vantixorva?class=1&name=a%2Fb"},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DummyApp::launchCodeFromLink(QString::fromUtf8(c.link)),
+                  QString::fromUtf8(c.code))
+            << c.link;
+}
+
+TEST(LaunchCodeTest, TheDummyAppKeepsTheLastLink)
+{
+    DummyApp *app = DummyApp::sharedDummyApp();
+    app->setCode(std::nullopt);
+    EXPECT_FALSE(app->launchCode());
+    app->handleURLEvent("vantixt://first");
+    app->handleURLEvent("vantixt://second");
+    EXPECT_EQ(app->launchCode(), QString("second"));
+    // A link ending in "//" still brings a code: an empty one.
+    app->handleURLEvent("vantixt://");
+    ASSERT_TRUE(app->code());
+    EXPECT_TRUE(app->code()->isEmpty());
+    app->setCode(std::nullopt);
+}
+
+TEST_F(AppStartUpTest, ALinkCaughtBeforeStartUpWinsAndLaterLinksOnlyReplaceIt)
+{
+    UrlEvents::deliver("vantixt://" + Code);
+    delegate->setLaunchArguments({"orvandale", "vantixorva?class=9&user=9&name=X&role=student"});
+
+    delegate->versionChecked({});
+
+    RoomViewController *room = delegate->roomViewController();
+    ASSERT_TRUE(room);
+    EXPECT_EQ(room->param(), Code);
+    EXPECT_TRUE(room->deviceWc()->isVisible());
+
+    // The DummyApp stays the handler: a later link starts nothing.
+    UrlEvents::deliver("vantixt://vantixorva?class=2&user=2&name=Y&role=teacher");
+    EXPECT_EQ(DummyApp::sharedDummyApp()->launchCode(),
+              QString("vantixorva?class=2&user=2&name=Y&role=teacher"));
+    EXPECT_EQ(room->param(), Code);
+}
+
+TEST_F(AppStartUpTest, WithoutALinkTheLastArgumentServesWhenItIsALaunchCode)
+{
+    delegate->setLaunchArguments({"orvandale", "--verbose", Code});
+    delegate->versionChecked({});
+    ASSERT_TRUE(delegate->roomViewController());
+    EXPECT_EQ(delegate->roomViewController()->param(), Code);
+
+    // From now on the delegate takes the links, and hands each to the room.
+    const QString next = "vantixorva?class=1001&user=5&name=Z&role=teacher";
+    UrlEvents::deliver("vantixt://" + next);
+    EXPECT_EQ(delegate->roomViewController()->param(), next);
+    EXPECT_FALSE(DummyApp::sharedDummyApp()->launchCode());
+}
+
+TEST_F(AppStartUpTest, AnArgumentThatIsNoLaunchCodeStartsNoClass)
+{
+    delegate->setLaunchArguments({"orvandale", "xvantixorva?class=1"});
+    delegate->versionChecked({});
+    RoomViewController *room = delegate->roomViewController();
+    ASSERT_TRUE(room);
+    EXPECT_FALSE(room->freshTimer());
+    EXPECT_FALSE(room->deviceWc());
+    EXPECT_TRUE(delegate->window()->isVisible());
+}
+
+TEST_F(AppStartUpTest, TheRoomIsBuiltUnderTheTitleStrip)
+{
+    delegate->setLaunchArguments({"orvandale", Code});
+    delegate->applicationDidFinishLaunching();
+    // The minimal version check answers "nothing to offer" on the main queue.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return delegate->roomViewController() != nullptr; }));
+
+    CustomMainWindow *window = delegate->window();
+    RoomViewController *room = delegate->roomViewController();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(delegate->teminateStatus(), "teminateCancel");
+    EXPECT_EQ(room->parentWidget(), window->contentView());
+    EXPECT_GE(room->y(), CustomMainWindow::TitleStripHeight);
+    EXPECT_EQ(room->geometry().bottom(), window->contentView()->height() - 1);
+    EXPECT_NEAR(double(room->width()) / room->height(), 16.0 / 9.0, 0.01);
+    ASSERT_TRUE(delegate->childRoomViewController());
+    EXPECT_EQ(delegate->childRoomViewController()->geometry(), room->geometry());
+    EXPECT_EQ(room->titleView(), delegate->titleView());
+    EXPECT_EQ(delegate->titleView()->parentWidget()->parentWidget(), window);
+    EXPECT_TRUE(QFileInfo(StandardFolders::applicationDataFolder("Orvandale")).isDir());
+    EXPECT_EQ(world.reopened.size(), 1);
+
+    // Only once per process.
+    delegate->versionChecked({});
+    EXPECT_EQ(delegate->roomViewController(), room);
+}
+
+TEST_F(AppStartUpTest, AnOfferedVersionKeepsTheRoomHiddenUntilSkipped)
+{
+    delegate->setLaunchArguments({"orvandale", Code});
+    delegate->window()->show();
+    delegate->versionChecked({{"version", "2.0.0"}, {"isForce", false}, {"appUrl", "https://x"}});
+
+    ASSERT_TRUE(delegate->updateWindow());
+    EXPECT_TRUE(delegate->updateWindow()->isVisible());
+    EXPECT_FALSE(delegate->window()->isVisible());
+    EXPECT_FALSE(delegate->roomViewController());
+
+    delegate->updateWindow()->skipButtonClick();
+
+    EXPECT_FALSE(delegate->updateWindow());
+    EXPECT_TRUE(delegate->window()->isVisible());
+    ASSERT_TRUE(delegate->roomViewController());
+    EXPECT_EQ(delegate->roomViewController()->param(), Code);
+}
+
+TEST_F(AppStartUpTest, AForcedUpdateCannotBeSkipped)
+{
+    delegate->versionChecked({{"version", "2.0.0"}, {"isForce", true}, {"appUrl", "https://x"}});
+    ASSERT_TRUE(delegate->updateWindow());
+    EXPECT_FALSE(delegate->updateWindow()->skipButton()->isVisibleTo(delegate->updateWindow()));
+    delegate->updateWindow()->skipButtonClick();
+    EXPECT_TRUE(delegate->updateWindow());
+    EXPECT_FALSE(delegate->roomViewController());
+}

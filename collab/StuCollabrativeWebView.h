@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+// The students' view that follows the teacher's collaborative browser. So far it keeps the
+// address it was asked to load; the web view comes with the collaborative web mode.
+class StuCollabrativeWebView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit StuCollabrativeWebView(QWidget *parent = nullptr);
+
+    QWidget *wkWebView() const { return m_wkWebView; }
+    // Takes the web view out; null releases it.
+    void setWkWebView(QWidget *view);
+    void resetAsviewFrame() {}
+    void reloadWebViewForUrl(const QString &url) { m_loadedUrl = url; }
+    QString loadedUrl() const { return m_loadedUrl; }
+
+private:
+    QPointer<QWidget> m_wkWebView;
+    QString m_loadedUrl;
+};

@@ -1,0 +1,8 @@
+#include "documents/LodView.h"
+
+LodView::LodView(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName("lodView");
+    hide();
+}

@@ -1,0 +1,48 @@
+#include "participants/HandRaiseStuViewController.h"
+
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+#include "ui/CustomButton.h"
+#include "ui/DataConver.h"
+
+#include <QPalette>
+#include <QVBoxLayout>
+
+HandRaiseStuViewController::HandRaiseStuViewController(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName("HandRaiseStuViewController");
+    resize(200, 60);
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, DataConver::getColor("363B45"));
+    setPalette(palette);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    m_autoButton = new CustomButton(this);
+    m_autoButton->setObjectName("autoButton");
+    m_autoButton->setTextString(QStringLiteral("举手自动上台"));
+    connect(m_autoButton, &QAbstractButton::clicked, this, [this] {
+        model()->setAutoHandup(!model()->autoHandup());
+        updateHandupButton();
+    });
+    layout->addWidget(m_autoButton);
+    updateHandupButton();
+    NotificationCenter::defaultCenter().addObserver(
+        this, NotificationNames::TeacherSeatUpdate, [this](const QVariantMap &) {
+            updateHandupButton();
+        });
+}
+
+HandupModel *HandRaiseStuViewController::model()
+{
+    if (!m_model)
+        m_model = std::make_unique<HandupModel>();
+    return m_model.get();
+}
+
+void HandRaiseStuViewController::updateHandupButton()
+{
+    const QString image = model()->autoHandup() ? "选框5-1" : "选框1-1";
+    m_autoButton->loadEnableImage(image, image);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "participants/HandupModel.h"
+#include "ui/CustomButton.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+// The teacher's small pane when nobody has a raised hand: only the automatic-seating switch.
+class HandRaiseStuViewController : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit HandRaiseStuViewController(QWidget *parent = nullptr);
+
+    HandupModel *model();
+    CustomButton *autoButton() const { return m_autoButton; }
+    void updateHandupButton();
+
+private:
+    std::unique_ptr<HandupModel> m_model;
+    QPointer<CustomButton> m_autoButton;
+};

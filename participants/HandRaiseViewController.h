@@ -1,0 +1,35 @@
+#pragma once
+
+#include "participants/HandupModel.h"
+#include "ui/CustomButton.h"
+
+#include <QListWidget>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+// The teacher's pane of raised hands: the list, the automatic-seating switch and the button that
+// seats all. It refreshes whenever the seats change ("TeacherSeatUpdate"). So far the list only
+// names the students; seating one by one comes with the participants.
+class HandRaiseViewController : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit HandRaiseViewController(QWidget *parent = nullptr);
+
+    HandupModel *model();
+    CustomButton *autoButton() const { return m_autoButton; }
+    CustomButton *keySeatsButton() const { return m_keySeatsButton; }
+    QListWidget *tableView() const { return m_tableView; }
+
+    // Shows the model's automatic-seating setting on the switch.
+    void updateHandupButton();
+    void updateSeatInfos();
+
+private:
+    std::unique_ptr<HandupModel> m_model;
+    QPointer<CustomButton> m_autoButton;
+    QPointer<CustomButton> m_keySeatsButton;
+    QPointer<QListWidget> m_tableView;
+};

@@ -1,0 +1,165 @@
+#include "room/ChildRoomViewController.h"
+
+#include "chat/ChatMainView.h"
+#include "documents/LodView.h"
+#include "room/RoomViewController.h"
+#include "room/TabBarView.h"
+#include "ui/DataConver.h"
+#include "ui/ProgressHUD.h"
+
+#include <QChildEvent>
+#include <QRegion>
+
+namespace {
+
+ChildRoomViewController *g_sharedChildRoom = nullptr;
+
+QWidget *makeTipBox(const QString &name, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    box->setObjectName(name);
+    box->setAttribute(Qt::WA_StyledBackground);
+    box->setStyleSheet(
+        QStringLiteral("#%1 { background: #14161A; border-radius: 5px; }").arg(name));
+    box->hide();
+    return box;
+}
+
+QLabel *makePlainLabel(const QString &name, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    // Names, class names and messages are outside text: never markup.
+    label->setTextFormat(Qt::PlainText);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(palette);
+    return label;
+}
+
+} // namespace
+
+ChildRoomViewController *ChildRoomViewController::shareRoomUI()
+{
+    return g_sharedChildRoom;
+}
+
+ChildRoomViewController::ChildRoomViewController(const QString &nibName, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(nibName);
+    g_sharedChildRoom = this;
+    resize(1280, 720);
+
+    m_tabbarView = new TabBarView(this);
+    m_tabbarView->move(width() - m_tabbarView->width() - 10,
+                       (height() - m_tabbarView->height()) / 2);
+
+    m_lodView = new LodView(this);
+
+    m_handRaiseButton = new QPushButton(this);
+    m_handRaiseButton->setObjectName("handRaiseButton");
+    m_handRaiseButton->setFlat(true);
+    m_handRaiseButton->setStyleSheet(
+        "#handRaiseButton { background: #363B45; border: none; border-radius: 2px; }");
+    m_handRaiseButton->setGeometry(width() - 70, height() - 40 - 64, 48, 64);
+    connect(m_handRaiseButton, &QAbstractButton::clicked, this, [this] { handRaiseButtonClick(); });
+    m_handRaiseImageView = new QLabel(this);
+    m_handRaiseImageView->setObjectName("handRaiseImageView");
+    m_handRaiseImageView->setScaledContents(true);
+    m_handRaiseImageView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_handRaiseImageView->setGeometry(
+        m_handRaiseButton->x() + 10, m_handRaiseButton->geometry().bottom() + 1 - 18 - 28, 28, 28);
+    m_handRaiseLabel = makePlainLabel("handRaiseLabel", this);
+    m_handRaiseLabel->setAlignment(Qt::AlignCenter);
+    m_handRaiseLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_handRaiseLabel->setGeometry(
+        m_handRaiseButton->x(), m_handRaiseButton->geometry().bottom() + 1 - 2 - 16, 48, 16);
+    m_handRaiseLabel->hide();
+
+    m_chatView = new ChatMainView(
+        QRect(m_tabbarView->x() - 320 - 10, height() - 10 - 500, 320, 500), this);
+    m_chatView->hide();
+
+    m_brocastMsgView = new QWidget(this);
+    m_brocastMsgView->setObjectName("brocastMsgView");
+    m_brocastMsgView->setAttribute(Qt::WA_StyledBackground);
+    m_brocastMsgView->setStyleSheet("#brocastMsgView { background: #14161A; }");
+    m_brocastMsgView->setGeometry(width() + 20, 0, 200, 40);
+    m_brocastMsgTF = makePlainLabel("brocastMsgTF", m_brocastMsgView);
+    m_brocastMsgTF->setWordWrap(true);
+    m_brocastMsgTF->setGeometry(8, 4, 184, 32);
+    m_brocastMsgView->hide();
+
+    m_tipsView = makeTipBox("tipsView", this);
+    m_tipsView->setGeometry((width() - 360) / 2, height() / 2 - 20, 360, 40);
+    m_tipsLabel = makePlainLabel("tipsLabel", m_tipsView);
+    m_tipsLabel->setAlignment(Qt::AlignCenter);
+    m_tipsLabel->setGeometry(8, 0, 344, 40);
+    m_preTipView = makeTipBox("preTipView", this);
+    updateMask();
+}
+
+ChildRoomViewController::~ChildRoomViewController()
+{
+    if (g_sharedChildRoom == this)
+        g_sharedChildRoom = nullptr;
+}
+
+void ChildRoomViewController::setOfflineView(ProgressHUD *view)
+{
+    m_offlineView = view;
+}
+
+void ChildRoomViewController::handRaiseButtonClick()
+{
+    if (RoomViewController *room = RoomViewController::shareRoomUI())
+        room->handRaiseButtonClick();
+}
+
+void ChildRoomViewController::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const QPoint target(width() - 70, height() - 40 - m_handRaiseButton->height());
+    const QPoint shift = target - m_handRaiseButton->pos();
+    m_handRaiseButton->move(target);
+    m_handRaiseImageView->move(m_handRaiseImageView->pos() + shift);
+    m_handRaiseLabel->move(m_handRaiseLabel->pos() + shift);
+}
+
+void ChildRoomViewController::childEvent(QChildEvent *event)
+{
+    QWidget::childEvent(event);
+    if (event->added() && event->child()->isWidgetType())
+        event->child()->installEventFilter(this);
+    if (event->removed())
+        QMetaObject::invokeMethod(
+            this, [this] { updateMask(); }, Qt::QueuedConnection);
+}
+
+bool ChildRoomViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::Move:
+    case QEvent::Resize:
+        updateMask();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ChildRoomViewController::updateMask()
+{
+    QRegion region;
+    for (QObject *object : children()) {
+        auto *view = qobject_cast<QWidget *>(object);
+        if (view && !view->isHidden())
+            region += view->geometry();
+    }
+    // An empty mask would mean no mask at all; one pixel in the corner stands for "nothing".
+    setMask(region.isEmpty() ? QRegion(0, 0, 1, 1) : region);
+}

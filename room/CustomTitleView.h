@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QWidget>
+
+#include <cstdint>
+
+// The room window's title bar: the class name, the class status and lesson clock, the layout
+// switch, the network indicator and the class settings. So far it shows the class name and keeps
+// what the room tells it (class status, settings, layout); its buttons and settings windows come
+// with the room's title bar.
+class CustomTitleView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CustomTitleView(const QRect &frame, QWidget *parent = nullptr);
+
+    QLabel *classNameField() const { return m_classNameField; }
+    QPushButton *recordBtn() const { return m_recordBtn; }
+    // The settings windows, made when first opened.
+    QWidget *videoSettingWindow() const { return nullptr; }
+    QWidget *stuVideoSettingWindow() const { return nullptr; }
+
+    void setMyUserInfo(int64_t userId) { m_myUserId = userId; }
+    int64_t myUserId() const { return m_myUserId; }
+    // Shows the class name (outside text, shown as plain text).
+    void getClassName(const QString &name);
+    void updateClassBtnStatus(int32_t status) { m_classBtnStatus = status; }
+    int32_t classBtnStatus() const { return m_classBtnStatus; }
+    void switchViewLayout(bool wall) { m_wallLayout = wall; }
+    bool wallLayout() const { return m_wallLayout; }
+    void showSwitchButtons(bool show) { m_switchButtonsShown = show; }
+    bool switchButtonsShown() const { return m_switchButtonsShown; }
+    void refreshEndClassTime(const QString &countdown) { m_endClassCountdown = countdown; }
+    QString endClassCountdown() const { return m_endClassCountdown; }
+    // Read the room controller's end-of-class settings.
+    void setTimeBtn();
+    void setEndClassBtn();
+    uint32_t shownEndClassTime() const { return m_shownEndClassTime; }
+    bool shownAutoEndClass() const { return m_shownAutoEndClass; }
+
+    // The class settings as the settings window shows them.
+    struct ClassSettings
+    {
+        bool autoRecord = false;
+        bool autoRing = false;
+        bool endAutoRecord = false;
+        bool endRing = false;
+        bool autoReport = false;
+        bool responderWithRace = false;
+        bool stuPraise = false;
+        bool docPreview = false;
+        bool lockScreen = false;
+        bool studentAnno = false;
+        bool studentHandUp = false;
+    };
+    const ClassSettings &classSettings() const { return m_classSettings; }
+    void changeStardAutoRecord(bool on) { m_classSettings.autoRecord = on; }
+    void chageAutoRing(bool on) { m_classSettings.autoRing = on; }
+    void changeEndAutoRecord(bool on) { m_classSettings.endAutoRecord = on; }
+    void changeEndRing(bool on) { m_classSettings.endRing = on; }
+    void changeAutoRepord(bool on) { m_classSettings.autoReport = on; }
+    void changeResponderWithRace(bool on) { m_classSettings.responderWithRace = on; }
+    void changeStuPraise(bool on) { m_classSettings.stuPraise = on; }
+    void chageDocPreview(bool on) { m_classSettings.docPreview = on; }
+    void chageLockScreen(bool on) { m_classSettings.lockScreen = on; }
+    void chageStudenAnno(bool on) { m_classSettings.studentAnno = on; }
+    void chageStudenhandUp(bool on) { m_classSettings.studentHandUp = on; }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    QPointer<QLabel> m_classNameField;
+    QPointer<QPushButton> m_recordBtn;
+    int64_t m_myUserId = 0;
+    int32_t m_classBtnStatus = 0;
+    bool m_wallLayout = false;
+    bool m_switchButtonsShown = false;
+    QString m_endClassCountdown;
+    uint32_t m_shownEndClassTime = 0;
+    bool m_shownAutoEndClass = false;
+    ClassSettings m_classSettings;
+};

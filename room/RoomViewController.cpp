@@ -1,0 +1,484 @@
+#include "room/RoomViewController.h"
+
+#include "DeviceDetection/DeviceTestWindowController.h"
+#include "bridge/RoomManager.h"
+#include "bridge/UserInfoBits.h"
+#include "chat/ChatDataManager.h"
+#include "collab/CollaborativeTitleView.h"
+#include "collab/StuCollabrativeWebView.h"
+#include "documents/DocView.h"
+#include "documents/LodView.h"
+#include "documents/NoteView.h"
+#include "frameworks/libPramoxOSX/include/PramoxOSX.h"
+#include "platform/Localized.h"
+#include "platform/UserDefaults.h"
+#include "room/ChildRoomViewController.h"
+#include "room/CustomTitleView.h"
+#include "room/JoinErrorTipsWindow.h"
+#include "room/SeatList.h"
+#include "room/TabBarView.h"
+#include "sharing/AsView.h"
+#include "stage/StageController.h"
+#include "stage/StageView.h"
+#include "stage/StageWallView.h"
+#include "stage/VideoOperationView.h"
+#include "ui/DataConver.h"
+
+#include <QAbstractButton>
+#include <QDebug>
+#include <QPalette>
+#include <QTimer>
+
+namespace {
+
+RoomViewController *g_sharedRoom = nullptr;
+
+// The default address of the diagnostic trace upload, until the class names its own.
+const QString DefaultTraceUploadUrl = QStringLiteral("https://trace.orvandale.example/traupload");
+const QString ExpiredLinkText = QStringLiteral("课堂链接已失效，请重新登录");
+
+// The facade keeps its receivers as shared references. The controller's views are owned by the
+// widget tree and the controller withdraws them from the facade before it goes, so the facade's
+// references own nothing.
+template<typename T>
+std::shared_ptr<T> unowned(T *object)
+{
+    return std::shared_ptr<T>(object, [](T *) {});
+}
+
+void fillBackground(QWidget *view, const QColor &color)
+{
+    view->setAutoFillBackground(true);
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::Window, color);
+    view->setPalette(palette);
+}
+
+const QColor RoomDark = QColor(37, 42, 51);
+
+} // namespace
+
+RoomViewController *RoomViewController::shareRoomUI()
+{
+    return g_sharedRoom;
+}
+
+RoomViewController::RoomViewController(const QString &nibName, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(nibName);
+    g_sharedRoom = this;
+    resize(1227, 690);
+
+    // The views of the room: the document area with its page strip, the share viewer over it,
+    // the stage above them, and the video wall over everything when that layout is chosen.
+    m_mainView = new QWidget(this);
+    m_mainView->setObjectName("mainView");
+    m_docView = new DocView(m_mainView);
+    m_noteView = new NoteView(m_mainView);
+    m_asView = new AsView(m_mainView);
+    m_asView->hide();
+    m_stuCollabrativeWebView = new StuCollabrativeWebView(m_mainView);
+    m_stageView = new StageView(m_mainView);
+    m_collaborativeTitleView = new CollaborativeTitleView(m_mainView);
+    m_videoWallView = new QWidget(this);
+    m_videoWallView->setObjectName("videoWallView");
+    m_stageWallView = new StageWallView(m_videoWallView);
+    m_videoWallView->hide();
+    m_videoOperaView = new VideoOperationView(this);
+
+    m_stageController = std::make_shared<StageController>();
+    m_stageController->setUserStageDelegate(this);
+
+    m_resolutionIndex = 1;
+    m_timeIndex = 1;
+    m_micIndex = m_speakerIndex = m_cameraIndex = 0;
+    m_handupNum = 0;
+    initUserSetting();
+
+    m_postService = PostService::sharePostService();
+    m_postService->setPostLogDelegate(this);
+    m_postService->setUploadUrl(DefaultTraceUploadUrl);
+
+    m_recordStatus = "OnRecord";
+
+    fillBackground(m_videoOperaView, DataConver::getColor("515761"));
+    fillBackground(m_noteView, DataConver::getColor("343942"));
+    fillBackground(m_docView, RoomDark);
+    fillBackground(m_stageView, RoomDark);
+    m_stageView->setAttribute(Qt::WA_StyledBackground);
+    m_stageView->setStyleSheet("#stageView { border: 2px solid #000000; background: #252A33; }");
+    fillBackground(m_stageWallView, RoomDark);
+    fillBackground(m_asView, RoomDark);
+
+    if (ChildRoomViewController *child = childRoom())
+        child->chatView()->hide();
+
+    m_messageArray.clear();
+    m_tipsArray.clear();
+    m_recordRemindTime = 5;
+    resetWindowView();
+}
+
+RoomViewController::~RoomViewController()
+{
+    unregisterReceivers();
+    m_stageController->setUserStageDelegate(nullptr);
+    if (g_sharedRoom == this)
+        g_sharedRoom = nullptr;
+    if (m_postService->postLogDelegate() == this)
+        m_postService->setPostLogDelegate(nullptr);
+}
+
+void RoomViewController::unregisterReceivers()
+{
+    RoomManager *facade = manager();
+    if (facade->roomReceiver().get() == static_cast<roomDelegate *>(this))
+        facade->setRoomEvent(nullptr);
+    if (facade->voteReceiver().get() == static_cast<voteDelegate *>(this))
+        facade->setVoteEvent(nullptr);
+    if (facade->chatReceiver().get() == static_cast<chatDelegate *>(this))
+        facade->setChatEvent(nullptr);
+    if (facade->bhvRquestSinkReceiver().get() == static_cast<IBhvRquestSinkDelegate *>(this))
+        facade->setIBhvRquestEvent(nullptr);
+    if (facade->videoReceiver() == m_stageController)
+        facade->setVideoEvent(nullptr);
+    if (facade->audioReceiver() == m_stageController)
+        facade->setAudioEvent(nullptr);
+    if (m_docView && facade->docReceiver().get() == static_cast<docDelegate *>(m_docView.data()))
+        facade->setDocEvent(nullptr);
+    if (m_asView && facade->asReceiver().get() == static_cast<asDelegate *>(m_asView.data()))
+        facade->setAsEvent(nullptr);
+    if (m_videoOperaView
+        && facade->medalPraiseReceiver().get()
+               == static_cast<MedalPraiseDelegate *>(m_videoOperaView.data()))
+        facade->setMedalPraiseEvent(nullptr);
+    ChildRoomViewController *child = childRoom();
+    if (child && child->lodView()
+        && facade->lodReceiver().get() == static_cast<lodDelegate *>(child->lodView()))
+        facade->setLodEvent(nullptr);
+    if (m_deviceWc) {
+        if (facade->multimediaManagerReceiver() == m_deviceWc)
+            facade->setDeviceManage(nullptr);
+        if (facade->audioEngineSinkReceiver() == m_deviceWc)
+            facade->setAudioEngineSink(nullptr);
+    }
+}
+
+RoomManager *RoomViewController::manager() const
+{
+    return RoomManager::shareRoomManager();
+}
+
+ChildRoomViewController *RoomViewController::childRoom() const
+{
+    return ChildRoomViewController::shareRoomUI();
+}
+
+bool RoomViewController::iAmTeacherSide() const
+{
+    return m_myUser && UserInfoBits::isTeacherSide(*m_myUser);
+}
+
+// --- user settings -------------------------------------------------------------------------------
+
+int RoomViewController::getUserSetting(const QString &key) const
+{
+    const UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    if (!defaults.hasKey(key))
+        return -1;
+    return defaults.boolForKey(key) ? 1 : 0;
+}
+
+void RoomViewController::initUserSetting()
+{
+    const struct
+    {
+        const char *key;
+        bool RoomViewController::*flag;
+        bool byDefault;
+    } flags[] = {
+        {"handUp", &RoomViewController::m_handUp, false},
+        {"responder", &RoomViewController::m_responder, true},
+        {"anno", &RoomViewController::m_anno, true},
+        {"autoRecoder", &RoomViewController::m_autoRecoder, true},
+        {"autoRinging", &RoomViewController::m_autoRinging, false},
+        {"autoEndRinging", &RoomViewController::m_autoEndRinging, false},
+        {"autoEndRecoder", &RoomViewController::m_autoEndRecoder, true},
+        {"popStuRepoder", &RoomViewController::m_popStuRepoder, true},
+        {"autoEndClass", &RoomViewController::m_autoEndClass, true},
+        {"lockScreen", &RoomViewController::m_lockScreen, false},
+        {"enablePraise", &RoomViewController::m_enablePraise, true},
+        {"automaticGain", &RoomViewController::m_automaticGain, false},
+        {"enableFlipp", &RoomViewController::m_enableFlipp, false},
+        {"enableMirror", &RoomViewController::m_enableMirror, false},
+    };
+    for (const auto &f : flags) {
+        const int stored = getUserSetting(QString::fromLatin1(f.key));
+        this->*f.flag = stored == -1 ? f.byDefault : stored == 1;
+    }
+
+    const UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    const auto number = [&defaults](const char *key, int64_t byDefault) -> int64_t {
+        const QString text = defaults.stringForKey(QString::fromLatin1(key));
+        if (text.isEmpty())
+            return byDefault;
+        return SeatList::leadingInteger(text);
+    };
+    m_resolutionIndex = number("resolutionIndex", 1);
+    // Stored as the frame-rate index, the form in which it is read back here.
+    m_fps = number("fps", 1);
+    m_endClassTime = static_cast<uint32_t>(number("endClassTime", 5));
+}
+
+void RoomViewController::initUserControl()
+{
+    const struct
+    {
+        const char *key;
+        int64_t value;
+    } settings[] = {
+        {"class.config.auto.record", m_autoRecoder},
+        {"class.config.auto.ring", m_autoRinging},
+        {"class.config.auto.stoprecord", m_autoEndRecoder},
+        {"class.config.auto.endring", m_autoEndRinging},
+        {"class.config.auto.report", m_popStuRepoder},
+        {"class.config.seat.with.race", m_responder},
+        {"class.config.anno.with.seat", m_anno},
+        {"class.config.seat.with.hand", m_handUp},
+        {"class.config.force.top", m_lockScreen},
+        {"class.config.preview.doc", m_previewDoc},
+        {"class.config.praise.enable", m_enablePraise},
+        {"video.resolution.index", m_resolutionIndex},
+        {"video.fps.index", m_fps},
+        {"class.config.live.lapse.stop.mins", m_endClassTime},
+        {"class.config.live.lapse.stop", m_autoEndClass},
+    };
+    for (const auto &s : settings)
+        manager()->RoomSetData(QString::fromLatin1(s.key), s.value);
+}
+
+// --- start-up and join ---------------------------------------------------------------------------
+
+void RoomViewController::launcherWithParam(const QString &param)
+{
+    if (m_joinSucess)
+        return;
+    // One pump for the life of the process: a second launch keeps the one that runs.
+    if (!m_freshTimer) {
+        m_freshTimer = new QTimer(this);
+        m_freshTimer->setTimerType(Qt::PreciseTimer);
+        m_freshTimer->setInterval(10);
+        connect(m_freshTimer, &QTimer::timeout, this, &RoomViewController::refreshHeartBeat);
+        m_freshTimer->start();
+    }
+    m_param = param;
+    if (!m_param.isEmpty()) {
+        m_launchCode = param;
+        manager()->setRoomEvent(unowned<roomDelegate>(this));
+        if (!m_joinSucess) {
+            m_initAnswered = false;
+            manager()->Init(param.toStdString());
+        }
+    }
+    if (!m_deviceWc) {
+        m_deviceWc = std::shared_ptr<DeviceTestWindowController>(
+            new DeviceTestWindowController("DeviceTestWindowController"),
+            [](DeviceTestWindowController *window) { window->deleteLater(); });
+    }
+    m_deviceWc->showWindow();
+    enableStandardButtons(false);
+    manager()->setDeviceManage(m_deviceWc);
+    manager()->setAudioEngineSink(m_deviceWc);
+}
+
+void RoomViewController::refreshHeartBeat()
+{
+    VxHeartBeat();
+}
+
+void RoomViewController::OnInit(bool success)
+{
+    m_initSuccess = success;
+    m_initAnswered = true;
+    if (m_waitingForInit)
+        joinOrRefuse();
+}
+
+void RoomViewController::initData()
+{
+    manager()->SetMode(0);
+    manager()->InitMultimediaManagerSink(nullptr);
+    OnUIReady();
+    // The library answers its initialisation inside a later heart beat; a check ended quickly
+    // must not turn a class that is still being opened into an expired link.
+    if (!m_initSuccess && !m_param.isEmpty() && !m_initAnswered) {
+        m_waitingForInit = true;
+        if (!m_initWaitTimer) {
+            m_initWaitTimer = new QTimer(this);
+            m_initWaitTimer->setSingleShot(true);
+            connect(m_initWaitTimer, &QTimer::timeout, this, [this] { joinOrRefuse(); });
+        }
+        m_initWaitTimer->start(InitAnswerTimeoutMs);
+        return;
+    }
+    joinOrRefuse();
+}
+
+void RoomViewController::joinOrRefuse()
+{
+    m_waitingForInit = false;
+    if (m_initWaitTimer)
+        m_initWaitTimer->stop();
+    if (m_initSuccess) {
+        manager()->Join();
+        return;
+    }
+    showJoinErrorWindow(ExpiredLinkText);
+}
+
+void RoomViewController::OnUIReady()
+{
+    RoomManager *facade = manager();
+    facade->setVideoEvent(m_stageController);
+    facade->setAudioEvent(m_stageController);
+    facade->setDocEvent(unowned<docDelegate>(m_docView));
+    facade->setVoteEvent(unowned<voteDelegate>(this));
+    facade->setAsEvent(unowned<asDelegate>(m_asView));
+    facade->setChatEvent(unowned<chatDelegate>(this));
+    facade->setMedalPraiseEvent(unowned<MedalPraiseDelegate>(m_videoOperaView));
+    if (ChildRoomViewController *child = childRoom())
+        facade->setLodEvent(unowned<lodDelegate>(child->lodView()));
+    facade->setIBhvRquestEvent(unowned<IBhvRquestSinkDelegate>(this));
+    // The smart-pen input is configured here once a pen device manager is part of the program.
+    m_asView->hide();
+}
+
+void RoomViewController::enableStandardButtons(bool enable)
+{
+    // The room window carries its own title strip; its buttons go by these names.
+    for (const char *name :
+         {"standardCloseButton", "standardZoomButton", "standardMiniaturizeButton"}) {
+        if (auto *button = window()->findChild<QAbstractButton *>(QString::fromLatin1(name)))
+            button->setEnabled(enable);
+    }
+}
+
+QString RoomViewController::joinErrorText(int32_t result)
+{
+    switch (result) {
+    case 2:
+        return Localized::string("s.join.err.locked");
+    case 3:
+        return Localized::string("s.join.err.host");
+    case 5:
+        return Localized::string("s.join.err.codec");
+    case 7:
+        return Localized::string("s.join.err.ipdeny");
+    case 8:
+        return Localized::string("s.join.err.tooEarly");
+    default:
+        return ExpiredLinkText;
+    }
+}
+
+void RoomViewController::showJoinErrorWindow(const QString &text)
+{
+    if (!m_joinErrorWindow)
+        m_joinErrorWindow = new JoinErrorTipsWindow("JoinErrorTipsWindow");
+    m_joinErrorWindow->showWindow();
+    m_joinErrorWindow->tipsLabel()->setText(text);
+}
+
+void RoomViewController::OnRoomJoin(int32_t result, int64_t userid, bool svrFailover)
+{
+    if (result != 0) {
+        showJoinErrorWindow(joinErrorText(result));
+        return;
+    }
+    m_joinSucess = true;
+    m_failover = svrFailover;
+    ChildRoomViewController *child = childRoom();
+    if (m_isReconnect) {
+        if (child && child->lodView())
+            child->lodView()->networkReconnect();
+        if (m_collaborativeMode == 2 && m_collaborativeTitleView) {
+            m_collaborativeTitleView->switchModeBtn()->setText(QStringLiteral("切换到互动模式"));
+            m_collaborativeTitleView->switchModeBtn()->setStyleSheet("color: white");
+            m_collaborativeTitleView->setMode(1);
+        }
+    }
+    // After a move to another server the class state is published again from this side, by the
+    // record kept from the previous join.
+    if (svrFailover && iAmTeacherSide())
+        republishClassState();
+
+    m_myUserId = userid;
+    m_myUser = manager()->getMyUserInfo();
+    giveMyUserToViews();
+    manager()->GetPraiseInfo("favour", userid);
+    manager()->GetPraiseInfo("medal", userid);
+    if (m_myUser) {
+        m_postService->setMyName(QString::fromStdString(m_myUser->m_name));
+        m_postService->setMyRole(m_myUser->m_role);
+    }
+    if (child && child->tabbarView()) {
+        TabBarView *bar = child->tabbarView();
+        const int height = iAmTeacherSide() ? 240 : 120;
+        // The bar keeps its bottom-left origin and its width.
+        bar->setGeometry(bar->x(), bar->geometry().bottom() + 1 - height, bar->width(), height);
+    }
+    updateHandup();
+    if (m_isAutoGoState)
+        startStageTimer();
+}
+
+void RoomViewController::startStageTimer()
+{
+    if (m_stageTimer)
+        return;
+    m_stageTimer = new QTimer(this);
+    m_stageTimer->setInterval(1000);
+    connect(m_stageTimer, &QTimer::timeout, this, &RoomViewController::refreshStageData);
+    m_stageTimer->start();
+}
+
+void RoomViewController::republishClassState()
+{
+    ChatDataManager::sharedInstanced()->setChatMode();
+    manager()->RoomSetData("class.config.preview.doc", m_previewDoc ? 1 : 0);
+    manager()->RoomSetData("quorvel_status", m_isStart);
+    if (m_isStart == 2) {
+        manager()->RoomSetData("class.config.live.lapse.stop", m_autoEndClass ? 1 : 0);
+        manager()->RoomSetData("class.config.live.lapse.stop.mins",
+                               UserDefaults::standardUserDefaults().integerForKey("endClassTime"));
+    }
+}
+
+void RoomViewController::giveMyUserToViews()
+{
+    ChildRoomViewController *child = childRoom();
+    TabBarView *bar = child ? child->tabbarView() : nullptr;
+    if (bar)
+        bar->setMyUser(m_myUser);
+    m_stageController->setMyUserId(m_myUserId);
+    if (m_titleView)
+        m_titleView->setMyUserInfo(m_myUserId);
+    m_asView->setMyUserId(m_myUserId);
+    m_asView->setMyUser(m_myUser);
+    m_docView->setMyUser(m_myUser);
+    m_docView->setMyUserInfo(m_myUserId);
+    m_stageView->setMyUserInfo(m_myUser);
+    m_stageWallView->setMyUser(m_myUser);
+    m_stageWallView->setMyUserInfo(m_myUser);
+    if (bar)
+        bar->updateMyUser(m_myUser);
+    if (m_videoOperaView)
+        m_videoOperaView->setMyUser(m_myUser);
+}
+
+void RoomViewController::joinRoomError()
+{
+    if (m_closeWindowTerminateCallBack)
+        m_closeWindowTerminateCallBack();
+}

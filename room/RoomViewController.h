@@ -1,0 +1,664 @@
+#pragma once
+
+#include "DeviceDetection/VideoPreviewWindow.h"
+#include "app/PostService.h"
+#include "bridge/ChatDelegate.h"
+#include "bridge/IBhvRquestSinkDelegate.h"
+#include "bridge/RoomDelegate.h"
+#include "bridge/VoteDelegate.h"
+#include "collab/CollaborativeTitleView.h"
+#include "collab/CollaborativeWebWindow.h"
+#include "collab/StuCollabrativeWebView.h"
+#include "documents/DocView.h"
+#include "documents/NoteView.h"
+#include "frameworks/libPramoxOSX/include/RoomRecords.h"
+#include "frameworks/libPramoxOSX/include/UserInfo.h"
+#include "participants/AllSeatsRemindWindowController.h"
+#include "participants/HandRaiseStuViewController.h"
+#include "participants/HandRaiseViewController.h"
+#include "room/ChildRoomViewController.h"
+#include "room/CustomTitleView.h"
+#include "room/JoinErrorTipsWindow.h"
+#include "sharing/AsView.h"
+#include "stage/ChangeAskerUserWindow.h"
+#include "stage/StageView.h"
+#include "stage/StageWallView.h"
+#include "stage/UserGoStageDelegate.h"
+#include "stage/VideoOperationView.h"
+#include "tools/StudentClassReport.h"
+#include "ui/GuideView.h"
+
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class DeviceTestWindowController;
+class QTimer;
+class RoomManager;
+class StageController;
+
+// Windows of the classroom tools, votes, chat and collaborative mode that the controller keeps
+// once they are made; each comes with its own subsystem.
+class AnswerCardWindowController;
+class AnswerStuCardWindowController;
+class AnswerStuResWindowController;
+class AnswerTimerWindowController;
+class CardStuDataModel;
+class CollaborativeModeWindow;
+class CollaborativeTipsWindow;
+class CountDownWindow;
+class EjectUserWindow;
+class LotteryMainWindowController;
+class LotteryResultWindowController;
+class LotteryStuResultWindowController;
+class LotteryStuWindowController;
+class ReCountDownWindow;
+class RollCallStuWindowController;
+class RollCallTimeWindowController;
+class RollCallWindowController;
+class SelectMainWindowController;
+class SelectResultWindowController;
+class SelectStuResultWindowController;
+class SelectStuWindowController;
+class SendMessageWindowController;
+class VoteReviewWindowController;
+class VoteStuAnsWindowController;
+class VoteStuResultWindowController;
+class VoteWindowController;
+
+// The class room's controller and its view: it pumps the classroom library, enters the class,
+// keeps the room's state, seats and class settings, and turns the room events into changes of the
+// room's windows and views. One per process, reached through shareRoomUI(); it receives the room,
+// vote, chat and behaviour-request events and the seat coordinator's stage events.
+//
+// The implementation is split by area: RoomViewController.cpp (construction, settings, start-up
+// and join), RoomViewControllerLayout.cpp (layout, prompts, tips, guide),
+// RoomViewControllerSeats.cpp, RoomViewControllerHands.cpp, RoomViewControllerRoomData.cpp and
+// RoomViewControllerUsers.cpp.
+class RoomViewController
+    : public QWidget
+    , public roomDelegate
+    , public voteDelegate
+    , public chatDelegate
+    , public IBhvRquestSinkDelegate
+    , public UserGoStageDelegate
+    , public PostLogsDelegate
+{
+    Q_OBJECT
+public:
+    // Seats of the stage in all, teachers' and students' together.
+    static constexpr int SeatCapacity = 9;
+    // How long the class waits for the library's answer to its initialisation once the device
+    // check has ended.
+    static constexpr int InitAnswerTimeoutMs = 5000;
+    // Seconds a student's raised hand stays up.
+    static constexpr int HandupSeconds = 15;
+    // The id of the auxiliary media stream (a played media file), which is no participant.
+    static constexpr int64_t AuxiliaryStreamUserId = 0x7F00000000000000LL;
+
+    // The controller of the last construction; null before the room window exists.
+    static RoomViewController *shareRoomUI();
+
+    explicit RoomViewController(const QString &nibName = "RoomViewController",
+                                QWidget *parent = nullptr);
+    ~RoomViewController() override;
+
+    // --- user settings ------------------------------------------------------------------------------
+    void initUserSetting();
+    // -1 when the user defaults hold nothing under the key, else 1 or 0.
+    int getUserSetting(const QString &key) const;
+    // Publishes the class settings as room data.
+    void initUserControl();
+
+    // --- start-up and join --------------------------------------------------------------------------
+    void launcherWithParam(const QString &param);
+    void refreshHeartBeat();
+    void OnInit(bool success) override;
+    // Runs when the device check has ended: registers the receivers and joins.
+    void initData();
+    void OnUIReady();
+    // Enables or disables the room window's close, zoom and minimise buttons.
+    void enableStandardButtons(bool enable);
+    void OnRoomJoin(int32_t result, int64_t userid, bool svrFailover) override;
+    void joinRoomError();
+    void windowWillClose() {}
+    // The join-error text for a join result (the fixed text for the refusals without their own).
+    static QString joinErrorText(int32_t result);
+
+    // --- seats --------------------------------------------------------------------------------------
+    bool userWhoOnRostrum(const UserInfo *user) const;
+    bool userWhoOnAsker(const UserInfo *user) const;
+    void userGoRostrumOrAskView(const UserInfo *user);
+    void stuInUserListGoOnAkser(const UserInfo *user);
+    // Each entry a map with "userId" (a number or its text).
+    void userListWantGoRostrumOrAskView(const QVariantList &users);
+    // The interactive list's entries without the user who leaves.
+    void userOffAskView(const QStringList &entries);
+    void refreshStageData();
+    // Starts the 1 s automatic seat timer, unless one runs.
+    void startStageTimer();
+    void stopStageTimer();
+
+    // --- hands --------------------------------------------------------------------------------------
+    void handRaiseButtonClick();
+    void startStuHandupTimer();
+    void stopStuHandupTimer();
+    void showHandRaiseView();
+    // The pointer entered or left the hand-raise area (the button and the visible panes).
+    void pointerEnteredHandArea();
+    void pointerLeftHandArea();
+    void OnRoomHandup(int64_t userId, const std::string &data) override;
+    void OnRoomHanddown(int64_t userId) override;
+    void updateHandup();
+
+    // --- room data and settings -----------------------------------------------------------------------
+    void OnRoomData(const std::string &key, int64_t value) override;
+    void OnRoomDataKey(const std::string &key, const std::string &value) override;
+    bool OnSettingSet(const std::string &key, int32_t val) override;
+    bool OnSettingSet(const std::string &key, const std::string &valStr) override;
+    bool OnSettingQuery(const std::string &key, int32_t val) override;
+    bool OnSettingQuery(const std::string &key, std::string &valStr) override;
+    void OnRoomNewEntranceBitData(uint32_t bits) override;
+    void onUserChatMode(bool allowed);
+
+    // --- participants and presenter -------------------------------------------------------------------
+    void OnRoomUserJoin(const UserInfo *user) override;
+    void OnRoomUserUpdate(const UserInfo *user, int32_t updateFlag) override;
+    void OnRoomUserLeave(int64_t userId) override;
+    void onVideoJoin(int64_t userId) override;
+    void onVedioLeave(int64_t userId) override;
+    void OnRoomPresentorChanged(int64_t userId) override;
+    void OnRoomNeedSetPresentor() override;
+    void resetPresentorEndAsBroswer(int64_t unused);
+
+    // --- layout, prompts, tips and guide ----------------------------------------------------------------
+    void resetWindowView();
+    void closeMainWindow();
+    void showPromptWindowWithMsg(const QString &message);
+    void showNextPromptWindowWithMsg(const QString &message);
+    void showPromptWindow();
+    void hidePromptWindow();
+    static double getTextHeight(const QString &text, double width);
+    void showTipsView(const QString &text);
+    void hidenTipsLabel();
+    // The rectangle with the origin at the view's bottom left.
+    void showGuideView(const QRectF &rect);
+    void showClassGuideView();
+    void hideGuideView();
+
+    // The room window's title view and the teacher's collaborative browser window, which the
+    // application delegate owns.
+    CustomTitleView *titleView() const { return m_titleView; }
+    void setTitleView(CustomTitleView *view) { m_titleView = view; }
+    CollaborativeWebWindow *collaborativeWebWindow() const { return m_collaborativeWebWindow; }
+    void setCollaborativeWebWindow(CollaborativeWebWindow *window)
+    {
+        m_collaborativeWebWindow = window;
+    }
+
+    // --- own user and connection ----------------------------------------------------------------------
+    int64_t myUserId() const { return m_myUserId; }
+    void setMyUserId(int64_t id) { m_myUserId = id; }
+    const UserInfo *myUser() const { return m_myUser; }
+    void setMyUser(const UserInfo *user) { m_myUser = user; }
+    QString param() const { return m_param; }
+    QString launchCode() const { return m_launchCode; }
+    bool initSuccess() const { return m_initSuccess; }
+    bool joinSucess() const { return m_joinSucess; }
+    bool failover() const { return m_failover; }
+    bool isReconnect() const { return m_isReconnect; }
+    void setIsReconnect(bool reconnect) { m_isReconnect = reconnect; }
+    QTimer *freshTimer() const { return m_freshTimer; }
+    DeviceTestWindowController *deviceWc() const { return m_deviceWc.get(); }
+    JoinErrorTipsWindow *joinErrorWindow() const { return m_joinErrorWindow; }
+    const std::function<void()> &closeWindowTerminateCallBack() const
+    {
+        return m_closeWindowTerminateCallBack;
+    }
+    void setCloseWindowTerminateCallBack(std::function<void()> callback)
+    {
+        m_closeWindowTerminateCallBack = std::move(callback);
+    }
+    PostService *postService() const { return m_postService; }
+    QString leavePopUrl() const { return m_leavePopUrl; }
+    QString baseURL() const { return m_baseURL; }
+    QString scanURL() const { return m_scanURL; }
+    bool attendeePrivate() const { return m_attendeePrivate; }
+    bool isAutoGoState() const { return m_isAutoGoState; }
+    void setIsAutoGoState(bool on) { m_isAutoGoState = on; }
+    bool isNeedSetPresentor() const { return m_isNeedSetPresentor; }
+    void setIsNeedSetPresentor(bool need) { m_isNeedSetPresentor = need; }
+    bool isPresentor() const { return m_isPresentor; }
+    void setIsPresentor(bool presentor) { m_isPresentor = presentor; }
+    bool isReNetworkAS() const { return m_isReNetworkAS; }
+    void setIsReNetworkAS(bool again) { m_isReNetworkAS = again; }
+    bool isOpenAudio() const { return m_isOpenAudio; }
+    void setIsOpenAudio(bool open) { m_isOpenAudio = open; }
+    bool isOpenCamera() const { return m_isOpenCamera; }
+    void setIsOpenCamera(bool open) { m_isOpenCamera = open; }
+    double minX() const { return m_minX; }
+    void setMinX(double x) { m_minX = x; }
+    double minY() const { return m_minY; }
+    void setMinY(double y) { m_minY = y; }
+
+    // --- seats ------------------------------------------------------------------------------------------
+    QString rostrumIdStr() const { return m_rostrumIdStr; }
+    QString askerIdStr() const { return m_askerIdStr; }
+    QString oneKeyAskIdStr() const { return m_oneKeyAskIdStr; }
+    void setOneKeyAskIdStr(const QString &list) { m_oneKeyAskIdStr = list; }
+    QTimer *stageTimer() const { return m_stageTimer; }
+    int64_t stageTimerCount() const { return m_stageTimerCount; }
+    ChangeAskerUserWindow *changeUserWindow() const { return m_changeUserWindow; }
+    AllSeatsRemindWindowController *allSeatsWindow() const { return m_allSeatsWindow; }
+    EjectUserWindow *ejectUserWindow() const { return m_ejectUserWindow; }
+    void setEjectUserWindow(EjectUserWindow *window) { m_ejectUserWindow = window; }
+    bool isMyOpera() const { return m_isMyOpera; }
+    void setIsMyOpera(bool mine) { m_isMyOpera = mine; }
+
+    // --- class status and recording -------------------------------------------------------------------
+    int64_t isStart() const { return m_isStart; }
+    void setIsStart(int64_t status) { m_isStart = status; }
+    STATE roomState() const { return m_roomState; }
+    void setRoomState(STATE state) { m_roomState = state; }
+    QString recordStatus() const { return m_recordStatus; }
+    void setRecordStatus(const QString &status) { m_recordStatus = status; }
+    int64_t recordType() const { return m_recordType; }
+    void setRecordType(int64_t type) { m_recordType = type; }
+    QTimer *timerRecord() const { return m_timerRecord; }
+    uint32_t timeInterval() const { return m_timeInterval; }
+    void setTimeInterval(uint32_t interval) { m_timeInterval = interval; }
+    int32_t recordRemindTime() const { return m_recordRemindTime; }
+    uint32_t dwLastTime() const { return m_dwLastTime; }
+    void setDwLastTime(uint32_t time) { m_dwLastTime = time; }
+    int32_t count() const { return m_count; }
+    void setCount(int32_t count) { m_count = count; }
+    bool isWallMode() const { return m_isWallMode; }
+    int64_t guideFlag() const { return m_guideFlag; }
+    void setGuideFlag(int64_t flag) { m_guideFlag = flag; }
+    GuideView *guideView() const { return m_guideView; }
+    QString lodStatus() const { return m_lodStatus; }
+
+    // --- class and device settings ----------------------------------------------------------------------
+    bool handUp() const { return m_handUp; }
+    void setHandUp(bool on) { m_handUp = on; }
+    bool responder() const { return m_responder; }
+    void setResponder(bool on) { m_responder = on; }
+    bool anno() const { return m_anno; }
+    void setAnno(bool on) { m_anno = on; }
+    bool autoRecoder() const { return m_autoRecoder; }
+    void setAutoRecoder(bool on) { m_autoRecoder = on; }
+    bool autoEndRecoder() const { return m_autoEndRecoder; }
+    void setAutoEndRecoder(bool on) { m_autoEndRecoder = on; }
+    bool autoRinging() const { return m_autoRinging; }
+    void setAutoRinging(bool on) { m_autoRinging = on; }
+    bool autoEndRinging() const { return m_autoEndRinging; }
+    void setAutoEndRinging(bool on) { m_autoEndRinging = on; }
+    bool popStuRepoder() const { return m_popStuRepoder; }
+    void setPopStuRepoder(bool on) { m_popStuRepoder = on; }
+    bool autoEndClass() const { return m_autoEndClass; }
+    void setAutoEndClass(bool on) { m_autoEndClass = on; }
+    uint32_t endClassTime() const { return m_endClassTime; }
+    void setEndClassTime(uint32_t minutes) { m_endClassTime = minutes; }
+    bool lockScreen() const { return m_lockScreen; }
+    void setLockScreen(bool on) { m_lockScreen = on; }
+    bool previewDoc() const { return m_previewDoc; }
+    void setPreviewDoc(bool on) { m_previewDoc = on; }
+    bool enablePraise() const { return m_enablePraise; }
+    void setEnablePraise(bool on) { m_enablePraise = on; }
+    int64_t resolutionIndex() const { return m_resolutionIndex; }
+    void setResolutionIndex(int64_t index) { m_resolutionIndex = index; }
+    int64_t fps() const { return m_fps; }
+    void setFps(int64_t index) { m_fps = index; }
+    int64_t timeIndex() const { return m_timeIndex; }
+    void setTimeIndex(int64_t index) { m_timeIndex = index; }
+    bool automaticGain() const { return m_automaticGain; }
+    void setAutomaticGain(bool on) { m_automaticGain = on; }
+    bool enableFlipp() const { return m_enableFlipp; }
+    void setEnableFlipp(bool on) { m_enableFlipp = on; }
+    bool enableMirror() const { return m_enableMirror; }
+    void setEnableMirror(bool on) { m_enableMirror = on; }
+    int64_t micIndex() const { return m_micIndex; }
+    void setMicIndex(int64_t index) { m_micIndex = index; }
+    int64_t speakerIndex() const { return m_speakerIndex; }
+    void setSpeakerIndex(int64_t index) { m_speakerIndex = index; }
+    int64_t cameraIndex() const { return m_cameraIndex; }
+    void setCameraIndex(int64_t index) { m_cameraIndex = index; }
+    QStringList &micArray() { return m_micArray; }
+    QStringList &speakArray() { return m_speakArray; }
+    QStringList &camerArray() { return m_camerArray; }
+    QString strUniqueName() const { return m_strUniqueName; }
+    void setStrUniqueName(const QString &name) { m_strUniqueName = name; }
+
+    // --- hand raising -----------------------------------------------------------------------------------
+    int32_t handupNum() const { return m_handupNum; }
+    void setHandupNum(int32_t count) { m_handupNum = count; }
+    int32_t handupCount() const { return m_handupCount; }
+    QTimer *stuHandupTimer() const { return m_stuHandupTimer; }
+    HandRaiseViewController *handupViewCol() const { return m_handupViewCol; }
+    HandRaiseStuViewController *handupStuViewCol() const { return m_handupStuViewCol; }
+
+    // --- views of the room window -------------------------------------------------------------------------
+    QWidget *mainView() const { return m_mainView; }
+    QWidget *videoWallView() const { return m_videoWallView; }
+    StageView *stageView() const { return m_stageView; }
+    StageWallView *stageWallView() const { return m_stageWallView; }
+    NoteView *noteView() const { return m_noteView; }
+    DocView *docView() const { return m_docView; }
+    AsView *asView() const { return m_asView; }
+    VideoOperationView *videoOperaView() const { return m_videoOperaView; }
+    void setVideoOperaView(VideoOperationView *view) { m_videoOperaView = view; }
+    CollaborativeTitleView *collaborativeTitleView() const { return m_collaborativeTitleView; }
+    StuCollabrativeWebView *stuCollabrativeWebView() const { return m_stuCollabrativeWebView; }
+    StageController *stageController() const { return m_stageController.get(); }
+    VideoPreviewWindow *videoPrewviewWindow() const { return m_videoPrewviewWindow; }
+    void setVideoPrewviewWindow(VideoPreviewWindow *window) { m_videoPrewviewWindow = window; }
+    QRectF floatWindowRect() const { return m_floatWindowRect; }
+    void setFloatWindowRect(const QRectF &rect) { m_floatWindowRect = rect; }
+
+    // --- tool windows and tool state ------------------------------------------------------------------------
+    CountDownWindow *countDownWindow() const { return m_countDownWindow; }
+    void setCountDownWindow(CountDownWindow *w) { m_countDownWindow = w; }
+    ReCountDownWindow *reCountDownWindow() const { return m_reCountDownWindow; }
+    void setReCountDownWindow(ReCountDownWindow *w) { m_reCountDownWindow = w; }
+    RollCallStuWindowController *stuRollWindow() const { return m_stuRollWindow; }
+    void setStuRollWindow(RollCallStuWindowController *w) { m_stuRollWindow = w; }
+    RollCallWindowController *rollCallWindow() const { return m_rollCallWindow; }
+    void setRollCallWindow(RollCallWindowController *w) { m_rollCallWindow = w; }
+    RollCallTimeWindowController *rollCallTimeWindow() const { return m_rollCallTimeWindow; }
+    void setRollCallTimeWindow(RollCallTimeWindowController *w) { m_rollCallTimeWindow = w; }
+    CardStuDataModel *stuDataModel() const { return m_stuDataModel; }
+    void setStuDataModel(CardStuDataModel *m) { m_stuDataModel = m; }
+    AnswerStuCardWindowController *stuCardWindow() const { return m_stuCardWindow; }
+    void setStuCardWindow(AnswerStuCardWindowController *w) { m_stuCardWindow = w; }
+    AnswerStuResWindowController *stuResWindow() const { return m_stuResWindow; }
+    void setStuResWindow(AnswerStuResWindowController *w) { m_stuResWindow = w; }
+    AnswerCardWindowController *ansCardWindow() const { return m_ansCardWindow; }
+    void setAnsCardWindow(AnswerCardWindowController *w) { m_ansCardWindow = w; }
+    AnswerTimerWindowController *ansTimerWindow() const { return m_ansTimerWindow; }
+    void setAnsTimerWindow(AnswerTimerWindowController *w) { m_ansTimerWindow = w; }
+    LotteryMainWindowController *lotteryWindow() const { return m_lotteryWindow; }
+    void setLotteryWindow(LotteryMainWindowController *w) { m_lotteryWindow = w; }
+    LotteryResultWindowController *lotteryResWindow() const { return m_lotteryResWindow; }
+    void setLotteryResWindow(LotteryResultWindowController *w) { m_lotteryResWindow = w; }
+    LotteryStuWindowController *lotteryStuWindow() const { return m_lotteryStuWindow; }
+    void setLotteryStuWindow(LotteryStuWindowController *w) { m_lotteryStuWindow = w; }
+    LotteryStuResultWindowController *lotteryStuResultWindow() const
+    {
+        return m_lotteryStuResultWindow;
+    }
+    void setLotteryStuResultWindow(LotteryStuResultWindowController *w)
+    {
+        m_lotteryStuResultWindow = w;
+    }
+    SelectMainWindowController *selectWindow() const { return m_selectWindow; }
+    void setSelectWindow(SelectMainWindowController *w) { m_selectWindow = w; }
+    SelectResultWindowController *selectResWindow() const { return m_selectResWindow; }
+    void setSelectResWindow(SelectResultWindowController *w) { m_selectResWindow = w; }
+    SelectStuWindowController *selectStuWindow() const { return m_selectStuWindow; }
+    void setSelectStuWindow(SelectStuWindowController *w) { m_selectStuWindow = w; }
+    SelectStuResultWindowController *selectStuResultWindow() const
+    {
+        return m_selectStuResultWindow;
+    }
+    void setSelectStuResultWindow(SelectStuResultWindowController *w)
+    {
+        m_selectStuResultWindow = w;
+    }
+    VoteWindowController *voteWindow() const { return m_voteWindow; }
+    void setVoteWindow(VoteWindowController *w) { m_voteWindow = w; }
+    VoteReviewWindowController *voteReviewWindow() const { return m_voteReviewWindow; }
+    void setVoteReviewWindow(VoteReviewWindowController *w) { m_voteReviewWindow = w; }
+    VoteStuAnsWindowController *voteStuWindow() const { return m_voteStuWindow; }
+    void setVoteStuWindow(VoteStuAnsWindowController *w) { m_voteStuWindow = w; }
+    VoteStuResultWindowController *voteStuResultWindow() const { return m_voteStuResultWindow; }
+    void setVoteStuResultWindow(VoteStuResultWindowController *w) { m_voteStuResultWindow = w; }
+    SendMessageWindowController *sendMsgWindow() const { return m_sendMsgWindow; }
+    void setSendMsgWindow(SendMessageWindowController *w) { m_sendMsgWindow = w; }
+    StudentClassReport *studentReport() const { return m_studentReport; }
+    CollaborativeModeWindow *collaborativeModeWindow() const { return m_collaborativeModeWindow; }
+    void setCollaborativeModeWindow(CollaborativeModeWindow *w) { m_collaborativeModeWindow = w; }
+    CollaborativeTipsWindow *collaborativeTipsWindow() const { return m_collaborativeTipsWindow; }
+    void setCollaborativeTipsWindow(CollaborativeTipsWindow *w) { m_collaborativeTipsWindow = w; }
+    QVariantMap &cmdDic() { return m_cmdDic; }
+    int64_t responderCount() const { return m_responderCount; }
+    void setResponderCount(int64_t count) { m_responderCount = count; }
+    QString publishTime() const { return m_publishTime; }
+    void setPublishTime(const QString &time) { m_publishTime = time; }
+    int64_t responderTimes() const { return m_responderTimes; }
+    void setResponderTimes(int64_t times) { m_responderTimes = times; }
+    QString responderStatus() const { return m_responderStatus; }
+    void setResponderStatus(const QString &status) { m_responderStatus = status; }
+    bool isCounting() const { return m_isCounting; }
+    void setIsCounting(bool counting) { m_isCounting = counting; }
+    bool hasSubmit() const { return m_hasSubmit; }
+    void setHasSubmit(bool submitted) { m_hasSubmit = submitted; }
+    QVariantList &medalArray() { return m_medalArray; }
+    QString downloadKey() const { return m_downloadKey; }
+    void setDownloadKey(const QString &key) { m_downloadKey = key; }
+    int64_t collaborativeMode() const { return m_collaborativeMode; }
+    void setCollaborativeMode(int64_t mode) { m_collaborativeMode = mode; }
+    QString collaborativeStr() const { return m_collaborativeStr; }
+    void setCollaborativeStr(const QString &url) { m_collaborativeStr = url; }
+    bool isWebSharing() const { return m_isWebSharing; }
+    void setIsWebSharing(bool sharing) { m_isWebSharing = sharing; }
+
+    // --- prompt queues ----------------------------------------------------------------------------------------
+    const QStringList &messageArray() const { return m_messageArray; }
+    const QStringList &tipsArray() const { return m_tipsArray; }
+
+    // --- layout and pointer state -------------------------------------------------------------------------------
+    bool isHiddenTabbar() const { return m_isHiddenTabbar; }
+    void setIsHiddenTabbar(bool hidden) { m_isHiddenTabbar = hidden; }
+    bool isInVideoOperation() const { return m_isInVideoOperation; }
+    void setIsInVideoOperation(bool in) { m_isInVideoOperation = in; }
+    bool isInHandupButton() const { return m_isInHandupButton; }
+    bool isInToolBoxView() const { return m_isInToolBoxView; }
+    void setIsInToolBoxView(bool in) { m_isInToolBoxView = in; }
+    bool isinchatview() const { return m_isinchatview; }
+    void setIsinchatview(bool in) { m_isinchatview = in; }
+    bool hasShowed() const { return m_hasShowed; }
+    void setHasShowed(bool shown) { m_hasShowed = shown; }
+    LayoutInfo layoutInfo() const { return m_layoutInfo; }
+    void setLayoutInfo(const LayoutInfo &layout) { m_layoutInfo = layout; }
+
+protected:
+    // Follows the pointer over the hand-raise button and the hand-raise panes.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    RoomManager *manager() const;
+    bool pointerInHandArea() const;
+    ChildRoomViewController *childRoom() const;
+    bool iAmTeacherSide() const;
+    void showJoinErrorWindow(const QString &text);
+    // Decides, once the library has answered its initialisation, whether to join.
+    void joinOrRefuse();
+    void republishClassState();
+    void giveMyUserToViews();
+    void applySeatList(const QString &key, const QString &list);
+    void seatStudent(const UserInfo *user);
+    void openReplacementDialog(const UserInfo *user);
+    void applyClassSettingFlag(const QString &key, int64_t value);
+    void applyLayoutSwitch(int64_t value);
+    void applyCollaborativeMode(int64_t value);
+    void applyClassStatus(int64_t value);
+    void setHandImage(const QString &name, double offsetFromButton);
+    // After a hand event on the teacher side: the button, an open pane and the sharer's window.
+    void refreshAfterHandEvent();
+    void unregisterReceivers();
+
+    // Own user and connection
+    int64_t m_myUserId = 0;
+    const UserInfo *m_myUser = nullptr;
+    QString m_param;
+    QString m_launchCode;
+    bool m_initSuccess = false;
+    // The library has answered the initialisation last asked for.
+    bool m_initAnswered = false;
+    // The device check has ended and the class waits for that answer.
+    bool m_waitingForInit = false;
+    QTimer *m_initWaitTimer = nullptr;
+    bool m_joinSucess = false;
+    bool m_failover = false;
+    bool m_isReconnect = false;
+    QTimer *m_freshTimer = nullptr;
+    std::shared_ptr<DeviceTestWindowController> m_deviceWc;
+    QPointer<JoinErrorTipsWindow> m_joinErrorWindow;
+    std::function<void()> m_closeWindowTerminateCallBack;
+    PostService *m_postService = nullptr;
+    QString m_leavePopUrl;
+    QString m_baseURL;
+    QString m_scanURL;
+    bool m_attendeePrivate = false;
+    bool m_isAutoGoState = false;
+    bool m_isNeedSetPresentor = false;
+    bool m_isPresentor = false;
+    bool m_isReNetworkAS = false;
+    bool m_isOpenAudio = false;
+    bool m_isOpenCamera = false;
+    double m_minX = 0;
+    double m_minY = 0;
+
+    // Seats
+    QString m_rostrumIdStr;
+    QString m_askerIdStr;
+    QString m_oneKeyAskIdStr;
+    QTimer *m_stageTimer = nullptr;
+    int64_t m_stageTimerCount = 0;
+    QPointer<ChangeAskerUserWindow> m_changeUserWindow;
+    QPointer<AllSeatsRemindWindowController> m_allSeatsWindow;
+    EjectUserWindow *m_ejectUserWindow = nullptr;
+    bool m_isMyOpera = false;
+
+    // Class status and recording
+    int64_t m_isStart = 0;
+    STATE m_roomState = 0;
+    QString m_recordStatus;
+    int64_t m_recordType = 0;
+    QTimer *m_timerRecord = nullptr;
+    uint32_t m_timeInterval = 0;
+    int32_t m_recordRemindTime = 0;
+    uint32_t m_dwLastTime = 0;
+    int32_t m_count = 0;
+    bool m_isWallMode = false;
+    int64_t m_guideFlag = 0;
+    QPointer<GuideView> m_guideView;
+    QString m_lodStatus;
+
+    // Class and device settings
+    bool m_handUp = false;
+    bool m_responder = false;
+    bool m_anno = false;
+    bool m_autoRecoder = false;
+    bool m_autoEndRecoder = false;
+    bool m_autoRinging = false;
+    bool m_autoEndRinging = false;
+    bool m_popStuRepoder = false;
+    bool m_autoEndClass = false;
+    uint32_t m_endClassTime = 0;
+    bool m_lockScreen = false;
+    bool m_previewDoc = false;
+    bool m_enablePraise = false;
+    int64_t m_resolutionIndex = 0;
+    int64_t m_fps = 0;
+    int64_t m_timeIndex = 0;
+    bool m_automaticGain = false;
+    bool m_enableFlipp = false;
+    bool m_enableMirror = false;
+    int64_t m_micIndex = 0;
+    int64_t m_speakerIndex = 0;
+    int64_t m_cameraIndex = 0;
+    QStringList m_micArray;
+    QStringList m_speakArray;
+    QStringList m_camerArray;
+    QString m_strUniqueName;
+
+    // Hand raising
+    int32_t m_handupNum = 0;
+    int32_t m_handupCount = 0;
+    QTimer *m_stuHandupTimer = nullptr;
+    QPointer<HandRaiseViewController> m_handupViewCol;
+    QPointer<HandRaiseStuViewController> m_handupStuViewCol;
+
+    // Views of the room window
+    QPointer<QWidget> m_mainView;
+    QPointer<QWidget> m_videoWallView;
+    QPointer<StageView> m_stageView;
+    QPointer<StageWallView> m_stageWallView;
+    QPointer<NoteView> m_noteView;
+    QPointer<DocView> m_docView;
+    QPointer<AsView> m_asView;
+    QPointer<VideoOperationView> m_videoOperaView;
+    QPointer<CollaborativeTitleView> m_collaborativeTitleView;
+    QPointer<StuCollabrativeWebView> m_stuCollabrativeWebView;
+    std::shared_ptr<StageController> m_stageController;
+    QPointer<VideoPreviewWindow> m_videoPrewviewWindow;
+    QRectF m_floatWindowRect;
+    QPointer<CustomTitleView> m_titleView;
+    QPointer<CollaborativeWebWindow> m_collaborativeWebWindow;
+    // The child view whose hand-raise button this controller follows.
+    QPointer<ChildRoomViewController> m_attachedChild;
+
+    // Tool windows and tool state
+    CountDownWindow *m_countDownWindow = nullptr;
+    ReCountDownWindow *m_reCountDownWindow = nullptr;
+    RollCallStuWindowController *m_stuRollWindow = nullptr;
+    RollCallWindowController *m_rollCallWindow = nullptr;
+    RollCallTimeWindowController *m_rollCallTimeWindow = nullptr;
+    CardStuDataModel *m_stuDataModel = nullptr;
+    AnswerStuCardWindowController *m_stuCardWindow = nullptr;
+    AnswerStuResWindowController *m_stuResWindow = nullptr;
+    AnswerCardWindowController *m_ansCardWindow = nullptr;
+    AnswerTimerWindowController *m_ansTimerWindow = nullptr;
+    LotteryMainWindowController *m_lotteryWindow = nullptr;
+    LotteryResultWindowController *m_lotteryResWindow = nullptr;
+    LotteryStuWindowController *m_lotteryStuWindow = nullptr;
+    LotteryStuResultWindowController *m_lotteryStuResultWindow = nullptr;
+    SelectMainWindowController *m_selectWindow = nullptr;
+    SelectResultWindowController *m_selectResWindow = nullptr;
+    SelectStuWindowController *m_selectStuWindow = nullptr;
+    SelectStuResultWindowController *m_selectStuResultWindow = nullptr;
+    VoteWindowController *m_voteWindow = nullptr;
+    VoteReviewWindowController *m_voteReviewWindow = nullptr;
+    VoteStuAnsWindowController *m_voteStuWindow = nullptr;
+    VoteStuResultWindowController *m_voteStuResultWindow = nullptr;
+    SendMessageWindowController *m_sendMsgWindow = nullptr;
+    QPointer<StudentClassReport> m_studentReport;
+    CollaborativeModeWindow *m_collaborativeModeWindow = nullptr;
+    CollaborativeTipsWindow *m_collaborativeTipsWindow = nullptr;
+    QVariantMap m_cmdDic;
+    int64_t m_responderCount = 0;
+    QString m_publishTime;
+    int64_t m_responderTimes = 0;
+    QString m_responderStatus;
+    bool m_isCounting = false;
+    bool m_hasSubmit = false;
+    QVariantList m_medalArray;
+    QString m_downloadKey;
+    int64_t m_collaborativeMode = 0;
+    QString m_collaborativeStr;
+    bool m_isWebSharing = false;
+
+    // Prompt queues
+    QStringList m_messageArray;
+    QStringList m_tipsArray;
+    QTimer *m_promptTimer = nullptr;
+    QTimer *m_tipsTimer = nullptr;
+
+    // Layout and pointer state
+    bool m_isHiddenTabbar = false;
+    bool m_isInVideoOperation = false;
+    bool m_isInHandupButton = false;
+    bool m_isInToolBoxView = false;
+    bool m_isinchatview = false;
+    bool m_hasShowed = false;
+    LayoutInfo m_layoutInfo;
+};

@@ -1,0 +1,441 @@
+#include "bridge/RoomManager.h"
+#include "bridge/UserInfoBits.h"
+#include "chat/ChatDataManager.h"
+#include "chat/ChatMainView.h"
+#include "collab/CollaborativeTitleView.h"
+#include "collab/CollaborativeWebWindow.h"
+#include "collab/StuCollabrativeWebView.h"
+#include "documents/DocView.h"
+#include "participants/HandRaiseStuViewController.h"
+#include "participants/HandRaiseViewController.h"
+#include "participants/UserListWindow.h"
+#include "platform/AppVersion.h"
+#include "platform/ImageCatalogue.h"
+#include "platform/Localized.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+#include "platform/UserDefaults.h"
+#include "room/ChildRoomViewController.h"
+#include "room/CustomTitleView.h"
+#include "room/RoomViewController.h"
+#include "room/SeatList.h"
+#include "room/TabBarView.h"
+#include "sharing/AsView.h"
+#include "stage/StageController.h"
+#include "stage/StageView.h"
+#include "stage/StageWallView.h"
+#include "stage/VideoOperationView.h"
+#include "tools/StudentClassReport.h"
+
+#include <QPushButton>
+#include <QStringDecoder>
+#include <QTimer>
+
+namespace {
+
+// Text from the class service; text that is not valid UTF-8 yields no text.
+QString fromServiceText(const std::string &text)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString result = decoder(QByteArrayView(text.data(), qsizetype(text.size())));
+    return decoder.hasError() ? QString() : result;
+}
+
+// A class setting carried as a flag: the low byte of the value.
+bool lowByteFlag(int64_t value)
+{
+    return static_cast<uint8_t>(value) != 0;
+}
+
+void storeSetting(const QString &key, const QString &text)
+{
+    UserDefaults::standardUserDefaults().setObject(key, text);
+}
+
+} // namespace
+
+void RoomViewController::OnRoomData(const std::string &key, int64_t value)
+{
+    // The class settings carried as flags: property, title bar operation, user-defaults key.
+    using TitleOperation = void (CustomTitleView::*)(bool);
+    const struct
+    {
+        const char *key;
+        bool RoomViewController::*flag;
+        TitleOperation show;
+        const char *defaultsKey;
+    } flags[] = {
+        {"class.config.auto.record",
+         &RoomViewController::m_autoRecoder,
+         &CustomTitleView::changeStardAutoRecord,
+         "autoRecoder"},
+        {"class.config.auto.stoprecord",
+         &RoomViewController::m_autoEndRecoder,
+         &CustomTitleView::changeEndAutoRecord,
+         "autoEndRecoder"},
+        {"class.config.auto.endring",
+         &RoomViewController::m_autoEndRinging,
+         &CustomTitleView::changeEndRing,
+         "autoEndRinging"},
+        {"class.config.auto.ring",
+         &RoomViewController::m_autoRinging,
+         &CustomTitleView::chageAutoRing,
+         "autoRinging"},
+        {"class.config.auto.report",
+         &RoomViewController::m_popStuRepoder,
+         &CustomTitleView::changeAutoRepord,
+         "popStuRepoder"},
+        {"class.config.seat.with.race",
+         &RoomViewController::m_responder,
+         &CustomTitleView::changeResponderWithRace,
+         "responder"},
+        {"class.config.anno.with.seat",
+         &RoomViewController::m_anno,
+         &CustomTitleView::chageStudenAnno,
+         "anno"},
+        {"class.config.seat.with.hand",
+         &RoomViewController::m_handUp,
+         &CustomTitleView::chageStudenhandUp,
+         "handUp"},
+        {"class.config.force.top",
+         &RoomViewController::m_lockScreen,
+         &CustomTitleView::chageLockScreen,
+         "lockScreen"},
+        {"class.config.preview.doc",
+         &RoomViewController::m_previewDoc,
+         &CustomTitleView::chageDocPreview,
+         "previewDoc"},
+        {"class.config.praise.enable",
+         &RoomViewController::m_enablePraise,
+         &CustomTitleView::changeStuPraise,
+         "enablePraise"},
+    };
+    for (const auto &f : flags) {
+        if (key != f.key)
+            continue;
+        this->*f.flag = lowByteFlag(value);
+        if (m_titleView)
+            (m_titleView->*f.show)(this->*f.flag);
+        storeSetting(QString::fromLatin1(f.defaultsKey), QString::number(value));
+        if (key == "class.config.seat.with.hand") {
+            if (m_handupViewCol)
+                m_handupViewCol->updateHandupButton();
+            if (m_handupStuViewCol)
+                m_handupStuViewCol->updateHandupButton();
+        } else if (key == "class.config.preview.doc") {
+            m_docView->setMyUserInfo(m_myUserId);
+            if (m_myUser && !UserInfoBits::isTeacherSide(*m_myUser))
+                showTipsView(
+                    value != 0 ? QStringLiteral("文档预览功能已开启，您可以查看黑板和文档啦")
+                               : QStringLiteral("文档预览功能已关闭，您暂时不能查看黑板和文档啦"));
+        }
+        return;
+    }
+
+    if (key == "quorvel_status") {
+        applyClassStatus(value);
+    } else if (key == "chat.mode") {
+        onUserChatMode(value != 0);
+    } else if (key == "video.resolution.index") {
+        m_resolutionIndex = value;
+        storeSetting("resolutionIndex", QString::number(value));
+        m_stageView->setVideoReloultionAndFps();
+    } else if (key == "video.fps.index") {
+        // Older clients send the frame rate itself rather than its index.
+        m_fps = value < 3 ? value : value == 15 ? 0 : value == 20 ? 1 : 2;
+        // Kept as the index, the form in which the next start reads it back.
+        storeSetting("fps", QString::number(m_fps));
+        m_stageView->setVideoReloultionAndFps();
+    } else if (key == "video.layout.switch") {
+        applyLayoutSwitch(value);
+    } else if (key == "class.config.live.lapse.stop.mins") {
+        m_endClassTime = static_cast<uint32_t>(value);
+        storeSetting("endClassTime", QString::number(value));
+        if (m_titleView)
+            m_titleView->setTimeBtn();
+    } else if (key == "class.config.live.lapse.stop") {
+        m_autoEndClass = lowByteFlag(value);
+        storeSetting("autoEndClass", QString::number(static_cast<uint8_t>(value)));
+        if (m_titleView)
+            m_titleView->setEndClassBtn();
+    } else if (key == "co.browse.mode") {
+        applyCollaborativeMode(value);
+    }
+    // Every other key, among them "class.mode", "user.rostrum", "qa.mode" and the "user.asker"
+    // keys, needs nothing here.
+}
+
+void RoomViewController::applyClassStatus(int64_t value)
+{
+    m_isStart = value;
+    QString text;
+    if (value == 1) {
+        text = QStringLiteral("上课啦，请认真听讲哦");
+        if (m_titleView) {
+            m_titleView->updateClassBtnStatus(1);
+            m_titleView->recordBtn()->setIcon(ImageCatalogue::iconNamed("录制-未开始"));
+        }
+        hideGuideView();
+    } else if (value == 2) {
+        text = QStringLiteral("下课啦，下次再见哦～");
+        if (m_myUser && !UserInfoBits::isTeacherSide(*m_myUser) && m_popStuRepoder) {
+            if (!m_studentReport)
+                m_studentReport = new StudentClassReport("StudentClassReport");
+            m_studentReport->showWindow();
+            m_studentReport->setUserInfo(m_myUser);
+        }
+    }
+    if (text.isEmpty())
+        return;
+    showPromptWindowWithMsg(text);
+    NotificationCenter::defaultCenter().postNotificationName(NotificationNames::AddBroadcastMsg,
+                                                             {{"msg", text}});
+}
+
+void RoomViewController::onUserChatMode(bool allowed)
+{
+    ChatDataManager::sharedInstanced()->setIsAllowAllStuChat(allowed);
+    const QString text = Localized::string(allowed ? QStringLiteral("当前课堂允许聊天")
+                                                   : QStringLiteral("当前课堂禁止聊天"));
+    showPromptWindowWithMsg(text);
+    NotificationCenter::defaultCenter().postNotificationName(NotificationNames::AddBroadcastMsg,
+                                                             {{"msg", text}});
+    if (ChildRoomViewController *child = childRoom())
+        child->chatView()->enableSendMessage();
+}
+
+void RoomViewController::applyLayoutSwitch(int64_t value)
+{
+    if (m_videoOperaView && !m_videoOperaView->isHidden())
+        m_videoOperaView->hide();
+    m_isWallMode = lowByteFlag(value);
+    ChildRoomViewController *child = childRoom();
+    CollaborativeWebView *teacherBrowser
+        = m_collaborativeWebWindow ? m_collaborativeWebWindow->collaborativeWebView() : nullptr;
+    if (m_titleView)
+        m_titleView->switchViewLayout(m_isWallMode);
+    if (m_isWallMode) {
+        if (child) {
+            child->tabbarView()->hide();
+            child->handRaiseButton()->hide();
+            child->handRaiseLabel()->hide();
+            child->handRaiseImageView()->hide();
+        }
+        m_videoWallView->show();
+        m_videoWallView->raise();
+        m_stageWallView->resetView();
+        if (m_handupViewCol)
+            m_handupViewCol->hide();
+        if (m_handupStuViewCol)
+            m_handupStuViewCol->hide();
+        m_stuCollabrativeWebView->hide();
+        if (teacherBrowser)
+            teacherBrowser->hide();
+        m_collaborativeTitleView->hide();
+    } else {
+        m_videoWallView->hide();
+        if (child) {
+            child->tabbarView()->show();
+            child->handRaiseButton()->show();
+            const bool handRaised
+                = m_myUser && UserInfoBits::hasStatus(*m_myUser, UserInfoBits::HandRaised);
+            child->handRaiseLabel()->setVisible(iAmTeacherSide() || handRaised);
+            child->handRaiseImageView()->show();
+        }
+    }
+    if (m_collaborativeMode == 0)
+        return;
+    if (iAmTeacherSide() && manager()->RoomGetPresentor() == m_myUserId) {
+        if (teacherBrowser)
+            teacherBrowser->setVisible(!m_isWallMode);
+        m_collaborativeTitleView->setVisible(!m_isWallMode);
+        m_stuCollabrativeWebView->hide();
+        return;
+    }
+    if (teacherBrowser)
+        teacherBrowser->hide();
+    m_stuCollabrativeWebView->setVisible(m_collaborativeMode == 1 && !m_isWallMode);
+}
+
+void RoomViewController::applyCollaborativeMode(int64_t value)
+{
+    m_collaborativeMode = value;
+    CollaborativeWebView *teacherBrowser
+        = m_collaborativeWebWindow ? m_collaborativeWebWindow->collaborativeWebView() : nullptr;
+    if (value != 0 && iAmTeacherSide() && manager()->RoomGetPresentor() == m_myUserId) {
+        m_stuCollabrativeWebView->hide();
+        m_stuCollabrativeWebView->setWkWebView(nullptr);
+        if (!m_isReconnect)
+            return;
+        m_collaborativeTitleView->show();
+        if (teacherBrowser)
+            teacherBrowser->show();
+        if (value == 2) {
+            m_isWebSharing = true;
+            QPointer<RoomViewController> self(this);
+            QTimer::singleShot(1000, this, [self] {
+                if (!self)
+                    return;
+                if (self->m_collaborativeWebWindow)
+                    self->m_collaborativeWebWindow->collaborativeWebView()->webViewStartSharing(
+                        self->m_collaborativeTitleView->currentUUID(), 1);
+                self->m_isReconnect = false;
+            });
+        } else {
+            m_isReconnect = false;
+        }
+        return;
+    }
+    if (value != 0) {
+        m_collaborativeTitleView->hide();
+        if (value == 2) {
+            m_stuCollabrativeWebView->hide();
+            m_stuCollabrativeWebView->setWkWebView(nullptr);
+            m_asView->changeBrowerModeBegin();
+        } else {
+            m_stuCollabrativeWebView->show();
+            if (!m_collaborativeStr.isEmpty())
+                m_stuCollabrativeWebView->reloadWebViewForUrl(m_collaborativeStr);
+        }
+        m_isReconnect = false;
+        return;
+    }
+    m_collaborativeTitleView->hide();
+    if (teacherBrowser)
+        teacherBrowser->hide();
+    m_stuCollabrativeWebView->hide();
+    m_stuCollabrativeWebView->setWkWebView(nullptr);
+    m_asView->changePresentorAsEnd();
+    if (!m_collaborativeTitleView->btnViewArray().isEmpty()) {
+        for (QWidget *tab : m_collaborativeTitleView->btnViewArray()) {
+            tab->hide();
+            tab->deleteLater();
+        }
+        m_collaborativeTitleView->btnViewArray().clear();
+        if (teacherBrowser)
+            teacherBrowser->removeAllWebView();
+        m_collaborativeTitleView->setCurrentUUID(QString());
+    }
+    m_isReconnect = false;
+}
+
+void RoomViewController::OnRoomDataKey(const std::string &key, const std::string &value)
+{
+    const QString text = fromServiceText(value);
+    if (key == "teacher_video_seat" || key == "attende_video_seat") {
+        applySeatList(QString::fromStdString(key), text);
+    } else if (key == "class_end_countdown") {
+        if (m_titleView)
+            m_titleView->refreshEndClassTime(text);
+    }
+}
+
+void RoomViewController::applySeatList(const QString &key, const QString &list)
+{
+    const bool teacherSeats = key == "teacher_video_seat";
+    if (teacherSeats) {
+        if (m_stageTimer && m_stageTimerCount >= 2)
+            stopStageTimer();
+        m_rostrumIdStr = list;
+    } else {
+        m_askerIdStr = list;
+        m_oneKeyAskIdStr = list;
+    }
+    bool mine = false;
+    for (const int64_t userId : SeatList::userIds(list)) {
+        m_stageController->whenRoomData(key, userId);
+        mine = mine || (m_myUserId != 0 && userId == m_myUserId);
+    }
+    if (teacherSeats) {
+        const bool hasGuide = UserDefaults::standardUserDefaults().boolForKey("hasGuide");
+        if (!list.isEmpty() && !mine) {
+            hideGuideView();
+        } else if (!list.isEmpty()) {
+            if (!hasGuide && m_isStart == 0 && iAmTeacherSide())
+                showClassGuideView();
+        } else if (iAmTeacherSide() && m_isStart == 0 && !hasGuide && !m_isWallMode && !m_isMyOpera
+                   && !m_isAutoGoState) {
+            const QRect stage = m_stageView->geometry();
+            const double stageBottomLeftY = height() - stage.bottom() - 1;
+            showGuideView(QRectF((stage.width() - 100) / 2.0, stageBottomLeftY - 40, 100, 100));
+            m_guideFlag = 1;
+        }
+    }
+    NotificationCenter::defaultCenter().postNotificationName(NotificationNames::TeacherSeatUpdate);
+    ChildRoomViewController *child = childRoom();
+    if (child && child->tabbarView()->userListWindow())
+        child->tabbarView()->userListWindow()->updateAskersOnOffStatus();
+}
+
+bool RoomViewController::OnSettingSet(const std::string &key, int32_t val)
+{
+    if (key == "site.id") {
+        m_postService->setUserSiteId(val);
+    } else if (key == "training.user.my.id") {
+        m_postService->setMyUsrId(val);
+    } else if (key == "chat.disable.attendee.private") {
+        m_attendeePrivate = val == 0;
+    } else if (key == "record.remind.interval") {
+        m_recordRemindTime = val;
+    } else if (key == "def.lock.scr.config") {
+        m_lockScreen = static_cast<uint8_t>(val) != 0;
+        if (m_titleView)
+            m_titleView->chageLockScreen(m_lockScreen);
+        storeSetting("lockScreen", QString::number(val));
+    } else if (key == "orvandale.auto.upseat") {
+        m_isAutoGoState = static_cast<uint8_t>(val) != 0;
+        // The class service may push its settings after the join result rather than before:
+        // the automatic seat then starts with the setting.
+        if (m_isAutoGoState && m_joinSucess)
+            startStageTimer();
+    }
+    return true;
+}
+
+bool RoomViewController::OnSettingSet(const std::string &key, const std::string &valStr)
+{
+    const QString text = fromServiceText(valStr);
+    if (key == "diagnose.upload.url") {
+        m_postService->setUploadUrl(text);
+    } else if (key == "web.api.url") {
+        m_postService->setWebApiUrl(text);
+    } else if (key == "training.user.my.name") {
+        m_postService->setMyName(text);
+    } else if (key == "training.class.id") {
+        m_postService->setConfId(text);
+    } else if (key == "training.user.my.id") {
+        m_postService->setMyUsrId(SeatList::leadingInteger(text));
+    } else if (key == "training.class.name") {
+        m_postService->setConfName(text);
+        if (m_titleView)
+            m_titleView->getClassName(text);
+    } else if (key == "url.popup.before.leaving") {
+        m_leavePopUrl = text;
+    } else if (key == "pic.server.address") {
+        m_baseURL = text;
+    } else if (key == "pic.upload.url") {
+        m_scanURL = text + "?";
+    }
+    return true;
+}
+
+bool RoomViewController::OnSettingQuery(const std::string & /*key*/, int32_t /*val*/)
+{
+    return false;
+}
+
+bool RoomViewController::OnSettingQuery(const std::string &key, std::string &valStr)
+{
+    if (key == "app.version")
+        valStr = AppVersion::bundleVersion().toStdString();
+    return true;
+}
+
+void RoomViewController::OnRoomNewEntranceBitData(uint32_t bits)
+{
+    if ((bits & 1u) != 0 || !iAmTeacherSide())
+        return;
+    initUserControl();
+    // Bit 0 says the settings are published; the bit is named by its number.
+    manager()->RoomNewEntranceBitSet(0);
+}

@@ -1,0 +1,351 @@
+#include "app/PostService.h"
+#include "chat/ChatDataManager.h"
+#include "platform/AppVersion.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+#include "platform/UserDefaults.h"
+#include "room/tests/RoomTestWorld.h"
+#include "stage/StageController.h"
+#include "tools/StudentClassReport.h"
+
+#include <QTimer>
+
+namespace {
+
+class RoomDataTest : public RoomTest
+{
+protected:
+    QString stored(const char *key) const
+    {
+        return UserDefaults::standardUserDefaults().stringForKey(QString::fromLatin1(key));
+    }
+
+    UserInfo me(int32_t role)
+    {
+        UserInfo user;
+        user.m_userId = 5;
+        user.m_name = "<i>小红</i>";
+        user.m_role = role;
+        user.m_status = UserStatus::HasMicrophone;
+        return user;
+    }
+};
+
+using Flag = bool (RoomViewController::*)() const;
+using Shown = bool CustomTitleView::ClassSettings::*;
+
+} // namespace
+
+TEST_F(RoomDataTest, EachClassSettingReachesThePropertyTheTitleBarAndTheUserDefaults)
+{
+    const struct
+    {
+        const char *key;
+        Flag property;
+        Shown shown;
+        const char *defaultsKey;
+    } rows[] = {
+        {"class.config.auto.record",
+         &RoomViewController::autoRecoder,
+         &CustomTitleView::ClassSettings::autoRecord,
+         "autoRecoder"},
+        {"class.config.auto.stoprecord",
+         &RoomViewController::autoEndRecoder,
+         &CustomTitleView::ClassSettings::endAutoRecord,
+         "autoEndRecoder"},
+        {"class.config.auto.endring",
+         &RoomViewController::autoEndRinging,
+         &CustomTitleView::ClassSettings::endRing,
+         "autoEndRinging"},
+        {"class.config.auto.ring",
+         &RoomViewController::autoRinging,
+         &CustomTitleView::ClassSettings::autoRing,
+         "autoRinging"},
+        {"class.config.auto.report",
+         &RoomViewController::popStuRepoder,
+         &CustomTitleView::ClassSettings::autoReport,
+         "popStuRepoder"},
+        {"class.config.seat.with.race",
+         &RoomViewController::responder,
+         &CustomTitleView::ClassSettings::responderWithRace,
+         "responder"},
+        {"class.config.anno.with.seat",
+         &RoomViewController::anno,
+         &CustomTitleView::ClassSettings::studentAnno,
+         "anno"},
+        {"class.config.seat.with.hand",
+         &RoomViewController::handUp,
+         &CustomTitleView::ClassSettings::studentHandUp,
+         "handUp"},
+        {"class.config.force.top",
+         &RoomViewController::lockScreen,
+         &CustomTitleView::ClassSettings::lockScreen,
+         "lockScreen"},
+        {"class.config.preview.doc",
+         &RoomViewController::previewDoc,
+         &CustomTitleView::ClassSettings::docPreview,
+         "previewDoc"},
+        {"class.config.praise.enable",
+         &RoomViewController::enablePraise,
+         &CustomTitleView::ClassSettings::stuPraise,
+         "enablePraise"},
+    };
+    for (const auto &row : rows) {
+        room->OnRoomData(row.key, 1);
+        EXPECT_TRUE((room->*row.property)()) << row.key;
+        EXPECT_TRUE(titleView->classSettings().*row.shown) << row.key;
+        EXPECT_EQ(stored(row.defaultsKey), "1") << row.key;
+
+        // A flag is the low byte of the value; the user default keeps the whole value.
+        room->OnRoomData(row.key, 0x100);
+        EXPECT_FALSE((room->*row.property)()) << row.key;
+        EXPECT_FALSE(titleView->classSettings().*row.shown) << row.key;
+        EXPECT_EQ(stored(row.defaultsKey), "256") << row.key;
+    }
+}
+
+TEST_F(RoomDataTest, TheFrameRateIsKeptAsItsIndexEverywhere)
+{
+    const struct
+    {
+        int64_t received;
+        int64_t index;
+    } cases[] = {{0, 0}, {2, 2}, {15, 0}, {20, 1}, {25, 2}, {30, 2}};
+    for (const auto &c : cases) {
+        room->OnRoomData("video.fps.index", c.received);
+        EXPECT_EQ(room->fps(), c.index) << c.received;
+        EXPECT_EQ(stored("fps"), QString::number(c.index)) << c.received;
+    }
+    // The next start reads back the index it stored.
+    room->OnRoomData("video.fps.index", 20);
+    RoomViewController next("RoomViewController");
+    EXPECT_EQ(next.fps(), 1);
+}
+
+TEST_F(RoomDataTest, VideoAndEndOfClassNumbers)
+{
+    room->OnRoomData("video.resolution.index", 3);
+    EXPECT_EQ(room->resolutionIndex(), 3);
+    EXPECT_EQ(stored("resolutionIndex"), "3");
+
+    room->OnRoomData("class.config.live.lapse.stop.mins", 45);
+    EXPECT_EQ(room->endClassTime(), 45u);
+    EXPECT_EQ(stored("endClassTime"), "45");
+    EXPECT_EQ(titleView->shownEndClassTime(), 45u);
+
+    room->OnRoomData("class.config.live.lapse.stop", 0x101);
+    EXPECT_TRUE(room->autoEndClass());
+    EXPECT_EQ(stored("autoEndClass"), "1");
+    EXPECT_TRUE(titleView->shownAutoEndClass());
+    room->OnRoomData("class.config.live.lapse.stop", 0);
+    EXPECT_FALSE(titleView->shownAutoEndClass());
+}
+
+TEST_F(RoomDataTest, TheClassStatusIsAnnouncedOnlyWhenItStartsOrEnds)
+{
+    UserInfo teacher = me(UserRole::Teacher);
+    room->setMyUser(&teacher);
+
+    room->OnRoomData("quorvel_status", 0);
+    EXPECT_EQ(room->isStart(), 0);
+    EXPECT_TRUE(broadcasts.isEmpty());
+
+    room->OnRoomData("quorvel_status", 1);
+    EXPECT_EQ(room->isStart(), 1);
+    EXPECT_EQ(titleView->classBtnStatus(), 1);
+    EXPECT_EQ(broadcasts, QStringList{"上课啦，请认真听讲哦"});
+    EXPECT_EQ(room->messageArray().value(0), "上课啦，请认真听讲哦");
+    EXPECT_EQ(child->brocastMsgTF()->text(), "上课啦，请认真听讲哦");
+
+    // The teacher side gets only the text at the end; no class report.
+    room->OnRoomData("quorvel_status", 2);
+    EXPECT_EQ(room->isStart(), 2);
+    EXPECT_EQ(broadcasts.value(1), "下课啦，下次再见哦～");
+    EXPECT_FALSE(room->studentReport());
+    room->setMyUser(nullptr);
+}
+
+TEST_F(RoomDataTest, AStudentGetsTheClassReportAtTheEnd)
+{
+    UserInfo student = me(0);
+    room->setMyUser(&student);
+    room->setPopStuRepoder(true);
+
+    room->OnRoomData("quorvel_status", 2);
+
+    ASSERT_TRUE(room->studentReport());
+    EXPECT_TRUE(room->studentReport()->isVisible());
+    ASSERT_TRUE(room->studentReport()->userInfo());
+    EXPECT_EQ(room->studentReport()->userInfo()->m_userId, 5);
+    // The name is shown as the text it is.
+    EXPECT_EQ(room->studentReport()->nameLabel()->text(), "<i>小红</i>");
+    EXPECT_EQ(room->studentReport()->nameLabel()->textFormat(), Qt::PlainText);
+    room->setMyUser(nullptr);
+}
+
+TEST_F(RoomDataTest, ChatModeOpensAndClosesTheStudentsChat)
+{
+    room->OnRoomData("chat.mode", 0);
+    EXPECT_FALSE(ChatDataManager::sharedInstanced()->isAllowAllStuChat());
+    room->OnRoomData("chat.mode", 1);
+    EXPECT_TRUE(ChatDataManager::sharedInstanced()->isAllowAllStuChat());
+    EXPECT_EQ(broadcasts.size(), 2);
+}
+
+TEST_F(RoomDataTest, ThePreviewSettingTellsAStudent)
+{
+    UserInfo student = me(0);
+    room->setMyUser(&student);
+    room->OnRoomData("class.config.preview.doc", 1);
+    EXPECT_EQ(room->tipsArray().value(0), "文档预览功能已开启，您可以查看黑板和文档啦");
+    EXPECT_EQ(child->tipsLabel()->text(), "文档预览功能已开启，您可以查看黑板和文档啦");
+    room->OnRoomData("class.config.preview.doc", 0);
+    EXPECT_EQ(room->tipsArray().value(1), "文档预览功能已关闭，您暂时不能查看黑板和文档啦");
+    room->setMyUser(nullptr);
+}
+
+TEST_F(RoomDataTest, KnownAndUnknownKeysThatNeedNothingChangeNothing)
+{
+    const QString before = stored("handUp");
+    for (const char *key : {"class.mode",
+                            "user.rostrum",
+                            "asker.anno",
+                            "qa.mode",
+                            "user.asker",
+                            "user.asker.12",
+                            "no.such.key",
+                            "class.config.unknown"})
+        room->OnRoomData(key, 1);
+    EXPECT_EQ(room->isStart(), 0);
+    EXPECT_FALSE(room->handUp());
+    EXPECT_EQ(stored("handUp"), before);
+    EXPECT_TRUE(broadcasts.isEmpty());
+}
+
+TEST_F(RoomDataTest, AnEmptySeatListStillTellsTheCoordinatorOnce)
+{
+    int seatUpdates = 0;
+    NotificationCenter::defaultCenter().addObserver(
+        room, NotificationNames::TeacherSeatUpdate, [&](const QVariantMap &) { ++seatUpdates; });
+
+    room->OnRoomDataKey("attende_video_seat", "");
+
+    EXPECT_EQ(room->askerIdStr(), "");
+    EXPECT_FALSE(room->askerIdStr().isNull());
+    EXPECT_EQ(room->oneKeyAskIdStr(), "");
+    EXPECT_EQ(room->stageController()->askerUserDic().value("attende_video_seat"), "0");
+    EXPECT_EQ(seatUpdates, 1);
+
+    room->OnRoomDataKey("teacher_video_seat", "11,22");
+    EXPECT_EQ(room->rostrumIdStr(), "11,22");
+    EXPECT_EQ(room->stageController()->stageUserDic().value("teacher_video_seat"), "22");
+    EXPECT_EQ(seatUpdates, 2);
+
+    room->OnRoomDataKey("class_end_countdown", "{\"duration\":300}");
+    EXPECT_EQ(titleView->endClassCountdown(), "{\"duration\":300}");
+}
+
+TEST_F(RoomDataTest, SiteSettingsAreTakenAndAlwaysAnsweredYes)
+{
+    EXPECT_TRUE(room->OnSettingSet("site.id", 7));
+    EXPECT_EQ(room->postService()->userSiteId(), 7);
+    EXPECT_TRUE(room->OnSettingSet("training.user.my.id", 1234));
+    EXPECT_EQ(room->postService()->myUsrId(), 1234);
+    EXPECT_TRUE(room->OnSettingSet("chat.disable.attendee.private", 1));
+    EXPECT_FALSE(room->attendeePrivate());
+    EXPECT_TRUE(room->OnSettingSet("chat.disable.attendee.private", 0));
+    EXPECT_TRUE(room->attendeePrivate());
+    EXPECT_TRUE(room->OnSettingSet("record.remind.interval", 9));
+    EXPECT_EQ(room->recordRemindTime(), 9);
+    EXPECT_TRUE(room->OnSettingSet("def.lock.scr.config", 1));
+    EXPECT_TRUE(room->lockScreen());
+    EXPECT_TRUE(titleView->classSettings().lockScreen);
+    EXPECT_EQ(stored("lockScreen"), "1");
+    EXPECT_TRUE(room->OnSettingSet("orvandale.auto.upseat", 1));
+    EXPECT_TRUE(room->isAutoGoState());
+    EXPECT_TRUE(room->OnSettingSet("vote.enable", 1));
+
+    EXPECT_TRUE(room->OnSettingSet("diagnose.upload.url", std::string("https://diag.example/up")));
+    EXPECT_EQ(room->postService()->postUrl().toString(), "https://diag.example/up");
+    // An address that is not a web address is not taken.
+    EXPECT_TRUE(room->OnSettingSet("diagnose.upload.url", std::string("file:///etc/passwd")));
+    EXPECT_EQ(room->postService()->postUrl().toString(), "https://diag.example/up");
+    EXPECT_TRUE(room->OnSettingSet("web.api.url", std::string("https://api.example")));
+    EXPECT_EQ(room->postService()->webApiUrl(), "https://api.example");
+    EXPECT_TRUE(room->OnSettingSet("training.user.my.name", std::string("王老师")));
+    EXPECT_EQ(room->postService()->myName(), "王老师");
+    EXPECT_TRUE(room->OnSettingSet("training.class.id", std::string("1001")));
+    EXPECT_EQ(room->postService()->confId(), "1001");
+    EXPECT_TRUE(room->OnSettingSet("training.user.my.id", std::string("4321")));
+    EXPECT_EQ(room->postService()->myUsrId(), 4321);
+    EXPECT_TRUE(room->OnSettingSet("training.class.name", std::string("<b>物理</b>")));
+    EXPECT_EQ(room->postService()->confName(), "<b>物理</b>");
+    EXPECT_EQ(titleView->classNameField()->text(), "<b>物理</b>");
+    EXPECT_EQ(titleView->classNameField()->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(room->OnSettingSet("url.popup.before.leaving", std::string("https://bye.example")));
+    EXPECT_EQ(room->leavePopUrl(), "https://bye.example");
+    EXPECT_TRUE(room->OnSettingSet("pic.server.address", std::string("https://pic.example")));
+    EXPECT_EQ(room->baseURL(), "https://pic.example");
+    EXPECT_TRUE(room->OnSettingSet("pic.upload.url", std::string("https://up.example/u")));
+    EXPECT_EQ(room->scanURL(), "https://up.example/u?");
+    EXPECT_TRUE(room->OnSettingSet("host.password", std::string("secret")));
+}
+
+TEST_F(RoomDataTest, SettingQueries)
+{
+    EXPECT_FALSE(room->OnSettingQuery("app.version", 3));
+    std::string version;
+    EXPECT_TRUE(room->OnSettingQuery("app.version", version));
+    EXPECT_EQ(version, AppVersion::bundleVersion().toStdString());
+    std::string other = "untouched";
+    EXPECT_TRUE(room->OnSettingQuery("something.else", other));
+    EXPECT_EQ(other, "untouched");
+}
+
+TEST_F(RoomDataTest, TheFirstTeacherPublishesTheClassSettingsOnceAndStudentsNever)
+{
+    UserDefaults::standardUserDefaults().setObject("handUp", "1");
+    UserDefaults::standardUserDefaults().setObject("resolutionIndex", "2");
+    RoomPeer &student = openPeer(7, "小明", "student");
+    RoomViewController *oldRoom = room;
+    // A controller made now reads the stored settings.
+    room = new RoomViewController("RoomViewController", window->contentView());
+    delete oldRoom;
+    room->setTitleView(titleView);
+    enter(1, "王老师", "teacher");
+    ASSERT_TRUE(waitFor([&] { return student.heard("OnRoomData").size() >= 15; }));
+
+    EXPECT_EQ(student.heard("OnRoomData"),
+              (std::vector<std::string>{"OnRoomData class.config.auto.record=1",
+                                        "OnRoomData class.config.auto.ring=0",
+                                        "OnRoomData class.config.auto.stoprecord=1",
+                                        "OnRoomData class.config.auto.endring=0",
+                                        "OnRoomData class.config.auto.report=1",
+                                        "OnRoomData class.config.seat.with.race=1",
+                                        "OnRoomData class.config.anno.with.seat=1",
+                                        "OnRoomData class.config.seat.with.hand=1",
+                                        "OnRoomData class.config.force.top=0",
+                                        "OnRoomData class.config.preview.doc=0",
+                                        "OnRoomData class.config.praise.enable=1",
+                                        "OnRoomData video.resolution.index=2",
+                                        "OnRoomData video.fps.index=1",
+                                        "OnRoomData class.config.live.lapse.stop.mins=5",
+                                        "OnRoomData class.config.live.lapse.stop=1"}));
+    EXPECT_TRUE(student.client->RoomNewEntranceBitGet(0));
+
+    // With bit 0 set, nothing is published again.
+    student.events.clear();
+    room->OnRoomNewEntranceBitData(1);
+    settle(100);
+    EXPECT_TRUE(student.heard("OnRoomData").empty());
+}
+
+TEST_F(RoomDataTest, AStudentEnteringFirstPublishesNothing)
+{
+    RoomPeer &teacher = openPeer(1, "王老师", "teacher");
+    teacher.events.clear();
+    enter(7, "小明", "student");
+    settle(100);
+    EXPECT_TRUE(teacher.heard("OnRoomData").empty());
+    EXPECT_FALSE(teacher.client->RoomNewEntranceBitGet(0));
+}

@@ -1,0 +1,242 @@
+#include "DeviceDetection/DeviceTestWindowController.h"
+#include "platform/Localized.h"
+#include "room/JoinErrorTipsWindow.h"
+#include "room/tests/RoomTestWorld.h"
+#include "stage/StageController.h"
+
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+const QString ExpiredLink = QStringLiteral("课堂链接已失效，请重新登录");
+
+class RoomStartUpTest : public RoomTest
+{};
+
+} // namespace
+
+TEST_F(RoomStartUpTest, TheTeacherEntersOnceTheDeviceCheckEnds)
+{
+    room->launcherWithParam(QString::fromStdString(launchCode(1, "王老师", "teacher")));
+
+    ASSERT_TRUE(room->freshTimer());
+    EXPECT_TRUE(room->freshTimer()->isActive());
+    EXPECT_EQ(room->freshTimer()->interval(), 10);
+    ASSERT_TRUE(room->deviceWc());
+    EXPECT_TRUE(room->deviceWc()->isVisible());
+    // While the check runs the room window cannot be closed, zoomed or minimised.
+    EXPECT_FALSE(window->closeButton()->isEnabled());
+    EXPECT_FALSE(window->zoomButton()->isEnabled());
+    EXPECT_FALSE(window->miniaturizeButton()->isEnabled());
+    EXPECT_FALSE(room->joinSucess());
+
+    room->deviceWc()->completeButtonClick();
+    ASSERT_TRUE(waitFor([this] { return room->joinSucess(); }));
+
+    EXPECT_FALSE(room->deviceWc()->isVisible());
+    EXPECT_TRUE(window->closeButton()->isEnabled());
+    EXPECT_EQ(room->myUserId(), 1);
+    ASSERT_TRUE(room->myUser());
+    EXPECT_EQ(room->myUser()->m_name, "王老师");
+    EXPECT_EQ(room->stageController()->myUserId(), 1);
+    EXPECT_EQ(titleView->myUserId(), 1);
+    EXPECT_EQ(room->postService()->myName(), QStringLiteral("王老师"));
+    EXPECT_EQ(child->tabbarView()->height(), 240);
+    EXPECT_FALSE(room->joinErrorWindow());
+}
+
+TEST_F(RoomStartUpTest, AStudentsTabBarIsHalfAsHigh)
+{
+    // Whatever the bar's height was before, the role decides it.
+    child->tabbarView()->resize(child->tabbarView()->width(), 333);
+    const int bottom = child->tabbarView()->geometry().bottom();
+    enter(7, "小明", "student");
+    EXPECT_EQ(child->tabbarView()->height(), 120);
+    EXPECT_EQ(child->tabbarView()->geometry().bottom(), bottom);
+}
+
+TEST_F(RoomStartUpTest, ALaunchAfterTheJoinChangesNothing)
+{
+    enter(1, "王老师", "teacher");
+    QTimer *pump = room->freshTimer();
+    const QString code = room->launchCode();
+
+    room->launcherWithParam(QString::fromStdString(launchCode(2, "李老师", "teacher")));
+
+    EXPECT_EQ(room->freshTimer(), pump);
+    EXPECT_EQ(room->launchCode(), code);
+    EXPECT_FALSE(room->deviceWc()->isVisible());
+    EXPECT_EQ(room->myUserId(), 1);
+}
+
+TEST_F(RoomStartUpTest, ASecondLaunchBeforeTheJoinTakesTheNewCodeAndTheSameCheck)
+{
+    room->launcherWithParam(QString::fromStdString(launchCode(1, "王老师", "teacher")));
+    DeviceTestWindowController *check = room->deviceWc();
+    QTimer *pump = room->freshTimer();
+    const QString second = QString::fromStdString(launchCode(3, "张老师", "teacher"));
+
+    room->launcherWithParam(second);
+
+    EXPECT_EQ(room->deviceWc(), check);
+    EXPECT_EQ(room->freshTimer(), pump);
+    EXPECT_EQ(room->param(), second);
+    EXPECT_EQ(room->launchCode(), second);
+    room->deviceWc()->skipButtonClick();
+    ASSERT_TRUE(waitFor([this] { return room->joinSucess(); }));
+    EXPECT_EQ(room->myUserId(), 3);
+}
+
+TEST_F(RoomStartUpTest, AnEmptyCodeStillPumpsAndChecksThenTellsTheLinkExpired)
+{
+    room->launcherWithParam(QString());
+    ASSERT_TRUE(room->freshTimer());
+    EXPECT_TRUE(room->freshTimer()->isActive());
+    EXPECT_TRUE(room->deviceWc()->isVisible());
+
+    room->deviceWc()->skipButtonClick();
+
+    ASSERT_TRUE(room->joinErrorWindow());
+    EXPECT_TRUE(room->joinErrorWindow()->isVisible());
+    EXPECT_EQ(room->joinErrorWindow()->tipsLabel()->text(), ExpiredLink);
+    EXPECT_EQ(room->joinErrorWindow()->tipsLabel()->textFormat(), Qt::PlainText);
+    settle();
+    EXPECT_FALSE(room->joinSucess());
+
+    // The window's only way out ends the program.
+    QTest::mouseClick(room->joinErrorWindow()->tipBtn(), Qt::LeftButton);
+    EXPECT_EQ(terminated, 1);
+    EXPECT_FALSE(room->joinErrorWindow()->isVisible());
+}
+
+TEST_F(RoomStartUpTest, ACheckEndedBeforeTheLibraryAnsweredWaitsForTheAnswer)
+{
+    room->launcherWithParam(QString::fromStdString(launchCode(1, "王老师", "teacher")));
+    // No heart beat has run yet: the library has not answered its initialisation.
+    ASSERT_FALSE(room->initSuccess());
+    room->deviceWc()->skipButtonClick();
+
+    EXPECT_FALSE(room->joinErrorWindow());
+    ASSERT_TRUE(waitFor([this] { return room->joinSucess(); }));
+    EXPECT_FALSE(room->joinErrorWindow());
+}
+
+TEST_F(RoomStartUpTest, ACodeTheLibraryRefusesEndsInTheExpiredLinkText)
+{
+    room->launcherWithParam("vantixorva?class=oops");
+    room->deviceWc()->skipButtonClick();
+
+    ASSERT_TRUE(waitFor([this] { return room->joinErrorWindow() != nullptr; }));
+    EXPECT_EQ(room->joinErrorWindow()->tipsLabel()->text(), ExpiredLink);
+    EXPECT_FALSE(room->initSuccess());
+    EXPECT_FALSE(room->joinSucess());
+}
+
+TEST_F(RoomStartUpTest, EachRefusalHasItsText)
+{
+    const struct
+    {
+        int32_t result;
+        QString text;
+    } cases[] = {
+        {1, ExpiredLink},
+        {2, Localized::string("s.join.err.locked")},
+        {3, Localized::string("s.join.err.host")},
+        {4, ExpiredLink},
+        {5, Localized::string("s.join.err.codec")},
+        {6, ExpiredLink},
+        {7, Localized::string("s.join.err.ipdeny")},
+        {8, Localized::string("s.join.err.tooEarly")},
+        {-1, ExpiredLink},
+    };
+    for (const auto &c : cases) {
+        room->OnRoomJoin(c.result, 0, false);
+        ASSERT_TRUE(room->joinErrorWindow());
+        EXPECT_EQ(room->joinErrorWindow()->tipsLabel()->text(), c.text) << c.result;
+        EXPECT_FALSE(room->joinSucess());
+    }
+    // The keys are the string table's, not shown raw.
+    EXPECT_NE(Localized::string("s.join.err.locked"), "s.join.err.locked");
+}
+
+TEST_F(RoomStartUpTest, AFailoverRepublishesTheClassStateFromTheTeacherSide)
+{
+    enter(1, "王老师", "teacher");
+    RoomPeer &student = openPeer(7, "小明", "student");
+    room->setPreviewDoc(true);
+    room->setIsStart(2);
+    room->setAutoEndClass(true);
+    student.events.clear();
+
+    room->OnRoomJoin(0, 1, true);
+    ASSERT_TRUE(waitFor([&] { return student.heard("OnRoomData").size() >= 5; }));
+
+    EXPECT_EQ(student.heard("OnRoomData"),
+              (std::vector<std::string>{"OnRoomData chat.mode=1",
+                                        "OnRoomData class.config.preview.doc=1",
+                                        "OnRoomData quorvel_status=2",
+                                        "OnRoomData class.config.live.lapse.stop=1",
+                                        "OnRoomData class.config.live.lapse.stop.mins=5"}));
+    EXPECT_TRUE(room->failover());
+}
+
+TEST_F(RoomStartUpTest, AFailoverBeforeTheClassEndedLeavesTheEndOfClassSettingsAlone)
+{
+    enter(1, "王老师", "teacher");
+    RoomPeer &student = openPeer(7, "小明", "student");
+    room->setIsStart(1);
+    student.events.clear();
+
+    room->OnRoomJoin(0, 1, true);
+    ASSERT_TRUE(waitFor([&] { return student.heard("OnRoomData").size() >= 3; }));
+    settle();
+
+    EXPECT_EQ(student.heard("OnRoomData"),
+              (std::vector<std::string>{"OnRoomData chat.mode=1",
+                                        "OnRoomData class.config.preview.doc=0",
+                                        "OnRoomData quorvel_status=1"}));
+}
+
+TEST_F(RoomStartUpTest, AFailoverOnAStudentsSideRepublishesNothing)
+{
+    RoomPeer &teacher = openPeer(1, "王老师", "teacher");
+    enter(7, "小明", "student");
+    teacher.events.clear();
+
+    room->OnRoomJoin(0, 7, true);
+    settle(100);
+
+    EXPECT_TRUE(teacher.heard("OnRoomData").empty());
+}
+
+TEST_F(RoomStartUpTest, ASecondJoinKeepsTheOneAutomaticSeatTimer)
+{
+    pramox::setSiteSetting("orvandale.auto.upseat", 1);
+    enter(1, "王老师", "teacher");
+    ASSERT_TRUE(room->isAutoGoState());
+    QTimer *seatTimer = room->stageTimer();
+    ASSERT_TRUE(seatTimer);
+    EXPECT_EQ(seatTimer->interval(), 1000);
+
+    room->OnRoomJoin(0, 1, false);
+
+    EXPECT_EQ(room->stageTimer(), seatTimer);
+}
+
+TEST_F(RoomStartUpTest, WithoutSeatListsTheAutomaticSeatComesAtTheSecondTick)
+{
+    pramox::setSiteSetting("orvandale.auto.upseat", 1);
+    enter(1, "王老师", "teacher");
+    ASSERT_TRUE(room->rostrumIdStr().isNull());
+
+    room->refreshStageData();
+    EXPECT_TRUE(room->stageTimer());
+    settle();
+    EXPECT_TRUE(room->rostrumIdStr().isNull());
+
+    room->refreshStageData();
+    EXPECT_FALSE(room->stageTimer());
+    ASSERT_TRUE(waitFor([this] { return room->rostrumIdStr() == "1"; }));
+}

@@ -1,0 +1,130 @@
+#include "room/tests/RoomTestWorld.h"
+
+#include "DeviceDetection/DeviceTestWindowController.h"
+#include "chat/ChatDataManager.h"
+#include "platform/NetworkConnect.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+#include "platform/UserDefaults.h"
+#include "tools/ToolBoxDataManager.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+namespace {
+
+struct ReachableNetwork : NetworkReachability
+{
+    std::optional<uint32_t> reachabilityFlags() override { return Reachable; }
+};
+
+const char *const SettingKeys[] = {
+    "handUp",
+    "responder",
+    "anno",
+    "autoRecoder",
+    "autoRinging",
+    "autoEndRinging",
+    "autoEndRecoder",
+    "popStuRepoder",
+    "autoEndClass",
+    "lockScreen",
+    "enablePraise",
+    "automaticGain",
+    "enableFlipp",
+    "enableMirror",
+    "resolutionIndex",
+    "fps",
+    "endClassTime",
+    "previewDoc",
+    "hasGuide",
+};
+
+} // namespace
+
+void RoomTest::SetUp()
+{
+    pramox::resetService();
+    NetworkConnect::setBackend(std::make_shared<ReachableNetwork>());
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    for (const char *key : SettingKeys)
+        defaults.removeObjectForKey(QString::fromLatin1(key));
+    ToolBoxDataManager::sharedInstance()->setUserList({});
+    ChatDataManager::sharedInstanced()->setPriUserBean(nullptr);
+    ChatDataManager::sharedInstanced()->setIsAllowAllStuChat(true);
+
+    // As the application delegate builds them: the room view and the child view over it in the
+    // room window, and the title view in its strip.
+    window = std::make_unique<CustomMainWindow>();
+    window->resize(1280 + 40, 720 + 30);
+    room = new RoomViewController("RoomViewController", window->contentView());
+    room->setGeometry(20, 30, 1280, 720);
+    child = new ChildRoomViewController("ChildRoomViewController", window->contentView());
+    child->setGeometry(room->geometry());
+    titleView = new CustomTitleView(QRect(0, 0, 1280, 30));
+    window->createTitleBarView(titleView);
+    room->setTitleView(titleView);
+    room->setCloseWindowTerminateCallBack([this] { ++terminated; });
+    room->resetWindowView();
+    NotificationCenter::defaultCenter().addObserver(
+        room, NotificationNames::AddBroadcastMsg, [this](const QVariantMap &userInfo) {
+            broadcasts.append(userInfo.value("msg").toString());
+        });
+}
+
+void RoomTest::TearDown()
+{
+    // The room before its child view, as the program would end.
+    delete room;
+    room = nullptr;
+    window.reset();
+    peers.clear();
+    pramox::resetService();
+    NetworkConnect::setBackend(nullptr);
+}
+
+std::string RoomTest::launchCode(int64_t userId, const std::string &name, const std::string &role)
+{
+    return pramox::makeLaunchCode(ClassId, userId, name, role);
+}
+
+void RoomTest::enter(int64_t userId, const std::string &name, const std::string &role)
+{
+    room->launcherWithParam(QString::fromStdString(launchCode(userId, name, role)));
+    ASSERT_TRUE(room->deviceWc());
+    room->deviceWc()->skipButtonClick();
+    ASSERT_TRUE(waitFor([this] { return room->joinSucess(); })) << name;
+    settle();
+}
+
+RoomPeer &RoomTest::openPeer(int64_t userId, const std::string &name, const std::string &role)
+{
+    auto peer = std::make_unique<RoomPeer>();
+    peer->client = pramox::openPeer();
+    peer->id = userId;
+    peer->events.attach(*peer->client);
+    EXPECT_TRUE(peer->client->Init(launchCode(userId, name, role)));
+    peer->client->HeartBeat();
+    EXPECT_TRUE(peer->client->Join()) << name;
+    peers.push_back(std::move(peer));
+    settle();
+    return *peers.back();
+}
+
+bool RoomTest::waitFor(const std::function<bool()> &condition, int timeoutMs)
+{
+    return QTest::qWaitFor(
+        [&] {
+            for (auto &peer : peers)
+                peer->client->HeartBeat();
+            return condition();
+        },
+        timeoutMs);
+}
+
+void RoomTest::settle(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    waitFor([&] { return clock.elapsed() >= ms; }, ms + 1000);
+}

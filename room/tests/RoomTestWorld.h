@@ -1,0 +1,63 @@
+#pragma once
+
+#include "app/CustomMainWindow.h"
+#include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
+#include "frameworks/libPramoxOSX/testing/EventRecorder.h"
+#include "room/ChildRoomViewController.h"
+#include "room/CustomTitleView.h"
+#include "room/RoomViewController.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+// Another participant of the class, played by the test through a peer of the embedded class
+// service, and what it heard.
+struct RoomPeer
+{
+    std::unique_ptr<pramox::Peer> client;
+    EventRecorder events;
+    int64_t id = 0;
+
+    std::vector<std::string> heard(const std::string &prefix) const
+    {
+        return events.matching(prefix);
+    }
+};
+
+// A fresh class for one test: an empty embedded service, empty user defaults and stores, a room
+// window with the room controller and its child view, a reachable network, and helpers to enter
+// the class and to let peers in.
+class RoomTest : public ::testing::Test
+{
+protected:
+    static constexpr int64_t ClassId = 1001;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    static std::string launchCode(int64_t userId, const std::string &name, const std::string &role);
+    // Starts the room with the launch code, ends the device check and waits for the join.
+    void enter(int64_t userId, const std::string &name, const std::string &role);
+    // Lets a peer into the class and delivers its welcome.
+    RoomPeer &openPeer(int64_t userId, const std::string &name, const std::string &role);
+    // Runs the event loop (and so the room's heart beat) and the peers' heart beats until the
+    // condition holds or the time is up.
+    bool waitFor(const std::function<bool()> &condition, int timeoutMs = 3000);
+    // Runs both for a while, so that whatever is on its way arrives.
+    void settle(int ms = 60);
+
+    // The prompts, in order, posted as "AddBroadcastMsg" during the test.
+    QStringList broadcasts;
+    int terminated = 0;
+    std::unique_ptr<CustomMainWindow> window;
+    ChildRoomViewController *child = nullptr;
+    RoomViewController *room = nullptr;
+    CustomTitleView *titleView = nullptr;
+    std::vector<std::unique_ptr<RoomPeer>> peers;
+};

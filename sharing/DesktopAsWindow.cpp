@@ -1,0 +1,7 @@
+#include "sharing/DesktopAsWindow.h"
+
+DesktopAsWindow::DesktopAsWindow(QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
+{
+    setObjectName("DesktopAsWindow");
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QWidget>
+
+#include <cstdint>
+
+// The sharer's tool window during a desktop share. So far it keeps the raised-hand count it is
+// told; the tool window itself comes with screen sharing.
+class DesktopAsWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit DesktopAsWindow(QWidget *parent = nullptr);
+
+    void updateHandUpNumber(int64_t count) { m_handUpNumber = count; }
+    int64_t handUpNumber() const { return m_handUpNumber; }
+    void stopAs() { hide(); }
+
+private:
+    int64_t m_handUpNumber = 0;
+};

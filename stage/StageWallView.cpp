@@ -1,0 +1,7 @@
+#include "stage/StageWallView.h"
+
+StageWallView::StageWallView(QWidget *parent)
+    : StageView(parent)
+{
+    setObjectName("stageWallView");
+}

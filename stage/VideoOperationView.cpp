@@ -1,0 +1,9 @@
+#include "stage/VideoOperationView.h"
+
+VideoOperationView::VideoOperationView(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName("videoOperaView");
+    setAutoFillBackground(true);
+    hide();
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "frameworks/libPramoxOSX/include/UserInfo.h"
+#include "ui/WindowController.h"
+
+#include <QLabel>
+#include <QPointer>
+
+#include <optional>
+
+// The student's class report at the end of a class. So far it shows the student's name; the
+// figures of the report come with the classroom tools.
+class StudentClassReport : public WindowController
+{
+    Q_OBJECT
+public:
+    explicit StudentClassReport(const QString &windowNibName = "StudentClassReport",
+                                QWidget *parent = nullptr);
+
+    // Keeps a copy of the local user's record and shows the name.
+    void setUserInfo(const UserInfo *user);
+    const std::optional<UserInfo> &userInfo() const { return m_userInfo; }
+    QLabel *nameLabel() const { return m_nameLabel; }
+
+protected:
+    void loadWindow() override;
+    void windowDidLoad() override;
+
+private:
+    std::optional<UserInfo> m_userInfo;
+    QPointer<QLabel> m_nameLabel;
+};

@@ -1,0 +1,7 @@
+#include "tools/ToolBoxDataManager.h"
+
+ToolBoxDataManager *ToolBoxDataManager::sharedInstance()
+{
+    static ToolBoxDataManager *instance = new ToolBoxDataManager;
+    return instance;
+}
