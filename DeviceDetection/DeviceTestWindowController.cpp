@@ -91,10 +91,16 @@ void DeviceTestWindowController::skipButtonClick()
     endCheck();
 }
 
+RoomManager *DeviceTestWindowController::facade() const
+{
+    return m_facade ? m_facade : RoomManager::shareRoomManager();
+}
+
 void DeviceTestWindowController::endCheck()
 {
     close();
-    RoomManager *manager = RoomManager::shareRoomManager();
+    RoomManager *manager = facade();
+    manager->TermVideoPreview();
     manager->StopTestMic();
     manager->StopTestSpeaker();
     if (RoomViewController *room = RoomViewController::shareRoomUI()) {

@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QSlider>
 
+class RoomManager;
+
 // The device check before class. The room controller shows it while the class is being entered
 // and makes it the receiver of the multimedia manager's and the audio engine's events. Ending the
 // check, by completing or skipping it, lets the room controller join.
@@ -38,12 +40,18 @@ public:
     CustomButton *completeButton() const { return m_completeButton; }
     CustomButton *skipButton() const { return m_skipButton; }
 
+    // The facade the check works through: the process's own unless another is given (tests).
+    RoomManager *facade() const;
+    void setFacade(RoomManager *facade) { m_facade = facade; }
+
 protected:
     void loadWindow() override;
     void windowDidLoad() override;
 
 private:
     void endCheck();
+
+    RoomManager *m_facade = nullptr;
 
     QPointer<QSlider> m_microVoiceSlider;
     QPointer<QSlider> m_speakerVoiceSlider;

@@ -9,5 +9,6 @@ PramoxLibrary PramoxLibrary::linked()
     library.initVideoPreview = &InitVideoPreview;
     library.runVideoPreview = &RunVideoPreview;
     library.applyVideoDevice = &ApplyVideoDevice;
+    library.termVideoPreview = &TermVideoPreview;
     return library;
 }

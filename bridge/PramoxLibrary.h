@@ -15,6 +15,7 @@ struct PramoxLibrary
     std::function<bool(IVideoPreviewSink *)> initVideoPreview;
     std::function<bool(IDevice *, IRenderer *)> runVideoPreview;
     std::function<bool(IDevice *, int32_t, int32_t, int32_t, IRenderer *)> applyVideoDevice;
+    std::function<void()> termVideoPreview;
 
     // The process's own client (RoutineInstance with 0) and the library's own functions.
     static PramoxLibrary linked();

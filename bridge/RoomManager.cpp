@@ -220,6 +220,12 @@ void RoomManager::applyVideoDevice(
         m_library.applyVideoDevice(dev, nwidth, nHeight, fps, isOnStage ? nullptr : rendererOSX);
 }
 
+void RoomManager::TermVideoPreview()
+{
+    if (m_library.termVideoPreview)
+        m_library.termVideoPreview();
+}
+
 // --- multimedia manager and audio engine -----------------------------------------------------------
 
 bool RoomManager::InitMultimediaManagerSink(IMultimediaManagerSink *sink)

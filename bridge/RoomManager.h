@@ -108,6 +108,8 @@ public:
     // none while the user is on a seat.
     void
     applyVideoDevice(IDevice *dev, int32_t nwidth, int32_t nHeight, int32_t fps, bool isOnStage);
+    // Ends the camera preview.
+    void TermVideoPreview();
 
     // The receivers as the sinks read them: atomically, with a strong reference for the call.
     std::shared_ptr<roomDelegate> roomReceiver() const { return roomdelegate.load(); }

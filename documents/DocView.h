@@ -2,18 +2,21 @@
 
 #include "bridge/DocDelegate.h"
 #include "frameworks/libPramoxOSX/include/UserInfo.h"
+#include "frameworks/pensdk/PenDeviceDelegate.h"
 
+#include <QPointF>
 #include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
 
-// The document area, and the receiver of the document events. So far it keeps my record and the
-// id it last re-evaluated its rights for; pages, boards and annotation come with the document
-// area.
+// The document area, the receiver of the document events and the smart pen's delegate. So far it
+// keeps my record and the id it last re-evaluated its rights for, and connects the pen; pages,
+// boards and annotation come with the document area.
 class DocView
     : public QWidget
     , public docDelegate
+    , public PenDeviceDelegate
 {
     Q_OBJECT
 public:
@@ -33,8 +36,37 @@ public:
     QWidget *captureWindow() const { return nullptr; }
     QWidget *syncTipView() const { return m_syncTipView; }
 
+    // --- smart pen ---------------------------------------------------------------------------------
+    bool isConnectPen() const { return m_isConnectPen; }
+    // The pad lies in landscape; portrait unless set.
+    bool isHorizontal() const { return m_isHorizontal; }
+    void setIsHorizontal(bool isHorizontal) { m_isHorizontal = isHorizontal; }
+    // The connected pad's writing area in pad units.
+    float penPadWidth() const { return m_penPadWidth; }
+    float penPadHeight() const { return m_penPadHeight; }
+    QPointF previousPoint() const { return m_previousPoint; }
+    QPointF currentPoint() const { return m_currentPoint; }
+
+    // A pad of our model is connected, from a thread of its own: connecting may take a while.
+    void penDeviceFound(const PenDevice &device) override;
+    // Keeps the connection and, once connected, maps the pad onto the page.
+    void penDeviceState(int state) override;
+    void penOptimizedPoint(PenPoint &point) override;
+
 private:
+    // The pen on the page: the point scaled from pad units into the drawing view, then the stroke
+    // it makes. Both belong to the drawing view; until the document area has one, a pen point
+    // leaves the page as it is.
+    void drawPenPoint(PenPoint &point);
+
     const UserInfo *m_myUser = nullptr;
     int64_t m_lastRightsUserId = 0;
     QPointer<QWidget> m_syncTipView;
+
+    bool m_isConnectPen = false;
+    bool m_isHorizontal = false;
+    float m_penPadWidth = 0;
+    float m_penPadHeight = 0;
+    QPointF m_previousPoint;
+    QPointF m_currentPoint;
 };

@@ -10,6 +10,7 @@
 #include "documents/LodView.h"
 #include "documents/NoteView.h"
 #include "frameworks/libPramoxOSX/include/PramoxOSX.h"
+#include "frameworks/pensdk/PenDeviceManager.h"
 #include "platform/Localized.h"
 #include "platform/UserDefaults.h"
 #include "room/ChildRoomViewController.h"
@@ -350,7 +351,13 @@ void RoomViewController::OnUIReady()
     if (ChildRoomViewController *child = childRoom())
         facade->setLodEvent(unowned<lodDelegate>(child->lodView()));
     facade->setIBhvRquestEvent(unowned<IBhvRquestSinkDelegate>(this));
-    // The smart-pen input is configured here once a pen device manager is part of the program.
+    // The smart pen writes on the shown page: a USB pad, the document view as its delegate, and
+    // smoothed points with the raw ones alongside.
+    PenDeviceManager *pen = PenDeviceManager::sharedManager();
+    pen->setDeviceMode(PenDeviceMode::Usb);
+    pen->setDelegate(m_docView);
+    pen->setPointProcessing({.raw = false, .optimize = true, .transform = false});
+    pen->setSendRawWithOptimized(true);
     m_asView->hide();
 }
 

@@ -267,6 +267,11 @@ TEST_F(ForwardingTest, AudioVideoDeviceOperations)
         {"TestMicEx(" + other + ", " + describe(&speaker) + ", 300)",
          [&](RoomManager &m) { return result(m.TestMicEx(&device, &speaker, 300)); }},
         {"StopPreview()", [](RoomManager &m) { return result(int64_t(m.StopPreview())); }},
+        {"TermVideoPreview()",
+         [](RoomManager &m) {
+             m.TermVideoPreview();
+             return nothing;
+         }},
         {"ApplyChange()", [](RoomManager &m) { return result(int64_t(m.ApplyChange())); }},
         {"StartSpeaker()", [](RoomManager &m) { return result(int64_t(m.StartSpeaker())); }},
         {"StartMic()", [](RoomManager &m) { return result(int64_t(m.StartMic())); }},

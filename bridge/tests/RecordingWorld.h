@@ -43,6 +43,7 @@ struct RecordingWorld
                   library.add("ApplyVideoDevice", device, width, height, fps, sink);
                   return library.answer != 0;
               };
+        entries.termVideoPreview = [this] { library.add("TermVideoPreview"); };
         return entries;
     }
 };

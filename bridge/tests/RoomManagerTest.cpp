@@ -292,6 +292,7 @@ TEST(RoomManagerWithoutDevicesTest, CreatingOperationsFailWithoutManagerOrEngine
     manager.setIVideoPreviewSinkDelegate(nullptr);
     manager.setIRendererEvent(nullptr, nullptr, 0, 0, 0);
     manager.applyVideoDevice(nullptr, 0, 0, 0, false);
+    manager.TermVideoPreview();
     EXPECT_TRUE(journal.calls.empty());
 }
 

@@ -83,6 +83,8 @@ TEST_F(ImageCatalogueTest, StateSuffixesResolveToTheirPicture)
         {"圆-选中", true},
         {"圆-禁用", true},
         {"布局2-选中", true},
+        {"选框1-1", true},
+        {"选框5-1", true},
         {"举手1-1", true},   // a dash that is no state suffix
         {"录制-高亮", true}, // likewise: its own entry
         {"录制-高亮-禁用", true},

@@ -1,4 +1,7 @@
 #include "DeviceDetection/DeviceTestWindowController.h"
+#include "documents/DocView.h"
+#include "frameworks/pensdk/PenDeviceManager.h"
+#include "frameworks/pensdk/PenDeviceSimulator.h"
 #include "platform/Localized.h"
 #include "room/JoinErrorTipsWindow.h"
 #include "room/tests/RoomTestWorld.h"
@@ -45,6 +48,33 @@ TEST_F(RoomStartUpTest, TheTeacherEntersOnceTheDeviceCheckEnds)
     EXPECT_EQ(room->postService()->myName(), QStringLiteral("王老师"));
     EXPECT_EQ(child->tabbarView()->height(), 240);
     EXPECT_FALSE(room->joinErrorWindow());
+}
+
+TEST_F(RoomStartUpTest, EndingTheCheckSetsThePenUpForTheDocumentView)
+{
+    // Every setting starts the other way, so that each is seen to be made.
+    PenDeviceSimulator::reset();
+    PenDeviceManager *pen = PenDeviceManager::sharedManager();
+    pen->setPointProcessing({.raw = true, .optimize = false, .transform = true});
+    pen->setSendRawWithOptimized(false);
+
+    room->launcherWithParam(QString::fromStdString(launchCode(1, "王老师", "teacher")));
+    EXPECT_EQ(pen->deviceMode(), PenDeviceMode::None);
+    EXPECT_EQ(pen->delegate(), nullptr);
+    room->deviceWc()->skipButtonClick();
+
+    EXPECT_EQ(pen->deviceMode(), PenDeviceMode::Usb);
+    ASSERT_TRUE(room->docView());
+    EXPECT_EQ(pen->delegate(), static_cast<PenDeviceDelegate *>(room->docView()));
+    EXPECT_FALSE(pen->pointProcessing().raw);
+    EXPECT_TRUE(pen->pointProcessing().optimize);
+    EXPECT_FALSE(pen->pointProcessing().transform);
+    EXPECT_TRUE(pen->sendRawWithOptimized());
+
+    // A pad plugged in now is connected by the document view.
+    PenDeviceSimulator::deviceFound(PenDevice("usb-1", PenDevice::UsbPadModel, 148, 210));
+    EXPECT_TRUE(waitFor([this] { return room->docView()->isConnectPen(); }));
+    PenDeviceSimulator::reset();
 }
 
 TEST_F(RoomStartUpTest, AStudentsTabBarIsHalfAsHigh)

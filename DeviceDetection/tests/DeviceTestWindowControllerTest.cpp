@@ -1,0 +1,33 @@
+#include "DeviceDetection/DeviceTestWindowController.h"
+#include "bridge/tests/RecordingWorld.h"
+
+#include <QAbstractButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+// Completing and skipping end the check alike: the window closes, the camera preview ends, then
+// the microphone and speaker tests stop.
+TEST(DeviceTestWindowControllerTest, BothWaysOutEndThePreviewBeforeTheSoundTests)
+{
+    for (const char *button : {"completeButton", "skipButton"}) {
+        RecordingWorld world;
+        // The check runs with the multimedia manager made.
+        world.manager.InitMultimediaManagerSink(nullptr);
+        world.library.clear();
+        DeviceTestWindowController check;
+        check.setFacade(&world.manager);
+        check.showWindow();
+        ASSERT_TRUE(check.isVisible());
+
+        auto *way = check.findChild<QAbstractButton *>(QString::fromLatin1(button));
+        ASSERT_TRUE(way) << button;
+        QTest::mouseClick(way, Qt::LeftButton);
+
+        EXPECT_FALSE(check.isVisible()) << button;
+        EXPECT_EQ(
+            world.library.calls,
+            (std::vector<std::string>{"TermVideoPreview()", "StopTestMic()", "StopTestSpeaker()"}))
+            << button;
+    }
+}

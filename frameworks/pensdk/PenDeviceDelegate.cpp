@@ -1,0 +1,8 @@
+#include "frameworks/pensdk/PenDeviceDelegate.h"
+
+#include "frameworks/pensdk/PenDeviceManager.h"
+
+PenDeviceDelegate::~PenDeviceDelegate()
+{
+    PenDeviceManager::forgetDelegate(this);
+}

@@ -1,0 +1,23 @@
+#include "frameworks/pensdk/PenDeviceSimulator.h"
+
+#include "frameworks/pensdk/PenDeviceManager.h"
+
+void PenDeviceSimulator::reset()
+{
+    PenDeviceManager::sharedManager()->reset();
+}
+
+void PenDeviceSimulator::deviceFound(const PenDevice &device)
+{
+    PenDeviceManager::sharedManager()->foundDevice(device);
+}
+
+void PenDeviceSimulator::deviceState(int state)
+{
+    PenDeviceManager::sharedManager()->receiveState(state);
+}
+
+void PenDeviceSimulator::point(const PenPoint &sample)
+{
+    PenDeviceManager::sharedManager()->receiveSample(sample);
+}
