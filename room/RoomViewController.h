@@ -175,6 +175,7 @@ public:
     void OnRoomUserLeave(int64_t userId) override;
     void onVideoJoin(int64_t userId) override;
     void onVedioLeave(int64_t userId) override;
+    void refreshStudentList();
     void OnRoomPresentorChanged(int64_t userId) override;
     void OnRoomNeedSetPresentor() override;
     void resetPresentorEndAsBroswer(int64_t unused);

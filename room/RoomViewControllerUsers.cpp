@@ -190,11 +190,16 @@ void RoomViewController::onVideoJoin(int64_t userId)
         if (m_videoPrewviewWindow && m_videoPrewviewWindow->previewId() == userId)
             m_videoPrewviewWindow->onvideoLeave(userId, 0);
     }
-    if (ChildRoomViewController *child = childRoom()) {
-        StuUserListWindow *students = child->tabbarView()->stuUserListWindow();
-        if (students && students->userTableView())
-            students->userTableView()->update();
-    }
+    refreshStudentList();
+}
+
+// The students' list shows each user's camera state.
+void RoomViewController::refreshStudentList()
+{
+    ChildRoomViewController *child = childRoom();
+    StuUserListWindow *students = child ? child->tabbarView()->stuUserListWindow() : nullptr;
+    if (students && students->userTableView())
+        students->userTableView()->update();
 }
 
 void RoomViewController::onVedioLeave(int64_t userId)
@@ -207,11 +212,7 @@ void RoomViewController::onVedioLeave(int64_t userId)
     m_stageWallView->askerVedioLeave(userId);
     if (m_videoPrewviewWindow && m_videoPrewviewWindow->previewId() == userId)
         m_videoPrewviewWindow->onvideoLeave(userId, 1);
-    if (ChildRoomViewController *child = childRoom()) {
-        StuUserListWindow *students = child->tabbarView()->stuUserListWindow();
-        if (students && students->userTableView())
-            students->userTableView()->update();
-    }
+    refreshStudentList();
 }
 
 void RoomViewController::OnRoomPresentorChanged(int64_t userId)
