@@ -123,6 +123,11 @@ TEST_F(RoundTripTest, OperationsReachTheOtherParticipantAsEvents)
          [&] { return t.RoomSetData(QStringLiteral("quorvel_status"), 1); },
          &student,
          callText("OnRoomData", "quorvel_status", 1)},
+        // Writing the value a key already holds still goes out, and the writer hears it back.
+        {"RoomSetData with the value the key holds",
+         [&] { return t.RoomSetData(QStringLiteral("quorvel_status"), 1); },
+         &teacher,
+         callText("OnRoomData", "quorvel_status", 1)},
         {"RoomSetData echoed to the writer",
          [&] { return t.RoomSetData(QStringLiteral("chat.mode"), 0); },
          &teacher,
