@@ -28,6 +28,16 @@ struct JsonValue
     std::vector<JsonValue> array;
     std::vector<std::pair<std::string, JsonValue>> object;
 
+    // Declared here and defaulted in the source file: defining them inline would make
+    // std::pair<std::string, JsonValue> need JsonValue complete while JsonValue is still
+    // being defined, which some standard libraries refuse.
+    JsonValue();
+    JsonValue(const JsonValue &);
+    JsonValue(JsonValue &&) noexcept;
+    JsonValue &operator=(const JsonValue &);
+    JsonValue &operator=(JsonValue &&) noexcept;
+    ~JsonValue();
+
     const JsonValue *find(std::string_view key) const;
     // Text of a string, or the decimal form of an integral number; empty otherwise.
     std::string text() const;
