@@ -194,6 +194,8 @@ public:
     void showGuideView(const QRectF &rect);
     void showClassGuideView();
     void hideGuideView();
+    // Docks the floating video window of the user: it closes and remembers where it was.
+    void hiddenVideoPreViewWindow(int64_t userId);
 
     // The room window's title view and the teacher's collaborative browser window, which the
     // application delegate owns.

@@ -271,6 +271,19 @@ void RoomViewController::hideGuideView()
 
 // --- pointer over the hand-raise area ----------------------------------------------------------------
 
+void RoomViewController::hiddenVideoPreViewWindow(int64_t /*userId*/)
+{
+    if (m_videoOperaView)
+        m_videoOperaView->hide();
+    if (!m_videoPrewviewWindow)
+        return;
+    // The next opening comes back with this size and place.
+    m_floatWindowRect = QRectF(m_videoPrewviewWindow->geometry());
+    m_videoPrewviewWindow->setPreviewId(0);
+    m_videoPrewviewWindow->close();
+    m_stageView->resetView();
+}
+
 bool RoomViewController::pointerInHandArea() const
 {
     const QPoint pointer = QCursor::pos();

@@ -224,6 +224,8 @@ void RoomViewController::applyLayoutSwitch(int64_t value)
         m_videoWallView->show();
         m_videoWallView->raise();
         m_stageWallView->resetView();
+        if (m_videoPrewviewWindow && m_videoPrewviewWindow->isVisible())
+            hiddenVideoPreViewWindow(m_videoPrewviewWindow->previewId());
         if (m_handupViewCol)
             m_handupViewCol->hide();
         if (m_handupStuViewCol)

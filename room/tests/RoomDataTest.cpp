@@ -122,6 +122,86 @@ TEST_F(RoomDataTest, TheFrameRateIsKeptAsItsIndexEverywhere)
     EXPECT_EQ(next.fps(), 1);
 }
 
+TEST_F(RoomDataTest, SettingsAreRestoredFromTheUserDefaultsWithTheirDefaults)
+{
+    const struct
+    {
+        const char *key;
+        Flag flag;
+        bool byDefault;
+    } flags[] = {
+        {"handUp", &RoomViewController::handUp, false},
+        {"responder", &RoomViewController::responder, true},
+        {"anno", &RoomViewController::anno, true},
+        {"autoRecoder", &RoomViewController::autoRecoder, true},
+        {"autoRinging", &RoomViewController::autoRinging, false},
+        {"autoEndRinging", &RoomViewController::autoEndRinging, false},
+        {"autoEndRecoder", &RoomViewController::autoEndRecoder, true},
+        {"popStuRepoder", &RoomViewController::popStuRepoder, true},
+        {"autoEndClass", &RoomViewController::autoEndClass, true},
+        {"lockScreen", &RoomViewController::lockScreen, false},
+        {"enablePraise", &RoomViewController::enablePraise, true},
+        {"automaticGain", &RoomViewController::automaticGain, false},
+        {"enableFlipp", &RoomViewController::enableFlipp, false},
+        {"enableMirror", &RoomViewController::enableMirror, false},
+    };
+    const auto numbers = [](const RoomViewController &c) {
+        return std::vector<int64_t>{c.resolutionIndex(), c.fps(), int64_t(c.endClassTime())};
+    };
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    {
+        // First start: nothing stored.
+        RoomViewController first("RoomViewController");
+        for (const auto &f : flags)
+            EXPECT_EQ((first.*f.flag)(), f.byDefault) << f.key;
+        EXPECT_EQ(numbers(first), (std::vector<int64_t>{1, 1, 5}));
+        EXPECT_FALSE(first.previewDoc());
+        EXPECT_EQ(first.timeIndex(), 1);
+    }
+    // A stored value wins over the default, whichever way it goes.
+    for (const auto &f : flags)
+        defaults.setObject(QString::fromLatin1(f.key), f.byDefault ? "0" : "1");
+    defaults.setObject("previewDoc", "1");
+    defaults.setObject("resolutionIndex", "3");
+    defaults.setObject("fps", "2");
+    defaults.setObject("endClassTime", "45");
+    {
+        RoomViewController stored("RoomViewController");
+        for (const auto &f : flags)
+            EXPECT_EQ((stored.*f.flag)(), !f.byDefault) << f.key;
+        EXPECT_EQ(numbers(stored), (std::vector<int64_t>{3, 2, 45}));
+        // Not restored: it follows the room.
+        EXPECT_FALSE(stored.previewDoc());
+    }
+    // An empty text takes the default; a text that is no number reads as 0.
+    const struct
+    {
+        const char *text;
+        int64_t endClassTime;
+    } minutes[] = {{"", 5}, {"abc", 0}, {"30min", 30}};
+    for (const auto &m : minutes) {
+        defaults.setObject("endClassTime", m.text);
+        RoomViewController next("RoomViewController");
+        EXPECT_EQ(int64_t(next.endClassTime()), m.endClassTime) << m.text;
+    }
+}
+
+TEST_F(RoomDataTest, TheVideoWallDocksTheFloatingVideo)
+{
+    VideoPreviewWindow preview("VideoPreviewWindow", QRect(200, 150, 507, 350));
+    room->setVideoPrewviewWindow(&preview);
+    preview.setPreviewId(7);
+    preview.show();
+
+    room->OnRoomData("video.layout.switch", 1);
+
+    EXPECT_TRUE(room->isWallMode());
+    EXPECT_FALSE(preview.isVisible());
+    EXPECT_EQ(preview.previewId(), 0);
+    EXPECT_EQ(room->floatWindowRect(), QRectF(preview.geometry()));
+    room->setVideoPrewviewWindow(nullptr);
+}
+
 TEST_F(RoomDataTest, VideoAndEndOfClassNumbers)
 {
     room->OnRoomData("video.resolution.index", 3);
