@@ -6,6 +6,7 @@
 #include "app/HttpRequest.h"
 #include "app/UpdateWindowController.h"
 #include "app/UrlEvents.h"
+#include "bridge/PermissionAlert.h"
 #include "collab/CollaborativeWebWindow.h"
 #include "platform/StandardFolders.h"
 #include "room/ChildRoomViewController.h"
@@ -32,8 +33,11 @@ AppDelegate::~AppDelegate()
 
 CustomMainWindow *AppDelegate::window()
 {
-    if (!m_window)
+    if (!m_window) {
         m_window = std::make_unique<CustomMainWindow>();
+        // Camera and microphone alerts belong to the room window.
+        PermissionAlert::setMainWindow(m_window.get());
+    }
     return m_window.get();
 }
 

@@ -26,6 +26,7 @@
 #include "ui/ProgressHUD.h"
 
 #include <QDebug>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -255,8 +256,21 @@ void RoomViewController::OnRoomPresentorChanged(int64_t userId)
     DesktopAsWindow *tool = sharerToolWindow(bar);
     if (m_asView->asOwnerId() == m_myUserId && userId != m_myUserId && tool)
         tool->stopAs();
-    if (tool && tool->isVisible() && userId != m_myUserId)
-        tool->stopAs();
+    if (tool && tool->isVisible()) {
+        if (userId == m_myUserId && m_isReNetworkAS) {
+            // Back as presenter after a lost connection: pick the share up again once the room
+            // has settled, unless one runs already or the role moved on meanwhile.
+            QTimer::singleShot(1000, this, [this, userId] {
+                if (manager()->IsAsRunning() || userId != m_myUserId)
+                    return;
+                ChildRoomViewController *again = childRoom();
+                if (again && again->tabbarView()->startSharingWindow())
+                    again->tabbarView()->startSharingWindow()->startAsRunning();
+            });
+        } else if (userId != m_myUserId) {
+            tool->stopAs();
+        }
+    }
     m_isReNetworkAS = false;
     if (m_videoPrewviewWindow && m_videoPrewviewWindow->isVisible()
         && m_videoPrewviewWindow->previewId() == userId)

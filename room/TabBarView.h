@@ -37,6 +37,7 @@ public:
     UserListWindow *userListWindow() const { return m_userListWindow; }
     StuUserListWindow *stuUserListWindow() const { return m_stuUserListWindow; }
     StartSharingWindow *startSharingWindow() const { return m_startSharingWindow; }
+    void setStartSharingWindow(StartSharingWindow *window) { m_startSharingWindow = window; }
     QWidget *docManageWindow() const { return nullptr; }
     void clickStopAs() { m_isStartAS = false; }
     bool isStartAS() const { return m_isStartAS; }

@@ -14,6 +14,8 @@ public:
     explicit StartSharingWindow(QWidget *parent = nullptr);
 
     DesktopAsWindow *desktopAsWindow() const { return m_desktopAsWindow; }
+    // Takes the media token and starts the screen share again with the last choice.
+    void startAsRunning();
 
 private:
     QPointer<DesktopAsWindow> m_desktopAsWindow;

@@ -1,5 +1,9 @@
+#include "bridge/RoomManager.h"
 #include "chat/ChatDataManager.h"
+#include "room/TabBarView.h"
 #include "room/tests/RoomTestWorld.h"
+#include "sharing/DesktopAsWindow.h"
+#include "sharing/StartSharingWindow.h"
 #include "stage/StageView.h"
 #include "stage/StageWallView.h"
 #include "tools/ToolBoxDataManager.h"
@@ -130,4 +134,24 @@ TEST_F(RoomUsersTest, VideoOfTheMediaStreamLeavesTheSeatsAlone)
     EXPECT_TRUE(room->stageWallView()->isVideoStopped(7));
     room->onVideoJoin(media);
     EXPECT_TRUE(room->stageView()->isVideoStopped(7));
+}
+
+TEST_F(RoomUsersTest, APresenterBackAfterALostConnectionSharesAgain)
+{
+    enter(1, "王老师", "teacher");
+    openPeer(7, "小明", "student");
+    auto *chooser = new StartSharingWindow(child);
+    child->tabbarView()->setStartSharingWindow(chooser);
+    chooser->desktopAsWindow()->show();
+
+    // Another presenter while the tool window shows: the local share stops.
+    room->OnRoomPresentorChanged(7);
+    EXPECT_FALSE(chooser->desktopAsWindow()->isVisible());
+
+    chooser->desktopAsWindow()->show();
+    room->setIsReNetworkAS(true);
+    room->OnRoomPresentorChanged(1);
+    EXPECT_FALSE(room->isReNetworkAS());
+    EXPECT_FALSE(RoomManager::shareRoomManager()->IsAsRunning()); // not before the room settled
+    EXPECT_TRUE(waitFor([] { return RoomManager::shareRoomManager()->IsAsRunning(); }, 3000));
 }
