@@ -9,6 +9,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -150,7 +151,10 @@ QString AppDelegate::mylogPath() const
 
 void AppDelegate::redirectNSlogToDocumentFolder()
 {
-    QDir().mkpath(mylogPath());
+    // The log folder is shared with the client and private to the user, whoever makes it first.
+    const QString folder = mylogPath();
+    if (!QFileInfo::exists(folder) && QDir().mkpath(folder))
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString path = UpdatePaths::logFile();
     QFile::remove(path);
     qInfo().noquote() << "[Appdelegate] redirectNSlogToDocumentFolder :" << path;

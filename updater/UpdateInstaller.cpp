@@ -90,13 +90,15 @@ UpdateInstaller::Result UpdateInstaller::replace(const QString &newTree,
     TreeReplacer replacer;
     replacer.setFaultHook(m_faultHook);
     const TreeReplacer::Result result = replacer.replace(newTree, installed);
+    if (result.outcome != TreeReplacer::Outcome::Replaced)
+        qInfo().noquote() << QStringLiteral("[Appdelegate] moveItemAtPath : %1 to %2 error : %3")
+                                 .arg(newTree, installed, result.message);
     switch (result.outcome) {
     case TreeReplacer::Outcome::Replaced:
         if (!result.message.isEmpty())
             qInfo().noquote() << "[Appdelegate] installed;" << result.message;
         return {true, false, {}};
     case TreeReplacer::Outcome::PermissionDenied:
-        qInfo().noquote() << "[Appdelegate] plain replacement refused:" << result.message;
         return replaceWithRights(newTree, installed, bundleName);
     case TreeReplacer::Outcome::NothingChanged:
         return failure(result.message + QStringLiteral("; the installed client is unchanged"));
@@ -110,6 +112,7 @@ UpdateInstaller::Result UpdateInstaller::replaceWithRights(const QString &newTre
                                                            const QString &installed,
                                                            const QString &bundleName)
 {
+    qInfo().noquote() << "AuthHelperTool executing self-repair";
     const QString helper = InstalledTree::helperPath(installed);
     QString error;
     if (!m_runner->isTrusted(helper, &error))
@@ -119,6 +122,15 @@ UpdateInstaller::Result UpdateInstaller::replaceWithRights(const QString &newTre
     qInfo().noquote() << QStringLiteral("fileOperationToolPath (%1) ").arg(helper);
     QString output;
     const int status = m_runner->run(helper, {"replace", newTree, installed, bundleName}, &output);
+    // pkexec answers 126 when the password dialog was dismissed and 127 when the rights were not
+    // given; -1 is a helper that could not be started at all.
+    if (status == 126 || status == 127)
+        qInfo().noquote() << "AuthHelperTool AuthorizationCopyRights failed";
+    else if (status == -1)
+        qInfo().noquote() << "AuthorizationExecuteWithPrivileges not success";
+    if (status != 0)
+        qInfo().noquote() << QStringLiteral("File to move (%1) sourcPath %2 destinationPath %3")
+                                 .arg(QFileInfo(installed).fileName(), newTree, installed);
     switch (status) {
     case 0:
         return {true, false, {}};

@@ -16,6 +16,13 @@
 
 namespace {
 
+QStringList g_log;
+
+void captureLog(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    g_log.append(message);
+}
+
 // Stands in for pkexec: records what it was asked and runs the helper directly, as root would.
 class ScriptedRunner : public PrivilegedRunner
 {
@@ -61,7 +68,12 @@ protected:
         ASSERT_TRUE(TestArchive::make(archive(), TestArchive::client("2")));
         m_instructions = {"https://example.org/o.zip", {}, "orvandale", m_installed, {}};
         m_oldSnapshot = TestTrees::snapshot(m_installed);
+        // The installation runs on this thread here, so its log lines can be collected plainly.
+        g_log.clear();
+        m_previousHandler = qInstallMessageHandler(captureLog);
     }
+    void TearDown() override { qInstallMessageHandler(m_previousHandler); }
+    bool logged(const QString &line) const { return g_log.contains(line); }
     QString archive() const { return m_work + "/Orvandale.zip"; }
     QString archiveDigest() const
     {
@@ -90,6 +102,7 @@ protected:
     QString m_work;
     UpdateInstructions m_instructions;
     QMap<QString, QString> m_oldSnapshot;
+    QtMessageHandler m_previousHandler = nullptr;
 };
 
 TEST_F(UpdateInstallerTest, InstallsAnArchiveMatchingItsDigestAndCleansUp)
@@ -145,6 +158,9 @@ TEST_F(UpdateInstallerTest, AFailedSwapReportsAndKeepsTheOldClient)
     });
     EXPECT_FALSE(result.ok);
     EXPECT_TRUE(result.message.contains("unchanged")) << result.message.toStdString();
+    const QString moveLine = "[Appdelegate] moveItemAtPath : " + m_work;
+    EXPECT_EQ(g_log.filter(moveLine).size(), 1) << g_log.join('\n').toStdString();
+    EXPECT_TRUE(g_log.filter(moveLine).value(0).contains(" to " + m_installed + " error : "));
     expectOldClientKept("disk full");
 }
 
@@ -164,6 +180,9 @@ TEST_F(UpdateInstallerTest, ARefusedFileOperationGoesThroughTheHelperAndWaitsFor
     EXPECT_TRUE(runner.ranArguments[1].endsWith("/orvandale"));
     EXPECT_EQ(runner.ranArguments[2], m_installed);
     EXPECT_EQ(runner.ranArguments[3], "orvandale");
+    EXPECT_TRUE(logged("AuthHelperTool executing self-repair"));
+    EXPECT_TRUE(logged("fileOperationToolPath (" + helper + ") "));
+    EXPECT_TRUE(g_log.filter("File to move").isEmpty());
     // The helper finished before the installation returned: the new client is in place.
     EXPECT_EQ(TestTrees::startClient(m_installed), "2|0");
 }
@@ -176,13 +195,24 @@ TEST_F(UpdateInstallerTest, WithoutAdministratorRightsTheOldClientStays)
         bool trusted;
         int answer;
         const char *message;
+        const char *logLine; // besides "File to move", logged whenever the helper ran
     } cases[] = {
-        {"helper not protected", false, 0, "cannot be trusted"},
-        {"password dialog dismissed", true, 126, "not given"},
-        {"pkexec missing", true, -1, "cannot ask"},
-        {"helper failed", true, 2, "unchanged"},
+        {"helper not protected", false, 0, "cannot be trusted", nullptr},
+        {"password dialog dismissed",
+         true,
+         126,
+         "not given",
+         "AuthHelperTool AuthorizationCopyRights failed"},
+        {"rights refused", true, 127, "not given", "AuthHelperTool AuthorizationCopyRights failed"},
+        {"pkexec missing",
+         true,
+         -1,
+         "cannot ask",
+         "AuthorizationExecuteWithPrivileges not success"},
+        {"helper failed", true, 2, "unchanged", nullptr},
     };
     for (const auto &c : cases) {
+        g_log.clear();
         ASSERT_TRUE(TestArchive::make(archive(), TestArchive::client("2")));
         ScriptedRunner runner;
         runner.trusted = c.trusted;
@@ -195,6 +225,16 @@ TEST_F(UpdateInstallerTest, WithoutAdministratorRightsTheOldClientStays)
         EXPECT_TRUE(result.message.contains(QLatin1String(c.message)))
             << c.what << ": " << result.message.toStdString();
         EXPECT_EQ(runner.ranHelper.isEmpty(), !c.trusted) << c.what;
+        EXPECT_TRUE(logged("AuthHelperTool executing self-repair")) << c.what;
+        if (c.logLine) {
+            EXPECT_TRUE(logged(c.logLine)) << c.what;
+        }
+        const QStringList moveLines = g_log.filter("File to move (orvandale) sourcPath " + m_work);
+        EXPECT_EQ(moveLines.size(), c.trusted ? 1 : 0) << c.what;
+        if (c.trusted) {
+            EXPECT_TRUE(moveLines.value(0).endsWith("/orvandale destinationPath " + m_installed))
+                << c.what << ": " << moveLines.value(0).toStdString();
+        }
         expectOldClientKept(c.what);
     }
 }

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 // The real Updater program, started as the client would start it, on an instruction file that
 // names a folder of the user's instead of a client.
 TEST(UpdaterProgramTest, StartsAFreshLogKeepsTheLaunchCodeOutOfItAndTouchesNoForeignFolder)
@@ -64,4 +66,38 @@ TEST(UpdaterProgramTest, StartsAFreshLogKeepsTheLaunchCodeOutOfItAndTouchesNoFor
     EXPECT_FALSE(log().contains("topsecret"));
     EXPECT_FALSE(QFile::exists(work + "/Updater.plist"));
     EXPECT_TRUE(QFile::exists(documents + "/notes.txt"));
+}
+
+// On a machine where the client never ran, the updater makes the shared log folder itself, as
+// privately as the client would.
+TEST(UpdaterProgramTest, MakesAPrivateLogFolderAndFile)
+{
+    QTemporaryDir home(TestEnvironment::root() + "/program-XXXXXX");
+    const QString logs = home.path() + "/state/Orvandale/logs";
+    QProcess updater;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_STATE_HOME", home.path() + "/state");
+    environment.insert("XDG_CACHE_HOME", home.path() + "/cache");
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    updater.setProcessEnvironment(environment);
+    updater.start(ORV_UPDATER_PATH);
+    ASSERT_TRUE(updater.waitForStarted());
+    // Without an instruction file the updater reports that it cannot update and waits.
+    const bool started = QTest::qWaitFor(
+        [&] {
+            QFile file(logs + "/Updater.log");
+            return file.open(QIODevice::ReadOnly) && file.readAll().contains("Updater.plist");
+        },
+        10000);
+    updater.kill();
+    updater.waitForFinished();
+    ASSERT_TRUE(started);
+
+    const auto modeOf = [](const QString &path) {
+        struct stat info = {};
+        ::stat(QFile::encodeName(path).constData(), &info);
+        return info.st_mode & 0777;
+    };
+    EXPECT_EQ(modeOf(logs), 0700u);
+    EXPECT_EQ(modeOf(logs + "/Updater.log"), 0600u);
 }
