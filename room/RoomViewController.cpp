@@ -18,6 +18,7 @@
 #include "room/JoinErrorTipsWindow.h"
 #include "room/SeatList.h"
 #include "room/TabBarView.h"
+#include "room/UpdaterHandOver.h"
 #include "sharing/AsView.h"
 #include "stage/StageController.h"
 #include "stage/StageView.h"
@@ -164,6 +165,13 @@ void RoomViewController::unregisterReceivers()
         if (facade->audioEngineSinkReceiver() == m_deviceWc)
             facade->setAudioEngineSink(nullptr);
     }
+}
+
+void RoomViewController::writePlistFileInLibrary(const QString &downloadUrl,
+                                                 const QString &launchCode,
+                                                 const QString &productPath)
+{
+    UpdaterHandOver().writePlistFileInLibrary(downloadUrl, launchCode, productPath);
 }
 
 RoomManager *RoomViewController::manager() const

@@ -120,6 +120,10 @@ public:
 
     // --- start-up and join --------------------------------------------------------------------------
     void launcherWithParam(const QString &param);
+    // Hands an update over to the separate updater program (see UpdaterHandOver).
+    void writePlistFileInLibrary(const QString &downloadUrl,
+                                 const QString &launchCode,
+                                 const QString &productPath);
     void refreshHeartBeat();
     void OnInit(bool success) override;
     // Runs when the device check has ended: registers the receivers and joins.

@@ -160,9 +160,10 @@ ProgressHUD::ProgressHUD(QWidget *parentView,
 
     m_rotateAnimation = new QVariantAnimation(this);
     m_rotateAnimation->setStartValue(0.0);
-    // Half a turn every half second, clockwise, without end.
-    m_rotateAnimation->setEndValue(180.0);
-    m_rotateAnimation->setDuration(500);
+    // Half a turn every half second, clockwise, without end. Each half turn goes on from where
+    // the last one ended, so a loop is a whole turn: the picture never jumps back.
+    m_rotateAnimation->setEndValue(360.0);
+    m_rotateAnimation->setDuration(1000);
     m_rotateAnimation->setLoopCount(-1);
     m_rotateAnimation->setEasingCurve(QEasingCurve::Linear);
     connect(

@@ -45,20 +45,14 @@ QImage VxCircleProgressView::nsImageToCGImageRef(const QPixmap &picture)
     return picture.toImage();
 }
 
-QPointF VxCircleProgressView::ringCenter() const
-{
-    return QPointF(width() / 2.0, height() / 2.0);
-}
-
-qreal VxCircleProgressView::ringRadius() const
-{
-    return (width() - m_backgroundLineWidth) / 2 - 10;
-}
-
 void VxCircleProgressView::rebuildRingPath()
 {
-    const qreal r = ringRadius();
-    const QPointF c = ringCenter();
+    // The ring is measured when it is built: a later size or background line width shows at the
+    // next change of the line width.
+    m_ringCenter = QPointF(width() / 2.0, height() / 2.0);
+    m_ringRadius = (width() - m_backgroundLineWidth) / 2 - 10;
+    const qreal r = m_ringRadius;
+    const QPointF c = m_ringCenter;
     const QRectF circle(c.x() - r, c.y() - r, 2 * r, 2 * r);
     QPainterPath arc;
     // From the top, a full turn clockwise.

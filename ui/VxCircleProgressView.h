@@ -58,9 +58,10 @@ public:
 
     static QImage nsImageToCGImageRef(const QPixmap &picture);
 
-    // The ring: a circle around the centre starting and ending at the top, clockwise.
-    QPointF ringCenter() const;
-    qreal ringRadius() const;
+    // The ring: a circle around the centre starting and ending at the top, clockwise, as it was
+    // built at creation or at the last change of the line width.
+    QPointF ringCenter() const { return m_ringCenter; }
+    qreal ringRadius() const { return m_ringRadius; }
     QPainterPath ringPath() const { return m_ringPath; }
     QColor ringStrokeColor() const;
     // The part of the ring drawn now (0 to 1).
@@ -90,6 +91,8 @@ private:
     double m_step = 0;
 
     QPainterPath m_ringPath;
+    QPointF m_ringCenter;
+    qreal m_ringRadius = 0;
     double m_strokeEnd = 0;
     double m_animationTarget = 0;
     bool m_dotVisible = false;

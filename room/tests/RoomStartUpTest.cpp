@@ -4,6 +4,7 @@
 #include "frameworks/pensdk/PenDeviceSimulator.h"
 #include "platform/Localized.h"
 #include "room/JoinErrorTipsWindow.h"
+#include "room/UpdaterHandOver.h"
 #include "room/tests/RoomTestWorld.h"
 #include "stage/StageController.h"
 
@@ -269,4 +270,17 @@ TEST_F(RoomStartUpTest, WithoutSeatListsTheAutomaticSeatComesAtTheSecondTick)
     room->refreshStageData();
     EXPECT_FALSE(room->stageTimer());
     ASSERT_TRUE(waitFor([this] { return room->rostrumIdStr() == "1"; }));
+}
+
+TEST_F(RoomStartUpTest, TheRoomHandsAnUpdateOverToTheUpdater)
+{
+    room->writePlistFileInLibrary(
+        "https://example.invalid/orvandale.zip", "vantixorva?class=1001", "/opt/orvandale");
+    bool ok = false;
+    const QVariantMap written
+        = UpdaterHandOver::readPropertyList(UpdaterHandOver::instructionFilePath(), &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(written.value("downloadUrl").toString(), "https://example.invalid/orvandale.zip");
+    EXPECT_EQ(written.value("productPath").toString(), "/opt/orvandale");
+    EXPECT_TRUE(written.value("launchCode").toString().endsWith("vantixorva?class=1001"));
 }

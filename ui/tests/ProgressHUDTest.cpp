@@ -5,6 +5,9 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVariantAnimation>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +119,21 @@ TEST(ProgressHUDTest, UpdateFrameCoversTheGrownParentAndKeepsTurning)
     EXPECT_EQ(hud->remindLabel()->geometry(), layout.remindLabel);
     EXPECT_EQ(hud->topView()->geometry(), layout.topView);
     EXPECT_TRUE(hud->isTurning());
+}
+
+TEST(ProgressHUDTest, PictureTurnsOnWithoutJumpingBack)
+{
+    QWidget parent;
+    parent.resize(400, 300);
+    ProgressHUD *hud = ProgressHUD::HUDWithParentView(&parent);
+    auto *turning = hud->findChild<QVariantAnimation *>();
+    ASSERT_NE(turning, nullptr);
+    // Half a turn clockwise every half second, each half turn going on from the last one.
+    for (int ms : {0, 250, 500, 750, 1250, 1750}) {
+        turning->setCurrentTime(ms);
+        const double expected = std::fmod(ms * 180.0 / 500.0, 360.0);
+        EXPECT_NEAR(std::fmod(turning->currentValue().toDouble(), 360.0), expected, 1e-6) << ms;
+    }
 }
 
 TEST(ProgressHUDTest, SecondOverlayStacksAboveTheFirst)

@@ -50,9 +50,15 @@ TEST(VxCircleProgressViewTest, RingAndDiscGeometry)
     view.setBackgroundColor(Qt::black);
     EXPECT_EQ(view.backgroundDiscs().size(), 2);
 
+    // The ring is measured when it is built: a new background line width shows only once the
+    // line width is set again.
     view.setBackgroundLineWidth(20);
+    view.setProgress(1, false);
+    EXPECT_EQ(view.ringRadius(), 40);
+    EXPECT_EQ(render(&view).pixelColor(50, 10).rgb(), QColor(Qt::red).rgb());
     view.setProgressLineWidth(6);
     EXPECT_EQ(view.ringRadius(), 30);
+    EXPECT_EQ(render(&view).pixelColor(50, 20).rgb(), QColor(Qt::red).rgb());
 }
 
 TEST(VxCircleProgressViewTest, ThreeQuartersAtOnceClockwiseFromTheTop)
