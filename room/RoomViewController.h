@@ -83,6 +83,8 @@ class VoteWindowController;
 // and join), RoomViewControllerLayout.cpp (layout, prompts, tips, guide),
 // RoomViewControllerSeats.cpp, RoomViewControllerHands.cpp, RoomViewControllerRoomData.cpp and
 // RoomViewControllerUsers.cpp.
+class CollaborativeWebView;
+
 class RoomViewController
     : public QWidget
     , public roomDelegate
@@ -179,7 +181,6 @@ public:
     void OnRoomUserLeave(int64_t userId) override;
     void onVideoJoin(int64_t userId) override;
     void onVedioLeave(int64_t userId) override;
-    void refreshStudentList();
     void OnRoomPresentorChanged(int64_t userId) override;
     void OnRoomNeedSetPresentor() override;
     void resetPresentorEndAsBroswer(int64_t unused);
@@ -482,6 +483,11 @@ protected:
 
 private:
     RoomManager *manager() const;
+    // Takes a user's video off the stage, the wall and the floating window.
+    void takeVideoOffStage(int64_t userId);
+    void refreshStudentList();
+    // Removes the collaborative browser's tabs and pages.
+    void removeCollaborativeTabs(CollaborativeWebView *teacherBrowser);
     bool pointerInHandArea() const;
     ChildRoomViewController *childRoom() const;
     bool iAmTeacherSide() const;

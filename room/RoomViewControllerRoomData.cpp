@@ -259,6 +259,18 @@ void RoomViewController::applyLayoutSwitch(int64_t value)
     m_stuCollabrativeWebView->setVisible(m_collaborativeMode == 1 && !m_isWallMode);
 }
 
+void RoomViewController::removeCollaborativeTabs(CollaborativeWebView *teacherBrowser)
+{
+    for (QWidget *tab : m_collaborativeTitleView->btnViewArray()) {
+        tab->hide();
+        tab->deleteLater();
+    }
+    m_collaborativeTitleView->btnViewArray().clear();
+    if (teacherBrowser)
+        teacherBrowser->removeAllWebView();
+    m_collaborativeTitleView->setCurrentUUID(QString());
+}
+
 void RoomViewController::applyCollaborativeMode(int64_t value)
 {
     m_collaborativeMode = value;
@@ -308,16 +320,8 @@ void RoomViewController::applyCollaborativeMode(int64_t value)
     m_stuCollabrativeWebView->hide();
     m_stuCollabrativeWebView->setWkWebView(nullptr);
     m_asView->changePresentorAsEnd();
-    if (!m_collaborativeTitleView->btnViewArray().isEmpty()) {
-        for (QWidget *tab : m_collaborativeTitleView->btnViewArray()) {
-            tab->hide();
-            tab->deleteLater();
-        }
-        m_collaborativeTitleView->btnViewArray().clear();
-        if (teacherBrowser)
-            teacherBrowser->removeAllWebView();
-        m_collaborativeTitleView->setCurrentUUID(QString());
-    }
+    if (!m_collaborativeTitleView->btnViewArray().isEmpty())
+        removeCollaborativeTabs(teacherBrowser);
     m_isReconnect = false;
 }
 

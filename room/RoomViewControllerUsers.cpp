@@ -124,14 +124,7 @@ void RoomViewController::OnRoomUserLeave(int64_t userId)
             lod->hide();
         child->tabbarView()->userLeave(userId);
     }
-    if (userId != AuxiliaryStreamUserId) {
-        m_stageView->userVideoUserId(userId, true);
-        m_stageWallView->userVideoUserId(userId, true);
-    }
-    m_stageView->askerVedioLeave(userId);
-    m_stageWallView->askerVedioLeave(userId);
-    if (m_videoPrewviewWindow && m_videoPrewviewWindow->previewId() == userId)
-        m_videoPrewviewWindow->onvideoLeave(userId, 1);
+    takeVideoOffStage(userId);
 
     // The library still holds the leaver's record while this runs; without it nothing that
     // needs the name or the role is done.
@@ -203,7 +196,7 @@ void RoomViewController::refreshStudentList()
         students->userTableView()->update();
 }
 
-void RoomViewController::onVedioLeave(int64_t userId)
+void RoomViewController::takeVideoOffStage(int64_t userId)
 {
     if (userId != AuxiliaryStreamUserId) {
         m_stageView->userVideoUserId(userId, true);
@@ -213,6 +206,11 @@ void RoomViewController::onVedioLeave(int64_t userId)
     m_stageWallView->askerVedioLeave(userId);
     if (m_videoPrewviewWindow && m_videoPrewviewWindow->previewId() == userId)
         m_videoPrewviewWindow->onvideoLeave(userId, 1);
+}
+
+void RoomViewController::onVedioLeave(int64_t userId)
+{
+    takeVideoOffStage(userId);
     refreshStudentList();
 }
 
@@ -293,14 +291,7 @@ void RoomViewController::resetPresentorEndAsBroswer(int64_t /*unused*/)
         m_collaborativeTitleView->hide();
         if (teacherBrowser)
             teacherBrowser->hide();
-        for (QWidget *tab : m_collaborativeTitleView->btnViewArray()) {
-            tab->hide();
-            tab->deleteLater();
-        }
-        m_collaborativeTitleView->btnViewArray().clear();
-        if (teacherBrowser)
-            teacherBrowser->removeAllWebView();
-        m_collaborativeTitleView->setCurrentUUID(QString());
+        removeCollaborativeTabs(teacherBrowser);
     }
     if (m_collaborativeMode == 1)
         manager()->RoomSetData("co.browse.mode", 0);
