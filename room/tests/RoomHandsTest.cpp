@@ -143,17 +143,24 @@ TEST_F(RoomHandsTest, AClickWhileTheHandIsUpOnlyRestartsTheCountDown)
     EXPECT_EQ(teacher.heard("OnRoomHandup").size(), 1u);
 }
 
-TEST_F(RoomHandsTest, WithSeatWithHandARaisedHandAlsoAsksForASeat)
+TEST_F(RoomHandsTest, WithSeatWithHandARaisedHandAlsoAsksForASeatAndTheAnnotationRight)
 {
     RoomPeer &teacher = openPeer(1, "王老师", "teacher");
     enter(7, "小明", "student");
-    room->OnRoomDataKey("attende_video_seat", "");
-    room->setHandUp(true);
+    teacher.client->RoomSetDataKey("attende_video_seat", "");
+    teacher.client->RoomSetData("class.config.seat.with.hand", 1);
+    teacher.client->RoomSetData("class.config.anno.with.seat", 1);
+    ASSERT_TRUE(waitFor([this] { return room->handUp() && room->anno(); }));
+    ASSERT_FALSE(room->myUser()->m_status & UserStatus::AnnotationRight);
 
     room->handRaiseButtonClick();
 
     EXPECT_EQ(room->oneKeyAskIdStr(), "7");
     ASSERT_TRUE(waitFor([&] { return teacher.events.has("OnRoomDataKey attende_video_seat=7"); }));
+    // The seat brings the annotation right with it, for the student and for the teacher.
+    ASSERT_TRUE(waitFor([this] { return room->askerIdStr() == "7"; }));
+    EXPECT_TRUE(room->myUser()->m_status & UserStatus::AnnotationRight);
+    EXPECT_TRUE(teacher.client->getUserFromId(7)->m_status & UserStatus::AnnotationRight);
 }
 
 TEST_F(RoomHandsTest, NoHandGoesUpWithoutNetwork)

@@ -42,6 +42,7 @@ public:
     virtual void OnRoomReserved2() = 0; // never sent
     virtual bool OnSettingQuery(const std::string &key, int32_t &val) = 0;
     virtual bool OnSettingQuery(const std::string &key, std::string &valStr) = 0;
+    // Site settings: they follow the join answer (see IRoutine::Join).
     virtual bool OnSettingSet(const std::string &key, int32_t val) = 0;
     virtual bool OnSettingSet(const std::string &key, const std::string &valStr) = 0;
     virtual void OnUpgradeNotify(const std::string &info) = 0;
@@ -69,6 +70,7 @@ public:
     virtual void OnLayoutSync(const LayoutInfo &layout) = 0;
     virtual void OnRoomPresentorChanged(int64_t userId) = 0; // 0: nobody presents
     virtual void OnRoomNeedSetPresentor() = 0;
+    // Bit n is (bits >> n) & 1, numbered as IRoutine::RoomNewEntranceBitSet numbers them.
     virtual void OnRoomNewEntranceBitData(uint32_t bits) = 0;
     virtual void OnVideoPacketRepNotice(bool repeat) = 0;
     virtual void OnRoomNavigate(const std::string &url) = 0;

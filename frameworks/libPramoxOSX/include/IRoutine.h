@@ -40,7 +40,10 @@ public:
     // --- class life cycle ---------------------------------------------------------------------
     // Reads the launch code; OnInit(true) follows only for a well-formed code.
     virtual bool Init(const std::string &launchCode) = 0;
-    // Enters the class; OnRoomJoin answers. False when refused or not initialised.
+    // Enters the class; OnRoomJoin answers. False when refused or not initialised. The site
+    // settings (OnSettingSet) follow the join answer, in the same heart beat or a later one, so
+    // a client takes each as it comes and never expects them before or with OnRoomJoin. Every
+    // class service keeps this order, in process or behind a socket.
     virtual bool Join() = 0;
     // Leaves the class; a teacher-side user who passes true ends it for everybody.
     virtual bool Leave(bool endClass) = 0;
@@ -92,6 +95,11 @@ public:
     virtual bool RoomRecord(STATE &state) = 0;
     virtual bool RoomPublish(STATE &state) = 0;
     virtual bool SetRecordRemindInfo(bool show, uint32_t dwLastTime) = 0;
+    // The room's new-entrance bits, numbered from 0 to 31: bit n is the value 1 << n of
+    // OnRoomNewEntranceBitData, so RoomNewEntranceBitSet(0) sets the value 1. Setting a bit is
+    // the teacher side's; a set bit stays for the class's life and reaches every client, later
+    // entrants with their welcome. Every class service numbers the bits this way, in process or
+    // behind a socket.
     virtual void RoomNewEntranceBitSet(int32_t bit) = 0;
     virtual bool RoomNewEntranceBitGet(int32_t bit) = 0;
     virtual uint32_t RoomGetSvrTime() = 0; // milliseconds since 1970, low 32 bits

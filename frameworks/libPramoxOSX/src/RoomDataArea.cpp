@@ -10,6 +10,7 @@ namespace pramox {
 bool isTeacherOnlyKey(std::string_view key)
 {
     return key == "quorvel_status" || key == "chat.mode" || key == "co.browse.mode"
+           || key == "class_end_countdown" || key == RoomDataArea::TeacherSeats
            || key.substr(0, 6) == "video." || key.substr(0, 13) == "class.config.";
 }
 
@@ -34,25 +35,6 @@ std::optional<std::vector<int64_t>> parseSeatList(std::string_view text)
             return ids;
         text = text.substr(comma + 1);
     }
-}
-
-bool studentMayChangeSeats(const std::vector<int64_t> &before,
-                           const std::vector<int64_t> &after,
-                           int64_t self)
-{
-    std::vector<int64_t> othersBefore;
-    std::vector<int64_t> othersAfter;
-    std::copy_if(before.begin(), before.end(), std::back_inserter(othersBefore), [&](int64_t id) {
-        return id != self;
-    });
-    std::copy_if(after.begin(), after.end(), std::back_inserter(othersAfter), [&](int64_t id) {
-        return id != self;
-    });
-    if (othersBefore != othersAfter)
-        return false;
-    const auto mineBefore = std::count(before.begin(), before.end(), self);
-    const auto mineAfter = std::count(after.begin(), after.end(), self);
-    return mineAfter - mineBefore <= 1 && mineBefore - mineAfter <= 1;
 }
 
 Message RoomDataArea::handle(RoomCore &core, Member &caller, const Message &request)
@@ -89,13 +71,14 @@ Message RoomDataArea::setText(RoomCore &core,
     if (!m_texts.count(key) && m_texts.size() >= limits::RoomDataItems)
         return reply(false);
     const bool seats = key == TeacherSeats || key == StudentSeats;
+    std::optional<SeatMove> studentMove;
     if (seats) {
         const auto after = parseSeatList(value);
         if (!after)
             return reply(false);
         if (!caller.teacherSide()) {
-            const auto before = parseSeatList(text(key).value_or(std::string()));
-            if (!before || !studentMayChangeSeats(*before, *after, caller.id()))
+            studentMove = studentSeatMove(caller, *after);
+            if (studentMove == SeatMove::Refused)
                 return reply(false);
         }
     }
@@ -115,6 +98,11 @@ Message RoomDataArea::setText(RoomCore &core,
         }
         core.journal().seatsChanged(seated, core.now());
     }
+    // The right before the seat list, in the order a teacher's seat request sends them.
+    if (studentMove == SeatMove::SitsDown && (integer(AnnotationWithSeat).value_or(0) & 0xFF) != 0)
+        setAnnotationRight(core, caller, true);
+    else if (studentMove == SeatMove::StandsUp)
+        setAnnotationRight(core, caller, false);
     Message event(MsgType::EvDataKey);
     event.text[0] = key;
     event.text[1] = value;
@@ -122,6 +110,42 @@ Message RoomDataArea::setText(RoomCore &core,
     event.num[2] = caller.user.m_role;
     core.sendAll(event);
     return reply(true);
+}
+
+RoomDataArea::SeatMove RoomDataArea::studentSeatMove(const Member &student,
+                                                     const std::vector<int64_t> &after) const
+{
+    const auto before = parseSeatList(text(StudentSeats).value_or(std::string()));
+    const auto teachers = parseSeatList(text(TeacherSeats).value_or(std::string()));
+    if (!before || !teachers)
+        return SeatMove::Refused;
+    const int64_t self = student.id();
+    const auto others = [self](const std::vector<int64_t> &list) {
+        std::vector<int64_t> kept;
+        std::copy_if(list.begin(), list.end(), std::back_inserter(kept), [self](int64_t id) {
+            return id != self;
+        });
+        return kept;
+    };
+    if (others(*before) != others(after))
+        return SeatMove::Refused;
+    const auto mineBefore = std::count(before->begin(), before->end(), self);
+    const auto mineAfter = std::count(after.begin(), after.end(), self);
+    if (mineBefore == 0 && mineAfter == 1)
+        return teachers->size() + after.size() <= SeatCapacity ? SeatMove::SitsDown
+                                                               : SeatMove::Refused;
+    if (mineAfter != mineBefore - 1)
+        return SeatMove::Refused;
+    return mineAfter == 0 ? SeatMove::StandsUp : SeatMove::StaysSeated;
+}
+
+void RoomDataArea::setAnnotationRight(RoomCore &core, Member &member, bool on)
+{
+    const uint32_t before = member.user.m_status;
+    member.user.m_status
+        = on ? (before | UserStatus::AnnotationRight) : (before & ~UserStatus::AnnotationRight);
+    if (member.user.m_status != before)
+        core.announceUpdate(member, UpdateFlag::Status);
 }
 
 void RoomDataArea::welcome(RoomCore &core, Member &joiner)

@@ -12,8 +12,11 @@ namespace pramox {
 
 // The room data: integer and text items under text keys, echoed to every client (the writer
 // included) with the writer's id and role. Class settings, the class status, the chat and
-// browsing modes and the video settings are the teacher side's to write; a student may change a
-// seat list only by adding or removing its own id.
+// browsing modes, the video settings, the end-of-class count-down and the teacher seat list are
+// the teacher side's to write. A student may change the interactive seat list only by adding one
+// copy of its own id, while the stage has a seat left, or by removing one; sitting down that way
+// brings the annotation right with it when the class gives it with a seat, and standing up takes
+// the right away, as the teacher side's seat tools do.
 class RoomDataArea
 {
 public:
@@ -25,11 +28,24 @@ public:
 
     static constexpr const char *TeacherSeats = "teacher_video_seat";
     static constexpr const char *StudentSeats = "attende_video_seat";
+    static constexpr const char *AnnotationWithSeat = "class.config.anno.with.seat";
+    // Seats on the stage, the teacher seats and the interactive seats together.
+    static constexpr std::size_t SeatCapacity = 9;
 
 private:
     Message setInteger(RoomCore &core, Member &caller, const std::string &key, int64_t value);
     Message
     setText(RoomCore &core, Member &caller, const std::string &key, const std::string &value);
+    // Whether a student may replace the interactive seat list with after, and what that does to
+    // its seat (a second copy of its id, which only the teacher side can write, may go alone).
+    enum class SeatMove {
+        Refused,
+        SitsDown,
+        StandsUp,
+        StaysSeated
+    };
+    SeatMove studentSeatMove(const Member &student, const std::vector<int64_t> &after) const;
+    void setAnnotationRight(RoomCore &core, Member &member, bool on);
 
     std::map<std::string, int64_t> m_integers;
     std::map<std::string, std::string> m_texts;
@@ -41,11 +57,5 @@ bool isTeacherOnlyKey(std::string_view key);
 
 // Decimal user ids joined by ","; the empty text is the empty list. Nothing for anything else.
 std::optional<std::vector<int64_t>> parseSeatList(std::string_view text);
-
-// Whether a student may replace the seat list before with after: the lists may differ only by
-// one entry of the student's own id, added or removed.
-bool studentMayChangeSeats(const std::vector<int64_t> &before,
-                           const std::vector<int64_t> &after,
-                           int64_t self);
 
 } // namespace pramox

@@ -60,6 +60,22 @@ protected:
         return *people.back();
     }
 
+    // Lets somebody in without emptying anybody's recorder: the newcomer's holds its welcome,
+    // which carries everything the class keeps.
+    Participant &arrive(int64_t id, const std::string &name, const std::string &role)
+    {
+        auto p = std::make_unique<Participant>();
+        p->client
+            = std::make_unique<pramox::RoutineClient>(pramox::ClassService::embedded(), serialised);
+        p->id = id;
+        p->events.attach(*p->client);
+        EXPECT_TRUE(p->client->Init(pramox::makeLaunchCode(ClassId, id, name, role)));
+        EXPECT_TRUE(p->client->Join()) << name;
+        p->client->HeartBeat();
+        people.push_back(std::move(p));
+        return *people.back();
+    }
+
     // Delivers every participant's queued events.
     void pump()
     {

@@ -85,6 +85,14 @@ TEST_F(PresenceTest, StudentsAreRefusedTheTeachersOperations)
     Participant &ann = enter(2001, "Ann", "teacher");
     Participant &bo = enter(3001, "Bo", "student");
     Participant &cy = enter(3002, "Cy", "student");
+    // A full stage in a class that gives the annotation right with a seat.
+    const std::string students = "3101,3102,3103,3104,3105,3106,3107,3108";
+    ASSERT_TRUE(ann->RoomSetData("class.config.anno.with.seat", 1));
+    ASSERT_TRUE(ann->RoomSetDataKey("teacher_video_seat", "2001"));
+    ASSERT_TRUE(ann->RoomSetDataKey("attende_video_seat", students));
+    pump();
+    for (Participant *p : {&ann, &bo, &cy})
+        p->events.clear();
     STATE recording = RecordState::Recording;
     const struct
     {
@@ -105,6 +113,11 @@ TEST_F(PresenceTest, StudentsAreRefusedTheTeachersOperations)
         {"rename other", [&] { return bo->RoomRename(3002, "X", ""); }},
         {"class bell", [&] { return bo->RoomClassAlarm(); }},
         {"announcement", [&] { return bo->RoomNotifyBroadcastMsg("hi", false); }},
+        {"teacher seat", [&] { return bo->RoomSetDataKey("teacher_video_seat", "2001,3001"); }},
+        {"tenth seat",
+         [&] { return bo->RoomSetDataKey("attende_video_seat", students + ",3001"); }},
+        {"end-of-class count-down",
+         [&] { return bo->RoomSetDataKey("class_end_countdown", R"({"duration":60})"); }},
         {"entrance bit",
          [&] {
              bo->RoomNewEntranceBitSet(0);
@@ -117,8 +130,15 @@ TEST_F(PresenceTest, StudentsAreRefusedTheTeachersOperations)
     // Nobody heard of any of it.
     for (Participant *p : {&ann, &bo, &cy})
         EXPECT_TRUE(p->events.lines().empty()) << p->id;
-    EXPECT_EQ(ann->getUserFromId(3002)->m_status,
-              UserStatus::HasMicrophone | UserStatus::HasCamera);
+    for (const int64_t id : {3001, 3002})
+        EXPECT_EQ(ann->getUserFromId(id)->m_status,
+                  UserStatus::HasMicrophone | UserStatus::HasCamera)
+            << id;
+    // What the class keeps is as it was.
+    Participant &di = arrive(3003, "Di", "student");
+    EXPECT_TRUE(di.events.has("OnRoomDataKey teacher_video_seat=2001"));
+    EXPECT_TRUE(di.events.has("OnRoomDataKey attende_video_seat=" + students));
+    EXPECT_TRUE(di.events.matching("OnRoomDataKey class_end_countdown").empty());
 }
 
 TEST_F(PresenceTest, UnknownUsersAndBadNamesAreRefused)

@@ -1,6 +1,8 @@
 #include "frameworks/libPramoxOSX/src/RoomDataArea.h"
 #include "frameworks/libPramoxOSX/tests/ClassroomFixture.h"
 
+#include <optional>
+
 using RoomDataTest = ClassroomTest;
 
 TEST_F(RoomDataTest, EveryClientReceivesEveryWriteTheWriterIncluded)
@@ -25,12 +27,7 @@ TEST_F(RoomDataTest, LateJoinerReceivesTheStoredItems)
     ann->RoomSetData("quorvel_status", 1);
     ann->RoomSetData("quorvel_status", 2);
     ann->RoomSetDataKey("teacher_video_seat", "2001");
-    Participant late;
-    late.client = std::make_unique<pramox::RoutineClient>(pramox::ClassService::embedded());
-    late.events.attach(*late.client);
-    late->Init(pramox::makeLaunchCode(ClassId, 3001, "Bo", "student"));
-    late->Join();
-    late.client->HeartBeat();
+    Participant &late = arrive(3001, "Bo", "student");
     EXPECT_TRUE(late.events.has("OnRoomData quorvel_status=2"));
     EXPECT_FALSE(late.events.has("OnRoomData quorvel_status=1"));
     EXPECT_TRUE(late.events.has("OnRoomDataKey teacher_video_seat=2001"));
@@ -40,26 +37,44 @@ TEST_F(RoomDataTest, StudentsMayNotWriteTheTeachersKeys)
 {
     Participant &ann = enter(2001, "Ann", "teacher");
     Participant &bo = enter(3001, "Bo", "student");
+    // Every key that only the teacher side's tools and settings write.
     const char *keys[] = {"quorvel_status",
                           "chat.mode",
                           "co.browse.mode",
                           "video.resolution.index",
                           "video.fps.index",
                           "video.layout.switch",
-                          "class.config.preview.doc"};
+                          "class.config.preview.doc",
+                          "class.config.live.lapse.stop.mins",
+                          "class_end_countdown",
+                          "teacher_video_seat"};
+    for (const char *key : keys) {
+        ASSERT_TRUE(ann->RoomSetData(key, 0)) << key;
+        ASSERT_TRUE(ann->RoomSetDataKey(key, "2001")) << key;
+    }
+    pump();
+    ann.events.clear();
+    bo.events.clear();
+
     for (const char *key : keys) {
         EXPECT_FALSE(bo->RoomSetData(key, 1)) << key;
-        EXPECT_FALSE(bo->RoomSetDataKey(key, "1")) << key;
-        EXPECT_TRUE(ann->RoomSetData(key, 0)) << key;
+        // Its own id: what a student may put into its own seat list.
+        EXPECT_FALSE(bo->RoomSetDataKey(key, "3001")) << key;
     }
     EXPECT_TRUE(bo->RoomSetData("user.asker.note", 1)); // other keys are anybody's
     pump();
-    EXPECT_EQ(bo.events.matching("OnRoomData").size(), std::size(keys) + 1);
-    EXPECT_FALSE(ann.events.has("OnRoomData quorvel_status=1"));
-    EXPECT_FALSE(ann.events.has("OnRoomDataKey chat.mode=1"));
+    // Nobody heard of the refused writes, the writer included, and the teacher's values stay.
+    const std::vector<std::string> accepted = {"OnRoomData user.asker.note=1"};
+    EXPECT_EQ(bo.events.take(), accepted);
+    EXPECT_EQ(ann.events.take(), accepted);
+    Participant &cy = arrive(3002, "Cy", "student");
+    for (const std::string key : keys) {
+        EXPECT_TRUE(cy.events.has("OnRoomData " + key + "=0")) << key;
+        EXPECT_TRUE(cy.events.has("OnRoomDataKey " + key + "=2001")) << key;
+    }
 }
 
-TEST_F(RoomDataTest, StudentChangesASeatListOnlyByItsOwnId)
+TEST_F(RoomDataTest, StudentChangesASeatListOnlyByOneCopyOfItsOwnId)
 {
     Participant &ann = enter(2001, "Ann", "teacher");
     Participant &bo = enter(3001, "Bo", "student");
@@ -69,9 +84,12 @@ TEST_F(RoomDataTest, StudentChangesASeatListOnlyByItsOwnId)
         const char *list;
         bool accepted;
     } cases[] = {
-        {"3002,3003,3001", true}, // sits down
-        {"3002,3003", true},      // stands up
-        {"3002,3001,3003", true}, // sits down in the middle
+        {"3002,3003,3001", true},       // sits down
+        {"3002,3003,3001,3001", false}, // a second copy of its own id
+        {"3001,3002,3003", false},      // moves itself
+        {"3002,3003", true},            // stands up
+        {"3002,3003", false},           // the list as it is
+        {"3002,3001,3003", true},       // sits down in the middle
         {"3002,3003", true},
         {"3002", false},           // takes someone else off
         {"3002,3003,3009", false}, // puts someone else on
@@ -81,10 +99,112 @@ TEST_F(RoomDataTest, StudentChangesASeatListOnlyByItsOwnId)
     };
     for (const auto &c : cases)
         EXPECT_EQ(bo->RoomSetDataKey("attende_video_seat", c.list), c.accepted) << c.list;
-    ASSERT_TRUE(ann->RoomSetDataKey("attende_video_seat", ""));
-    EXPECT_TRUE(ann->RoomSetDataKey("teacher_video_seat", "2001"));
     pump();
-    EXPECT_EQ(ann.events.matching("OnRoomDataKey attende_video_seat").size(), 6u);
+    // Each accepted list built on the one stored before it; only those were echoed.
+    const std::vector<std::string> echoed = {"OnRoomDataKey attende_video_seat=3002,3003",
+                                             "OnRoomDataKey attende_video_seat=3002,3003,3001",
+                                             "OnRoomDataKey attende_video_seat=3002,3003",
+                                             "OnRoomDataKey attende_video_seat=3002,3001,3003",
+                                             "OnRoomDataKey attende_video_seat=3002,3003"};
+    EXPECT_EQ(ann.events.take(), echoed);
+    EXPECT_EQ(bo.events.take(), echoed);
+}
+
+TEST_F(RoomDataTest, StudentSitsDownOnlyWithinNineSeatsInAll)
+{
+    Participant &ann = enter(2001, "Ann", "teacher");
+    Participant &bo = enter(3001, "Bo", "student");
+    const auto seated = [](int64_t first, int count) {
+        std::string list;
+        for (int i = 0; i < count; ++i)
+            list += (i ? "," : "") + std::to_string(first + i);
+        return list;
+    };
+    const struct
+    {
+        int teachers;
+        int students;
+        bool accepted;
+    } cases[] = {
+        {0, 0, true},
+        {1, 7, true},  // the ninth seat
+        {0, 8, true},  // the ninth seat
+        {2, 7, false}, // a tenth
+        {1, 8, false},
+        {0, 9, false},
+        {0, 20, false},
+    };
+    for (const auto &c : cases) {
+        const std::string teachers = seated(2001, c.teachers);
+        const std::string students = seated(3101, c.students);
+        ASSERT_TRUE(ann->RoomSetDataKey("teacher_video_seat", teachers));
+        ASSERT_TRUE(ann->RoomSetDataKey("attende_video_seat", students));
+        pump();
+        bo.events.clear();
+        const std::string withBo = students.empty() ? "3001" : students + ",3001";
+        EXPECT_EQ(bo->RoomSetDataKey("attende_video_seat", withBo), c.accepted)
+            << c.teachers << "+" << c.students;
+        pump();
+        // The writer hears its list back only when it was taken.
+        const std::string stored = c.accepted ? withBo : students;
+        EXPECT_EQ(bo.events.take(),
+                  c.accepted
+                      ? std::vector<std::string>{"OnRoomDataKey attende_video_seat=" + stored}
+                      : std::vector<std::string>{})
+            << c.teachers << "+" << c.students;
+    }
+    // The last, refused, write left the stored lists alone; standing up is never refused.
+    Participant &cy = arrive(3002, "Cy", "student");
+    EXPECT_TRUE(cy.events.has("OnRoomDataKey attende_video_seat=" + seated(3101, 20)));
+    ASSERT_TRUE(ann->RoomSetDataKey("attende_video_seat", seated(3101, 9) + ",3001"));
+    EXPECT_TRUE(bo->RoomSetDataKey("attende_video_seat", seated(3101, 9)));
+}
+
+TEST_F(RoomDataTest, StudentSeatedByItselfGetsTheAnnotationRightWhenTheClassSaysSo)
+{
+    Participant &ann = enter(2001, "Ann", "teacher");
+    Participant &bo = enter(3001, "Bo", "student");
+    constexpr uint32_t Plain = UserStatus::HasMicrophone | UserStatus::HasCamera;
+    constexpr uint32_t WithRight = Plain | UserStatus::AnnotationRight;
+    const std::string plain
+        = "OnRoomUserUpdate 3001 Bo role=0 status=" + std::to_string(Plain) + " flag=1";
+    const std::string withRight
+        = "OnRoomUserUpdate 3001 Bo role=0 status=" + std::to_string(WithRight) + " flag=1";
+    const struct
+    {
+        std::optional<int64_t> setting; // "class.config.anno.with.seat"; nothing: never written
+        bool granted;
+    } cases[] = {{std::nullopt, false}, {0, false}, {1, true}, {256, false}, {0x101, true}};
+    for (const auto &c : cases) {
+        if (c.setting) {
+            ASSERT_TRUE(ann->RoomSetData("class.config.anno.with.seat", *c.setting));
+        }
+        pump();
+        ann.events.clear();
+        bo.events.clear();
+        const std::string label = c.setting ? std::to_string(*c.setting) : "unset";
+
+        // Its own grant is still refused; sitting down brings the right with it, before the
+        // seat list, as a teacher's seat request does.
+        EXPECT_FALSE(bo->RoomSetAnnoPri(3001)) << label;
+        ASSERT_TRUE(bo->RoomSetDataKey("attende_video_seat", "3001")) << label;
+        pump();
+        std::vector<std::string> sits = {"OnRoomDataKey attende_video_seat=3001"};
+        if (c.granted)
+            sits.insert(sits.begin(), withRight);
+        EXPECT_EQ(ann.events.take(), sits) << label;
+        EXPECT_EQ(bo.events.take(), sits) << label;
+        EXPECT_EQ(bo->getMyUserInfo()->m_status, c.granted ? WithRight : Plain) << label;
+
+        // Standing up takes it away again.
+        ASSERT_TRUE(bo->RoomSetDataKey("attende_video_seat", "")) << label;
+        pump();
+        std::vector<std::string> stands = {"OnRoomDataKey attende_video_seat="};
+        if (c.granted)
+            stands.insert(stands.begin(), plain);
+        EXPECT_EQ(ann.events.take(), stands) << label;
+        EXPECT_EQ(ann->getUserFromId(3001)->m_status, Plain) << label;
+    }
 }
 
 TEST_F(RoomDataTest, BadInputIsRefusedAndNothingStoredIsLost)
@@ -115,12 +235,7 @@ TEST_F(RoomDataTest, BadInputIsRefusedAndNothingStoredIsLost)
     pump();
     ann.events.clear();
 
-    Participant late;
-    late.client = std::make_unique<pramox::RoutineClient>(pramox::ClassService::embedded());
-    late.events.attach(*late.client);
-    late->Init(pramox::makeLaunchCode(ClassId, 3001, "Bo", "student"));
-    late->Join();
-    late.client->HeartBeat();
+    Participant &late = arrive(3001, "Bo", "student");
     EXPECT_TRUE(late.events.has("OnRoomDataKey teacher_video_seat=2001"));
     EXPECT_TRUE(late.events.has("OnRoomData quorvel_status=2"));
     EXPECT_FALSE(late.events.has("OnRoomData one.too.many=1"));
