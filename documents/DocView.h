@@ -10,9 +10,9 @@
 
 #include <cstdint>
 
-// The document area, the receiver of the document events and the smart pen's delegate. So far it
-// keeps my record and the id it last re-evaluated its rights for, and connects the pen; pages,
-// boards and annotation come with the document area.
+// The document area, the receiver of the document events and the smart pen's delegate. It keeps
+// my record and the id it last re-evaluated its rights for, and connects the pen; it shows no
+// pages, boards or annotation.
 class DocView
     : public QWidget
     , public docDelegate
