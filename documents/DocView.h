@@ -55,8 +55,8 @@ public:
 
 private:
     // The pen on the page: the point scaled from pad units into the drawing view, then the stroke
-    // it makes. Both belong to the drawing view; until the document area has one, a pen point
-    // leaves the page as it is.
+    // it makes. Both belong to the drawing view; the document area has none, so a pen point leaves
+    // the page as it is.
     void drawPenPoint(PenPoint &point);
 
     const UserInfo *m_myUser = nullptr;
