@@ -4,8 +4,8 @@
 
 #include <memory>
 
-// The process's chat store. So far it keeps the chat permissions and the private partner, and
-// writes the class's chat mode; the messages come with the chat.
+// The process's chat store: it keeps the chat permissions and the private partner, and writes
+// the class's chat mode. It holds no messages.
 class ChatDataManager
 {
 public:

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-// The chat panel. So far it shows the class's announcements (the "AddBroadcastMsg"
-// notification) as plain lines; messages, input and the private pane come with the chat.
+// The chat panel. It shows the class's announcements (the "AddBroadcastMsg" notification) as
+// plain lines; it has no message list, input or private pane.
 class ChatMainView : public QWidget
 {
     Q_OBJECT

@@ -9,8 +9,7 @@
 #include <cstdint>
 
 // The collaborative browser's title bar over the room view; shown while collaborative browsing
-// runs. So far it keeps the mode, the current tab and the tab buttons; the browser itself comes
-// with the collaborative web mode.
+// runs. It keeps the mode, the current tab and the tab buttons; it holds no browser.
 class CollaborativeTitleView : public QWidget
 {
     Q_OBJECT

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-// The teacher's collaborative browser. So far it keeps what it was asked to share; the browser
-// tabs come with the collaborative web mode.
+// The teacher's collaborative browser. It keeps what it was asked to share and shows no browser
+// tabs.
 class CollaborativeWebView : public QWidget
 {
     Q_OBJECT

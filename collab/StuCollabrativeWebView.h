@@ -4,8 +4,8 @@
 #include <QString>
 #include <QWidget>
 
-// The students' view that follows the teacher's collaborative browser. So far it keeps the
-// address it was asked to load; the web view comes with the collaborative web mode.
+// The students' view that follows the teacher's collaborative browser. It keeps the address it
+// was asked to load and shows no web page.
 class StuCollabrativeWebView : public QWidget
 {
     Q_OBJECT

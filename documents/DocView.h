@@ -10,9 +10,9 @@
 
 #include <cstdint>
 
-// The document area, the receiver of the document events and the smart pen's delegate. So far it
-// keeps my record and the id it last re-evaluated its rights for, and connects the pen; pages,
-// boards and annotation come with the document area.
+// The document area, the receiver of the document events and the smart pen's delegate. It keeps
+// my record and the id it last re-evaluated its rights for, and connects the pen; it shows no
+// pages, boards or annotation.
 class DocView
     : public QWidget
     , public docDelegate
@@ -55,8 +55,8 @@ public:
 
 private:
     // The pen on the page: the point scaled from pad units into the drawing view, then the stroke
-    // it makes. Both belong to the drawing view; until the document area has one, a pen point
-    // leaves the page as it is.
+    // it makes. Both belong to the drawing view; the document area has none, so a pen point leaves
+    // the page as it is.
     void drawPenPoint(PenPoint &point);
 
     const UserInfo *m_myUser = nullptr;

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-// The media-file playback view, and the receiver of the media-file events. So far it keeps its
-// form and owner and stays hidden; playback comes with the document area.
+// The media-file playback view, and the receiver of the media-file events. It keeps its form and
+// owner and stays hidden; it plays nothing.
 class LodView
     : public QWidget
     , public lodDelegate

@@ -2,8 +2,7 @@
 
 #include <QWidget>
 
-// The strip of opened documents and media files under the document area. So far an empty strip;
-// its pages come with the document area.
+// The strip of opened documents and media files under the document area: an empty strip.
 class NoteView : public QWidget
 {
     Q_OBJECT

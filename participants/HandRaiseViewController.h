@@ -10,8 +10,8 @@
 #include <memory>
 
 // The teacher's pane of raised hands: the list, the automatic-seating switch and the button that
-// seats all. It refreshes whenever the seats change ("TeacherSeatUpdate"). So far the list only
-// names the students; seating one by one comes with the participants.
+// seats all. It refreshes whenever the seats change ("TeacherSeatUpdate"). The list names the
+// students; a row has no seat button of its own.
 class HandRaiseViewController : public QWidget
 {
     Q_OBJECT

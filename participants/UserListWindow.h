@@ -2,8 +2,7 @@
 
 #include <QWidget>
 
-// The teacher's participant list. So far only the seat buttons' refresh is there; the list
-// comes with the participants.
+// The teacher's participant list. It refreshes its seat buttons and lists nobody.
 class UserListWindow : public QWidget
 {
     Q_OBJECT

@@ -13,10 +13,8 @@
 // The child room view over the room view: the side tab bar, the chat panel, the media-file view,
 // the student's hand-raise button, the prompt strip and the two tip boxes. The room controller
 // places and drives them; this controller builds them and forwards the hand-raise button. One per
-// process, reached through shareRoomUI().
-//
-// So far it holds the views this stage of the room drives; the collapsed tab bar, tool box,
-// buzzer panels and medal animations come with their subsystems.
+// process, reached through shareRoomUI(). It has no collapsed tab bar, tool box, buzzer panels or
+// medal animations.
 class ChildRoomViewController : public QWidget
 {
     Q_OBJECT

@@ -8,9 +8,8 @@
 #include <cstdint>
 
 // The room window's title bar: the class name, the class status and lesson clock, the layout
-// switch, the network indicator and the class settings. So far it shows the class name and keeps
-// what the room tells it (class status, settings, layout); its buttons and settings windows come
-// with the room's title bar.
+// switch, the network indicator and the class settings. It shows the class name and keeps what
+// the room tells it (class status, settings, layout); it has no buttons or settings windows.
 class CustomTitleView : public QWidget
 {
     Q_OBJECT

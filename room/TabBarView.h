@@ -13,8 +13,8 @@
 #include <memory>
 
 // The side tab bar of the child room view; it also keeps the room's participant list, which it
-// hands to the tools' store after every change. So far it keeps the list and my record; its
-// buttons and windows come with the side tab bar.
+// hands to the tools' store after every change. It keeps the list and my record and shows no
+// buttons.
 class TabBarView : public QWidget
 {
     Q_OBJECT

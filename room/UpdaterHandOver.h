@@ -6,8 +6,8 @@
 
 // Prepares an update for the separate updater program: copies the updater the installed client
 // carries into the user's caches folder and writes the updater's instruction file
-// "Updater.plist" beside it. The room controller owns the operation; nothing calls it yet, since
-// the client's update windows send the user to the download page instead.
+// "Updater.plist" beside it. The room controller owns the operation; the client's update windows
+// send the user to the download page and do not call it.
 //
 // The installed client is its install prefix (what `cmake --install` filled): the client runs as
 // <prefix>/bin/<name> and carries the updater as <prefix>/libexec/orvandale/Updater. The bundle

@@ -10,8 +10,8 @@
 #include <cstdint>
 
 // The viewer of a remote screen share over the document area, and the receiver of the
-// screen-sharing events. So far it keeps my id and record and shows or hides itself; the shared
-// frames and the sharer's side come with screen sharing.
+// screen-sharing events. It keeps my id and record and shows or hides itself; it draws no shared
+// frames.
 class AsView
     : public QWidget
     , public asDelegate

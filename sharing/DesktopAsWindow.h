@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-// The sharer's tool window during a desktop share. So far it keeps the raised-hand count it is
-// told; the tool window itself comes with screen sharing.
+// The sharer's tool window during a desktop share. It keeps the raised-hand count it is told and
+// shows no controls.
 class DesktopAsWindow : public QWidget
 {
     Q_OBJECT

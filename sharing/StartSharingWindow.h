@@ -5,8 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
-// The start-sharing dialog and the sharer's tool window it owns. So far only the tool window is
-// there; choosing and starting a share come with screen sharing.
+// The start-sharing dialog and the sharer's tool window it owns. It holds the tool window and
+// offers no choice of what to share.
 class StartSharingWindow : public QWidget
 {
     Q_OBJECT

@@ -11,8 +11,8 @@
 #include <cstdint>
 
 // The stage in its row layout: the teachers' rostrum seats and the students' interactive seats.
-// The room controller tells it about users and their video; so far it keeps what it is told
-// (my record, whose video has stopped), and the tiles come with the video stage.
+// The room controller tells it about users and their video; it keeps what it is told (my
+// record, whose video has stopped) and draws no tiles.
 class StageView : public QWidget
 {
     Q_OBJECT

@@ -8,8 +8,7 @@
 #include <cstdint>
 
 // The per-tile operation menu over the stage, and the receiver of the medal and praise events.
-// So far it keeps my record and the user it is arranged for; its panels and actions come with
-// the video stage.
+// It keeps my record and the user it is arranged for; it shows no panels or actions.
 class VideoOperationView
     : public QWidget
     , public MedalPraiseDelegate

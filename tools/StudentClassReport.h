@@ -8,8 +8,8 @@
 
 #include <optional>
 
-// The student's class report at the end of a class. So far it shows the student's name; the
-// figures of the report come with the classroom tools.
+// The student's class report at the end of a class. It shows the student's name and no
+// figures.
 class StudentClassReport : public WindowController
 {
     Q_OBJECT
