@@ -16,6 +16,7 @@
 #include "room/CustomTitleView.h"
 #include "room/RoomViewController.h"
 #include "room/TabBarView.h"
+#include "roomstate/RoomDataKeys.h"
 #include "sharing/AsView.h"
 #include "sharing/DesktopAsWindow.h"
 #include "sharing/StartSharingWindow.h"
@@ -170,7 +171,8 @@ void RoomViewController::onVideoJoin(int64_t userId)
             qInfo().noquote() << "activeError";
     }
     if (manager()->getUserFromId(userId)
-        && m_stageController->stageUserDic().value("user.rostrum") == QString::number(userId)) {
+        && m_stageController->stageUserDic().value(RoomDataKeys::UserRostrum)
+               == QString::number(userId)) {
         if (manager()->VideoActive(userId, true))
             qInfo().noquote() << QStringLiteral("rostrumId:%1").arg(userId);
         else
