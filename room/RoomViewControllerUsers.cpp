@@ -296,7 +296,7 @@ void RoomViewController::resetPresentorEndAsBroswer(int64_t /*unused*/)
         removeCollaborativeTabs(teacherBrowser);
     }
     if (m_collaborativeMode == 1)
-        manager()->RoomSetData("co.browse.mode", 0);
+        manager()->RoomSetData(RoomDataKeys::CoBrowseMode, 0);
     if (manager()->IsAsRunning() && m_asView->asOwnerId() == m_myUserId) {
         if (ChildRoomViewController *child = childRoom()) {
             child->tabbarView()->clickStopAs();
