@@ -30,12 +30,16 @@ class CollaborativeTitleView;
 class CollaborativeWebView;
 class CollaborativeWebWindow;
 class CustomTitleView;
+class DeviceTestWindowController;
 class DocView;
 class GuideView;
 class HandRaiseStuViewController;
 class HandRaiseViewController;
 class JoinErrorTipsWindow;
 class NoteView;
+class QTimer;
+class RoomManager;
+class StageController;
 class StageView;
 class StageWallView;
 class StudentClassReport;
@@ -43,10 +47,6 @@ class StuCollabrativeWebView;
 class VideoOperationView;
 class VideoPreviewWindow;
 struct ClassSettingRow;
-class DeviceTestWindowController;
-class QTimer;
-class RoomManager;
-class StageController;
 
 // Windows of the classroom tools, votes, chat and collaborative mode that the controller keeps
 // once they are made; each comes with its own subsystem.
@@ -82,8 +82,8 @@ class VoteWindowController;
 // room's windows and views. One per process, reached through shareRoomUI(); it receives the room,
 // vote, chat and behaviour-request events and the seat coordinator's stage events.
 //
-// The implementation is split by area: RoomViewController.cpp (construction, settings, start-up
-// and join), RoomViewControllerLayout.cpp (layout, prompts, tips, guide),
+// The implementation is split by area: RoomViewController.cpp (construction, start-up and join,
+// the views and windows it keeps), RoomViewControllerLayout.cpp (layout, prompts, tips, guide),
 // RoomViewControllerSeats.cpp, RoomViewControllerHands.cpp, RoomViewControllerRoomData.cpp and
 // RoomViewControllerUsers.cpp.
 //
