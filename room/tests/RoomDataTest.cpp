@@ -33,7 +33,8 @@ protected:
     }
 };
 
-using Flag = bool (RoomViewController::*)() const;
+// The class settings are the room state's, which the controller derives from.
+using Flag = bool (RoomState::*)() const;
 using Shown = bool CustomTitleView::ClassSettings::*;
 
 } // namespace
