@@ -1,7 +1,6 @@
 #include "DeviceDetection/DeviceTestWindowController.h"
 
 #include "bridge/RoomManager.h"
-#include "room/RoomViewController.h"
 #include "ui/CustomButton.h"
 #include "ui/DataConver.h"
 #include "ui/TipWindowStyle.h"
@@ -103,8 +102,5 @@ void DeviceTestWindowController::endCheck()
     manager->TermVideoPreview();
     manager->StopTestMic();
     manager->StopTestSpeaker();
-    if (RoomViewController *room = RoomViewController::shareRoomUI()) {
-        room->initData();
-        room->enableStandardButtons(true);
-    }
+    emit checkEnded();
 }

@@ -14,7 +14,7 @@ class RoomManager;
 
 // The device check before class. The room controller shows it while the class is being entered
 // and makes it the receiver of the multimedia manager's and the audio engine's events. Ending the
-// check, by completing or skipping it, lets the room controller join.
+// check, by completing or skipping it, says so with checkEnded(), on which the room joins.
 //
 // So far it offers only the two ways out; the camera, microphone and speaker tests come with the
 // audio and video devices.
@@ -30,8 +30,8 @@ public:
     explicit DeviceTestWindowController(const QString &windowNibName = "DeviceTestWindowController",
                                         QWidget *parent = nullptr);
 
-    // Both end the check the same way: the tests stop, the window closes and the room controller
-    // carries on with the class (initData), then lets the room window be closed again.
+    // Both end the check the same way: the window closes, the tests stop, and checkEnded() is
+    // emitted.
     void completeButtonClick();
     void skipButtonClick();
 
@@ -43,6 +43,10 @@ public:
     // The facade the check works through: the process's own unless another is given (tests).
     RoomManager *facade() const;
     void setFacade(RoomManager *facade) { m_facade = facade; }
+
+signals:
+    // The check has ended, by either way out.
+    void checkEnded();
 
 protected:
     void loadWindow() override;

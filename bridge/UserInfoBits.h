@@ -4,24 +4,26 @@
 
 #include <cstdint>
 
-// What the program reads from a participant record's role, status and client type. The bit values
-// are the library's (UserRole, UserStatus, ClientType); these name the program's questions.
+// What the program reads from a participant record's role, status and client type. The bits are
+// the library's (UserRole, UserStatus, ClientType in UserInfo.h); these name the program's
+// questions.
 namespace UserInfoBits {
 
 // Role bit 0 on its own: the class's teacher (the recording reminder asks this).
-constexpr int32_t TeacherRole = 0x1;
+constexpr int32_t TeacherRole = UserRole::Teacher;
 // Any of the low three role bits: a teacher or an assistant.
-constexpr int32_t TeacherSideRoles = 0x7;
+constexpr int32_t TeacherSideRoles = UserRole::TeacherSideMask;
 // Role bit 4: a classroom device, whose microphone and camera show in status bits 11 and 12.
-constexpr int32_t DeviceRole = 0x10;
-constexpr uint32_t DeviceSwitchStatus = 0x1800;
+constexpr int32_t DeviceRole = UserRole::Device;
+constexpr uint32_t DeviceSwitchStatus
+    = UserStatus::DeviceMicrophoneOpenA | UserStatus::DeviceMicrophoneOpenB;
 
-constexpr uint32_t HasMicrophone = 0x1;
-constexpr uint32_t HasCamera = 0x2;
-constexpr uint32_t MicrophoneOpen = 0x4;
-constexpr uint32_t CameraOpen = 0x8;
-constexpr uint32_t HandRaised = 0x8000;
-constexpr uint32_t AnnotationRight = 0x40000;
+using UserStatus::AnnotationRight;
+using UserStatus::CameraOpen;
+using UserStatus::HandRaised;
+using UserStatus::HasCamera;
+using UserStatus::HasMicrophone;
+using UserStatus::MicrophoneOpen;
 
 constexpr bool isTeacher(const UserInfo &user)
 {
@@ -44,7 +46,8 @@ constexpr bool hasStatus(const UserInfo &user, uint32_t bits)
 // iPhone (8) and Android (9, 10).
 constexpr bool hasDeviceIcon(int32_t clientType)
 {
-    return clientType == 0 || clientType == 11 || (clientType >= 7 && clientType <= 10);
+    return clientType == ClientType::Windows || clientType == ClientType::Mac
+           || (clientType >= ClientType::Ipad && clientType <= ClientType::AndroidPad);
 }
 
 // Client types whose microphone and camera are opened by invitation rather than directly.

@@ -1,6 +1,7 @@
 #include "chat/ChatDataManager.h"
 
 #include "bridge/RoomManager.h"
+#include "roomstate/RoomDataKeys.h"
 
 ChatDataManager *ChatDataManager::sharedInstanced()
 {
@@ -10,5 +11,6 @@ ChatDataManager *ChatDataManager::sharedInstanced()
 
 void ChatDataManager::setChatMode()
 {
-    RoomManager::shareRoomManager()->RoomSetData("chat.mode", m_isAllowAllStuChat ? 1 : 0);
+    RoomManager::shareRoomManager()->RoomSetData(RoomDataKeys::ChatMode,
+                                                 m_isAllowAllStuChat ? 1 : 0);
 }

@@ -8,8 +8,9 @@
 #include <QPalette>
 #include <QVBoxLayout>
 
-HandRaiseStuViewController::HandRaiseStuViewController(QWidget *parent)
+HandRaiseStuViewController::HandRaiseStuViewController(HandupSeats *seats, QWidget *parent)
     : QWidget(parent)
+    , m_seats(seats)
 {
     setObjectName("HandRaiseStuViewController");
     resize(200, 60);
@@ -37,7 +38,7 @@ HandRaiseStuViewController::HandRaiseStuViewController(QWidget *parent)
 HandupModel *HandRaiseStuViewController::model()
 {
     if (!m_model)
-        m_model = std::make_unique<HandupModel>();
+        m_model = std::make_unique<HandupModel>(m_seats);
     return m_model.get();
 }
 

@@ -13,13 +13,15 @@ class HandRaiseStuViewController : public QWidget
 {
     Q_OBJECT
 public:
-    explicit HandRaiseStuViewController(QWidget *parent = nullptr);
+    // The seats are handed to the hand-up model.
+    explicit HandRaiseStuViewController(HandupSeats *seats, QWidget *parent = nullptr);
 
     HandupModel *model();
     CustomButton *autoButton() const { return m_autoButton; }
     void updateHandupButton();
 
 private:
+    HandupSeats *m_seats = nullptr;
     std::unique_ptr<HandupModel> m_model;
     QPointer<CustomButton> m_autoButton;
 };

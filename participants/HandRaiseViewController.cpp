@@ -8,8 +8,9 @@
 #include <QPalette>
 #include <QVBoxLayout>
 
-HandRaiseViewController::HandRaiseViewController(QWidget *parent)
+HandRaiseViewController::HandRaiseViewController(HandupSeats *seats, QWidget *parent)
     : QWidget(parent)
+    , m_seats(seats)
 {
     setObjectName("HandRaiseViewController");
     resize(200, 240);
@@ -45,7 +46,7 @@ HandRaiseViewController::HandRaiseViewController(QWidget *parent)
 HandupModel *HandRaiseViewController::model()
 {
     if (!m_model)
-        m_model = std::make_unique<HandupModel>();
+        m_model = std::make_unique<HandupModel>(m_seats);
     return m_model.get();
 }
 

@@ -16,7 +16,8 @@ class HandRaiseViewController : public QWidget
 {
     Q_OBJECT
 public:
-    explicit HandRaiseViewController(QWidget *parent = nullptr);
+    // The seats are handed to the hand-up model.
+    explicit HandRaiseViewController(HandupSeats *seats, QWidget *parent = nullptr);
 
     HandupModel *model();
     CustomButton *autoButton() const { return m_autoButton; }
@@ -28,6 +29,7 @@ public:
     void updateSeatInfos();
 
 private:
+    HandupSeats *m_seats = nullptr;
     std::unique_ptr<HandupModel> m_model;
     QPointer<CustomButton> m_autoButton;
     QPointer<CustomButton> m_keySeatsButton;

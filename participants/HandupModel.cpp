@@ -2,61 +2,63 @@
 
 #include "bridge/RoomManager.h"
 #include "bridge/UserInfoBits.h"
+#include "participants/HandupSeats.h"
 #include "platform/UserDefaults.h"
-#include "room/RoomViewController.h"
+#include "roomstate/ClassSettings.h"
 #include "tools/ToolBoxDataManager.h"
 
 #include <QVariantMap>
 
-HandupModel::HandupModel()
+HandupModel::HandupModel(HandupSeats *seats)
+    : m_seats(seats)
 {
     loadUserInfoList();
 }
 
-QList<HandupModel::Row> HandupModel::buildRows()
+QList<HandupModel::Row> HandupModel::buildRows(const HandupSeats *seats)
 {
     QList<Row> rows;
-    RoomViewController *room = RoomViewController::shareRoomUI();
     for (const auto &user : ToolBoxDataManager::sharedInstance()->userList()) {
         const UserInfo *record = user ? user->userInfo() : nullptr;
         if (!record || UserInfoBits::isTeacherSide(*record)
             || !UserInfoBits::hasStatus(*record, UserInfoBits::HandRaised))
             continue;
-        rows.append({user->userName(), record->m_userId, room && room->userWhoOnAsker(record)});
+        rows.append({user->userName(), record->m_userId, seats && seats->userWhoOnAsker(record)});
     }
     return rows;
 }
 
 void HandupModel::loadUserInfoList()
 {
-    m_userInfoList = buildRows();
+    m_userInfoList = buildRows(m_seats);
 }
 
 int64_t HandupModel::getHandupCount()
 {
-    return buildRows().size();
+    return buildRows(nullptr).size();
 }
 
 bool HandupModel::autoHandup() const
 {
-    return UserDefaults::standardUserDefaults().boolForKey("handUp");
+    const ClassSettingRow &handUp = ClassSettings::row(ClassSetting::HandUp);
+    return UserDefaults::standardUserDefaults().boolForKey(handUp.defaultsKey);
 }
 
 void HandupModel::setAutoHandup(bool on)
 {
-    UserDefaults::standardUserDefaults().setObject("handUp", on ? "1" : "0");
-    RoomManager::shareRoomManager()->RoomSetData("class.config.seat.with.hand", on ? 1 : 0);
+    const ClassSettingRow &handUp = ClassSettings::row(ClassSetting::HandUp);
+    UserDefaults::standardUserDefaults().setObject(handUp.defaultsKey, on ? "1" : "0");
+    RoomManager::shareRoomManager()->RoomSetData(handUp.roomDataKey, on ? 1 : 0);
 }
 
 void HandupModel::allGoRostrum()
 {
-    RoomViewController *room = RoomViewController::shareRoomUI();
-    if (!room)
+    if (!m_seats)
         return;
     QVariantList rows;
     for (const Row &row : m_userInfoList) {
         if (!row.isOn)
             rows.append(QVariantMap{{"userId", QVariant::fromValue<qint64>(row.userId)}});
     }
-    room->userListWantGoRostrumOrAskView(rows);
+    m_seats->userListWantGoRostrumOrAskView(rows);
 }

@@ -5,8 +5,11 @@
 
 #include <cstdint>
 
+class HandupSeats;
+
 // The hand-up model over the tool box store's participant list: one row for every student whose
-// hand is raised, in list order.
+// hand is raised, in list order. The seats answer whether a student sits and seat the students;
+// without them no row is seated and seating does nothing.
 class HandupModel
 {
 public:
@@ -18,7 +21,7 @@ public:
         bool isOn = false;
     };
 
-    HandupModel();
+    explicit HandupModel(HandupSeats *seats = nullptr);
 
     const QList<Row> &userInfoList() const { return m_userInfoList; }
     void loadUserInfoList();
@@ -27,13 +30,15 @@ public:
 
     // The automatic-seating setting: the user default "handUp" (absent counts as off).
     bool autoHandup() const;
-    // Stores the flag in "handUp" and sends it to the class as "class.config.seat.with.hand".
+    // Stores the flag in the user default "handUp" and sends it to the class as the room data
+    // "class.config.seat.with.hand".
     void setAutoHandup(bool on);
     // Seats every listed student who has no interactive seat, as far as the stage has room.
     void allGoRostrum();
 
 private:
-    static QList<Row> buildRows();
+    static QList<Row> buildRows(const HandupSeats *seats);
 
+    HandupSeats *m_seats = nullptr;
     QList<Row> m_userInfoList;
 };

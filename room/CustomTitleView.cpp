@@ -1,6 +1,6 @@
 #include "room/CustomTitleView.h"
 
-#include "room/RoomViewController.h"
+#include "roomstate/RoomState.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -33,13 +33,13 @@ void CustomTitleView::getClassName(const QString &name)
 
 void CustomTitleView::setTimeBtn()
 {
-    if (RoomViewController *room = RoomViewController::shareRoomUI())
+    if (const RoomState *room = RoomState::shareRoomState())
         m_shownEndClassTime = room->endClassTime();
 }
 
 void CustomTitleView::setEndClassBtn()
 {
-    if (RoomViewController *room = RoomViewController::shareRoomUI())
+    if (const RoomState *room = RoomState::shareRoomState())
         m_shownAutoEndClass = room->autoEndClass();
 }
 

@@ -1,30 +1,38 @@
 #include "room/RoomViewController.h"
 
 #include "DeviceDetection/DeviceTestWindowController.h"
+#include "DeviceDetection/VideoPreviewWindow.h"
 #include "bridge/RoomManager.h"
 #include "bridge/UserInfoBits.h"
 #include "chat/ChatDataManager.h"
 #include "collab/CollaborativeTitleView.h"
+#include "collab/CollaborativeWebWindow.h"
 #include "collab/StuCollabrativeWebView.h"
 #include "documents/DocView.h"
 #include "documents/LodView.h"
 #include "documents/NoteView.h"
 #include "frameworks/libPramoxOSX/include/PramoxOSX.h"
 #include "frameworks/pensdk/PenDeviceManager.h"
+#include "participants/AllSeatsRemindWindowController.h"
+#include "participants/HandRaiseStuViewController.h"
+#include "participants/HandRaiseViewController.h"
 #include "platform/Localized.h"
 #include "platform/UserDefaults.h"
 #include "room/ChildRoomViewController.h"
 #include "room/CustomTitleView.h"
 #include "room/JoinErrorTipsWindow.h"
-#include "room/SeatList.h"
 #include "room/TabBarView.h"
 #include "room/UpdaterHandOver.h"
+#include "roomstate/RoomDataKeys.h"
 #include "sharing/AsView.h"
+#include "stage/ChangeAskerUserWindow.h"
 #include "stage/StageController.h"
 #include "stage/StageView.h"
 #include "stage/StageWallView.h"
 #include "stage/VideoOperationView.h"
+#include "tools/StudentClassReport.h"
 #include "ui/DataConver.h"
+#include "ui/GuideView.h"
 
 #include <QAbstractButton>
 #include <QDebug>
@@ -92,9 +100,8 @@ RoomViewController::RoomViewController(const QString &nibName, QWidget *parent)
     m_stageController = std::make_shared<StageController>();
     m_stageController->setUserStageDelegate(this);
 
-    m_resolutionIndex = 1;
-    m_timeIndex = 1;
-    m_micIndex = m_speakerIndex = m_cameraIndex = 0;
+    // The state starts with resolution and class length index 1 and the first devices; the user
+    // defaults then give the class and device settings.
     m_handupNum = 0;
     initUserSetting();
 
@@ -189,84 +196,6 @@ bool RoomViewController::iAmTeacherSide() const
     return m_myUser && UserInfoBits::isTeacherSide(*m_myUser);
 }
 
-// --- user settings -------------------------------------------------------------------------------
-
-int RoomViewController::getUserSetting(const QString &key) const
-{
-    const UserDefaults &defaults = UserDefaults::standardUserDefaults();
-    if (!defaults.hasKey(key))
-        return -1;
-    return defaults.boolForKey(key) ? 1 : 0;
-}
-
-void RoomViewController::initUserSetting()
-{
-    const struct
-    {
-        const char *key;
-        bool RoomViewController::*flag;
-        bool byDefault;
-    } flags[] = {
-        {"handUp", &RoomViewController::m_handUp, false},
-        {"responder", &RoomViewController::m_responder, true},
-        {"anno", &RoomViewController::m_anno, true},
-        {"autoRecoder", &RoomViewController::m_autoRecoder, true},
-        {"autoRinging", &RoomViewController::m_autoRinging, false},
-        {"autoEndRinging", &RoomViewController::m_autoEndRinging, false},
-        {"autoEndRecoder", &RoomViewController::m_autoEndRecoder, true},
-        {"popStuRepoder", &RoomViewController::m_popStuRepoder, true},
-        {"autoEndClass", &RoomViewController::m_autoEndClass, true},
-        {"lockScreen", &RoomViewController::m_lockScreen, false},
-        {"enablePraise", &RoomViewController::m_enablePraise, true},
-        {"automaticGain", &RoomViewController::m_automaticGain, false},
-        {"enableFlipp", &RoomViewController::m_enableFlipp, false},
-        {"enableMirror", &RoomViewController::m_enableMirror, false},
-    };
-    for (const auto &f : flags) {
-        const int stored = getUserSetting(QString::fromLatin1(f.key));
-        this->*f.flag = stored == -1 ? f.byDefault : stored == 1;
-    }
-
-    const UserDefaults &defaults = UserDefaults::standardUserDefaults();
-    const auto number = [&defaults](const char *key, int64_t byDefault) -> int64_t {
-        const QString text = defaults.stringForKey(QString::fromLatin1(key));
-        if (text.isEmpty())
-            return byDefault;
-        return SeatList::leadingInteger(text);
-    };
-    m_resolutionIndex = number("resolutionIndex", 1);
-    // Stored as the frame-rate index, the form in which it is read back here.
-    m_fps = number("fps", 1);
-    m_endClassTime = static_cast<uint32_t>(number("endClassTime", 5));
-}
-
-void RoomViewController::initUserControl()
-{
-    const struct
-    {
-        const char *key;
-        int64_t value;
-    } settings[] = {
-        {"class.config.auto.record", m_autoRecoder},
-        {"class.config.auto.ring", m_autoRinging},
-        {"class.config.auto.stoprecord", m_autoEndRecoder},
-        {"class.config.auto.endring", m_autoEndRinging},
-        {"class.config.auto.report", m_popStuRepoder},
-        {"class.config.seat.with.race", m_responder},
-        {"class.config.anno.with.seat", m_anno},
-        {"class.config.seat.with.hand", m_handUp},
-        {"class.config.force.top", m_lockScreen},
-        {"class.config.preview.doc", m_previewDoc},
-        {"class.config.praise.enable", m_enablePraise},
-        {"video.resolution.index", m_resolutionIndex},
-        {"video.fps.index", m_fps},
-        {"class.config.live.lapse.stop.mins", m_endClassTime},
-        {"class.config.live.lapse.stop", m_autoEndClass},
-    };
-    for (const auto &s : settings)
-        manager()->RoomSetData(QString::fromLatin1(s.key), s.value);
-}
-
 // --- start-up and join ---------------------------------------------------------------------------
 
 void RoomViewController::launcherWithParam(const QString &param)
@@ -294,6 +223,11 @@ void RoomViewController::launcherWithParam(const QString &param)
         m_deviceWc = std::shared_ptr<DeviceTestWindowController>(
             new DeviceTestWindowController("DeviceTestWindowController"),
             [](DeviceTestWindowController *window) { window->deleteLater(); });
+        // The end of the check lets the class be entered and the room window be closed again.
+        connect(m_deviceWc.get(), &DeviceTestWindowController::checkEnded, this, [this] {
+            initData();
+            enableStandardButtons(true);
+        });
     }
     m_deviceWc->showWindow();
     enableStandardButtons(false);
@@ -461,12 +395,14 @@ void RoomViewController::startStageTimer()
 void RoomViewController::republishClassState()
 {
     ChatDataManager::sharedInstanced()->setChatMode();
-    manager()->RoomSetData("class.config.preview.doc", m_previewDoc ? 1 : 0);
-    manager()->RoomSetData("quorvel_status", m_isStart);
+    manager()->RoomSetData(RoomDataKeys::PreviewDoc, previewDoc() ? 1 : 0);
+    manager()->RoomSetData(RoomDataKeys::ClassStatus, m_isStart);
     if (m_isStart == 2) {
-        manager()->RoomSetData("class.config.live.lapse.stop", m_autoEndClass ? 1 : 0);
-        manager()->RoomSetData("class.config.live.lapse.stop.mins",
-                               UserDefaults::standardUserDefaults().integerForKey("endClassTime"));
+        const ClassSettingRow &minutes = ClassSettings::row(ClassSetting::EndClassTime);
+        manager()->RoomSetData(RoomDataKeys::LiveLapseStop, autoEndClass() ? 1 : 0);
+        manager()->RoomSetData(
+            minutes.roomDataKey,
+            UserDefaults::standardUserDefaults().integerForKey(minutes.defaultsKey));
     }
 }
 
@@ -496,4 +432,116 @@ void RoomViewController::joinRoomError()
 {
     if (m_closeWindowTerminateCallBack)
         m_closeWindowTerminateCallBack();
+}
+
+// --- views and windows ---------------------------------------------------------------------------
+
+CustomTitleView *RoomViewController::titleView() const
+{
+    return m_titleView;
+}
+
+void RoomViewController::setTitleView(CustomTitleView *view)
+{
+    m_titleView = view;
+}
+
+CollaborativeWebWindow *RoomViewController::collaborativeWebWindow() const
+{
+    return m_collaborativeWebWindow;
+}
+
+void RoomViewController::setCollaborativeWebWindow(CollaborativeWebWindow *window)
+{
+    m_collaborativeWebWindow = window;
+}
+
+JoinErrorTipsWindow *RoomViewController::joinErrorWindow() const
+{
+    return m_joinErrorWindow;
+}
+
+ChangeAskerUserWindow *RoomViewController::changeUserWindow() const
+{
+    return m_changeUserWindow;
+}
+
+AllSeatsRemindWindowController *RoomViewController::allSeatsWindow() const
+{
+    return m_allSeatsWindow;
+}
+
+GuideView *RoomViewController::guideView() const
+{
+    return m_guideView;
+}
+
+HandRaiseViewController *RoomViewController::handupViewCol() const
+{
+    return m_handupViewCol;
+}
+
+HandRaiseStuViewController *RoomViewController::handupStuViewCol() const
+{
+    return m_handupStuViewCol;
+}
+
+StageView *RoomViewController::stageView() const
+{
+    return m_stageView;
+}
+
+StageWallView *RoomViewController::stageWallView() const
+{
+    return m_stageWallView;
+}
+
+NoteView *RoomViewController::noteView() const
+{
+    return m_noteView;
+}
+
+DocView *RoomViewController::docView() const
+{
+    return m_docView;
+}
+
+AsView *RoomViewController::asView() const
+{
+    return m_asView;
+}
+
+VideoOperationView *RoomViewController::videoOperaView() const
+{
+    return m_videoOperaView;
+}
+
+void RoomViewController::setVideoOperaView(VideoOperationView *view)
+{
+    m_videoOperaView = view;
+}
+
+CollaborativeTitleView *RoomViewController::collaborativeTitleView() const
+{
+    return m_collaborativeTitleView;
+}
+
+StuCollabrativeWebView *RoomViewController::stuCollabrativeWebView() const
+{
+    return m_stuCollabrativeWebView;
+}
+
+VideoPreviewWindow *RoomViewController::videoPrewviewWindow() const
+{
+    return m_videoPrewviewWindow;
+}
+
+void RoomViewController::setVideoPrewviewWindow(VideoPreviewWindow *window)
+{
+    m_videoPrewviewWindow = window;
+}
+
+StudentClassReport *RoomViewController::studentReport() const
+{
+    return m_studentReport;
 }

@@ -1,32 +1,14 @@
 #pragma once
 
-#include "DeviceDetection/VideoPreviewWindow.h"
-#include "app/PostService.h"
 #include "bridge/ChatDelegate.h"
 #include "bridge/IBhvRquestSinkDelegate.h"
 #include "bridge/RoomDelegate.h"
 #include "bridge/VoteDelegate.h"
-#include "collab/CollaborativeTitleView.h"
-#include "collab/CollaborativeWebWindow.h"
-#include "collab/StuCollabrativeWebView.h"
-#include "documents/DocView.h"
-#include "documents/NoteView.h"
 #include "frameworks/libPramoxOSX/include/RoomRecords.h"
-#include "frameworks/libPramoxOSX/include/UserInfo.h"
-#include "participants/AllSeatsRemindWindowController.h"
-#include "participants/HandRaiseStuViewController.h"
-#include "participants/HandRaiseViewController.h"
-#include "room/ChildRoomViewController.h"
-#include "room/CustomTitleView.h"
-#include "room/JoinErrorTipsWindow.h"
-#include "sharing/AsView.h"
-#include "stage/ChangeAskerUserWindow.h"
-#include "stage/StageView.h"
-#include "stage/StageWallView.h"
+#include "participants/HandupSeats.h"
+#include "platform/PostService.h"
+#include "roomstate/RoomState.h"
 #include "stage/UserGoStageDelegate.h"
-#include "stage/VideoOperationView.h"
-#include "tools/StudentClassReport.h"
-#include "ui/GuideView.h"
 
 #include <QPointer>
 #include <QRectF>
@@ -40,10 +22,31 @@
 #include <functional>
 #include <memory>
 
+class AllSeatsRemindWindowController;
+class AsView;
+class ChangeAskerUserWindow;
+class ChildRoomViewController;
+class CollaborativeTitleView;
+class CollaborativeWebView;
+class CollaborativeWebWindow;
+class CustomTitleView;
 class DeviceTestWindowController;
+class DocView;
+class GuideView;
+class HandRaiseStuViewController;
+class HandRaiseViewController;
+class JoinErrorTipsWindow;
+class NoteView;
 class QTimer;
 class RoomManager;
 class StageController;
+class StageView;
+class StageWallView;
+class StudentClassReport;
+class StuCollabrativeWebView;
+class VideoOperationView;
+class VideoPreviewWindow;
+struct ClassSettingRow;
 
 // Windows of the classroom tools, votes, chat and collaborative mode that the controller keeps
 // once they are made; each comes with its own subsystem.
@@ -79,25 +82,28 @@ class VoteWindowController;
 // room's windows and views. One per process, reached through shareRoomUI(); it receives the room,
 // vote, chat and behaviour-request events and the seat coordinator's stage events.
 //
-// The implementation is split by area: RoomViewController.cpp (construction, settings, start-up
-// and join), RoomViewControllerLayout.cpp (layout, prompts, tips, guide),
+// The implementation is split by area: RoomViewController.cpp (construction, start-up and join,
+// the views and windows it keeps), RoomViewControllerLayout.cpp (layout, prompts, tips, guide),
 // RoomViewControllerSeats.cpp, RoomViewControllerHands.cpp, RoomViewControllerRoomData.cpp and
 // RoomViewControllerUsers.cpp.
-class CollaborativeWebView;
-
+//
+// The state that the subsystems read (my user, seats, class status and settings, device choices,
+// addresses) is its base RoomState; a subsystem includes only that, and asks the room for more
+// through an interface or a signal of its own (HandupSeats, UserGoStageDelegate, the device
+// check's checkEnded()).
 class RoomViewController
     : public QWidget
+    , public RoomState
     , public roomDelegate
     , public voteDelegate
     , public chatDelegate
     , public IBhvRquestSinkDelegate
     , public UserGoStageDelegate
     , public PostLogsDelegate
+    , public HandupSeats
 {
     Q_OBJECT
 public:
-    // Seats of the stage in all, teachers' and students' together.
-    static constexpr int SeatCapacity = 9;
     // How long the class waits for the library's answer to its initialisation once the device
     // check has ended.
     static constexpr int InitAnswerTimeoutMs = 5000;
@@ -112,13 +118,6 @@ public:
     explicit RoomViewController(const QString &nibName = "RoomViewController",
                                 QWidget *parent = nullptr);
     ~RoomViewController() override;
-
-    // --- user settings ------------------------------------------------------------------------------
-    void initUserSetting();
-    // -1 when the user defaults hold nothing under the key, else 1 or 0.
-    int getUserSetting(const QString &key) const;
-    // Publishes the class settings as room data.
-    void initUserControl();
 
     // --- start-up and join --------------------------------------------------------------------------
     void launcherWithParam(const QString &param);
@@ -140,12 +139,11 @@ public:
     static QString joinErrorText(int32_t result);
 
     // --- seats --------------------------------------------------------------------------------------
-    bool userWhoOnRostrum(const UserInfo *user) const;
-    bool userWhoOnAsker(const UserInfo *user) const;
+    bool userWhoOnAsker(const UserInfo *user) const override;
     void userGoRostrumOrAskView(const UserInfo *user);
     void stuInUserListGoOnAkser(const UserInfo *user);
     // Each entry a map with "userId" (a number or its text).
-    void userListWantGoRostrumOrAskView(const QVariantList &users);
+    void userListWantGoRostrumOrAskView(const QVariantList &users) override;
     // The interactive list's entries without the user who leaves.
     void userOffAskView(const QStringList &entries);
     void refreshStageData();
@@ -204,29 +202,21 @@ public:
 
     // The room window's title view and the teacher's collaborative browser window, which the
     // application delegate owns.
-    CustomTitleView *titleView() const { return m_titleView; }
-    void setTitleView(CustomTitleView *view) { m_titleView = view; }
-    CollaborativeWebWindow *collaborativeWebWindow() const { return m_collaborativeWebWindow; }
-    void setCollaborativeWebWindow(CollaborativeWebWindow *window)
-    {
-        m_collaborativeWebWindow = window;
-    }
+    CustomTitleView *titleView() const;
+    void setTitleView(CustomTitleView *view);
+    CollaborativeWebWindow *collaborativeWebWindow() const;
+    void setCollaborativeWebWindow(CollaborativeWebWindow *window);
 
     // --- own user and connection ----------------------------------------------------------------------
-    int64_t myUserId() const { return m_myUserId; }
-    void setMyUserId(int64_t id) { m_myUserId = id; }
-    const UserInfo *myUser() const { return m_myUser; }
-    void setMyUser(const UserInfo *user) { m_myUser = user; }
     QString param() const { return m_param; }
     QString launchCode() const { return m_launchCode; }
     bool initSuccess() const { return m_initSuccess; }
-    bool joinSucess() const { return m_joinSucess; }
     bool failover() const { return m_failover; }
     bool isReconnect() const { return m_isReconnect; }
     void setIsReconnect(bool reconnect) { m_isReconnect = reconnect; }
     QTimer *freshTimer() const { return m_freshTimer; }
     DeviceTestWindowController *deviceWc() const { return m_deviceWc.get(); }
-    JoinErrorTipsWindow *joinErrorWindow() const { return m_joinErrorWindow; }
+    JoinErrorTipsWindow *joinErrorWindow() const;
     const std::function<void()> &closeWindowTerminateCallBack() const
     {
         return m_closeWindowTerminateCallBack;
@@ -236,12 +226,6 @@ public:
         m_closeWindowTerminateCallBack = std::move(callback);
     }
     PostService *postService() const { return m_postService; }
-    QString leavePopUrl() const { return m_leavePopUrl; }
-    QString baseURL() const { return m_baseURL; }
-    QString scanURL() const { return m_scanURL; }
-    bool attendeePrivate() const { return m_attendeePrivate; }
-    bool isAutoGoState() const { return m_isAutoGoState; }
-    void setIsAutoGoState(bool on) { m_isAutoGoState = on; }
     bool isNeedSetPresentor() const { return m_isNeedSetPresentor; }
     void setIsNeedSetPresentor(bool need) { m_isNeedSetPresentor = need; }
     bool isPresentor() const { return m_isPresentor; }
@@ -258,22 +242,14 @@ public:
     void setMinY(double y) { m_minY = y; }
 
     // --- seats ------------------------------------------------------------------------------------------
-    QString rostrumIdStr() const { return m_rostrumIdStr; }
-    QString askerIdStr() const { return m_askerIdStr; }
-    QString oneKeyAskIdStr() const { return m_oneKeyAskIdStr; }
-    void setOneKeyAskIdStr(const QString &list) { m_oneKeyAskIdStr = list; }
     QTimer *stageTimer() const { return m_stageTimer; }
     int64_t stageTimerCount() const { return m_stageTimerCount; }
-    ChangeAskerUserWindow *changeUserWindow() const { return m_changeUserWindow; }
-    AllSeatsRemindWindowController *allSeatsWindow() const { return m_allSeatsWindow; }
+    ChangeAskerUserWindow *changeUserWindow() const;
+    AllSeatsRemindWindowController *allSeatsWindow() const;
     EjectUserWindow *ejectUserWindow() const { return m_ejectUserWindow; }
     void setEjectUserWindow(EjectUserWindow *window) { m_ejectUserWindow = window; }
-    bool isMyOpera() const { return m_isMyOpera; }
-    void setIsMyOpera(bool mine) { m_isMyOpera = mine; }
 
     // --- class status and recording -------------------------------------------------------------------
-    int64_t isStart() const { return m_isStart; }
-    void setIsStart(int64_t status) { m_isStart = status; }
     STATE roomState() const { return m_roomState; }
     void setRoomState(STATE state) { m_roomState = state; }
     QString recordStatus() const { return m_recordStatus; }
@@ -288,86 +264,34 @@ public:
     void setDwLastTime(uint32_t time) { m_dwLastTime = time; }
     int32_t count() const { return m_count; }
     void setCount(int32_t count) { m_count = count; }
-    bool isWallMode() const { return m_isWallMode; }
     int64_t guideFlag() const { return m_guideFlag; }
     void setGuideFlag(int64_t flag) { m_guideFlag = flag; }
-    GuideView *guideView() const { return m_guideView; }
+    GuideView *guideView() const;
     QString lodStatus() const { return m_lodStatus; }
-
-    // --- class and device settings ----------------------------------------------------------------------
-    bool handUp() const { return m_handUp; }
-    void setHandUp(bool on) { m_handUp = on; }
-    bool responder() const { return m_responder; }
-    void setResponder(bool on) { m_responder = on; }
-    bool anno() const { return m_anno; }
-    void setAnno(bool on) { m_anno = on; }
-    bool autoRecoder() const { return m_autoRecoder; }
-    void setAutoRecoder(bool on) { m_autoRecoder = on; }
-    bool autoEndRecoder() const { return m_autoEndRecoder; }
-    void setAutoEndRecoder(bool on) { m_autoEndRecoder = on; }
-    bool autoRinging() const { return m_autoRinging; }
-    void setAutoRinging(bool on) { m_autoRinging = on; }
-    bool autoEndRinging() const { return m_autoEndRinging; }
-    void setAutoEndRinging(bool on) { m_autoEndRinging = on; }
-    bool popStuRepoder() const { return m_popStuRepoder; }
-    void setPopStuRepoder(bool on) { m_popStuRepoder = on; }
-    bool autoEndClass() const { return m_autoEndClass; }
-    void setAutoEndClass(bool on) { m_autoEndClass = on; }
-    uint32_t endClassTime() const { return m_endClassTime; }
-    void setEndClassTime(uint32_t minutes) { m_endClassTime = minutes; }
-    bool lockScreen() const { return m_lockScreen; }
-    void setLockScreen(bool on) { m_lockScreen = on; }
-    bool previewDoc() const { return m_previewDoc; }
-    void setPreviewDoc(bool on) { m_previewDoc = on; }
-    bool enablePraise() const { return m_enablePraise; }
-    void setEnablePraise(bool on) { m_enablePraise = on; }
-    int64_t resolutionIndex() const { return m_resolutionIndex; }
-    void setResolutionIndex(int64_t index) { m_resolutionIndex = index; }
-    int64_t fps() const { return m_fps; }
-    void setFps(int64_t index) { m_fps = index; }
-    int64_t timeIndex() const { return m_timeIndex; }
-    void setTimeIndex(int64_t index) { m_timeIndex = index; }
-    bool automaticGain() const { return m_automaticGain; }
-    void setAutomaticGain(bool on) { m_automaticGain = on; }
-    bool enableFlipp() const { return m_enableFlipp; }
-    void setEnableFlipp(bool on) { m_enableFlipp = on; }
-    bool enableMirror() const { return m_enableMirror; }
-    void setEnableMirror(bool on) { m_enableMirror = on; }
-    int64_t micIndex() const { return m_micIndex; }
-    void setMicIndex(int64_t index) { m_micIndex = index; }
-    int64_t speakerIndex() const { return m_speakerIndex; }
-    void setSpeakerIndex(int64_t index) { m_speakerIndex = index; }
-    int64_t cameraIndex() const { return m_cameraIndex; }
-    void setCameraIndex(int64_t index) { m_cameraIndex = index; }
-    QStringList &micArray() { return m_micArray; }
-    QStringList &speakArray() { return m_speakArray; }
-    QStringList &camerArray() { return m_camerArray; }
-    QString strUniqueName() const { return m_strUniqueName; }
-    void setStrUniqueName(const QString &name) { m_strUniqueName = name; }
 
     // --- hand raising -----------------------------------------------------------------------------------
     int32_t handupNum() const { return m_handupNum; }
     void setHandupNum(int32_t count) { m_handupNum = count; }
     int32_t handupCount() const { return m_handupCount; }
     QTimer *stuHandupTimer() const { return m_stuHandupTimer; }
-    HandRaiseViewController *handupViewCol() const { return m_handupViewCol; }
-    HandRaiseStuViewController *handupStuViewCol() const { return m_handupStuViewCol; }
+    HandRaiseViewController *handupViewCol() const;
+    HandRaiseStuViewController *handupStuViewCol() const;
 
     // --- views of the room window -------------------------------------------------------------------------
     QWidget *mainView() const { return m_mainView; }
     QWidget *videoWallView() const { return m_videoWallView; }
-    StageView *stageView() const { return m_stageView; }
-    StageWallView *stageWallView() const { return m_stageWallView; }
-    NoteView *noteView() const { return m_noteView; }
-    DocView *docView() const { return m_docView; }
-    AsView *asView() const { return m_asView; }
-    VideoOperationView *videoOperaView() const { return m_videoOperaView; }
-    void setVideoOperaView(VideoOperationView *view) { m_videoOperaView = view; }
-    CollaborativeTitleView *collaborativeTitleView() const { return m_collaborativeTitleView; }
-    StuCollabrativeWebView *stuCollabrativeWebView() const { return m_stuCollabrativeWebView; }
+    StageView *stageView() const;
+    StageWallView *stageWallView() const;
+    NoteView *noteView() const;
+    DocView *docView() const;
+    AsView *asView() const;
+    VideoOperationView *videoOperaView() const;
+    void setVideoOperaView(VideoOperationView *view);
+    CollaborativeTitleView *collaborativeTitleView() const;
+    StuCollabrativeWebView *stuCollabrativeWebView() const;
     StageController *stageController() const { return m_stageController.get(); }
-    VideoPreviewWindow *videoPrewviewWindow() const { return m_videoPrewviewWindow; }
-    void setVideoPrewviewWindow(VideoPreviewWindow *window) { m_videoPrewviewWindow = window; }
+    VideoPreviewWindow *videoPrewviewWindow() const;
+    void setVideoPrewviewWindow(VideoPreviewWindow *window);
     QRectF floatWindowRect() const { return m_floatWindowRect; }
     void setFloatWindowRect(const QRectF &rect) { m_floatWindowRect = rect; }
 
@@ -430,7 +354,7 @@ public:
     void setVoteStuResultWindow(VoteStuResultWindowController *w) { m_voteStuResultWindow = w; }
     SendMessageWindowController *sendMsgWindow() const { return m_sendMsgWindow; }
     void setSendMsgWindow(SendMessageWindowController *w) { m_sendMsgWindow = w; }
-    StudentClassReport *studentReport() const { return m_studentReport; }
+    StudentClassReport *studentReport() const;
     CollaborativeModeWindow *collaborativeModeWindow() const { return m_collaborativeModeWindow; }
     void setCollaborativeModeWindow(CollaborativeModeWindow *w) { m_collaborativeModeWindow = w; }
     CollaborativeTipsWindow *collaborativeTipsWindow() const { return m_collaborativeTipsWindow; }
@@ -499,7 +423,8 @@ private:
     void applySeatList(const QString &key, const QString &list);
     void seatStudent(const UserInfo *user);
     void openReplacementDialog(const UserInfo *user);
-    void applyClassSettingFlag(const QString &key, int64_t value);
+    // A class setting received as room data: the property, the user default, and what shows it.
+    void applyClassSetting(const ClassSettingRow &row, int64_t value);
     void applyLayoutSwitch(int64_t value);
     void applyCollaborativeMode(int64_t value);
     void applyClassStatus(int64_t value);
@@ -509,8 +434,6 @@ private:
     void unregisterReceivers();
 
     // Own user and connection
-    int64_t m_myUserId = 0;
-    const UserInfo *m_myUser = nullptr;
     QString m_param;
     QString m_launchCode;
     bool m_initSuccess = false;
@@ -519,7 +442,6 @@ private:
     // The device check has ended and the class waits for that answer.
     bool m_waitingForInit = false;
     QTimer *m_initWaitTimer = nullptr;
-    bool m_joinSucess = false;
     bool m_failover = false;
     bool m_isReconnect = false;
     QTimer *m_freshTimer = nullptr;
@@ -527,11 +449,6 @@ private:
     QPointer<JoinErrorTipsWindow> m_joinErrorWindow;
     std::function<void()> m_closeWindowTerminateCallBack;
     PostService *m_postService = nullptr;
-    QString m_leavePopUrl;
-    QString m_baseURL;
-    QString m_scanURL;
-    bool m_attendeePrivate = false;
-    bool m_isAutoGoState = false;
     bool m_isNeedSetPresentor = false;
     bool m_isPresentor = false;
     bool m_isReNetworkAS = false;
@@ -541,18 +458,13 @@ private:
     double m_minY = 0;
 
     // Seats
-    QString m_rostrumIdStr;
-    QString m_askerIdStr;
-    QString m_oneKeyAskIdStr;
     QTimer *m_stageTimer = nullptr;
     int64_t m_stageTimerCount = 0;
     QPointer<ChangeAskerUserWindow> m_changeUserWindow;
     QPointer<AllSeatsRemindWindowController> m_allSeatsWindow;
     EjectUserWindow *m_ejectUserWindow = nullptr;
-    bool m_isMyOpera = false;
 
     // Class status and recording
-    int64_t m_isStart = 0;
     STATE m_roomState = 0;
     QString m_recordStatus;
     int64_t m_recordType = 0;
@@ -561,38 +473,9 @@ private:
     int32_t m_recordRemindTime = 0;
     uint32_t m_dwLastTime = 0;
     int32_t m_count = 0;
-    bool m_isWallMode = false;
     int64_t m_guideFlag = 0;
     QPointer<GuideView> m_guideView;
     QString m_lodStatus;
-
-    // Class and device settings
-    bool m_handUp = false;
-    bool m_responder = false;
-    bool m_anno = false;
-    bool m_autoRecoder = false;
-    bool m_autoEndRecoder = false;
-    bool m_autoRinging = false;
-    bool m_autoEndRinging = false;
-    bool m_popStuRepoder = false;
-    bool m_autoEndClass = false;
-    uint32_t m_endClassTime = 0;
-    bool m_lockScreen = false;
-    bool m_previewDoc = false;
-    bool m_enablePraise = false;
-    int64_t m_resolutionIndex = 0;
-    int64_t m_fps = 0;
-    int64_t m_timeIndex = 0;
-    bool m_automaticGain = false;
-    bool m_enableFlipp = false;
-    bool m_enableMirror = false;
-    int64_t m_micIndex = 0;
-    int64_t m_speakerIndex = 0;
-    int64_t m_cameraIndex = 0;
-    QStringList m_micArray;
-    QStringList m_speakArray;
-    QStringList m_camerArray;
-    QString m_strUniqueName;
 
     // Hand raising
     int32_t m_handupNum = 0;

@@ -55,7 +55,7 @@ void RoomViewController::handRaiseButtonClick()
             child->handRaiseImageView()->setPixmap(ImageCatalogue::imageNamed("举手2"));
             setLabelColor(child->handRaiseLabel(), "E7B611");
         }
-        if (m_handUp)
+        if (handUp())
             stuInUserListGoOnAkser(m_myUser);
     }
     // A click while the hand is up only gives it the whole time again.
@@ -115,7 +115,7 @@ void RoomViewController::setHandImage(const QString &name, double offsetFromButt
 void RoomViewController::showHandRaiseView()
 {
     if (!m_handupViewCol) {
-        m_handupViewCol = new HandRaiseViewController(this);
+        m_handupViewCol = new HandRaiseViewController(this, this);
         m_handupViewCol->installEventFilter(this);
     }
     ChildRoomViewController *child = childRoom();
@@ -129,7 +129,7 @@ void RoomViewController::showHandRaiseView()
     m_handupViewCol->move(button.x() - m_handupViewCol->width() - 10,
                           button.bottom() + 1 + 20 - m_handupViewCol->height());
     if (!m_handupStuViewCol) {
-        m_handupStuViewCol = new HandRaiseStuViewController(this);
+        m_handupStuViewCol = new HandRaiseStuViewController(this, this);
         m_handupStuViewCol->installEventFilter(this);
     }
     m_handupStuViewCol->move(button.x() - m_handupStuViewCol->width() - 10,

@@ -1,3 +1,4 @@
+#include "DeviceDetection/VideoPreviewWindow.h"
 #include "bridge/RoomManager.h"
 #include "bridge/UserInfoBits.h"
 #include "chat/ChatDataManager.h"
@@ -18,8 +19,9 @@
 #include "room/ChildRoomViewController.h"
 #include "room/CustomTitleView.h"
 #include "room/RoomViewController.h"
-#include "room/SeatList.h"
 #include "room/TabBarView.h"
+#include "roomstate/RoomDataKeys.h"
+#include "roomstate/SeatList.h"
 #include "sharing/AsView.h"
 #include "stage/StageController.h"
 #include "stage/StageView.h"
@@ -41,128 +43,100 @@ QString fromServiceText(const std::string &text)
     return decoder.hasError() ? QString() : result;
 }
 
-// A class setting carried as a flag: the low byte of the value.
-bool lowByteFlag(int64_t value)
-{
-    return static_cast<uint8_t>(value) != 0;
-}
-
-void storeSetting(const QString &key, const QString &text)
-{
-    UserDefaults::standardUserDefaults().setObject(key, text);
-}
-
 } // namespace
 
 void RoomViewController::OnRoomData(const std::string &key, int64_t value)
 {
-    // The class settings carried as flags: property, title bar operation, user-defaults key.
-    using TitleOperation = void (CustomTitleView::*)(bool);
-    const struct
-    {
-        const char *key;
-        bool RoomViewController::*flag;
-        TitleOperation show;
-        const char *defaultsKey;
-    } flags[] = {
-        {"class.config.auto.record",
-         &RoomViewController::m_autoRecoder,
-         &CustomTitleView::changeStardAutoRecord,
-         "autoRecoder"},
-        {"class.config.auto.stoprecord",
-         &RoomViewController::m_autoEndRecoder,
-         &CustomTitleView::changeEndAutoRecord,
-         "autoEndRecoder"},
-        {"class.config.auto.endring",
-         &RoomViewController::m_autoEndRinging,
-         &CustomTitleView::changeEndRing,
-         "autoEndRinging"},
-        {"class.config.auto.ring",
-         &RoomViewController::m_autoRinging,
-         &CustomTitleView::chageAutoRing,
-         "autoRinging"},
-        {"class.config.auto.report",
-         &RoomViewController::m_popStuRepoder,
-         &CustomTitleView::changeAutoRepord,
-         "popStuRepoder"},
-        {"class.config.seat.with.race",
-         &RoomViewController::m_responder,
-         &CustomTitleView::changeResponderWithRace,
-         "responder"},
-        {"class.config.anno.with.seat",
-         &RoomViewController::m_anno,
-         &CustomTitleView::chageStudenAnno,
-         "anno"},
-        {"class.config.seat.with.hand",
-         &RoomViewController::m_handUp,
-         &CustomTitleView::chageStudenhandUp,
-         "handUp"},
-        {"class.config.force.top",
-         &RoomViewController::m_lockScreen,
-         &CustomTitleView::chageLockScreen,
-         "lockScreen"},
-        {"class.config.preview.doc",
-         &RoomViewController::m_previewDoc,
-         &CustomTitleView::chageDocPreview,
-         "previewDoc"},
-        {"class.config.praise.enable",
-         &RoomViewController::m_enablePraise,
-         &CustomTitleView::changeStuPraise,
-         "enablePraise"},
-    };
-    for (const auto &f : flags) {
-        if (key != f.key)
-            continue;
-        this->*f.flag = lowByteFlag(value);
-        if (m_titleView)
-            (m_titleView->*f.show)(this->*f.flag);
-        storeSetting(QString::fromLatin1(f.defaultsKey), QString::number(value));
-        if (key == "class.config.seat.with.hand") {
-            if (m_handupViewCol)
-                m_handupViewCol->updateHandupButton();
-            if (m_handupStuViewCol)
-                m_handupStuViewCol->updateHandupButton();
-        } else if (key == "class.config.preview.doc") {
-            m_docView->setMyUserInfo(m_myUserId);
-            if (m_myUser && !UserInfoBits::isTeacherSide(*m_myUser))
-                showTipsView(
-                    value != 0 ? QStringLiteral("文档预览功能已开启，您可以查看黑板和文档啦")
-                               : QStringLiteral("文档预览功能已关闭，您暂时不能查看黑板和文档啦"));
-        }
-        return;
-    }
-
-    if (key == "quorvel_status") {
+    if (const ClassSettingRow *row = ClassSettings::rowForRoomDataKey(key)) {
+        applyClassSetting(*row, value);
+    } else if (key == RoomDataKeys::ClassStatus) {
         applyClassStatus(value);
-    } else if (key == "chat.mode") {
+    } else if (key == RoomDataKeys::ChatMode) {
         onUserChatMode(value != 0);
-    } else if (key == "video.resolution.index") {
-        m_resolutionIndex = value;
-        storeSetting("resolutionIndex", QString::number(value));
-        m_stageView->setVideoReloultionAndFps();
-    } else if (key == "video.fps.index") {
-        // Older clients send the frame rate itself rather than its index.
-        m_fps = value < 3 ? value : value == 15 ? 0 : value == 20 ? 1 : 2;
-        // Kept as the index, the form in which the next start reads it back.
-        storeSetting("fps", QString::number(m_fps));
-        m_stageView->setVideoReloultionAndFps();
-    } else if (key == "video.layout.switch") {
+    } else if (key == RoomDataKeys::VideoLayoutSwitch) {
         applyLayoutSwitch(value);
-    } else if (key == "class.config.live.lapse.stop.mins") {
-        m_endClassTime = static_cast<uint32_t>(value);
-        storeSetting("endClassTime", QString::number(value));
-        if (m_titleView)
-            m_titleView->setTimeBtn();
-    } else if (key == "class.config.live.lapse.stop") {
-        m_autoEndClass = lowByteFlag(value);
-        storeSetting("autoEndClass", QString::number(static_cast<uint8_t>(value)));
-        if (m_titleView)
-            m_titleView->setEndClassBtn();
-    } else if (key == "co.browse.mode") {
+    } else if (key == RoomDataKeys::CoBrowseMode) {
         applyCollaborativeMode(value);
     }
     // Every other key, among them "class.mode", "user.rostrum", "qa.mode" and the "user.asker"
     // keys, needs nothing here.
+}
+
+void RoomViewController::applyClassSetting(const ClassSettingRow &row, int64_t value)
+{
+    takeClassSetting(row, value);
+    switch (row.setting) {
+    case ClassSetting::AutoRecoder:
+        if (m_titleView)
+            m_titleView->changeStardAutoRecord(autoRecoder());
+        break;
+    case ClassSetting::AutoRinging:
+        if (m_titleView)
+            m_titleView->chageAutoRing(autoRinging());
+        break;
+    case ClassSetting::AutoEndRecoder:
+        if (m_titleView)
+            m_titleView->changeEndAutoRecord(autoEndRecoder());
+        break;
+    case ClassSetting::AutoEndRinging:
+        if (m_titleView)
+            m_titleView->changeEndRing(autoEndRinging());
+        break;
+    case ClassSetting::PopStuRepoder:
+        if (m_titleView)
+            m_titleView->changeAutoRepord(popStuRepoder());
+        break;
+    case ClassSetting::Responder:
+        if (m_titleView)
+            m_titleView->changeResponderWithRace(responder());
+        break;
+    case ClassSetting::Anno:
+        if (m_titleView)
+            m_titleView->chageStudenAnno(anno());
+        break;
+    case ClassSetting::HandUp:
+        if (m_titleView)
+            m_titleView->chageStudenhandUp(handUp());
+        if (m_handupViewCol)
+            m_handupViewCol->updateHandupButton();
+        if (m_handupStuViewCol)
+            m_handupStuViewCol->updateHandupButton();
+        break;
+    case ClassSetting::LockScreen:
+        if (m_titleView)
+            m_titleView->chageLockScreen(lockScreen());
+        break;
+    case ClassSetting::PreviewDoc:
+        if (m_titleView)
+            m_titleView->chageDocPreview(previewDoc());
+        m_docView->setMyUserInfo(m_myUserId);
+        if (m_myUser && !UserInfoBits::isTeacherSide(*m_myUser))
+            showTipsView(value != 0
+                             ? QStringLiteral("文档预览功能已开启，您可以查看黑板和文档啦")
+                             : QStringLiteral("文档预览功能已关闭，您暂时不能查看黑板和文档啦"));
+        break;
+    case ClassSetting::EnablePraise:
+        if (m_titleView)
+            m_titleView->changeStuPraise(enablePraise());
+        break;
+    case ClassSetting::ResolutionIndex:
+    case ClassSetting::Fps:
+        m_stageView->setVideoReloultionAndFps();
+        break;
+    case ClassSetting::EndClassTime:
+        if (m_titleView)
+            m_titleView->setTimeBtn();
+        break;
+    case ClassSetting::AutoEndClass:
+        if (m_titleView)
+            m_titleView->setEndClassBtn();
+        break;
+    case ClassSetting::AutomaticGain:
+    case ClassSetting::EnableFlipp:
+    case ClassSetting::EnableMirror:
+        // Device settings: not carried as room data.
+        break;
+    }
 }
 
 void RoomViewController::applyClassStatus(int64_t value)
@@ -178,7 +152,7 @@ void RoomViewController::applyClassStatus(int64_t value)
         hideGuideView();
     } else if (value == 2) {
         text = QStringLiteral("下课啦，下次再见哦～");
-        if (m_myUser && !UserInfoBits::isTeacherSide(*m_myUser) && m_popStuRepoder) {
+        if (m_myUser && !UserInfoBits::isTeacherSide(*m_myUser) && popStuRepoder()) {
             if (!m_studentReport)
                 m_studentReport = new StudentClassReport("StudentClassReport");
             m_studentReport->showWindow();
@@ -208,7 +182,7 @@ void RoomViewController::applyLayoutSwitch(int64_t value)
 {
     if (m_videoOperaView && !m_videoOperaView->isHidden())
         m_videoOperaView->hide();
-    m_isWallMode = lowByteFlag(value);
+    m_isWallMode = static_cast<uint8_t>(value) != 0;
     ChildRoomViewController *child = childRoom();
     CollaborativeWebView *teacherBrowser
         = m_collaborativeWebWindow ? m_collaborativeWebWindow->collaborativeWebView() : nullptr;
@@ -328,9 +302,9 @@ void RoomViewController::applyCollaborativeMode(int64_t value)
 void RoomViewController::OnRoomDataKey(const std::string &key, const std::string &value)
 {
     const QString text = fromServiceText(value);
-    if (key == "teacher_video_seat" || key == "attende_video_seat") {
+    if (key == RoomDataKeys::TeacherVideoSeat || key == RoomDataKeys::AttendeVideoSeat) {
         applySeatList(QString::fromStdString(key), text);
-    } else if (key == "class_end_countdown") {
+    } else if (key == RoomDataKeys::ClassEndCountdown) {
         if (m_titleView)
             m_titleView->refreshEndClassTime(text);
     }
@@ -338,7 +312,7 @@ void RoomViewController::OnRoomDataKey(const std::string &key, const std::string
 
 void RoomViewController::applySeatList(const QString &key, const QString &list)
 {
-    const bool teacherSeats = key == "teacher_video_seat";
+    const bool teacherSeats = key == RoomDataKeys::TeacherVideoSeat;
     if (teacherSeats) {
         if (m_stageTimer && m_stageTimerCount >= 2)
             stopStageTimer();
@@ -384,10 +358,8 @@ bool RoomViewController::OnSettingSet(const std::string &key, int32_t val)
     } else if (key == "record.remind.interval") {
         m_recordRemindTime = val;
     } else if (key == "def.lock.scr.config") {
-        m_lockScreen = static_cast<uint8_t>(val) != 0;
-        if (m_titleView)
-            m_titleView->chageLockScreen(m_lockScreen);
-        storeSetting("lockScreen", QString::number(val));
+        // The site's default for the force-top class setting, taken as if the room data said it.
+        applyClassSetting(ClassSettings::row(ClassSetting::LockScreen), val);
     } else if (key == "orvandale.auto.upseat") {
         m_isAutoGoState = static_cast<uint8_t>(val) != 0;
         // The class service may push its settings after the join result rather than before:

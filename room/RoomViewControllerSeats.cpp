@@ -2,21 +2,17 @@
 #include "bridge/UserInfoBits.h"
 #include "participants/AllSeatsRemindWindowController.h"
 #include "room/RoomViewController.h"
-#include "room/SeatList.h"
+#include "roomstate/RoomDataKeys.h"
+#include "roomstate/SeatList.h"
 #include "stage/ChangeAskerUserWindow.h"
 
 #include <QDebug>
 #include <QTimer>
 #include <QVariant>
 
-bool RoomViewController::userWhoOnRostrum(const UserInfo *user) const
-{
-    return user && SeatList::contains(m_rostrumIdStr, user->m_userId);
-}
-
 bool RoomViewController::userWhoOnAsker(const UserInfo *user) const
 {
-    return user && SeatList::contains(m_askerIdStr, user->m_userId);
+    return RoomState::userWhoOnAsker(user);
 }
 
 void RoomViewController::userGoRostrumOrAskView(const UserInfo *user)
@@ -38,7 +34,7 @@ void RoomViewController::userGoRostrumOrAskView(const UserInfo *user)
             return;
         const QString list = SeatList::appending(m_rostrumIdStr, user->m_userId);
         qInfo().noquote() << QStringLiteral("rostrumStr:%1").arg(list);
-        manager()->RoomSetDataKey("teacher_video_seat", list.toStdString());
+        manager()->RoomSetDataKey(RoomDataKeys::TeacherVideoSeat, list.toStdString());
         manager()->uploadPodiumTaskWithUserId(user->m_userId, m_myUserId, 1);
         return;
     }
@@ -53,11 +49,11 @@ void RoomViewController::seatStudent(const UserInfo *user)
     if (userWhoOnAsker(user) || SeatList::contains(m_oneKeyAskIdStr, user->m_userId))
         return;
     const QString list = SeatList::appending(m_oneKeyAskIdStr, user->m_userId);
-    if (m_anno)
+    if (anno())
         manager()->RoomSetAnnoPri(user->m_userId);
     m_oneKeyAskIdStr = list;
     qInfo().noquote() << QStringLiteral("askStr:%1").arg(list);
-    manager()->RoomSetDataKey("attende_video_seat", list.toStdString());
+    manager()->RoomSetDataKey(RoomDataKeys::AttendeVideoSeat, list.toStdString());
     manager()->uploadPodiumTaskWithUserId(user->m_userId, m_myUserId, 1);
 }
 
@@ -68,7 +64,14 @@ void RoomViewController::openReplacementDialog(const UserInfo *user)
         m_changeUserWindow->settingContent();
     }
     m_changeUserWindow->setChangeUser(user);
-    m_changeUserWindow->refreshUserListArray();
+    QStringList seated;
+    for (const QString &list : {m_rostrumIdStr, m_oneKeyAskIdStr}) {
+        for (const QString &entry : SeatList::entries(list)) {
+            if (!entry.isEmpty())
+                seated.append(entry);
+        }
+    }
+    m_changeUserWindow->refreshUserListArray(seated);
     m_changeUserWindow->showWindow();
 }
 
@@ -124,7 +127,7 @@ void RoomViewController::userOffAskView(const QStringList &entries)
         if (!entry.isEmpty())
             kept.append(entry);
     }
-    manager()->RoomSetDataKey("attende_video_seat", kept.join(",").toStdString());
+    manager()->RoomSetDataKey(RoomDataKeys::AttendeVideoSeat, kept.join(",").toStdString());
 }
 
 void RoomViewController::refreshStageData()

@@ -16,6 +16,7 @@
 #include "room/CustomTitleView.h"
 #include "room/RoomViewController.h"
 #include "room/TabBarView.h"
+#include "roomstate/RoomDataKeys.h"
 #include "sharing/AsView.h"
 #include "sharing/DesktopAsWindow.h"
 #include "sharing/StartSharingWindow.h"
@@ -170,7 +171,8 @@ void RoomViewController::onVideoJoin(int64_t userId)
             qInfo().noquote() << "activeError";
     }
     if (manager()->getUserFromId(userId)
-        && m_stageController->stageUserDic().value("user.rostrum") == QString::number(userId)) {
+        && m_stageController->stageUserDic().value(RoomDataKeys::UserRostrum)
+               == QString::number(userId)) {
         if (manager()->VideoActive(userId, true))
             qInfo().noquote() << QStringLiteral("rostrumId:%1").arg(userId);
         else
@@ -294,7 +296,7 @@ void RoomViewController::resetPresentorEndAsBroswer(int64_t /*unused*/)
         removeCollaborativeTabs(teacherBrowser);
     }
     if (m_collaborativeMode == 1)
-        manager()->RoomSetData("co.browse.mode", 0);
+        manager()->RoomSetData(RoomDataKeys::CoBrowseMode, 0);
     if (manager()->IsAsRunning() && m_asView->asOwnerId() == m_myUserId) {
         if (ChildRoomViewController *child = childRoom()) {
             child->tabbarView()->clickStopAs();

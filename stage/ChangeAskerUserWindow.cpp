@@ -1,7 +1,5 @@
 #include "stage/ChangeAskerUserWindow.h"
 
-#include "room/RoomViewController.h"
-#include "room/SeatList.h"
 #include "ui/TipWindowStyle.h"
 #include "ui/TitleBar.h"
 
@@ -20,18 +18,9 @@ void ChangeAskerUserWindow::setChangeUser(const UserInfo *user)
     showContent();
 }
 
-void ChangeAskerUserWindow::refreshUserListArray()
+void ChangeAskerUserWindow::refreshUserListArray(const QStringList &seatedEntries)
 {
-    m_userListArray.clear();
-    RoomViewController *room = RoomViewController::shareRoomUI();
-    if (room) {
-        for (const QString &list : {room->rostrumIdStr(), room->oneKeyAskIdStr()}) {
-            for (const QString &entry : SeatList::entries(list)) {
-                if (!entry.isEmpty())
-                    m_userListArray.append(entry);
-            }
-        }
-    }
+    m_userListArray = seatedEntries;
     showContent();
 }
 

@@ -23,8 +23,8 @@ public:
     // Keeps a copy of the record of the user to be seated.
     void setChangeUser(const UserInfo *user);
     const std::optional<UserInfo> &changeUser() const { return m_changeUser; }
-    // Rebuilds the list of seated users from the room controller's seat lists.
-    void refreshUserListArray();
+    // Shows the users who hold a seat: the entries of the teacher and interactive seat lists.
+    void refreshUserListArray(const QStringList &seatedEntries);
     const QStringList &userListArray() const { return m_userListArray; }
 
 protected:

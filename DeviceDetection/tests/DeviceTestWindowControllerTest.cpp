@@ -2,12 +2,13 @@
 #include "bridge/tests/RecordingWorld.h"
 
 #include <QAbstractButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-// Completing and skipping end the check alike: the window closes, the camera preview ends, then
-// the microphone and speaker tests stop.
+// Completing and skipping end the check alike: the window closes, the camera preview ends, the
+// microphone and speaker tests stop, and then the end is announced once.
 TEST(DeviceTestWindowControllerTest, BothWaysOutEndThePreviewBeforeTheSoundTests)
 {
     for (const char *button : {"completeButton", "skipButton"}) {
@@ -22,8 +23,15 @@ TEST(DeviceTestWindowControllerTest, BothWaysOutEndThePreviewBeforeTheSoundTests
 
         auto *way = check.findChild<QAbstractButton *>(QString::fromLatin1(button));
         ASSERT_TRUE(way) << button;
+        std::vector<std::string> callsAtTheEnd;
+        QObject::connect(&check, &DeviceTestWindowController::checkEnded, &check, [&] {
+            callsAtTheEnd = world.library.calls;
+        });
+        QSignalSpy ended(&check, &DeviceTestWindowController::checkEnded);
         QTest::mouseClick(way, Qt::LeftButton);
 
+        EXPECT_EQ(ended.count(), 1) << button;
+        EXPECT_EQ(callsAtTheEnd, world.library.calls) << button;
         EXPECT_FALSE(check.isVisible()) << button;
         EXPECT_EQ(
             world.library.calls,

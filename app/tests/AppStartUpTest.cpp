@@ -126,6 +126,25 @@ TEST_F(AppStartUpTest, AnArgumentThatIsNoLaunchCodeStartsNoClass)
     EXPECT_TRUE(delegate->window()->isVisible());
 }
 
+// The room holds the buttons of its window while the device check runs.
+TEST_F(AppStartUpTest, TheRoomWindowCannotBeClosedUntilTheDeviceCheckEnds)
+{
+    delegate->setLaunchArguments({"orvandale", Code});
+    delegate->versionChecked({});
+    RoomViewController *room = delegate->roomViewController();
+    ASSERT_TRUE(room);
+    ASSERT_TRUE(room->deviceWc());
+    CustomMainWindow *window = delegate->window();
+    const QList<QToolButton *> buttons
+        = {window->closeButton(), window->zoomButton(), window->miniaturizeButton()};
+    for (QToolButton *button : buttons)
+        EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+
+    room->deviceWc()->skipButtonClick();
+    for (QToolButton *button : buttons)
+        EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+}
+
 TEST_F(AppStartUpTest, TheRoomIsBuiltUnderTheTitleStrip)
 {
     delegate->setLaunchArguments({"orvandale", Code});

@@ -1,10 +1,12 @@
-#include "app/PostService.h"
+#include "DeviceDetection/VideoPreviewWindow.h"
 #include "chat/ChatDataManager.h"
 #include "platform/AppVersion.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "platform/PostService.h"
 #include "platform/UserDefaults.h"
 #include "room/tests/RoomTestWorld.h"
+#include "roomstate/ClassSettings.h"
 #include "stage/StageController.h"
 #include "tools/StudentClassReport.h"
 
@@ -31,7 +33,8 @@ protected:
     }
 };
 
-using Flag = bool (RoomViewController::*)() const;
+// The class settings are the room state's, which the controller derives from.
+using Flag = bool (RoomState::*)() const;
 using Shown = bool CustomTitleView::ClassSettings::*;
 
 } // namespace
@@ -418,6 +421,70 @@ TEST_F(RoomDataTest, TheFirstTeacherPublishesTheClassSettingsOnceAndStudentsNeve
     room->OnRoomNewEntranceBitData(1);
     settle(100);
     EXPECT_TRUE(student.heard("OnRoomData").empty());
+}
+
+// Every row of the settings table goes the whole way: from the user defaults into the controller,
+// out to the class as room data, and back from the room data into the controller and the user
+// defaults, from which the next start takes it.
+TEST_F(RoomDataTest, EveryClassSettingGoesFromTheUserDefaultsToTheRoomAndBack)
+{
+    // For each setting a value other than its default: a flag turned over, a number one more.
+    const auto otherThanDefault = [](const ClassSettingRow &row) -> int64_t {
+        const bool flag = row.form == SettingForm::Flag || row.form == SettingForm::ByteFlag;
+        return flag ? 1 - row.byDefault : row.byDefault + 1;
+    };
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    for (const ClassSettingRow &row : ClassSettings::rows()) {
+        if (row.restored)
+            defaults.setObject(row.defaultsKey, QString::number(otherThanDefault(row)));
+    }
+    RoomPeer &assistant = openPeer(2, "李助教", "assistant");
+    RoomViewController *oldRoom = room;
+    room = new RoomViewController("RoomViewController", window->contentView());
+    delete oldRoom;
+    room->setTitleView(titleView);
+
+    std::vector<std::string> published;
+    for (const ClassSettingRow &row : ClassSettings::rows()) {
+        // A setting that is not restored follows the room alone and starts at its default.
+        const int64_t restored = row.restored ? otherThanDefault(row) : row.byDefault;
+        EXPECT_EQ(room->classSetting(row.setting), restored) << row.defaultsKey;
+        if (row.roomDataKey)
+            published.push_back(std::string("OnRoomData ") + row.roomDataKey + "="
+                                + std::to_string(restored));
+    }
+
+    enter(1, "王老师", "teacher");
+    ASSERT_TRUE(waitFor([&] { return assistant.heard("OnRoomData").size() >= published.size(); }));
+    EXPECT_EQ(assistant.heard("OnRoomData"), published);
+
+    // The room says the defaults again.
+    for (const ClassSettingRow &row : ClassSettings::rows()) {
+        if (row.roomDataKey) {
+            EXPECT_TRUE(assistant.client->RoomSetData(row.roomDataKey, row.byDefault))
+                << row.roomDataKey;
+        }
+    }
+    const auto echoed = [&] {
+        for (const ClassSettingRow &row : ClassSettings::rows()) {
+            if (row.roomDataKey && room->classSetting(row.setting) != row.byDefault)
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(waitFor(echoed));
+    for (const ClassSettingRow &row : ClassSettings::rows()) {
+        const int64_t kept = row.roomDataKey ? row.byDefault : otherThanDefault(row);
+        EXPECT_EQ(stored(row.defaultsKey), QString::number(kept)) << row.defaultsKey;
+    }
+
+    RoomViewController next("RoomViewController");
+    for (const ClassSettingRow &row : ClassSettings::rows()) {
+        if (row.restored) {
+            const int64_t kept = row.roomDataKey ? row.byDefault : otherThanDefault(row);
+            EXPECT_EQ(next.classSetting(row.setting), kept) << row.defaultsKey;
+        }
+    }
 }
 
 TEST_F(RoomDataTest, AStudentEnteringFirstPublishesNothing)

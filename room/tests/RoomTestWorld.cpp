@@ -6,6 +6,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
+#include "roomstate/ClassSettings.h"
 #include "tools/ToolBoxDataManager.h"
 
 #include <QElapsedTimer>
@@ -18,44 +19,58 @@ struct ReachableNetwork : NetworkReachability
     std::optional<uint32_t> reachabilityFlags() override { return Reachable; }
 };
 
-const char *const SettingKeys[] = {
-    "handUp",
-    "responder",
-    "anno",
-    "autoRecoder",
-    "autoRinging",
-    "autoEndRinging",
-    "autoEndRecoder",
-    "popStuRepoder",
-    "autoEndClass",
-    "lockScreen",
-    "enablePraise",
-    "automaticGain",
-    "enableFlipp",
-    "enableMirror",
-    "resolutionIndex",
-    "fps",
-    "endClassTime",
-    "previewDoc",
-    "hasGuide",
-};
+// The strip above the room that carries the title view.
+constexpr int TitleStripHeight = 30;
 
 } // namespace
+
+TestRoomWindow::TestRoomWindow()
+{
+    resize(1280, 720 + TitleStripHeight);
+    m_contentView = new QWidget(this);
+    m_contentView->setObjectName("contentView");
+    m_contentView->setGeometry(rect());
+    int x = 8;
+    for (auto [button, name] : {std::pair{&m_closeButton, "standardCloseButton"},
+                                std::pair{&m_zoomButton, "standardZoomButton"},
+                                std::pair{&m_miniaturizeButton, "standardMiniaturizeButton"}}) {
+        *button = new QToolButton(this);
+        (*button)->setObjectName(QString::fromLatin1(name));
+        (*button)->setGeometry(x, 8, 14, 14);
+        x += 20;
+    }
+}
+
+void TestRoomWindow::resizeEvent(QResizeEvent *event)
+{
+    m_contentView->setGeometry(rect());
+    QWidget::resizeEvent(event);
+}
+
+void TestRoomWindow::createTitleBarView(QWidget *titleView)
+{
+    titleView->setParent(this);
+    titleView->setGeometry(0, 0, width(), TitleStripHeight);
+    titleView->show();
+    for (QToolButton *button : {m_closeButton, m_zoomButton, m_miniaturizeButton})
+        button->raise();
+}
 
 void RoomTest::SetUp()
 {
     pramox::resetService();
     NetworkConnect::setBackend(std::make_shared<ReachableNetwork>());
     UserDefaults &defaults = UserDefaults::standardUserDefaults();
-    for (const char *key : SettingKeys)
-        defaults.removeObjectForKey(QString::fromLatin1(key));
+    for (const ClassSettingRow &row : ClassSettings::rows())
+        defaults.removeObjectForKey(QString::fromLatin1(row.defaultsKey));
+    defaults.removeObjectForKey("hasGuide");
     ToolBoxDataManager::sharedInstance()->setUserList({});
     ChatDataManager::sharedInstanced()->setPriUserBean(nullptr);
     ChatDataManager::sharedInstanced()->setIsAllowAllStuChat(true);
 
     // As the application delegate builds them: the room view and the child view over it in the
     // room window, and the title view in its strip.
-    window = std::make_unique<CustomMainWindow>();
+    window = std::make_unique<TestRoomWindow>();
     window->resize(1280 + 40, 720 + 30);
     room = new RoomViewController("RoomViewController", window->contentView());
     room->setGeometry(20, 30, 1280, 720);

@@ -1,13 +1,15 @@
 #pragma once
 
-#include "app/CustomMainWindow.h"
 #include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
 #include "frameworks/libPramoxOSX/testing/EventRecorder.h"
 #include "room/ChildRoomViewController.h"
 #include "room/CustomTitleView.h"
 #include "room/RoomViewController.h"
 
+#include <QPointer>
 #include <QStringList>
+#include <QToolButton>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -15,6 +17,31 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+// The room window as the room reaches it: the content view that the room and its child view lie
+// in, the title view along its top, and the window's close, zoom and minimise buttons under the
+// names the room looks them up by. The program's own window belongs to the application and is
+// tested with it.
+class TestRoomWindow : public QWidget
+{
+public:
+    TestRoomWindow();
+
+    QWidget *contentView() const { return m_contentView; }
+    void createTitleBarView(QWidget *titleView);
+    QToolButton *closeButton() const { return m_closeButton; }
+    QToolButton *zoomButton() const { return m_zoomButton; }
+    QToolButton *miniaturizeButton() const { return m_miniaturizeButton; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QPointer<QWidget> m_contentView;
+    QPointer<QToolButton> m_closeButton;
+    QPointer<QToolButton> m_zoomButton;
+    QPointer<QToolButton> m_miniaturizeButton;
+};
 
 // Another participant of the class, played by the test through a peer of the embedded class
 // service, and what it heard.
@@ -55,7 +82,7 @@ protected:
     // The prompts, in order, posted as "AddBroadcastMsg" during the test.
     QStringList broadcasts;
     int terminated = 0;
-    std::unique_ptr<CustomMainWindow> window;
+    std::unique_ptr<TestRoomWindow> window;
     ChildRoomViewController *child = nullptr;
     RoomViewController *room = nullptr;
     CustomTitleView *titleView = nullptr;

@@ -1,4 +1,4 @@
-#include "room/SeatList.h"
+#include "roomstate/SeatList.h"
 
 #include <limits>
 

@@ -1,4 +1,4 @@
-#include "app/PostService.h"
+#include "platform/PostService.h"
 
 PostService *PostService::sharePostService()
 {
