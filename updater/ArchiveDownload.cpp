@@ -6,6 +6,8 @@
 #include <QNetworkRequest>
 #include <QSaveFile>
 
+namespace updater {
+
 namespace {
 
 bool isSuccess(const QVariant &status)
@@ -213,3 +215,5 @@ void ArchiveDownload::stop(bool keepFile)
         m_file = nullptr;
     }
 }
+
+} // namespace updater

@@ -9,6 +9,8 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class QSaveFile;
 
+namespace updater {
+
 // Downloads the new version's archive into a file. Only https addresses are fetched, and plain
 // http only from this machine (tests and local mirrors); redirects must keep to the same rule.
 // The server must answer with a 2xx status and the whole announced body; the size is capped and
@@ -60,3 +62,5 @@ private:
     bool m_running = false;
     quint64 m_generation = 0; // which download a queued failure belongs to
 };
+
+} // namespace updater

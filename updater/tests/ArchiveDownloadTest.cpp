@@ -10,6 +10,8 @@
 
 #include <sys/stat.h>
 
+using namespace updater;
+
 namespace {
 
 using Delivery = TestHttpServer::Delivery;
