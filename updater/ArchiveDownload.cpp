@@ -101,10 +101,16 @@ void ArchiveDownload::onMetaData()
 {
     if (!m_reply)
         return;
-    // An error status is reported when the reply finishes; its body is never kept.
+    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // An error status ends the download here: its page is neither waited for nor taken in.
+    // Redirections (3xx) are left to onRedirected.
+    if (status.isValid() && status.toInt() >= 400) {
+        failLater(QStringLiteral("the server answered %1").arg(status.toInt()));
+        dropReply();
+        return;
+    }
     const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
-    if (isSuccess(m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute)) && length.isValid()
-        && length.toLongLong() > m_limits.maximumBytes)
+    if (isSuccess(status) && length.isValid() && length.toLongLong() > m_limits.maximumBytes)
         failLater(QStringLiteral("the archive is larger than %1 bytes").arg(m_limits.maximumBytes));
 }
 
@@ -196,18 +202,23 @@ void ArchiveDownload::abort()
         stop(false);
 }
 
+void ArchiveDownload::dropReply()
+{
+    if (!m_reply)
+        return;
+    QNetworkReply *reply = m_reply;
+    m_reply = nullptr;
+    reply->disconnect(this);
+    if (!reply->isFinished())
+        reply->abort();
+    reply->deleteLater();
+}
+
 void ArchiveDownload::stop(bool keepFile)
 {
     m_running = false;
     m_deadline.stop();
-    if (m_reply) {
-        QNetworkReply *reply = m_reply;
-        m_reply = nullptr;
-        reply->disconnect(this);
-        if (!reply->isFinished())
-            reply->abort();
-        reply->deleteLater();
-    }
+    dropReply();
     if (m_file) {
         if (!keepFile)
             m_file->cancelWriting();

@@ -14,8 +14,8 @@ namespace updater {
 // Downloads the new version's archive into a file. Only https addresses are fetched, and plain
 // http only from this machine (tests and local mirrors); redirects must keep to the same rule.
 // The server must answer with a 2xx status and the whole announced body; the size is capped and
-// the transfer gives up when no data comes for a while or when it takes too long overall. The
-// file is replaced only by a complete download.
+// the transfer gives up when no data comes for a while or when it takes too long overall, and at
+// once on an error status. The file is replaced only by a complete download.
 class ArchiveDownload : public QObject
 {
     Q_OBJECT
@@ -51,6 +51,8 @@ private:
     // Fails the current download from the event loop, outside the reply's own signals.
     void failLater(const QString &message);
     void finish(bool ok, const QString &message);
+    // Closes the connection at once; what it still held is dropped.
+    void dropReply();
     void stop(bool keepFile);
 
     Limits m_limits;
