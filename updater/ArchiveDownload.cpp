@@ -4,7 +4,13 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <unistd.h>
 
 namespace updater {
 
@@ -67,9 +73,11 @@ void ArchiveDownload::download(const QUrl &url, const QString &path)
         failLater(QStringLiteral("the download address is not an https address"));
         return;
     }
-    m_file = new QSaveFile(path, this);
-    if (!m_file->open(QIODevice::WriteOnly)
-        || !m_file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+    // The archive arrives in a new file of the user's alone beside its name, made exclusively, so
+    // never through a link planted there; it takes the name once it is complete.
+    m_path = path;
+    m_file = new QTemporaryFile(path + ".XXXXXX", this);
+    if (!m_file->open()) {
         failLater(QStringLiteral("cannot write %1: %2").arg(path, m_file->errorString()));
         return;
     }
@@ -165,11 +173,27 @@ void ArchiveDownload::onFinished()
         fail(m_reply->errorString());
     } else if (!status.isValid()) {
         fail(QStringLiteral("the server gave no HTTP status"));
-    } else if (m_file->error() != QFileDevice::NoError || !m_file->commit()) {
-        fail(QStringLiteral("cannot write the archive: %1").arg(m_file->errorString()));
+    } else if (const QString error = commitFile(); !error.isEmpty()) {
+        fail(QStringLiteral("cannot write the archive: %1").arg(error));
     } else {
         finish(true, {});
     }
+}
+
+QString ArchiveDownload::commitFile()
+{
+    if (m_file->error() != QFileDevice::NoError || !m_file->flush())
+        return m_file->errorString();
+    if (::fsync(m_file->handle()) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    const QByteArray written = QFile::encodeName(m_file->fileName());
+    m_file->close();
+    // rename() puts the file in the place of whatever has the name, a link included, without
+    // following it.
+    if (std::rename(written.constData(), QFile::encodeName(m_path).constData()) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    m_file->setAutoRemove(false);
+    return {};
 }
 
 void ArchiveDownload::fail(const QString &message)
@@ -220,8 +244,8 @@ void ArchiveDownload::stop(bool keepFile)
     m_deadline.stop();
     dropReply();
     if (m_file) {
-        if (!keepFile)
-            m_file->cancelWriting();
+        // An incomplete file goes; a committed one has its name already.
+        m_file->setAutoRemove(!keepFile);
         delete m_file;
         m_file = nullptr;
     }

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -139,6 +140,41 @@ TEST_F(ArchiveDownloadTest, AnErrorStatusEndsTheDownloadAtOnceWithoutTakingItsBo
         // What left the server is what the connection held when the client closed it.
         EXPECT_LT(m_server.bodySent() - sentBefore, large.size() / 8) << c.what;
         EXPECT_EQ(archiveContent(), "previous") << c.what;
+    }
+}
+
+TEST_F(ArchiveDownloadTest, ALinkAtTheArchivesNameIsReplacedNotWrittenThrough)
+{
+    const QString outside = m_folder.path() + "/outside";
+    const struct
+    {
+        const char *what;
+        bool targetExists;
+    } cases[] = {
+        {"a link to a file", true},
+        {"a link to nothing", false},
+    };
+    m_server.setResponse("/new.zip", {200, "the archive", Delivery::Whole, {}});
+    for (const auto &c : cases) {
+        QFile::remove(outside);
+        if (c.targetExists) {
+            QFile file(outside);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("not yours");
+        }
+        QFile::remove(archive());
+        ASSERT_TRUE(QFile::link(outside, archive())) << c.what;
+
+        EXPECT_EQ(fetch(m_server.url("/new.zip")), QString()) << c.what;
+        EXPECT_FALSE(QFileInfo(archive()).isSymLink()) << c.what;
+        EXPECT_EQ(archiveContent(), "the archive") << c.what;
+        QFile file(outside);
+        if (c.targetExists) {
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.what;
+            EXPECT_EQ(file.readAll(), "not yours") << c.what;
+        } else {
+            EXPECT_FALSE(file.exists()) << c.what;
+        }
     }
 }
 
