@@ -132,7 +132,7 @@ void SystemPrivacyBackend::requestAccess(MediaType type, std::function<void(bool
         }
         if (!granted) {
             const Probe result = self->probe(type);
-            granted = result == Probe::Opened;
+            granted = result != Probe::Refused;
             if (result != Probe::NoDevice) {
                 std::lock_guard lock(self->m_mutex);
                 self->answerFor(type) = granted;
@@ -143,27 +143,47 @@ void SystemPrivacyBackend::requestAccess(MediaType type, std::function<void(bool
     });
 }
 
+SystemPrivacyBackend::Probe SystemPrivacyBackend::probeFromOpenResults(const QList<int> &results)
+{
+    bool denied = false;
+    for (const int result : results) {
+        switch (result) {
+        case ENOENT:
+        case ENODEV:
+        case ENXIO:
+            break; // a missing node, or a node whose device has gone
+        case EACCES:
+        case EPERM:
+            denied = true;
+            break;
+        default:
+            return Probe::Allowed; // opened, or there and usable as far as permission goes
+        }
+    }
+    return denied ? Probe::Refused : Probe::NoDevice;
+}
+
 SystemPrivacyBackend::Probe SystemPrivacyBackend::probeDeviceNodes(const QStringList &paths)
 {
-    bool sawOne = false;
+    QList<int> results;
     for (const QString &path : paths) {
         const int fd = ::open(QFile::encodeName(path).constData(),
                               O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         if (fd >= 0) {
             ::close(fd);
-            return Probe::Opened;
+            results << 0;
+            break;
         }
-        // A missing node, or a node whose device has gone, is no device at all.
-        if (errno != ENOENT && errno != ENODEV && errno != ENXIO)
-            sawOne = true;
+        results << errno;
     }
-    return sawOne ? Probe::Refused : Probe::NoDevice;
+    return probeFromOpenResults(results);
 }
 
 SystemPrivacyBackend::Probe SystemPrivacyBackend::probe(MediaType type)
 {
+    // Microphones are reached through the sound server, which has no per-user refusal here.
     if (type == MediaType::Audio)
-        return QMediaDevices::audioInputs().isEmpty() ? Probe::NoDevice : Probe::Opened;
+        return QMediaDevices::audioInputs().isEmpty() ? Probe::NoDevice : Probe::Allowed;
 
     QStringList nodes;
     const QDir dev("/dev");
@@ -178,7 +198,7 @@ SystemPrivacyBackend::Probe SystemPrivacyBackend::probe(MediaType type)
     const Probe result = probeDeviceNodes(nodes);
     // A camera the media layer lists without a device node has nothing to open here.
     if (result == Probe::NoDevice && !cameras.isEmpty())
-        return Probe::Opened;
+        return Probe::Allowed;
     return result;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QStringList>
 
 #include <functional>
@@ -46,10 +47,12 @@ public:
     static std::shared_ptr<PrivacyBackend> backend();
 };
 
-// The machine's answer on Linux, where nobody is prompted: a device is granted when one exists
-// and opens. The first question of the process for each kind of device looks at the devices,
-// on the main thread; the answer is kept for the rest of the process, except "no device at all",
-// which is asked again so that a device plugged in later is found.
+// The machine's answer on Linux, where nobody is prompted: refused only when the devices of that
+// kind exist and deny this user access; granted otherwise, also without any device (opening it
+// then fails in the device layer, which tells the user there is none). The first question of the
+// process for each kind of device looks at the devices, on the main thread; the answer is kept
+// for the rest of the process, except for "no device at all", which is looked at again so that a
+// device plugged in later that denies access is found.
 class SystemPrivacyBackend
     : public PrivacyBackend
     , public std::enable_shared_from_this<SystemPrivacyBackend>
@@ -58,14 +61,20 @@ public:
     enum class Probe {
         NoDevice,
         Refused,
-        Opened,
+        Allowed,
     };
 
     Status authorizationStatus(MediaType type) override;
     void requestAccess(MediaType type, std::function<void(bool granted)> done) override;
 
-    // Opened when one of the device nodes opens for reading and writing, Refused when some
-    // exist but none opens, NoDevice when none exists.
+    // What opening the device nodes of one kind tells, from each node's open() result (0 when it
+    // opened, else its errno): Allowed when one opened, or failed for a reason other than
+    // permission (busy, broken: the device layer tells what is wrong); Refused when the nodes
+    // that exist all deny access (EACCES, EPERM); NoDevice when none exists (ENOENT, ENODEV,
+    // ENXIO).
+    static Probe probeFromOpenResults(const QList<int> &results);
+    // Opens each node for reading and writing, up to the first that opens, and judges the
+    // results as above.
     static Probe probeDeviceNodes(const QStringList &paths);
 
 protected:

@@ -27,6 +27,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace updater {
+
 namespace {
 
 // The window's texts; "update.finish" is the one the client's string tables share.
@@ -339,3 +341,5 @@ bool AppDelegate::eventFilter(QObject *watched, QEvent *event)
     }
     return QObject::eventFilter(watched, event);
 }
+
+} // namespace updater

@@ -10,12 +10,15 @@
 
 #include <functional>
 
-class PrivilegedRunner;
 class QLabel;
 class QProgressBar;
 class QPushButton;
 class QThread;
 class QWidget;
+
+namespace updater {
+
+class PrivilegedRunner;
 
 // The updater program: its one window, the download, the installation on a work thread and the
 // relaunch. It reads the instruction file the client left in the work folder, downloads the
@@ -101,3 +104,5 @@ private:
     QPushButton *m_retryButton = nullptr;
     QPushButton *m_quitButton = nullptr;
 };
+
+} // namespace updater

@@ -4,7 +4,15 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <unistd.h>
+
+namespace updater {
 
 namespace {
 
@@ -65,9 +73,11 @@ void ArchiveDownload::download(const QUrl &url, const QString &path)
         failLater(QStringLiteral("the download address is not an https address"));
         return;
     }
-    m_file = new QSaveFile(path, this);
-    if (!m_file->open(QIODevice::WriteOnly)
-        || !m_file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+    // The archive arrives in a new file of the user's alone beside its name, made exclusively, so
+    // never through a link planted there; it takes the name once it is complete.
+    m_path = path;
+    m_file = new QTemporaryFile(path + ".XXXXXX", this);
+    if (!m_file->open()) {
         failLater(QStringLiteral("cannot write %1: %2").arg(path, m_file->errorString()));
         return;
     }
@@ -99,10 +109,16 @@ void ArchiveDownload::onMetaData()
 {
     if (!m_reply)
         return;
-    // An error status is reported when the reply finishes; its body is never kept.
+    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // An error status ends the download here: its page is neither waited for nor taken in.
+    // Redirections (3xx) are left to onRedirected.
+    if (status.isValid() && status.toInt() >= 400) {
+        failLater(QStringLiteral("the server answered %1").arg(status.toInt()));
+        dropReply();
+        return;
+    }
     const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
-    if (isSuccess(m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute)) && length.isValid()
-        && length.toLongLong() > m_limits.maximumBytes)
+    if (isSuccess(status) && length.isValid() && length.toLongLong() > m_limits.maximumBytes)
         failLater(QStringLiteral("the archive is larger than %1 bytes").arg(m_limits.maximumBytes));
 }
 
@@ -157,11 +173,27 @@ void ArchiveDownload::onFinished()
         fail(m_reply->errorString());
     } else if (!status.isValid()) {
         fail(QStringLiteral("the server gave no HTTP status"));
-    } else if (m_file->error() != QFileDevice::NoError || !m_file->commit()) {
-        fail(QStringLiteral("cannot write the archive: %1").arg(m_file->errorString()));
+    } else if (const QString error = commitFile(); !error.isEmpty()) {
+        fail(QStringLiteral("cannot write the archive: %1").arg(error));
     } else {
         finish(true, {});
     }
+}
+
+QString ArchiveDownload::commitFile()
+{
+    if (m_file->error() != QFileDevice::NoError || !m_file->flush())
+        return m_file->errorString();
+    if (::fsync(m_file->handle()) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    const QByteArray written = QFile::encodeName(m_file->fileName());
+    m_file->close();
+    // rename() puts the file in the place of whatever has the name, a link included, without
+    // following it.
+    if (std::rename(written.constData(), QFile::encodeName(m_path).constData()) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    m_file->setAutoRemove(false);
+    return {};
 }
 
 void ArchiveDownload::fail(const QString &message)
@@ -194,22 +226,29 @@ void ArchiveDownload::abort()
         stop(false);
 }
 
+void ArchiveDownload::dropReply()
+{
+    if (!m_reply)
+        return;
+    QNetworkReply *reply = m_reply;
+    m_reply = nullptr;
+    reply->disconnect(this);
+    if (!reply->isFinished())
+        reply->abort();
+    reply->deleteLater();
+}
+
 void ArchiveDownload::stop(bool keepFile)
 {
     m_running = false;
     m_deadline.stop();
-    if (m_reply) {
-        QNetworkReply *reply = m_reply;
-        m_reply = nullptr;
-        reply->disconnect(this);
-        if (!reply->isFinished())
-            reply->abort();
-        reply->deleteLater();
-    }
+    dropReply();
     if (m_file) {
-        if (!keepFile)
-            m_file->cancelWriting();
+        // An incomplete file goes; a committed one has its name already.
+        m_file->setAutoRemove(!keepFile);
         delete m_file;
         m_file = nullptr;
     }
 }
+
+} // namespace updater

@@ -15,6 +15,8 @@
 #include <unistd.h>
 #include <unzip.h>
 
+namespace updater {
+
 namespace ArchiveUnpacker {
 namespace {
 
@@ -274,3 +276,5 @@ bool unzip(const QString &archivePath,
 }
 
 } // namespace ArchiveUnpacker
+
+} // namespace updater

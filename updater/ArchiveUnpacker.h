@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace updater {
+
 // Unpacks the new version's zip archive. The archive must hold exactly one folder, named after
 // the client (bundleName), that is a client tree with its program at bin/<bundleName>. Every
 // entry is checked before anything is written: absolute paths, "." and ".." components, links,
@@ -25,3 +27,5 @@ bool unzip(const QString &archivePath,
            const Limits &limits = {});
 
 } // namespace ArchiveUnpacker
+
+} // namespace updater

@@ -12,6 +12,8 @@
 
 #include <cstdio>
 
+using namespace updater;
+
 namespace {
 
 enum ExitStatus {

@@ -7,6 +7,8 @@
 
 #include <sys/stat.h>
 
+namespace updater {
+
 namespace InstalledTree {
 namespace {
 
@@ -156,3 +158,5 @@ bool isProtectedFromUsers(const QString &path, QString *error)
 }
 
 } // namespace InstalledTree
+
+} // namespace updater

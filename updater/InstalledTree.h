@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace updater {
+
 // What the updater accepts as an installed client: a folder of its own (the install prefix of
 // the client, such as /opt/orvandale or ~/.local/opt/orvandale) laid out as `cmake --install`
 // lays it out, with the client's executable at bin/<bundleName>. The bundle name is the client
@@ -32,3 +34,5 @@ QString helperPath(const QString &tree);
 bool isProtectedFromUsers(const QString &path, QString *error);
 
 } // namespace InstalledTree
+
+} // namespace updater

@@ -10,6 +10,8 @@
 
 #include <iterator>
 
+namespace updater {
+
 namespace InstructionFile {
 namespace {
 
@@ -110,3 +112,5 @@ bool validate(const UpdateInstructions &instructions, QString *error)
 }
 
 } // namespace InstructionFile
+
+} // namespace updater

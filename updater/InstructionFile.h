@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace updater {
+
 // What the client hands over to the updater in its instruction file "Updater.plist", a property
 // list whose root dictionary holds these texts under the keys "downloadUrl", "launchCode",
 // "bundleName", "productPath" and, when the client knows the archive's digest, "sha256".
@@ -24,3 +26,5 @@ bool read(const QString &path, UpdateInstructions *instructions, QString *error)
 bool validate(const UpdateInstructions &instructions, QString *error);
 
 } // namespace InstructionFile
+
+} // namespace updater

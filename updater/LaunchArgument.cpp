@@ -1,5 +1,7 @@
 #include "updater/LaunchArgument.h"
 
+namespace updater {
+
 namespace LaunchArgument {
 
 QStringList relaunchArguments(const QString &launchCode)
@@ -14,3 +16,5 @@ QStringList relaunchArguments(const QString &launchCode)
 }
 
 } // namespace LaunchArgument
+
+} // namespace updater

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+namespace updater {
+
 // The relaunched client takes its launch code from a last argument that begins with
 // "vantixorva". The client's hand-over stores the code as a class link ("vantixt://" and the
 // code), so a link is cut after its last "//", as the client does with links. Anything that does
@@ -12,3 +14,5 @@ namespace LaunchArgument {
 QStringList relaunchArguments(const QString &launchCode);
 
 } // namespace LaunchArgument
+
+} // namespace updater

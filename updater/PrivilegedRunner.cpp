@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
+namespace updater {
+
 namespace {
 
 // A fixed place rather than a search of PATH, so the program that asks for the password is the
@@ -46,3 +48,5 @@ int PrivilegedRunner::run(const QString &helper, const QStringList &arguments, Q
         *output = QString::fromLocal8Bit(process.readAll().left(4096)).trimmed();
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
+
+} // namespace updater

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace updater {
+
 // Runs the updater's privileged helper with administrator rights through pkexec: the helper's
 // path and its arguments go to pkexec as separate arguments, never through a shell, and the
 // caller waits for the helper's exit status before going on. Tests put a scripted runner in its
@@ -19,3 +21,5 @@ public:
     // started or the helper crashed; output receives the start of what it printed.
     virtual int run(const QString &helper, const QStringList &arguments, QString *output);
 };
+
+} // namespace updater

@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace updater {
+
 namespace {
 
 // Deeper trees than this are not a client installation; the limit also bounds the open handles.
@@ -311,3 +313,5 @@ TreeReplacer::Result TreeReplacer::replace(const QString &newTree, const QString
         return failed(staged, staging);
     return swap(staging, cleanInstalled);
 }
+
+} // namespace updater

@@ -6,6 +6,8 @@
 #include <array>
 #include <functional>
 
+namespace updater {
+
 // Puts a new client tree in the place of the installed one so that a complete client is there at
 // every moment: the new tree is copied into a private staging folder beside the installed tree
 // (same file system), the two are swapped by rename, and the old tree is removed only once the
@@ -67,3 +69,5 @@ private:
     FaultHook m_faultHook;
     std::array<int, 8> m_counts{};
 };
+
+} // namespace updater

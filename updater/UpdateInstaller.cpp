@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+namespace updater {
+
 namespace {
 
 QString sha256Of(const QString &path)
@@ -151,3 +153,5 @@ UpdateInstaller::Result UpdateInstaller::replaceWithRights(const QString &newTre
         output = QStringLiteral("the helper failed with status %1").arg(status);
     return failure(QStringLiteral("%1; the installed client is unchanged").arg(output));
 }
+
+} // namespace updater

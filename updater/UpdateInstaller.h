@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace updater {
+
 class PrivilegedRunner;
 
 // Installs a downloaded archive: checks its digest when the instructions carry one, unpacks it
@@ -42,3 +44,5 @@ private:
     bool m_ownsRunner;
     TreeReplacer::FaultHook m_faultHook;
 };
+
+} // namespace updater

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace updater {
+
 namespace UpdatePaths {
 namespace {
 
@@ -59,3 +61,5 @@ bool makeWorkFolder()
 }
 
 } // namespace UpdatePaths
+
+} // namespace updater

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace updater {
+
 // Where the updater keeps its files. The client prepares an update in the work folder (a copy
 // of the updater and its instruction file); the updater downloads and unpacks there and logs
 // into the client's log folder.
@@ -22,3 +24,5 @@ QString archiveFile();
 bool makeWorkFolder();
 
 } // namespace UpdatePaths
+
+} // namespace updater

@@ -6,7 +6,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName("Updater");
-    AppDelegate delegate;
+    updater::AppDelegate delegate;
     delegate.applicationDidFinishLaunching();
     return app.exec();
 }

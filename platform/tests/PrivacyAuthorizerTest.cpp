@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTest>
 
+#include <cerrno>
 #include <map>
 #include <thread>
 #include <vector>
@@ -253,7 +254,7 @@ protected:
 
 } // namespace
 
-TEST_F(PrivacyAuthorizerTest, MachineKeepsItsAnswerExceptNoDevice)
+TEST_F(PrivacyAuthorizerTest, MachineRefusesOnlyADeviceItMayNotOpen)
 {
     using Probe = SystemPrivacyBackend::Probe;
     const struct
@@ -263,10 +264,11 @@ TEST_F(PrivacyAuthorizerTest, MachineKeepsItsAnswerExceptNoDevice)
         Status statusAfter;
         int looksAfterTwoQuestions;
     } cases[] = {
-        {Probe::Opened, true, Status::Authorized, 1},
+        {Probe::Allowed, true, Status::Authorized, 1},
         {Probe::Refused, false, Status::Denied, 1},
-        // A camera plugged in later must still be found.
-        {Probe::NoDevice, false, Status::NotDetermined, 2},
+        // Nothing to refuse: the device layer reports that there is no device. A camera
+        // plugged in later is looked at again.
+        {Probe::NoDevice, true, Status::NotDetermined, 2},
     };
     for (const auto &c : cases) {
         auto machine = std::make_shared<ScriptedDevices>();
@@ -290,7 +292,8 @@ TEST_F(PrivacyAuthorizerTest, MachineKeepsItsAnswerExceptNoDevice)
 TEST_F(PrivacyAuthorizerTest, MachineLooksOnceForQuestionsAskedTogether)
 {
     auto machine = std::make_shared<ScriptedDevices>();
-    machine->devices[MediaType::Video] = SystemPrivacyBackend::Probe::Opened;
+    machine->devices[MediaType::Video] = SystemPrivacyBackend::Probe::Allowed;
+    machine->devices[MediaType::Audio] = SystemPrivacyBackend::Probe::Refused;
     PrivacyAuthorizer::setBackend(machine);
     auto first = std::make_shared<Answers>();
     auto second = std::make_shared<Answers>();
@@ -303,22 +306,50 @@ TEST_F(PrivacyAuthorizerTest, MachineLooksOnceForQuestionsAskedTogether)
     ASSERT_TRUE(settled(microphone));
     EXPECT_TRUE(first->granted);
     EXPECT_TRUE(second->granted);
-    EXPECT_FALSE(microphone->granted); // a camera grants nothing for the microphone
+    EXPECT_FALSE(microphone->granted); // an allowed camera grants nothing for the microphone
     EXPECT_EQ(machine->looks[MediaType::Video], 1);
     EXPECT_EQ(machine->looks[MediaType::Audio], 1);
 }
 
-TEST(SystemPrivacyBackendTest, DeviceNodeCountsWhenItOpens)
+TEST(SystemPrivacyBackendTest, OnlyNodesThatDenyAccessRefuse)
+{
+    using Probe = SystemPrivacyBackend::Probe;
+    // The open() result of each node: 0 when it opened, else its errno.
+    const struct
+    {
+        QList<int> results;
+        Probe probe;
+    } cases[] = {
+        {{}, Probe::NoDevice},
+        {{ENOENT, ENODEV, ENXIO}, Probe::NoDevice},
+        {{EACCES}, Probe::Refused},
+        {{ENOENT, EPERM, EACCES}, Probe::Refused},
+        {{0}, Probe::Allowed},
+        {{EACCES, 0}, Probe::Allowed},
+        // There, and not for want of permission: the device layer tells what is wrong.
+        {{EBUSY}, Probe::Allowed},
+        {{EACCES, EBUSY}, Probe::Allowed},
+        {{EIO, ENOENT}, Probe::Allowed},
+    };
+    for (const auto &c : cases) {
+        QStringList shown;
+        for (const int result : c.results)
+            shown << QString::number(result);
+        EXPECT_EQ(SystemPrivacyBackend::probeFromOpenResults(c.results), c.probe)
+            << shown.join(",").toStdString();
+    }
+}
+
+TEST(SystemPrivacyBackendTest, DeviceNodesAreOpenedToSee)
 {
     using Probe = SystemPrivacyBackend::Probe;
     const QString root = TestEnvironment::root() + "/devices";
-    ASSERT_TRUE(QDir().mkpath(root + "/not-a-device"));
+    ASSERT_TRUE(QDir().mkpath(root));
     QFile node(root + "/video0");
     ASSERT_TRUE(node.open(QIODevice::WriteOnly));
     node.close();
     const QString opens = root + "/video0";
     const QString missing = root + "/video9";
-    const QString refuses = root + "/not-a-device"; // exists, but will not open for writing
 
     const struct
     {
@@ -327,18 +358,19 @@ TEST(SystemPrivacyBackendTest, DeviceNodeCountsWhenItOpens)
     } cases[] = {
         {{}, Probe::NoDevice},
         {{missing}, Probe::NoDevice},
-        {{refuses}, Probe::Refused},
-        {{opens}, Probe::Opened},
-        {{missing, refuses, opens}, Probe::Opened},
+        {{opens}, Probe::Allowed},
+        {{missing, opens}, Probe::Allowed},
     };
     for (const auto &c : cases)
         EXPECT_EQ(SystemPrivacyBackend::probeDeviceNodes(c.paths), c.result)
             << c.paths.join(",").toStdString();
 }
 
-TEST(SystemPrivacyBackendTest, MachineAnswersOnceLaterOnTheMainThread)
+TEST(SystemPrivacyBackendTest, MachineWithoutADeniedDeviceGrantsOnceLaterOnTheMainThread)
 {
-    // Whatever devices this machine has, the answer comes once and after the call.
+    // Only a camera node that denies access is refused; the microphone is never refused here.
+    // A machine without camera nodes (as a build machine) is granted both.
+    const bool cameraNodes = !QDir("/dev").entryList({"video*"}, QDir::System).isEmpty();
     PrivacyAuthorizer::setBackend(nullptr);
     for (const MediaType type : {MediaType::Video, MediaType::Audio}) {
         auto answers = std::make_shared<Answers>();
@@ -347,6 +379,9 @@ TEST(SystemPrivacyBackendTest, MachineAnswersOnceLaterOnTheMainThread)
         ASSERT_TRUE(settled(answers));
         EXPECT_EQ(answers->calls, 1);
         EXPECT_TRUE(answers->onMainThread);
+        if (type == MediaType::Audio || !cameraNodes) {
+            EXPECT_TRUE(answers->granted) << (type == MediaType::Audio ? "microphone" : "camera");
+        }
     }
     PrivacyAuthorizer::setBackend(nullptr);
 }

@@ -18,6 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void) VxImageTypeSizeUtil::jpgImageSizeWithReader(read);
     (void) VxImageTypeSizeUtil::gifImageSizeWithHeaderData(bytes.left(4));
     (void) VxImageTypeSizeUtil::pngImageSizeWithHeaderData(bytes.left(8));
-    (void) VxImageTypeSizeUtil::bmpImageSizeWithHeaderData(bytes.left(8));
+    (void) VxImageTypeSizeUtil::bmpImageSizeWithHeaderData(bytes.left(12));
     return 0;
 }

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace updater;
+
 namespace {
 
 QMutex g_logMutex;

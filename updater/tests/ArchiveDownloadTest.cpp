@@ -2,13 +2,17 @@
 #include "updater/ArchiveDownload.h"
 #include "updater/tests/TestHttpServer.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+using namespace updater;
 
 namespace {
 
@@ -98,6 +102,79 @@ TEST_F(ArchiveDownloadTest, AFailedDownloadKeepsNothingOfIt)
         EXPECT_TRUE(error.contains(QLatin1String(c.error)))
             << c.what << ": " << error.toStdString();
         EXPECT_EQ(archiveContent(), "previous") << c.what;
+    }
+}
+
+TEST_F(ArchiveDownloadTest, AnErrorStatusEndsTheDownloadAtOnceWithoutTakingItsBody)
+{
+    // Limits far above what the test waits, so that only the status can end these downloads.
+    ArchiveDownload::Limits limits;
+    limits.maximumBytes = 100000;
+    limits.inactivityTimeoutMs = 30000;
+    limits.totalTimeoutMs = 60000;
+    m_download.setLimits(limits);
+    const QByteArray large(64 * 1024 * 1024, 'e');
+    const struct
+    {
+        const char *what;
+        TestHttpServer::Response response;
+        const char *error;
+    } cases[] = {
+        {"not found, a large page", {404, large, Delivery::Paced, {}}, "404"},
+        {"server error, a large page", {500, large, Delivery::Paced, {}}, "500"},
+        {"server error, a page that never ends", {500, large, Delivery::Stall, {}}, "500"},
+    };
+    for (const auto &c : cases) {
+        QFile previous(archive());
+        ASSERT_TRUE(previous.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        previous.write("previous");
+        previous.close();
+        m_server.setResponse("/new.zip", c.response);
+        const qint64 sentBefore = m_server.bodySent();
+        QElapsedTimer clock;
+        clock.start();
+        const QString error = fetch(m_server.url("/new.zip"));
+        EXPECT_LT(clock.elapsed(), 5000) << c.what;
+        EXPECT_TRUE(error.contains(QLatin1String(c.error)))
+            << c.what << ": " << error.toStdString();
+        // What left the server is what the connection held when the client closed it.
+        EXPECT_LT(m_server.bodySent() - sentBefore, large.size() / 8) << c.what;
+        EXPECT_EQ(archiveContent(), "previous") << c.what;
+    }
+}
+
+TEST_F(ArchiveDownloadTest, ALinkAtTheArchivesNameIsReplacedNotWrittenThrough)
+{
+    const QString outside = m_folder.path() + "/outside";
+    const struct
+    {
+        const char *what;
+        bool targetExists;
+    } cases[] = {
+        {"a link to a file", true},
+        {"a link to nothing", false},
+    };
+    m_server.setResponse("/new.zip", {200, "the archive", Delivery::Whole, {}});
+    for (const auto &c : cases) {
+        QFile::remove(outside);
+        if (c.targetExists) {
+            QFile file(outside);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("not yours");
+        }
+        QFile::remove(archive());
+        ASSERT_TRUE(QFile::link(outside, archive())) << c.what;
+
+        EXPECT_EQ(fetch(m_server.url("/new.zip")), QString()) << c.what;
+        EXPECT_FALSE(QFileInfo(archive()).isSymLink()) << c.what;
+        EXPECT_EQ(archiveContent(), "the archive") << c.what;
+        QFile file(outside);
+        if (c.targetExists) {
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.what;
+            EXPECT_EQ(file.readAll(), "not yours") << c.what;
+        } else {
+            EXPECT_FALSE(file.exists()) << c.what;
+        }
     }
 }
 

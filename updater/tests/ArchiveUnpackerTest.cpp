@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace updater;
+
 namespace {
 
 class ArchiveUnpackerTest : public ::testing::Test

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace updater;
+
 // What the client's hand-over writes is what the updater reads, in the same places.
 TEST(HandOverTest, TheUpdaterReadsWhatTheClientHandsOver)
 {

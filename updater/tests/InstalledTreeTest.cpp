@@ -10,6 +10,8 @@
 
 #include <sys/stat.h>
 
+using namespace updater;
+
 TEST(InstalledTreeTest, AcceptsAClientTreeByItsCanonicalPath)
 {
     QTemporaryDir folder(TestEnvironment::root() + "/tree-XXXXXX");

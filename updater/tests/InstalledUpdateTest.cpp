@@ -26,6 +26,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+using namespace updater;
+
 // The whole update on a real installation: this build put into a scratch prefix by
 // `cmake --install`, the next version made from the same installation with a change and served
 // from this machine, the client's own hand-over, the updater's window, and the relaunch of the

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace updater;
+
 namespace {
 
 QString writeFile(const QTemporaryDir &folder, const QByteArray &content)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace updater;
+
 TEST(LaunchArgumentTest, PassesTheCodeInTheFormTheClientAccepts)
 {
     const struct

@@ -69,5 +69,25 @@ void TestHttpServer::serve(QTcpSocket *socket)
         timer->start(100);
         break;
     }
+    case Delivery::Paced: {
+        // One piece a millisecond at most, and only once the one before has left.
+        constexpr qsizetype piece = 64 * 1024;
+        auto *timer = new QTimer(socket);
+        auto next = std::make_shared<qsizetype>(0);
+        connect(timer, &QTimer::timeout, socket, [socket, body = response.body, next] {
+            if (*next < body.size() && socket->bytesToWrite() == 0) {
+                socket->write(body.mid(*next, piece));
+                *next += piece;
+            }
+        });
+        auto headLeft = std::make_shared<qint64>(head.size());
+        connect(socket, &QTcpSocket::bytesWritten, socket, [this, headLeft](qint64 bytes) {
+            const qint64 ofHead = qMin(bytes, *headLeft);
+            *headLeft -= ofHead;
+            m_bodySent += bytes - ofHead;
+        });
+        timer->start(1);
+        break;
+    }
     }
 }

@@ -9,7 +9,9 @@ class QTcpServer;
 class QTcpSocket;
 
 // A small HTTP server on 127.0.0.1 for the download tests. Each path answers with a fixed
-// status and body, delivered whole, cut short, stalled after a few bytes, or trickled slowly.
+// status and body, delivered whole, cut short, stalled after a few bytes, trickled slowly, or
+// paced: in 64 KiB pieces, one a millisecond at most and each once the one before has left, so
+// that bodySent() tells how much of it the client took before it closed the connection.
 class TestHttpServer : public QObject
 {
     Q_OBJECT
@@ -18,7 +20,8 @@ public:
         Whole,
         Short,
         Stall,
-        Trickle
+        Trickle,
+        Paced
     };
     struct Response
     {
@@ -34,6 +37,8 @@ public:
     void setResponse(const QString &path, const Response &response);
     QUrl url(const QString &path) const;
     int requestCount() const { return m_requests; }
+    // Body bytes of paced answers that have left the server.
+    qint64 bodySent() const { return m_bodySent; }
 
 private:
     void serve(QTcpSocket *socket);
@@ -41,4 +46,5 @@ private:
     QTcpServer *m_server;
     QHash<QString, Response> m_responses;
     int m_requests = 0;
+    qint64 m_bodySent = 0;
 };

@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace updater;
+
 namespace {
 
 using Operation = TreeReplacer::Operation;

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace updater;
+
 namespace {
 
 QStringList g_log;
