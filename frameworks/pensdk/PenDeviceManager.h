@@ -35,8 +35,8 @@ struct PenPointProcessing
 // the delegate of the moment they are delivered.
 //
 // Pads are looked for only in USB mode. On Linux a USB pad appears as an evdev tablet; this
-// manager does not read such devices yet, so without the simulator (PenDeviceSimulator) it finds
-// no pad and reports nothing.
+// manager does not read such devices, so without the simulator (PenDeviceSimulator) it finds no
+// pad and reports nothing.
 //
 // Main thread only, except connectDevice and connectedDevice, which any thread may call.
 class PenDeviceManager

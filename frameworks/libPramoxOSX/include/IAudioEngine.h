@@ -24,8 +24,8 @@ public:
     virtual void OnEngineReserved3() = 0; // never sent
 };
 
-// Microphone capture and speaker playout. Comes with a later part of this stand-in; until then
-// every operation answers -1.
+// Microphone capture and speaker playout. The stand-in carries no audio: every operation answers
+// -1.
 class IAudioEngine
 {
 public:

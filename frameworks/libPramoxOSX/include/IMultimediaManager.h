@@ -17,8 +17,7 @@ public:
 };
 
 // Device lists, device tests and volumes, for the device test and the settings windows.
-// The devices and their tests come with a later part of this stand-in; until then the manager
-// has no devices and every test answers failure.
+// The stand-in's manager has no devices, and every test answers failure.
 class IMultimediaManager
 {
 public:

@@ -142,8 +142,7 @@ public:
     virtual IBhvUpload *RoomGetBhvUploader() = 0;
     virtual IBhvRequest *RoomGetBhvRequester() = 0;
 
-    // --- own audio and video (a later part of this stand-in carries media; until then these
-    // answer false, 0 or nothing) ----------------------------------------------------------------
+    // --- own audio and video (the stand-in carries no media: these answer false, 0 or nothing) ---
     virtual bool AudioOpenMic() = 0;
     virtual bool AudioCloseMic() = 0;
     virtual bool AudioOpenSpeaker() = 0;
@@ -170,8 +169,7 @@ public:
     virtual bool VideoSetSyncDisplay(bool sync) = 0;
     virtual bool VideoControlDevice(bool control) = 0;
 
-    // --- documents, media files and screen sharing (a later part of this stand-in; until then
-    // these answer false or null) ----------------------------------------------------------------
+    // --- documents, media files and screen sharing (the stand-in answers false or null) --------
     virtual bool
     DocRemoteOpen(const std::string &file, const std::string &strDescription, int32_t mode)
         = 0;

@@ -23,7 +23,7 @@ int32_t VxHeartBeat();
 IMultimediaManager *CreateMultimediaManager();
 IAudioEngine *CreateAudioEngine();
 
-// Camera preview. It comes with a later part of this stand-in; until then these answer false.
+// Camera preview. The stand-in has no preview: these answer false.
 bool InitVideoPreview(IVideoPreviewSink *sink);
 bool RunVideoPreview(IDevice *device, IRenderer *renderer);
 bool ApplyVideoDevice(

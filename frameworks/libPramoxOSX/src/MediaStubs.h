@@ -5,8 +5,8 @@
 
 namespace pramox {
 
-// The multimedia manager and audio engine until a later part of this stand-in brings devices:
-// no devices, and every test and start answers failure.
+// The multimedia manager and audio engine of a class service without devices: none are listed,
+// and every test and start answers failure.
 class NoDeviceManager : public IMultimediaManager
 {
 public:

@@ -10,8 +10,8 @@
 namespace pramox {
 
 // Medals and likes. Each kind has a total per giver that a client sets once for the room
-// (until then every request answers PraiseResult::NoTotal); the teacher side may change it
-// later. Medals are the teacher side's to give and take back; likes anyone may give, within the
+// (before that every request answers PraiseResult::NoTotal); the teacher side may change it
+// afterwards. Medals are the teacher side's to give and take back; likes anyone may give, within the
 // total. Every praise given or taken back is announced to the whole class.
 class PraiseArea
 {

@@ -1,8 +1,7 @@
 #include "frameworks/libPramoxOSX/src/RoutineClient.h"
 
-// Media, documents, media files and screen sharing come with a later part of this stand-in;
-// until then every such operation answers failure (false, 0, null or an empty text) and changes
-// nothing. Red envelopes, tips, questions and file transfer are not offered by this class
+// This class service carries no media, documents, media files or screen shares: every such
+// operation answers failure (false, 0, null or an empty text) and changes nothing. Red envelopes, tips, questions and file transfer are not offered by this class
 // service at all.
 
 namespace pramox {
