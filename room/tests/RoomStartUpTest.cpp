@@ -8,9 +8,12 @@
 #include "room/tests/RoomTestWorld.h"
 #include "stage/StageController.h"
 
+#include <QCloseEvent>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <functional>
 
 namespace {
 
@@ -140,6 +143,33 @@ TEST_F(RoomStartUpTest, AnEmptyCodeStillPumpsAndChecksThenTellsTheLinkExpired)
     QTest::mouseClick(room->joinErrorWindow()->tipBtn(), Qt::LeftButton);
     EXPECT_EQ(terminated, 1);
     EXPECT_FALSE(room->joinErrorWindow()->isVisible());
+}
+
+TEST_F(RoomStartUpTest, EveryWayOutOfTheJoinErrorWindowEndsTheProgram)
+{
+    const struct
+    {
+        const char *way;
+        std::function<void(JoinErrorTipsWindow *)> leave;
+    } ways[] = {
+        {"its button",
+         [](JoinErrorTipsWindow *tips) { QTest::mouseClick(tips->tipBtn(), Qt::LeftButton); }},
+        {"the window manager's close",
+         [](JoinErrorTipsWindow *tips) {
+             QCloseEvent close;
+             QCoreApplication::sendEvent(tips->windowHandle(), &close);
+         }},
+        {"close()", [](JoinErrorTipsWindow *tips) { tips->close(); }},
+    };
+    for (const auto &way : ways) {
+        terminated = 0;
+        room->OnRoomJoin(3, 0, false);
+        JoinErrorTipsWindow *tips = room->joinErrorWindow();
+        ASSERT_TRUE(tips && tips->isVisible()) << way.way;
+        way.leave(tips);
+        EXPECT_EQ(terminated, 1) << way.way;
+        EXPECT_FALSE(tips->isVisible()) << way.way;
+    }
 }
 
 TEST_F(RoomStartUpTest, ACheckEndedBeforeTheLibraryAnsweredWaitsForTheAnswer)
