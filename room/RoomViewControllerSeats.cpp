@@ -64,7 +64,7 @@ void RoomViewController::seatStudent(const UserInfo *user)
 void RoomViewController::openReplacementDialog(const UserInfo *user)
 {
     if (!m_changeUserWindow) {
-        m_changeUserWindow = new ChangeAskerUserWindow("ChangeAskerUserWindow");
+        m_changeUserWindow = new ChangeAskerUserWindow("ChangeAskerUserWindow", this);
         m_changeUserWindow->settingContent();
     }
     m_changeUserWindow->setChangeUser(user);

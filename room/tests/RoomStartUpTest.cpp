@@ -8,6 +8,7 @@
 #include "room/tests/RoomTestWorld.h"
 #include "stage/StageController.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QTest>
 #include <QTimer>
@@ -170,6 +171,46 @@ TEST_F(RoomStartUpTest, EveryWayOutOfTheJoinErrorWindowEndsTheProgram)
         EXPECT_EQ(terminated, 1) << way.way;
         EXPECT_FALSE(tips->isVisible()) << way.way;
     }
+}
+
+TEST_F(RoomStartUpTest, TheRoomsWindowsAreMadeOnceAndGoWithTheRoom)
+{
+    const QWidgetList before = QApplication::topLevelWidgets();
+    UserInfo teacher;
+    teacher.m_userId = 1;
+    teacher.m_role = UserRole::Teacher;
+    UserInfo student;
+    student.m_userId = 5;
+    const UserInfo ninth = [] {
+        UserInfo record;
+        record.m_userId = 19;
+        return record;
+    }();
+    room->setPopStuRepoder(true);
+    room->OnRoomDataKey("teacher_video_seat", "");
+    room->OnRoomDataKey("attende_video_seat", "11,12,13,14,15,16,17,18");
+    // The join error, the replacement dialog of a full stage and the student's class report.
+    const auto openEach = [&] {
+        room->OnRoomJoin(3, 0, false);
+        room->setMyUser(&teacher);
+        room->userGoRostrumOrAskView(&ninth);
+        room->setMyUser(&student);
+        room->OnRoomData("quorvel_status", 2);
+        room->setMyUser(nullptr);
+    };
+
+    openEach();
+    ASSERT_TRUE(room->joinErrorWindow() && room->changeUserWindow() && room->studentReport());
+    const qsizetype opened = QApplication::topLevelWidgets().size();
+    openEach();
+    openEach();
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), opened);
+
+    delete room;
+    room = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget *left : QApplication::topLevelWidgets())
+        EXPECT_TRUE(before.contains(left)) << qPrintable(left->objectName());
 }
 
 TEST_F(RoomStartUpTest, ACheckEndedBeforeTheLibraryAnsweredWaitsForTheAnswer)
