@@ -59,8 +59,13 @@ void AppDelegate::versionChecked(const QVariantMap &versionInfo)
     m_updateWindow = new UpdateWindowController("UpdateWindowController", versionInfo);
     m_updateWindow->showWindow();
     window()->hide();
-    // A forced update offers no skip: the class is never entered with this version.
+    // A forced update offers no skip: the class is never entered with this version, and closing
+    // the prompt ends the program.
     QPointer<AppDelegate> self(this);
+    m_updateWindow->setQuitCallBack([self] {
+        if (self)
+            self->terminate();
+    });
     m_updateWindow->setSkipCallBack([self] {
         if (!self)
             return;

@@ -38,7 +38,8 @@ public:
     // Starts the version gate.
     void applicationDidFinishLaunching();
     // The version check's answer: an empty map starts the class at once; an offer shows the
-    // prompt first and keeps the room window hidden until the prompt is skipped.
+    // prompt first and keeps the room window hidden until the prompt is skipped or closed
+    // (closing a forced prompt quits).
     void versionChecked(const QVariantMap &versionInfo);
     // Builds the room and starts the class; runs once per process.
     void p_applicationDidFinishLaunching();

@@ -8,6 +8,7 @@
 #include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
 #include "platform/StandardFolders.h"
 
+#include <QCloseEvent>
 #include <QFileInfo>
 #include <QTest>
 #include <QTimer>
@@ -44,6 +45,13 @@ protected:
     LogWorld world;
     std::unique_ptr<AppDelegate> delegate;
 };
+
+// Closes a window the way the window manager does.
+void closeFromTitleBar(QWidget *window)
+{
+    QCloseEvent close;
+    QCoreApplication::sendEvent(window->windowHandle(), &close);
+}
 
 } // namespace
 
@@ -180,4 +188,34 @@ TEST_F(AppStartUpTest, AForcedUpdateCannotBeSkipped)
     delegate->updateWindow()->skipButtonClick();
     EXPECT_TRUE(delegate->updateWindow());
     EXPECT_FALSE(delegate->roomViewController());
+}
+
+TEST_F(AppStartUpTest, ClosingAPromptThatCanBeSkippedGoesOnWithTheStart)
+{
+    delegate->setLaunchArguments({"orvandale", Code});
+    delegate->window()->show();
+    delegate->versionChecked({{"version", "2.0.0"}, {"isForce", false}, {"appUrl", "https://x"}});
+    ASSERT_TRUE(delegate->updateWindow());
+
+    closeFromTitleBar(delegate->updateWindow());
+
+    EXPECT_FALSE(delegate->updateWindow());
+    EXPECT_TRUE(delegate->window()->isVisible());
+    ASSERT_TRUE(delegate->roomViewController());
+    EXPECT_EQ(delegate->roomViewController()->param(), Code);
+    EXPECT_EQ(delegate->teminateStatus(), "teminateCancel");
+}
+
+TEST_F(AppStartUpTest, ClosingAForcedPromptQuits)
+{
+    delegate->setLaunchArguments({"orvandale", Code});
+    delegate->window()->show();
+    delegate->versionChecked({{"version", "2.0.0"}, {"isForce", true}, {"appUrl", "https://x"}});
+    ASSERT_TRUE(delegate->updateWindow());
+
+    closeFromTitleBar(delegate->updateWindow());
+
+    EXPECT_EQ(delegate->teminateStatus(), "teminate");
+    EXPECT_FALSE(delegate->roomViewController());
+    EXPECT_FALSE(delegate->window()->isVisible());
 }
