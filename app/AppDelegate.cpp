@@ -135,6 +135,15 @@ void AppDelegate::handleURLEvent(const QString &link)
         m_roomViewController->launcherWithParam(DummyApp::launchCodeFromLink(link));
 }
 
+void AppDelegate::bringToFront()
+{
+    QWidget *front = m_updateWindow ? static_cast<QWidget *>(m_updateWindow) : window();
+    front->setWindowState(front->windowState() & ~Qt::WindowMinimized);
+    front->show();
+    front->raise();
+    front->activateWindow();
+}
+
 void AppDelegate::placeRoomView()
 {
     if (!m_roomViewController || !m_window)

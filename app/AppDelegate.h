@@ -46,6 +46,9 @@ public:
     // The delegate's own get-URL handler: each later link goes to the room controller.
     void handleURLEvent(const QString &link);
     bool applicationShouldHandleReopen(bool /*hasVisibleWindows*/) { return true; }
+    // A second start without a link: the update prompt comes to the front while it stands before
+    // the room, otherwise the room window, out of the task bar when it was minimised.
+    void bringToFront();
     // The process arguments the last launch-code source reads (the program's own by default).
     void setLaunchArguments(const QStringList &arguments) { m_launchArguments = arguments; }
 
