@@ -111,8 +111,11 @@ void RoomViewController::userListWantGoRostrumOrAskView(const QVariantList &user
         m_allSeatsWindow->close();
         m_allSeatsWindow->deleteLater();
     }
-    m_allSeatsWindow = new AllSeatsRemindWindowController(
-        "AllSeatsRemindWindowController", wanted, SeatCapacity - seatedTeachers - seatedStudents);
+    m_allSeatsWindow
+        = new AllSeatsRemindWindowController("AllSeatsRemindWindowController",
+                                             wanted,
+                                             SeatCapacity - seatedTeachers - seatedStudents,
+                                             this);
     m_allSeatsWindow->setAttribute(Qt::WA_DeleteOnClose);
     m_allSeatsWindow->showWindow();
 }

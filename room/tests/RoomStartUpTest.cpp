@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QVariantMap>
 
 #include <functional>
 
@@ -189,18 +190,24 @@ TEST_F(RoomStartUpTest, TheRoomsWindowsAreMadeOnceAndGoWithTheRoom)
     room->setPopStuRepoder(true);
     room->OnRoomDataKey("teacher_video_seat", "");
     room->OnRoomDataKey("attende_video_seat", "11,12,13,14,15,16,17,18");
-    // The join error, the replacement dialog of a full stage and the student's class report.
+    const QVariantList twoMore{QVariantMap{{"userId", 20}}, QVariantMap{{"userId", 21}}};
+    // The join error, the replacement dialog and the notice of a full stage, and the student's
+    // class report.
     const auto openEach = [&] {
         room->OnRoomJoin(3, 0, false);
         room->setMyUser(&teacher);
         room->userGoRostrumOrAskView(&ninth);
+        room->userListWantGoRostrumOrAskView(twoMore);
         room->setMyUser(&student);
         room->OnRoomData("quorvel_status", 2);
         room->setMyUser(nullptr);
+        // The full-stage notice is made anew each time; the one it replaces goes later.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     };
 
     openEach();
-    ASSERT_TRUE(room->joinErrorWindow() && room->changeUserWindow() && room->studentReport());
+    ASSERT_TRUE(room->joinErrorWindow() && room->changeUserWindow() && room->allSeatsWindow()
+                && room->studentReport());
     const qsizetype opened = QApplication::topLevelWidgets().size();
     openEach();
     openEach();
