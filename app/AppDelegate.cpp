@@ -59,8 +59,13 @@ void AppDelegate::versionChecked(const QVariantMap &versionInfo)
     m_updateWindow = new UpdateWindowController("UpdateWindowController", versionInfo);
     m_updateWindow->showWindow();
     window()->hide();
-    // A forced update offers no skip: the class is never entered with this version.
+    // A forced update offers no skip: the class is never entered with this version, and closing
+    // the prompt ends the program.
     QPointer<AppDelegate> self(this);
+    m_updateWindow->setQuitCallBack([self] {
+        if (self)
+            self->terminate();
+    });
     m_updateWindow->setSkipCallBack([self] {
         if (!self)
             return;
@@ -128,6 +133,15 @@ void AppDelegate::handleURLEvent(const QString &link)
 {
     if (m_roomViewController)
         m_roomViewController->launcherWithParam(DummyApp::launchCodeFromLink(link));
+}
+
+void AppDelegate::bringToFront()
+{
+    QWidget *front = m_updateWindow ? static_cast<QWidget *>(m_updateWindow) : window();
+    front->setWindowState(front->windowState() & ~Qt::WindowMinimized);
+    front->show();
+    front->raise();
+    front->activateWindow();
 }
 
 void AppDelegate::placeRoomView()

@@ -38,13 +38,17 @@ public:
     // Starts the version gate.
     void applicationDidFinishLaunching();
     // The version check's answer: an empty map starts the class at once; an offer shows the
-    // prompt first and keeps the room window hidden until the prompt is skipped.
+    // prompt first and keeps the room window hidden until the prompt is skipped or closed
+    // (closing a forced prompt quits).
     void versionChecked(const QVariantMap &versionInfo);
     // Builds the room and starts the class; runs once per process.
     void p_applicationDidFinishLaunching();
     // The delegate's own get-URL handler: each later link goes to the room controller.
     void handleURLEvent(const QString &link);
     bool applicationShouldHandleReopen(bool /*hasVisibleWindows*/) { return true; }
+    // A second start without a link: the update prompt comes to the front while it stands before
+    // the room, otherwise the room window, out of the task bar when it was minimised.
+    void bringToFront();
     // The process arguments the last launch-code source reads (the program's own by default).
     void setLaunchArguments(const QStringList &arguments) { m_launchArguments = arguments; }
 

@@ -4,6 +4,7 @@
 #include "ui/TipWindowStyle.h"
 #include "ui/TitleBar.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -44,7 +45,23 @@ void UpdateWindowController::windowDidLoad()
 
 void UpdateWindowController::skipButtonClick()
 {
-    if (isForce() || !m_skipCallBack)
+    if (isForce() || !m_skipCallBack || m_answered)
         return;
+    m_answered = true;
     m_skipCallBack();
+}
+
+void UpdateWindowController::closeEvent(QCloseEvent *event)
+{
+    WindowController::closeEvent(event);
+    // The skip block closes the window itself.
+    if (m_answered)
+        return;
+    if (!isForce()) {
+        skipButtonClick();
+        return;
+    }
+    m_answered = true;
+    if (m_quitCallBack)
+        m_quitCallBack();
 }

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <QtDebug>
 
 int main(int argc, char **argv)
 {
@@ -15,20 +16,24 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName("Orvandale");
 
     const QStringList arguments = QCoreApplication::arguments();
-    // A class link or launch code given to a second start goes to the program already running.
-    const QString last = arguments.size() > 1 ? arguments.constLast() : QString();
-    if ((UrlEvents::isClassLink(last) || last.startsWith(QStringLiteral("vantixorva")))
-        && LinkHandOff::sendToRunning(last))
-        return 0;
+    // A second start hands its link (or, without one, a request to show the room window) to the
+    // program already running, and ends.
+    LinkHandOff handOff;
+    const UrlEvents::StartDecision start
+        = UrlEvents::decideStart(handOff, UrlEvents::linkFromArguments(arguments));
+    if (!start.startHere) {
+        if (!start.message.isEmpty())
+            qCritical().noquote() << start.message;
+        return start.exitCode;
+    }
 
     // Links are caught from the start; the application delegate takes over once it is ready.
     UrlEvents::setHandler(
         [](const QString &link) { DummyApp::sharedDummyApp()->handleURLEvent(link); });
-    LinkHandOff handOff;
     QObject::connect(&handOff, &LinkHandOff::linkReceived, &app, &UrlEvents::deliver);
-    handOff.listen();
 
     AppDelegate delegate;
+    QObject::connect(&handOff, &LinkHandOff::raiseRequested, &delegate, &AppDelegate::bringToFront);
     delegate.window()->show();
     delegate.applicationWillFinishLaunching();
     for (int i = 1; i < arguments.size(); ++i) {

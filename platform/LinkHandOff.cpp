@@ -16,9 +16,12 @@
 
 namespace {
 
+const char LinkRequest = 'L';
+const char RaiseRequest = 'R';
+const int KindBytes = 1;
 const int HeaderBytes = 4;
 const char Accepted = 'K';
-// A peer that has not sent its link by then is dropped, so a stuck client cannot hold a slot.
+// A peer that has not sent its request by then is dropped, so a stuck client cannot hold a slot.
 const int ConnectionTimeoutMs = 3000;
 
 QString decodeLink(const QByteArray &bytes)
@@ -78,28 +81,44 @@ QString LinkHandOff::socketPath()
     return folder.isEmpty() ? QString() : folder + "/orvandale-link";
 }
 
-bool LinkHandOff::sendToRunning(const QString &link, int timeoutMs)
+LinkHandOff::Reply LinkHandOff::sendToRunning(const QString &link, int timeoutMs)
+{
+    const QByteArray payload = link.toUtf8();
+    // A link the running program would refuse is not sent, but whether a program runs is still
+    // asked: a refusal must not pass for nobody running.
+    if (payload.isEmpty() || payload.size() > MaximumLinkBytes)
+        return request({}, timeoutMs);
+    QByteArray message(KindBytes + HeaderBytes, '\0');
+    message[0] = LinkRequest;
+    qToBigEndian<quint32>(static_cast<quint32>(payload.size()), message.data() + KindBytes);
+    return request(message + payload, timeoutMs);
+}
+
+LinkHandOff::Reply LinkHandOff::raiseRunning(int timeoutMs)
+{
+    return request(QByteArray(1, RaiseRequest), timeoutMs);
+}
+
+LinkHandOff::Reply LinkHandOff::request(const QByteArray &message, int timeoutMs)
 {
     const QString path = socketPath();
-    const QByteArray payload = link.toUtf8();
-    if (path.isEmpty() || payload.isEmpty() || payload.size() > MaximumLinkBytes)
-        return false;
+    if (path.isEmpty())
+        return Reply::NobodyRunning;
     QLocalSocket socket;
     socket.connectToServer(path);
     if (!socket.waitForConnected(timeoutMs))
-        return false;
-    QByteArray message(HeaderBytes, '\0');
-    qToBigEndian<quint32>(static_cast<quint32>(payload.size()), message.data());
-    message += payload;
+        return Reply::NobodyRunning;
+    if (message.isEmpty())
+        return Reply::Refused;
     socket.write(message);
     while (socket.bytesToWrite() > 0) {
         if (!socket.waitForBytesWritten(timeoutMs))
-            return false;
+            return Reply::Refused;
     }
     if (!socket.waitForReadyRead(timeoutMs))
-        return false;
+        return Reply::Refused;
     char answer = 0;
-    return socket.getChar(&answer) && answer == Accepted;
+    return socket.getChar(&answer) && answer == Accepted ? Reply::Taken : Reply::Refused;
 }
 
 bool LinkHandOff::listen()
@@ -136,6 +155,11 @@ bool LinkHandOff::listen()
     return true;
 }
 
+bool LinkHandOff::isListening() const
+{
+    return m_server && m_server->isListening();
+}
+
 void LinkHandOff::serve(QLocalSocket *socket)
 {
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
@@ -143,36 +167,47 @@ void LinkHandOff::serve(QLocalSocket *socket)
         drop(socket);
         return;
     }
-    socket->setReadBufferSize(HeaderBytes + MaximumLinkBytes);
+    socket->setReadBufferSize(KindBytes + HeaderBytes + MaximumLinkBytes);
     QTimer::singleShot(ConnectionTimeoutMs, socket, [socket] { drop(socket); });
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readLink(socket); });
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequest(socket); });
     if (socket->bytesAvailable() > 0)
-        readLink(socket);
+        readRequest(socket);
 }
 
-void LinkHandOff::readLink(QLocalSocket *socket)
+void LinkHandOff::readRequest(QLocalSocket *socket)
 {
-    if (socket->bytesAvailable() < HeaderBytes)
+    char start[KindBytes + HeaderBytes];
+    const qint64 peeked = socket->peek(start, sizeof start);
+    if (peeked < KindBytes)
         return;
-    char header[HeaderBytes];
-    socket->peek(header, HeaderBytes);
-    const quint32 length = qFromBigEndian<quint32>(header);
-    if (length == 0 || length > static_cast<quint32>(MaximumLinkBytes)) {
+    QString link;
+    if (start[0] == LinkRequest) {
+        if (peeked < KindBytes + HeaderBytes)
+            return;
+        const quint32 length = qFromBigEndian<quint32>(start + KindBytes);
+        if (length == 0 || length > static_cast<quint32>(MaximumLinkBytes)) {
+            drop(socket);
+            return;
+        }
+        if (socket->bytesAvailable() < KindBytes + HeaderBytes + static_cast<qint64>(length))
+            return;
+        socket->skip(KindBytes + HeaderBytes);
+        link = decodeLink(socket->read(length));
+        if (link.isEmpty()) {
+            drop(socket);
+            return;
+        }
+    } else if (start[0] != RaiseRequest) {
         drop(socket);
         return;
     }
-    if (socket->bytesAvailable() < HeaderBytes + static_cast<qint64>(length))
-        return;
-    socket->skip(HeaderBytes);
-    const QString link = decodeLink(socket->read(length));
-    if (link.isEmpty()) {
-        drop(socket);
-        return;
-    }
-    // Only one link per connection: stop reading before telling anybody.
+    // Only one request per connection: stop reading before telling anybody.
     disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
     socket->putChar(Accepted);
     socket->flush();
     socket->disconnectFromServer();
-    emit linkReceived(link);
+    if (link.isEmpty())
+        emit raiseRequested();
+    else
+        emit linkReceived(link);
 }

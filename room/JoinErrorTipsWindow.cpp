@@ -6,6 +6,7 @@
 #include "ui/TipWindowStyle.h"
 #include "ui/TitleBar.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QScreen>
@@ -70,6 +71,12 @@ void JoinErrorTipsWindow::windowDidLoad()
 void JoinErrorTipsWindow::clickCloseBtn()
 {
     close();
+}
+
+void JoinErrorTipsWindow::closeEvent(QCloseEvent *event)
+{
+    WindowController::closeEvent(event);
+    // Every way out of the window is the button's: the class cannot be entered.
     if (RoomViewController *room = RoomViewController::shareRoomUI())
         room->joinRoomError();
 }

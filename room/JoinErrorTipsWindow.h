@@ -6,8 +6,8 @@
 #include <QLabel>
 #include <QPointer>
 
-// The window that tells why the class could not be entered. Its only button closes it and tells
-// the room controller, which ends the program.
+// The window that tells why the class could not be entered. Its button, like closing it from its
+// title bar, closes it and tells the room controller, which ends the program.
 class JoinErrorTipsWindow : public WindowController
 {
     Q_OBJECT
@@ -24,6 +24,7 @@ public:
 protected:
     void loadWindow() override;
     void windowDidLoad() override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     QPointer<QLabel> m_tipsLabel;

@@ -334,7 +334,7 @@ QString RoomViewController::joinErrorText(int32_t result)
 void RoomViewController::showJoinErrorWindow(const QString &text)
 {
     if (!m_joinErrorWindow)
-        m_joinErrorWindow = new JoinErrorTipsWindow("JoinErrorTipsWindow");
+        m_joinErrorWindow = new JoinErrorTipsWindow("JoinErrorTipsWindow", this);
     m_joinErrorWindow->showWindow();
     m_joinErrorWindow->tipsLabel()->setText(text);
 }

@@ -73,6 +73,11 @@ void RoomViewController::startStuHandupTimer()
         placeAboveButtonBottom(child->handRaiseImageView(), child->handRaiseButton(), 18);
         placeAboveButtonBottom(child->handRaiseLabel(), child->handRaiseButton(), 2);
     }
+    // One timer serves every raised hand: made with the first, restarted for the others.
+    if (m_stuHandupTimer) {
+        m_stuHandupTimer->start();
+        return;
+    }
     m_stuHandupTimer = new QTimer(this);
     m_stuHandupTimer->setInterval(1000);
     connect(m_stuHandupTimer, &QTimer::timeout, this, [this] {
@@ -95,11 +100,8 @@ void RoomViewController::startStuHandupTimer()
 
 void RoomViewController::stopStuHandupTimer()
 {
-    if (!m_stuHandupTimer)
-        return;
-    m_stuHandupTimer->stop();
-    m_stuHandupTimer->deleteLater();
-    m_stuHandupTimer = nullptr;
+    if (m_stuHandupTimer)
+        m_stuHandupTimer->stop();
 }
 
 void RoomViewController::setHandImage(const QString &name, double offsetFromButton)

@@ -154,7 +154,7 @@ void RoomViewController::applyClassStatus(int64_t value)
         text = QStringLiteral("下课啦，下次再见哦～");
         if (m_myUser && !UserInfoBits::isTeacherSide(*m_myUser) && popStuRepoder()) {
             if (!m_studentReport)
-                m_studentReport = new StudentClassReport("StudentClassReport");
+                m_studentReport = new StudentClassReport("StudentClassReport", this);
             m_studentReport->showWindow();
             m_studentReport->setUserInfo(m_myUser);
         }

@@ -60,7 +60,7 @@ void RoomViewController::seatStudent(const UserInfo *user)
 void RoomViewController::openReplacementDialog(const UserInfo *user)
 {
     if (!m_changeUserWindow) {
-        m_changeUserWindow = new ChangeAskerUserWindow("ChangeAskerUserWindow");
+        m_changeUserWindow = new ChangeAskerUserWindow("ChangeAskerUserWindow", this);
         m_changeUserWindow->settingContent();
     }
     m_changeUserWindow->setChangeUser(user);
@@ -114,8 +114,11 @@ void RoomViewController::userListWantGoRostrumOrAskView(const QVariantList &user
         m_allSeatsWindow->close();
         m_allSeatsWindow->deleteLater();
     }
-    m_allSeatsWindow = new AllSeatsRemindWindowController(
-        "AllSeatsRemindWindowController", wanted, SeatCapacity - seatedTeachers - seatedStudents);
+    m_allSeatsWindow
+        = new AllSeatsRemindWindowController("AllSeatsRemindWindowController",
+                                             wanted,
+                                             SeatCapacity - seatedTeachers - seatedStudents,
+                                             this);
     m_allSeatsWindow->setAttribute(Qt::WA_DeleteOnClose);
     m_allSeatsWindow->showWindow();
 }

@@ -6,11 +6,18 @@
 #include "app/UrlEvents.h"
 #include "app/tests/LogTestSupport.h"
 #include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
+#include "platform/LinkHandOff.h"
 #include "platform/StandardFolders.h"
 
+#include <QCloseEvent>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+
+#include <chrono>
+#include <future>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +50,52 @@ protected:
 
     LogWorld world;
     std::unique_ptr<AppDelegate> delegate;
+};
+
+// Closes a window the way the window manager does.
+void closeFromTitleBar(QWidget *window)
+{
+    QCloseEvent close;
+    QCoreApplication::sendEvent(window->windowHandle(), &close);
+}
+
+// The program that already runs, listening on a thread of its own, so that a second start can
+// wait for its answer on this one. What it receives arrives here.
+class RunningProgram
+{
+public:
+    RunningProgram()
+    {
+        m_handOff->moveToThread(&m_thread);
+        QObject::connect(m_handOff,
+                         &LinkHandOff::linkReceived,
+                         &m_here,
+                         [this](const QString &link) { links.append(link); });
+        QObject::connect(m_handOff, &LinkHandOff::raiseRequested, &m_here, [this] { ++raises; });
+        m_thread.start();
+        QMetaObject::invokeMethod(
+            m_handOff, [this] { m_listening = m_handOff->listen(); }, Qt::BlockingQueuedConnection);
+    }
+
+    ~RunningProgram()
+    {
+        m_handOff->deleteLater();
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+    bool listening() const { return m_listening; }
+    // Lets what was sent arrive.
+    void settle() { QTest::qWait(50); }
+
+    QStringList links;
+    int raises = 0;
+
+private:
+    QThread m_thread;
+    QObject m_here;
+    LinkHandOff *m_handOff = new LinkHandOff;
+    bool m_listening = false;
 };
 
 } // namespace
@@ -199,4 +252,139 @@ TEST_F(AppStartUpTest, AForcedUpdateCannotBeSkipped)
     delegate->updateWindow()->skipButtonClick();
     EXPECT_TRUE(delegate->updateWindow());
     EXPECT_FALSE(delegate->roomViewController());
+}
+
+TEST_F(AppStartUpTest, ClosingAPromptThatCanBeSkippedGoesOnWithTheStart)
+{
+    delegate->setLaunchArguments({"orvandale", Code});
+    delegate->window()->show();
+    delegate->versionChecked({{"version", "2.0.0"}, {"isForce", false}, {"appUrl", "https://x"}});
+    ASSERT_TRUE(delegate->updateWindow());
+
+    closeFromTitleBar(delegate->updateWindow());
+
+    EXPECT_FALSE(delegate->updateWindow());
+    EXPECT_TRUE(delegate->window()->isVisible());
+    ASSERT_TRUE(delegate->roomViewController());
+    EXPECT_EQ(delegate->roomViewController()->param(), Code);
+    EXPECT_EQ(delegate->teminateStatus(), "teminateCancel");
+}
+
+TEST_F(AppStartUpTest, ClosingAForcedPromptQuits)
+{
+    delegate->setLaunchArguments({"orvandale", Code});
+    delegate->window()->show();
+    delegate->versionChecked({{"version", "2.0.0"}, {"isForce", true}, {"appUrl", "https://x"}});
+    ASSERT_TRUE(delegate->updateWindow());
+
+    closeFromTitleBar(delegate->updateWindow());
+
+    EXPECT_EQ(delegate->teminateStatus(), "teminate");
+    EXPECT_FALSE(delegate->roomViewController());
+    EXPECT_FALSE(delegate->window()->isVisible());
+}
+
+TEST_F(AppStartUpTest, ASecondStartWithoutALinkBringsThePromptOrTheRoomWindowForward)
+{
+    delegate->setLaunchArguments({"orvandale", Code});
+    delegate->window()->show();
+    delegate->versionChecked({{"version", "2.0.0"}, {"isForce", true}, {"appUrl", "https://x"}});
+    delegate->updateWindow()->showMinimized();
+
+    // The prompt stands before the room, which stays hidden.
+    delegate->bringToFront();
+    EXPECT_FALSE(delegate->updateWindow()->isMinimized());
+    EXPECT_TRUE(delegate->updateWindow()->isVisible());
+    EXPECT_FALSE(delegate->window()->isVisible());
+
+    delegate = std::make_unique<AppDelegate>(world.environment);
+    delegate->setLaunchArguments({"orvandale", Code});
+    delegate->versionChecked({});
+    delegate->window()->showMinimized();
+    delegate->bringToFront();
+    EXPECT_FALSE(delegate->window()->isMinimized());
+    EXPECT_TRUE(delegate->window()->isVisible());
+}
+
+TEST(SecondStartTest, TheLinkIsTheLastClassLinkElseALaunchCodeAtTheEnd)
+{
+    const struct
+    {
+        QStringList arguments;
+        QString link;
+    } cases[] = {
+        {{"orvandale"}, ""},
+        {{"orvandale", "vantixt://abc"}, "vantixt://abc"},
+        {{"orvandale", "vantixt://a", "--verbose", "VANTIXT://b", "-x"}, "VANTIXT://b"},
+        {{"orvandale", Code}, Code},
+        {{"orvandale", Code, "--verbose"}, ""},
+        {{"orvandale", "xvantixorva"}, ""},
+        {{"vantixt://program-name-is-no-link"}, ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(UrlEvents::linkFromArguments(c.arguments), c.link)
+            << qPrintable(c.arguments.join(' '));
+}
+
+TEST(SecondStartTest, ASecondStartHandsOverToTheRunningProgramAndEnds)
+{
+    RunningProgram running;
+    ASSERT_TRUE(running.listening());
+    const QString refusedLink = "vantixt://a\nb";
+    const struct
+    {
+        const char *what;
+        QString link;
+        int exitCode;
+        QStringList links;
+        int raises;
+    } cases[] = {
+        {"a class link", "vantixt://" + Code, 0, {"vantixt://" + Code}, 0},
+        {"a launch code", Code, 0, {Code}, 0},
+        {"no link", "", 0, {}, 1},
+        {"a link the running program refuses", refusedLink, 1, {}, 0},
+        {"a link too long to take",
+         "vantixt://" + QString(LinkHandOff::MaximumLinkBytes, 'x'),
+         1,
+         {},
+         0},
+    };
+    for (const auto &c : cases) {
+        running.links.clear();
+        running.raises = 0;
+        LinkHandOff second;
+
+        const UrlEvents::StartDecision start = UrlEvents::decideStart(second, c.link, 2000);
+
+        EXPECT_FALSE(start.startHere) << c.what;
+        EXPECT_FALSE(second.isListening()) << c.what;
+        EXPECT_EQ(start.exitCode, c.exitCode) << c.what;
+        // Only a refusal has something to say, and it never quotes the link.
+        EXPECT_EQ(start.message.isEmpty(), c.exitCode == 0) << c.what;
+        EXPECT_FALSE(!c.link.isEmpty() && start.message.contains(c.link)) << c.what;
+        running.settle();
+        EXPECT_EQ(running.links, c.links) << c.what;
+        EXPECT_EQ(running.raises, c.raises) << c.what;
+    }
+}
+
+TEST(SecondStartTest, WithNobodyRunningTheStartRunsAndLaterStartsReachIt)
+{
+    LinkHandOff first;
+    const UrlEvents::StartDecision start = UrlEvents::decideStart(first, "vantixt://abc", 500);
+    EXPECT_TRUE(start.startHere);
+    EXPECT_TRUE(first.isListening());
+
+    QSignalSpy received(&first, &LinkHandOff::linkReceived);
+    // The later start waits for the answer of this thread's event loop.
+    auto later = std::async(std::launch::async, [] {
+        LinkHandOff second;
+        return UrlEvents::decideStart(second, "vantixt://later", 2000);
+    });
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return later.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+        5000));
+    EXPECT_FALSE(later.get().startHere);
+    ASSERT_EQ(received.size(), 1);
+    EXPECT_EQ(received.at(0).at(0).toString(), "vantixt://later");
 }

@@ -9,6 +9,7 @@
 #include <QtEndian>
 
 #include <chrono>
+#include <functional>
 #include <future>
 
 #include <gtest/gtest.h>
@@ -19,15 +20,26 @@
 
 namespace {
 
+using Reply = LinkHandOff::Reply;
+
 // The sender blocks until the running program answers, so it runs on its own thread while this
 // one turns the event loop for the server.
-bool handOff(const QString &link)
+Reply ask(std::function<Reply()> request)
 {
-    auto sent
-        = std::async(std::launch::async, [link] { return LinkHandOff::sendToRunning(link, 2000); });
+    auto sent = std::async(std::launch::async, std::move(request));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 5000));
     return sent.get();
+}
+
+Reply handOff(const QString &link)
+{
+    return ask([link] { return LinkHandOff::sendToRunning(link, 2000); });
+}
+
+Reply raise()
+{
+    return ask([] { return LinkHandOff::raiseRunning(2000); });
 }
 
 // A socket file whose program is gone: bound once, then closed without removing it.
@@ -44,11 +56,12 @@ void leaveStaleSocket(const QString &path)
     ::close(fd);
 }
 
+// A link request as the wire carries it, with any length.
 QByteArray framed(const QByteArray &payload, quint32 length)
 {
     QByteArray message(4, '\0');
     qToBigEndian<quint32>(length, message.data());
-    return message + payload;
+    return 'L' + message + payload;
 }
 
 } // namespace
@@ -65,7 +78,7 @@ TEST(LinkHandOffTest, SecondStartHandsItsLinkToTheRunningOne)
         "vantixt://" + longest,
     };
     for (const QString &link : links)
-        EXPECT_TRUE(handOff(link)) << qPrintable(link.left(40));
+        EXPECT_EQ(handOff(link), Reply::Taken) << qPrintable(link.left(40));
     ASSERT_EQ(received.size(), 3);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(received.at(i).at(0).toString(), links[i]);
@@ -75,7 +88,8 @@ TEST(LinkHandOffTest, NothingIsSentWhenNobodyListens)
 {
     ASSERT_FALSE(LinkHandOff::socketPath().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(LinkHandOff::socketPath()));
-    EXPECT_FALSE(LinkHandOff::sendToRunning("vantixt://abc", 200));
+    EXPECT_EQ(LinkHandOff::sendToRunning("vantixt://abc", 200), Reply::NobodyRunning);
+    EXPECT_EQ(LinkHandOff::raiseRunning(200), Reply::NobodyRunning);
 }
 
 TEST(LinkHandOffTest, StaleSocketIsReplaced)
@@ -83,12 +97,12 @@ TEST(LinkHandOffTest, StaleSocketIsReplaced)
     const QString path = LinkHandOff::socketPath();
     leaveStaleSocket(path);
     ASSERT_TRUE(QFileInfo::exists(path));
-    EXPECT_FALSE(LinkHandOff::sendToRunning("vantixt://abc", 200));
+    EXPECT_EQ(LinkHandOff::sendToRunning("vantixt://abc", 200), Reply::NobodyRunning);
     {
         LinkHandOff running;
         ASSERT_TRUE(running.listen());
         QSignalSpy received(&running, &LinkHandOff::linkReceived);
-        EXPECT_TRUE(handOff("vantixt://after-crash"));
+        EXPECT_EQ(handOff("vantixt://after-crash"), Reply::Taken);
         EXPECT_EQ(received.size(), 1);
     }
     EXPECT_FALSE(QFileInfo::exists(path)); // a clean exit leaves nothing behind
@@ -103,18 +117,35 @@ TEST(LinkHandOffTest, SecondListenerLeavesTheFirstInPlace)
         LinkHandOff second;
         EXPECT_FALSE(second.listen());
     }
-    EXPECT_TRUE(handOff("vantixt://still-first"));
+    EXPECT_EQ(handOff("vantixt://still-first"), Reply::Taken);
     EXPECT_EQ(received.size(), 1);
 }
 
-TEST(LinkHandOffTest, LinksTooLongOrEmptyAreNotSent)
+TEST(LinkHandOffTest, LinksTooLongOrEmptyAreRefusedNotTakenForNobodyRunning)
 {
     LinkHandOff running;
     ASSERT_TRUE(running.listen());
     QSignalSpy received(&running, &LinkHandOff::linkReceived);
-    EXPECT_FALSE(handOff(QString(LinkHandOff::MaximumLinkBytes + 1, QLatin1Char('x'))));
-    EXPECT_FALSE(handOff(QString()));
+    EXPECT_EQ(handOff(QString(LinkHandOff::MaximumLinkBytes + 1, QLatin1Char('x'))),
+              Reply::Refused);
+    EXPECT_EQ(handOff(QString()), Reply::Refused);
     EXPECT_EQ(received.size(), 0);
+}
+
+TEST(LinkHandOffTest, ASecondStartWithoutALinkAsksTheRunningOneToShowItself)
+{
+    LinkHandOff running;
+    ASSERT_TRUE(running.listen());
+    QSignalSpy raised(&running, &LinkHandOff::raiseRequested);
+    QSignalSpy received(&running, &LinkHandOff::linkReceived);
+    EXPECT_EQ(raise(), Reply::Taken);
+    EXPECT_EQ(raise(), Reply::Taken);
+    EXPECT_EQ(raised.size(), 2);
+    EXPECT_EQ(received.size(), 0);
+    // Links still go their own way.
+    EXPECT_EQ(handOff("vantixt://abc"), Reply::Taken);
+    EXPECT_EQ(raised.size(), 2);
+    EXPECT_EQ(received.size(), 1);
 }
 
 TEST(LinkHandOffTest, RunningOneDropsGarbageAndKeepsServing)
@@ -122,6 +153,7 @@ TEST(LinkHandOffTest, RunningOneDropsGarbageAndKeepsServing)
     LinkHandOff running;
     ASSERT_TRUE(running.listen());
     QSignalSpy received(&running, &LinkHandOff::linkReceived);
+    QSignalSpy raised(&running, &LinkHandOff::raiseRequested);
     const struct
     {
         const char *what;
@@ -132,6 +164,8 @@ TEST(LinkHandOffTest, RunningOneDropsGarbageAndKeepsServing)
         {"huge length", framed("abc", 0xFFFFFFFFu)},
         {"not UTF-8", framed("\xff\xfe\xfd", 3)},
         {"control character", framed("vantixt://a\nb", 13)},
+        {"unknown request", QByteArray("X")},
+        {"link without its request byte", framed("vantixt://abc", 13).mid(1)},
     };
     for (const auto &c : cases) {
         QLocalSocket peer;
@@ -145,7 +179,8 @@ TEST(LinkHandOffTest, RunningOneDropsGarbageAndKeepsServing)
         EXPECT_EQ(peer.bytesAvailable(), 0) << c.what; // no acceptance
     }
     EXPECT_EQ(received.size(), 0);
-    EXPECT_TRUE(handOff("vantixt://fine"));
+    EXPECT_EQ(raised.size(), 0);
+    EXPECT_EQ(handOff("vantixt://fine"), Reply::Taken);
     EXPECT_EQ(received.size(), 1);
 }
 

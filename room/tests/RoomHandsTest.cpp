@@ -7,6 +7,7 @@
 #include "room/tests/RoomTestWorld.h"
 #include "ui/DataConver.h"
 
+#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -119,7 +120,7 @@ TEST_F(RoomHandsTest, TheStudentsRaisedHandCountsDownAndGoesDownByItself)
         const QString text = child->handRaiseLabel()->text();
         if (shown.isEmpty() || shown.constLast() != text)
             shown.append(text);
-        return !room->stuHandupTimer();
+        return !room->stuHandupTimer()->isActive();
     }));
     EXPECT_EQ(shown.constLast(), "0");
     EXPECT_FALSE(child->handRaiseLabel()->isVisibleTo(child));
@@ -141,6 +142,32 @@ TEST_F(RoomHandsTest, AClickWhileTheHandIsUpOnlyRestartsTheCountDown)
     EXPECT_EQ(room->handupCount(), 15);
     settle(100);
     EXPECT_EQ(teacher.heard("OnRoomHandup").size(), 1u);
+}
+
+TEST_F(RoomHandsTest, EveryRaisedHandCountsDownOnTheOneTimer)
+{
+    RoomPeer &teacher = openPeer(1, "王老师", "teacher");
+    enter(7, "小明", "student");
+    room->handRaiseButtonClick();
+    const QPointer<QTimer> timer = room->stuHandupTimer();
+    ASSERT_TRUE(timer);
+    ASSERT_TRUE(waitFor([&] { return room->myUser()->m_status & UserStatus::HandRaised; }));
+
+    // Restarted while the hand is up.
+    room->handRaiseButtonClick();
+    EXPECT_EQ(room->stuHandupTimer(), timer.data());
+    EXPECT_TRUE(timer->isActive());
+
+    // Down by itself, then up again.
+    timer->setInterval(5);
+    ASSERT_TRUE(waitFor([&] { return teacher.events.has("OnRoomHanddown 7"); }));
+    ASSERT_TRUE(waitFor([&] { return !(room->myUser()->m_status & UserStatus::HandRaised); }));
+    ASSERT_TRUE(timer);
+    EXPECT_FALSE(timer->isActive());
+    room->handRaiseButtonClick();
+    ASSERT_TRUE(timer);
+    EXPECT_EQ(room->stuHandupTimer(), timer.data());
+    EXPECT_TRUE(timer->isActive());
 }
 
 TEST_F(RoomHandsTest, WithSeatWithHandARaisedHandAlsoAsksForASeatAndTheAnnotationRight)

@@ -8,9 +8,14 @@
 #include "room/tests/RoomTestWorld.h"
 #include "stage/StageController.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QVariantMap>
+
+#include <functional>
 
 namespace {
 
@@ -140,6 +145,79 @@ TEST_F(RoomStartUpTest, AnEmptyCodeStillPumpsAndChecksThenTellsTheLinkExpired)
     QTest::mouseClick(room->joinErrorWindow()->tipBtn(), Qt::LeftButton);
     EXPECT_EQ(terminated, 1);
     EXPECT_FALSE(room->joinErrorWindow()->isVisible());
+}
+
+TEST_F(RoomStartUpTest, EveryWayOutOfTheJoinErrorWindowEndsTheProgram)
+{
+    const struct
+    {
+        const char *way;
+        std::function<void(JoinErrorTipsWindow *)> leave;
+    } ways[] = {
+        {"its button",
+         [](JoinErrorTipsWindow *tips) { QTest::mouseClick(tips->tipBtn(), Qt::LeftButton); }},
+        {"the window manager's close",
+         [](JoinErrorTipsWindow *tips) {
+             QCloseEvent close;
+             QCoreApplication::sendEvent(tips->windowHandle(), &close);
+         }},
+        {"close()", [](JoinErrorTipsWindow *tips) { tips->close(); }},
+    };
+    for (const auto &way : ways) {
+        terminated = 0;
+        room->OnRoomJoin(3, 0, false);
+        JoinErrorTipsWindow *tips = room->joinErrorWindow();
+        ASSERT_TRUE(tips && tips->isVisible()) << way.way;
+        way.leave(tips);
+        EXPECT_EQ(terminated, 1) << way.way;
+        EXPECT_FALSE(tips->isVisible()) << way.way;
+    }
+}
+
+TEST_F(RoomStartUpTest, TheRoomsWindowsAreMadeOnceAndGoWithTheRoom)
+{
+    const QWidgetList before = QApplication::topLevelWidgets();
+    UserInfo teacher;
+    teacher.m_userId = 1;
+    teacher.m_role = UserRole::Teacher;
+    UserInfo student;
+    student.m_userId = 5;
+    const UserInfo ninth = [] {
+        UserInfo record;
+        record.m_userId = 19;
+        return record;
+    }();
+    room->setPopStuRepoder(true);
+    room->OnRoomDataKey("teacher_video_seat", "");
+    room->OnRoomDataKey("attende_video_seat", "11,12,13,14,15,16,17,18");
+    const QVariantList twoMore{QVariantMap{{"userId", 20}}, QVariantMap{{"userId", 21}}};
+    // The join error, the replacement dialog and the notice of a full stage, and the student's
+    // class report.
+    const auto openEach = [&] {
+        room->OnRoomJoin(3, 0, false);
+        room->setMyUser(&teacher);
+        room->userGoRostrumOrAskView(&ninth);
+        room->userListWantGoRostrumOrAskView(twoMore);
+        room->setMyUser(&student);
+        room->OnRoomData("quorvel_status", 2);
+        room->setMyUser(nullptr);
+        // The full-stage notice is made anew each time; the one it replaces goes later.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+
+    openEach();
+    ASSERT_TRUE(room->joinErrorWindow() && room->changeUserWindow() && room->allSeatsWindow()
+                && room->studentReport());
+    const qsizetype opened = QApplication::topLevelWidgets().size();
+    openEach();
+    openEach();
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), opened);
+
+    delete room;
+    room = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget *left : QApplication::topLevelWidgets())
+        EXPECT_TRUE(before.contains(left)) << qPrintable(left->objectName());
 }
 
 TEST_F(RoomStartUpTest, ACheckEndedBeforeTheLibraryAnsweredWaitsForTheAnswer)
