@@ -42,6 +42,7 @@
 
 class DeviceTestWindowController;
 class QTimer;
+class ReceiverRegistration;
 class RoomManager;
 class StageController;
 
@@ -506,7 +507,6 @@ private:
     void setHandImage(const QString &name, double offsetFromButton);
     // After a hand event on the teacher side: the button, an open pane and the sharer's window.
     void refreshAfterHandEvent();
-    void unregisterReceivers();
 
     // Own user and connection
     int64_t m_myUserId = 0;
@@ -524,6 +524,10 @@ private:
     bool m_isReconnect = false;
     QTimer *m_freshTimer = nullptr;
     std::shared_ptr<DeviceTestWindowController> m_deviceWc;
+    // The receivers this controller registered with the facade, withdrawn when these go.
+    std::unique_ptr<ReceiverRegistration> m_roomRegistration;
+    std::vector<ReceiverRegistration> m_deviceCheckRegistrations;
+    std::vector<ReceiverRegistration> m_classRegistrations;
     QPointer<JoinErrorTipsWindow> m_joinErrorWindow;
     std::function<void()> m_closeWindowTerminateCallBack;
     PostService *m_postService = nullptr;
