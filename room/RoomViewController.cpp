@@ -260,6 +260,11 @@ void RoomViewController::launcherWithParam(const QString &param)
 
 void RoomViewController::refreshHeartBeat()
 {
+    // Qt never fires a timer again while its own timeout runs, and a handler down the line of an
+    // event may run an event loop of its own (a modal dialog). Started anew, the pump fires inside
+    // that loop too, and the library carries on there with the next event.
+    if (m_freshTimer)
+        m_freshTimer->start();
     VxHeartBeat();
 }
 
