@@ -16,6 +16,10 @@
 // when no application runs), else from the main thread's event loop.
 void releaseReceiverOnMainThread(std::shared_ptr<void> receiver);
 
+// A QObject that receives an area's events.
+template<typename T, typename Receiver>
+concept QObjectReceiver = std::derived_from<T, Receiver> && std::derived_from<T, QObject>;
+
 // A receiver as a registration hands it to the facade: held strongly (a std::shared_ptr, which
 // keeps it alive for a call on a library thread), or a QObject, held through a QPointer guard so
 // that an object deleted by its parent drops out of its slot. A QObject receiver, in either form,
@@ -28,8 +32,8 @@ public:
     ReceiverHandle() = default;
     ReceiverHandle(std::nullptr_t) {}
 
-    template<typename T>
-    requires std::derived_from<T, Receiver> ReceiverHandle(std::shared_ptr<T> receiver)
+    template<std::derived_from<Receiver> T>
+    ReceiverHandle(std::shared_ptr<T> receiver)
         : m_receiver(receiver.get())
     {
         if constexpr (std::derived_from<T, QObject>) {
@@ -39,8 +43,7 @@ public:
         m_owner = std::move(receiver);
     }
 
-    template<typename T>
-    requires std::derived_from<T, Receiver> && std::derived_from<T, QObject>
+    template<QObjectReceiver<Receiver> T>
     ReceiverHandle(T *receiver)
         : m_receiver(receiver)
         , m_guard(receiver)
