@@ -62,9 +62,9 @@ private:
 
 // One receiver of the facade. Written on the main thread; read by the sinks on whatever thread
 // the library calls them (the facade says beside each slot which threads those are). A read hands
-// out a strong reference, so a receiver replaced or withdrawn
-// meanwhile stays alive until the forwarded call returns; when that call held the last reference,
-// the receiver is let go on the main thread all the same. Reading does not allocate.
+// out a strong reference, so a receiver replaced or withdrawn meanwhile stays alive until the
+// forwarded call returns; when that call held the last reference, the receiver is let go on the
+// main thread all the same. Reading does not allocate.
 template<typename Receiver>
 class ReceiverSlot
 {
