@@ -4,7 +4,8 @@
 #include <string>
 
 // Receiver of the screen-sharing events (the share viewer). Defaults: nothing, or NO for the two
-// questions. OnAsCaptureData is asked on a library thread.
+// questions. Called on the main thread, inside the heart beat, except OnAsCaptureData, which a
+// library thread asks: a QObject receiver never gets that question (the sink answers NO).
 class asDelegate
 {
 public:

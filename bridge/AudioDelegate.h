@@ -3,7 +3,8 @@
 #include <cstdint>
 
 // Receiver of the class audio events (the seat coordinator); every method defaults to doing
-// nothing. OnAudioMicOpened arrives only after the microphone permission has been asked.
+// nothing. Called on the main thread, inside the heart beat. OnAudioMicOpened arrives only after
+// the microphone permission has been asked.
 class audioDelegate
 {
 public:

@@ -4,6 +4,7 @@
 #include <string>
 
 // Receiver of the chat events (the room controller); every method defaults to doing nothing.
+// Called on the main thread, inside the heart beat.
 class chatDelegate
 {
 public:

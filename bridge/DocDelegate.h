@@ -6,7 +6,8 @@
 #include <string>
 
 // Receiver of the document events (the document area); every method defaults to doing nothing.
-// The records belong to the library and are valid for the call only.
+// Called on the main thread, inside the heart beat. The records belong to the library and are
+// valid for the call only.
 class docDelegate
 {
 public:

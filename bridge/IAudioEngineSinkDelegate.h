@@ -4,7 +4,9 @@
 #include <string>
 
 // Receiver of the audio engine's events (the device test and settings windows); every method
-// defaults to doing nothing, leaving the names to be read untouched.
+// defaults to doing nothing, leaving the names to be read untouched. Called on the audio engine's
+// thread, not the main one: a QObject receiver gets none of them, and any other copies what it
+// needs and hands it to the main thread itself.
 class IAudioEngineSinkDelegate
 {
 public:

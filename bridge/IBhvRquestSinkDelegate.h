@@ -4,7 +4,7 @@
 #include <string>
 
 // Receiver of the behaviour requester's answers (the room controller); every method defaults to
-// doing nothing.
+// doing nothing. Called on the main thread, inside the heart beat.
 class IBhvRquestSinkDelegate
 {
 public:

@@ -5,7 +5,9 @@
 #include <cstdint>
 
 // Receiver of the multimedia manager's events (the device test and settings windows); every
-// method defaults to doing nothing. The level indications come on a library thread.
+// method defaults to doing nothing. The device events come on the main thread; the level
+// indications on a library thread, where a QObject receiver gets none, and any other keeps the
+// newest level and hands it to the main thread itself.
 class IMultimediaManagerDelegate
 {
 public:

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 
-// Receiver of the preview frames (the device test and settings windows), called on a library
-// thread; the bytes are valid for the call only. Without a handler the answer is 1.
+// Receiver of the preview frames (the device test and settings windows), called on the preview's
+// thread; the bytes are valid for the call only. A QObject receiver gets no frames; any other
+// copies them into a FrameMailbox, which hands them to the main thread. Without a handler the
+// answer is 1.
 class IRendererDelegate
 {
 public:

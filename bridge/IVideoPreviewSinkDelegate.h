@@ -7,7 +7,8 @@
 
 // Receiver of the camera preview's questions (the device test window). Defaults are what an
 // absent handler means for the preview: no enumerator, capture start and stop succeed, one
-// camera, and no device at an index.
+// camera, and no device at an index. Asked on the preview's thread, where a QObject receiver is
+// never asked (the sink answers these defaults): answer from state that is safe to read there.
 class IVideoPreviewSinkDelegate
 {
 public:

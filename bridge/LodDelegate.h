@@ -5,6 +5,7 @@
 #include <string>
 
 // Receiver of the media-file events (the playback view); every method defaults to doing nothing.
+// Called on the main thread, inside the heart beat.
 class lodDelegate
 {
 public:

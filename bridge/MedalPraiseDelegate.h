@@ -7,7 +7,8 @@
 #include <string>
 
 // Receiver of the medal and praise events (the tile operation menu); every method defaults to
-// doing nothing. The records are valid for the call only.
+// doing nothing. Called on the main thread, inside the heart beat; the records are valid for the
+// call only.
 class MedalPraiseDelegate
 {
 public:

@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <string>
 
-// Receiver of the question events; every method defaults to doing nothing.
+// Receiver of the question events; every method defaults to doing nothing. Called on the main
+// thread, inside the heart beat.
 class qaDelegate
 {
 public:

@@ -81,135 +81,154 @@ bool RoomManager::leave(bool endClass)
 
 // --- receivers ------------------------------------------------------------------------------------
 
-void RoomManager::setRoomEvent(std::shared_ptr<roomDelegate> receiver)
+ReceiverRegistration RoomManager::setRoomEvent(ReceiverHandle<roomDelegate> receiver)
 {
-    roomdelegate.store(std::move(receiver));
+    ReceiverRegistration registration = roomdelegate.store(std::move(receiver));
     mRoomEvent = makeSink<IRoomEventOSX>();
     mRountine->SetRoomEvent(mRoomEvent);
+    return registration;
 }
 
-void RoomManager::setChatEvent(std::shared_ptr<chatDelegate> receiver)
+ReceiverRegistration RoomManager::setChatEvent(ReceiverHandle<chatDelegate> receiver)
 {
-    chatdelegate.store(std::move(receiver));
+    ReceiverRegistration registration = chatdelegate.store(std::move(receiver));
     chatEvent = makeSink<IChatEventOSX>();
     mRountine->SetChatEvent(chatEvent);
+    return registration;
 }
 
-void RoomManager::setDocEvent(std::shared_ptr<docDelegate> receiver)
+ReceiverRegistration RoomManager::setDocEvent(ReceiverHandle<docDelegate> receiver)
 {
-    docdelegate.store(std::move(receiver));
+    ReceiverRegistration registration = docdelegate.store(std::move(receiver));
     docEvent = makeSink<DocEventOSX>();
     mRountine->SetDocEvent(docEvent);
+    return registration;
 }
 
-void RoomManager::setAudioEvent(std::shared_ptr<audioDelegate> receiver)
+ReceiverRegistration RoomManager::setAudioEvent(ReceiverHandle<audioDelegate> receiver)
 {
-    audiodelegate.store(std::move(receiver));
+    ReceiverRegistration registration = audiodelegate.store(std::move(receiver));
     audioEvent = makeSink<IAudioEventOSX>();
     mRountine->SetAudioEvent(audioEvent);
+    return registration;
 }
 
-void RoomManager::setVideoEvent(std::shared_ptr<videoDelegate> receiver)
+ReceiverRegistration RoomManager::setVideoEvent(ReceiverHandle<videoDelegate> receiver)
 {
-    videodelegate.store(std::move(receiver));
+    ReceiverRegistration registration = videodelegate.store(std::move(receiver));
     mVideoEvent = makeSink<IVideoEventOSX>();
     mRountine->SetVideoEvent(mVideoEvent);
+    return registration;
 }
 
-void RoomManager::setVoteEvent(std::shared_ptr<voteDelegate> receiver)
+ReceiverRegistration RoomManager::setVoteEvent(ReceiverHandle<voteDelegate> receiver)
 {
-    votedelegate.store(std::move(receiver));
+    ReceiverRegistration registration = votedelegate.store(std::move(receiver));
     mVoteEvent = makeSink<IVoteEventOSX>();
     mRountine->SetVoteEvent(mVoteEvent);
+    return registration;
 }
 
-void RoomManager::setLodEvent(std::shared_ptr<lodDelegate> receiver)
+ReceiverRegistration RoomManager::setLodEvent(ReceiverHandle<lodDelegate> receiver)
 {
-    loddelegate.store(std::move(receiver));
+    ReceiverRegistration registration = loddelegate.store(std::move(receiver));
     lodEvent = makeSink<ILodEventOSX>();
     mRountine->SetLodEvent(lodEvent);
+    return registration;
 }
 
-void RoomManager::setAsEvent(std::shared_ptr<asDelegate> receiver)
+ReceiverRegistration RoomManager::setAsEvent(ReceiverHandle<asDelegate> receiver)
 {
-    asdelegate.store(std::move(receiver));
+    ReceiverRegistration registration = asdelegate.store(std::move(receiver));
     asEvent = makeSink<IAsEventOSX>();
     mRountine->SetAsEvent(asEvent);
+    return registration;
 }
 
-void RoomManager::setHongbaoEvent(std::shared_ptr<HongbaoDelegate> receiver)
+ReceiverRegistration RoomManager::setHongbaoEvent(ReceiverHandle<HongbaoDelegate> receiver)
 {
-    hongbaoDelegate.store(std::move(receiver));
+    ReceiverRegistration registration = hongbaoDelegate.store(std::move(receiver));
     hongbaoEvent = makeSink<HongBaoOSX>();
     mRountine->SetHongbaoEvent(hongbaoEvent);
+    return registration;
 }
 
-void RoomManager::setMedalPraiseEvent(std::shared_ptr<MedalPraiseDelegate> receiver)
+ReceiverRegistration RoomManager::setMedalPraiseEvent(ReceiverHandle<MedalPraiseDelegate> receiver)
 {
-    medalPraiseDelegate.store(std::move(receiver));
+    ReceiverRegistration registration = medalPraiseDelegate.store(std::move(receiver));
     medalPraiseEvent = makeSink<MedalPraiseOSX>();
     mRountine->SetMedalPraiseEvent(medalPraiseEvent);
+    return registration;
 }
 
-void RoomManager::setQaEvent(std::shared_ptr<qaDelegate> receiver)
+ReceiverRegistration RoomManager::setQaEvent(ReceiverHandle<qaDelegate> receiver)
 {
-    qadelegate.store(std::move(receiver));
+    ReceiverRegistration registration = qadelegate.store(std::move(receiver));
     qaEvent = makeSink<QAEventOSX>();
     mRountine->SetQaEvent(qaEvent);
+    return registration;
 }
 
-void RoomManager::setFtEvent(std::shared_ptr<FtDelegate> receiver)
+ReceiverRegistration RoomManager::setFtEvent(ReceiverHandle<FtDelegate> receiver)
 {
-    ftDelegate.store(std::move(receiver));
+    ReceiverRegistration registration = ftDelegate.store(std::move(receiver));
     ftEvent = makeSink<FtOSX>();
     mRountine->SetFtEvent(ftEvent);
+    return registration;
 }
 
 // One sink for the life of the facade. It is registered as soon as the library has a requester;
 // a call made before that registers it at a later call, so the answers are never lost for good.
-void RoomManager::setIBhvRquestEvent(std::shared_ptr<IBhvRquestSinkDelegate> receiver)
+ReceiverRegistration
+RoomManager::setIBhvRquestEvent(ReceiverHandle<IBhvRquestSinkDelegate> receiver)
 {
-    ibhvRquestSinkDelegate.store(std::move(receiver));
+    ReceiverRegistration registration = ibhvRquestSinkDelegate.store(std::move(receiver));
     if (!ibhvRquestSinkOSX)
         ibhvRquestSinkOSX = makeSink<IBhvRquestSinkOSX>();
     if (m_bhvRquestSinkRegistered)
-        return;
+        return registration;
     if (IBhvRequest *requester = mRountine->RoomGetBhvRequester()) {
         requester->RegisterSink(ibhvRquestSinkOSX);
         m_bhvRquestSinkRegistered = true;
     }
+    return registration;
 }
 
-void RoomManager::setDeviceManage(std::shared_ptr<IMultimediaManagerDelegate> receiver)
+ReceiverRegistration
+RoomManager::setDeviceManage(ReceiverHandle<IMultimediaManagerDelegate> receiver)
 {
-    iMultimediaManagerDelegate.store(std::move(receiver));
+    return iMultimediaManagerDelegate.store(std::move(receiver));
 }
 
-void RoomManager::setAudioEngineSink(std::shared_ptr<IAudioEngineSinkDelegate> receiver)
+ReceiverRegistration
+RoomManager::setAudioEngineSink(ReceiverHandle<IAudioEngineSinkDelegate> receiver)
 {
-    iAudioEngineSinkDelegate.store(std::move(receiver));
+    return iAudioEngineSinkDelegate.store(std::move(receiver));
 }
 
-void RoomManager::setIVideoPreviewSinkDelegate(std::shared_ptr<IVideoPreviewSinkDelegate> receiver)
+ReceiverRegistration
+RoomManager::setIVideoPreviewSinkDelegate(ReceiverHandle<IVideoPreviewSinkDelegate> receiver)
 {
-    videoPreviewSinkDelegate.store(std::move(receiver));
+    ReceiverRegistration registration = videoPreviewSinkDelegate.store(std::move(receiver));
     if (!videoPreviewSink)
         videoPreviewSink = makeSink<IVideoPreviewSinkEvent>();
     if (m_library.initVideoPreview)
         m_library.initVideoPreview(videoPreviewSink);
+    return registration;
 }
 
-void RoomManager::setIRendererEvent(std::shared_ptr<IRendererDelegate> receiver,
-                                    IDevice *dev,
-                                    int32_t /*nwidth*/,
-                                    int32_t /*nHeight*/,
-                                    int32_t /*fps*/)
+ReceiverRegistration RoomManager::setIRendererEvent(ReceiverHandle<IRendererDelegate> receiver,
+                                                    IDevice *dev,
+                                                    int32_t /*nwidth*/,
+                                                    int32_t /*nHeight*/,
+                                                    int32_t /*fps*/)
 {
-    rendererDelegate.store(std::move(receiver));
+    ReceiverRegistration registration = rendererDelegate.store(std::move(receiver));
     if (!rendererOSX)
         rendererOSX = makeSink<IRendererOSX>();
     if (m_library.runVideoPreview)
         m_library.runVideoPreview(dev, rendererOSX);
+    return registration;
 }
 
 void RoomManager::applyVideoDevice(

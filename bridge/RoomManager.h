@@ -81,29 +81,39 @@ public:
     bool Join();
     bool leave(bool endClass);
 
-    // --- receivers (each registration keeps the receiver and takes effect at once) --------------
-    void setRoomEvent(std::shared_ptr<roomDelegate> receiver);
-    void setChatEvent(std::shared_ptr<chatDelegate> receiver);
-    void setDocEvent(std::shared_ptr<docDelegate> receiver);
-    void setAudioEvent(std::shared_ptr<audioDelegate> receiver);
-    void setVideoEvent(std::shared_ptr<videoDelegate> receiver);
-    void setVoteEvent(std::shared_ptr<voteDelegate> receiver);
-    void setLodEvent(std::shared_ptr<lodDelegate> receiver);
-    void setAsEvent(std::shared_ptr<asDelegate> receiver);
-    void setHongbaoEvent(std::shared_ptr<HongbaoDelegate> receiver);
-    void setMedalPraiseEvent(std::shared_ptr<MedalPraiseDelegate> receiver);
-    void setQaEvent(std::shared_ptr<qaDelegate> receiver);
-    void setFtEvent(std::shared_ptr<FtDelegate> receiver);
-    void setIBhvRquestEvent(std::shared_ptr<IBhvRquestSinkDelegate> receiver);
-    void setDeviceManage(std::shared_ptr<IMultimediaManagerDelegate> receiver);
-    void setAudioEngineSink(std::shared_ptr<IAudioEngineSinkDelegate> receiver);
-    void setIVideoPreviewSinkDelegate(std::shared_ptr<IVideoPreviewSinkDelegate> receiver);
+    // --- receivers -------------------------------------------------------------------------------
+    // Each operation puts the receiver in its area's slot at once, in place of the one there, and
+    // answers its registration: keep that for as long as the receiver should hear the area's
+    // events. A receiver comes as a std::shared_ptr (the facade holds it strongly) or as a QObject
+    // pointer (held through a QPointer guard); null empties the slot. The thread that calls each
+    // receiver is given beside its slot below.
+    [[nodiscard]] ReceiverRegistration setRoomEvent(ReceiverHandle<roomDelegate> receiver);
+    [[nodiscard]] ReceiverRegistration setChatEvent(ReceiverHandle<chatDelegate> receiver);
+    [[nodiscard]] ReceiverRegistration setDocEvent(ReceiverHandle<docDelegate> receiver);
+    [[nodiscard]] ReceiverRegistration setAudioEvent(ReceiverHandle<audioDelegate> receiver);
+    [[nodiscard]] ReceiverRegistration setVideoEvent(ReceiverHandle<videoDelegate> receiver);
+    [[nodiscard]] ReceiverRegistration setVoteEvent(ReceiverHandle<voteDelegate> receiver);
+    [[nodiscard]] ReceiverRegistration setLodEvent(ReceiverHandle<lodDelegate> receiver);
+    [[nodiscard]] ReceiverRegistration setAsEvent(ReceiverHandle<asDelegate> receiver);
+    [[nodiscard]] ReceiverRegistration setHongbaoEvent(ReceiverHandle<HongbaoDelegate> receiver);
+    [[nodiscard]] ReceiverRegistration
+    setMedalPraiseEvent(ReceiverHandle<MedalPraiseDelegate> receiver);
+    [[nodiscard]] ReceiverRegistration setQaEvent(ReceiverHandle<qaDelegate> receiver);
+    [[nodiscard]] ReceiverRegistration setFtEvent(ReceiverHandle<FtDelegate> receiver);
+    [[nodiscard]] ReceiverRegistration
+    setIBhvRquestEvent(ReceiverHandle<IBhvRquestSinkDelegate> receiver);
+    [[nodiscard]] ReceiverRegistration
+    setDeviceManage(ReceiverHandle<IMultimediaManagerDelegate> receiver);
+    [[nodiscard]] ReceiverRegistration
+    setAudioEngineSink(ReceiverHandle<IAudioEngineSinkDelegate> receiver);
+    [[nodiscard]] ReceiverRegistration
+    setIVideoPreviewSinkDelegate(ReceiverHandle<IVideoPreviewSinkDelegate> receiver);
     // The size and frame rate are not used: the preview runs the camera as it is.
-    void setIRendererEvent(std::shared_ptr<IRendererDelegate> receiver,
-                           IDevice *dev,
-                           int32_t nwidth,
-                           int32_t nHeight,
-                           int32_t fps);
+    [[nodiscard]] ReceiverRegistration setIRendererEvent(ReceiverHandle<IRendererDelegate> receiver,
+                                                         IDevice *dev,
+                                                         int32_t nwidth,
+                                                         int32_t nHeight,
+                                                         int32_t fps);
     // Renders into a new renderer sink (forwarding to the current renderer receiver), or into
     // none while the user is on a seat.
     void
@@ -481,21 +491,38 @@ private:
     IRendererOSX *rendererOSX = nullptr;
     IBhvRquestSinkOSX *ibhvRquestSinkOSX = nullptr;
     bool m_bhvRquestSinkRegistered = false;
-    ReceiverSlot<roomDelegate> roomdelegate;
-    ReceiverSlot<videoDelegate> videodelegate;
-    ReceiverSlot<voteDelegate> votedelegate;
-    ReceiverSlot<lodDelegate> loddelegate;
-    ReceiverSlot<asDelegate> asdelegate;
-    ReceiverSlot<chatDelegate> chatdelegate;
-    ReceiverSlot<audioDelegate> audiodelegate;
-    ReceiverSlot<docDelegate> docdelegate;
-    ReceiverSlot<HongbaoDelegate> hongbaoDelegate;
-    ReceiverSlot<MedalPraiseDelegate> medalPraiseDelegate;
-    ReceiverSlot<FtDelegate> ftDelegate;
-    ReceiverSlot<qaDelegate> qadelegate;
-    ReceiverSlot<IMultimediaManagerDelegate> iMultimediaManagerDelegate;
-    ReceiverSlot<IAudioEngineSinkDelegate> iAudioEngineSinkDelegate;
-    ReceiverSlot<IVideoPreviewSinkDelegate> videoPreviewSinkDelegate;
-    ReceiverSlot<IRendererDelegate> rendererDelegate;
-    ReceiverSlot<IBhvRquestSinkDelegate> ibhvRquestSinkDelegate;
+
+    // The receiver slots. Beside each, the thread that calls its receiver: "main" is the thread
+    // that runs the heart beat (VxHeartBeat), inside which the library delivers its queued events;
+    // "library" is a thread of the library's own. A receiver called on a library thread never
+    // touches a widget there: it copies what it needs and hands it to the main thread itself
+    // (FrameMailbox), or answers from state that is safe to read on that thread. A QObject
+    // receiver is never called on a library thread at all; the sink answers the default instead.
+    //
+    //   videodelegate: main, except OnVideoData4Render (the library's video thread) and the
+    //       capture requests and camera questions (OnVideoStartCaptureVideo,
+    //       OnVideoStopCaptureVideo, OnVideoNumberOfCaptureDevices, OnVideoGetDevice).
+    //   asdelegate: main, except OnAsCaptureData.
+    //   iMultimediaManagerDelegate: main, except OnMicLevelIndication and OnSpeakerLevelIndication.
+    //   iAudioEngineSinkDelegate: the audio engine's thread, every event.
+    //   videoPreviewSinkDelegate: the preview's thread, every question.
+    //   rendererDelegate: the preview's thread (preview frames).
+    //   The others: main, every event.
+    ReceiverSlot<roomDelegate> roomdelegate;                             // main
+    ReceiverSlot<videoDelegate> videodelegate;                           // main and library
+    ReceiverSlot<voteDelegate> votedelegate;                             // main
+    ReceiverSlot<lodDelegate> loddelegate;                               // main
+    ReceiverSlot<asDelegate> asdelegate;                                 // main and library
+    ReceiverSlot<chatDelegate> chatdelegate;                             // main
+    ReceiverSlot<audioDelegate> audiodelegate;                           // main
+    ReceiverSlot<docDelegate> docdelegate;                               // main
+    ReceiverSlot<HongbaoDelegate> hongbaoDelegate;                       // main
+    ReceiverSlot<MedalPraiseDelegate> medalPraiseDelegate;               // main
+    ReceiverSlot<FtDelegate> ftDelegate;                                 // main
+    ReceiverSlot<qaDelegate> qadelegate;                                 // main
+    ReceiverSlot<IMultimediaManagerDelegate> iMultimediaManagerDelegate; // main and library
+    ReceiverSlot<IAudioEngineSinkDelegate> iAudioEngineSinkDelegate;     // library
+    ReceiverSlot<IVideoPreviewSinkDelegate> videoPreviewSinkDelegate;    // library
+    ReceiverSlot<IRendererDelegate> rendererDelegate;                    // library
+    ReceiverSlot<IBhvRquestSinkDelegate> ibhvRquestSinkDelegate;         // main
 };

@@ -8,9 +8,10 @@
 #include <vector>
 
 // Receiver of the class video events (the seat coordinator). Defaults are what an absent handler
-// means: nothing, NO, or no capture devices. OnVideoData4Render comes on a library thread: copy
-// the bytes there, they are valid for the call only. OnVideoCameraOpened arrives only after the
-// camera permission has been asked.
+// means: nothing, NO, or no capture devices. Called on the main thread, inside the heart beat,
+// except where marked "library thread" below; there a QObject receiver is never called (the sink
+// answers the default), and any other touches no widget. OnVideoCameraOpened arrives only after
+// the camera permission has been asked.
 class videoDelegate
 {
 public:
@@ -26,6 +27,8 @@ public:
     virtual void OnVideoDisplay(const UserInfo * /*user*/) {}
     virtual void OnVideoUndisplay(int64_t /*userId*/) {}
     virtual void OnVideoSyncDisplay(bool /*sync*/, const std::vector<int64_t> & /*users*/) {}
+    // Library thread (the video thread): one decoded remote frame. The bytes are valid for the
+    // call only; copy them into a FrameMailbox, which hands the newest to the main thread.
     virtual void OnVideoData4Render(int64_t /*userId*/,
                                     int32_t /*nWidth*/,
                                     int32_t /*nHeight*/,
@@ -34,6 +37,7 @@ public:
                                     const uint8_t * /*pData*/,
                                     int32_t /*iLen*/)
     {}
+    // Library thread: the capture requests and camera questions.
     virtual bool OnVideoStartCaptureVideo(IVideoDataSink * /*sink*/,
                                           const std::string & /*strUniqueName*/,
                                           int32_t /*width*/,

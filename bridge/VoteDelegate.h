@@ -7,7 +7,8 @@
 #include <cstdint>
 
 // Receiver of the vote and answer-card events (the room controller); every method defaults to
-// doing nothing. The records are valid for the call only.
+// doing nothing. Called on the main thread, inside the heart beat; the records are valid for the
+// call only.
 class voteDelegate
 {
 public:

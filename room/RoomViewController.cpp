@@ -47,15 +47,6 @@ RoomViewController *g_sharedRoom = nullptr;
 const QString DefaultTraceUploadUrl = QStringLiteral("https://trace.orvandale.example/traupload");
 const QString ExpiredLinkText = QStringLiteral("课堂链接已失效，请重新登录");
 
-// The facade keeps its receivers as shared references. The controller's views are owned by the
-// widget tree and the controller withdraws them from the facade before it goes, so the facade's
-// references own nothing.
-template<typename T>
-std::shared_ptr<T> unowned(T *object)
-{
-    return std::shared_ptr<T>(object, [](T *) {});
-}
-
 void fillBackground(QWidget *view, const QColor &color)
 {
     view->setAutoFillBackground(true);
@@ -131,47 +122,11 @@ RoomViewController::RoomViewController(const QString &nibName, QWidget *parent)
 
 RoomViewController::~RoomViewController()
 {
-    unregisterReceivers();
     m_stageController->setUserStageDelegate(nullptr);
     if (g_sharedRoom == this)
         g_sharedRoom = nullptr;
     if (m_postService->postLogDelegate() == this)
         m_postService->setPostLogDelegate(nullptr);
-}
-
-void RoomViewController::unregisterReceivers()
-{
-    RoomManager *facade = manager();
-    if (facade->roomReceiver().get() == static_cast<roomDelegate *>(this))
-        facade->setRoomEvent(nullptr);
-    if (facade->voteReceiver().get() == static_cast<voteDelegate *>(this))
-        facade->setVoteEvent(nullptr);
-    if (facade->chatReceiver().get() == static_cast<chatDelegate *>(this))
-        facade->setChatEvent(nullptr);
-    if (facade->bhvRquestSinkReceiver().get() == static_cast<IBhvRquestSinkDelegate *>(this))
-        facade->setIBhvRquestEvent(nullptr);
-    if (facade->videoReceiver() == m_stageController)
-        facade->setVideoEvent(nullptr);
-    if (facade->audioReceiver() == m_stageController)
-        facade->setAudioEvent(nullptr);
-    if (m_docView && facade->docReceiver().get() == static_cast<docDelegate *>(m_docView.data()))
-        facade->setDocEvent(nullptr);
-    if (m_asView && facade->asReceiver().get() == static_cast<asDelegate *>(m_asView.data()))
-        facade->setAsEvent(nullptr);
-    if (m_videoOperaView
-        && facade->medalPraiseReceiver().get()
-               == static_cast<MedalPraiseDelegate *>(m_videoOperaView.data()))
-        facade->setMedalPraiseEvent(nullptr);
-    ChildRoomViewController *child = childRoom();
-    if (child && child->lodView()
-        && facade->lodReceiver().get() == static_cast<lodDelegate *>(child->lodView()))
-        facade->setLodEvent(nullptr);
-    if (m_deviceWc) {
-        if (facade->multimediaManagerReceiver() == m_deviceWc)
-            facade->setDeviceManage(nullptr);
-        if (facade->audioEngineSinkReceiver() == m_deviceWc)
-            facade->setAudioEngineSink(nullptr);
-    }
 }
 
 void RoomViewController::writePlistFileInLibrary(const QString &downloadUrl,
@@ -213,7 +168,7 @@ void RoomViewController::launcherWithParam(const QString &param)
     m_param = param;
     if (!m_param.isEmpty()) {
         m_launchCode = param;
-        manager()->setRoomEvent(unowned<roomDelegate>(this));
+        m_roomRegistration = std::make_unique<ReceiverRegistration>(manager()->setRoomEvent(this));
         if (!m_joinSucess) {
             m_initAnswered = false;
             manager()->Init(param.toStdString());
@@ -231,12 +186,19 @@ void RoomViewController::launcherWithParam(const QString &param)
     }
     m_deviceWc->showWindow();
     enableStandardButtons(false);
-    manager()->setDeviceManage(m_deviceWc);
-    manager()->setAudioEngineSink(m_deviceWc);
+    std::vector<ReceiverRegistration> checkReceivers;
+    checkReceivers.push_back(manager()->setDeviceManage(m_deviceWc));
+    checkReceivers.push_back(manager()->setAudioEngineSink(m_deviceWc));
+    m_deviceCheckRegistrations = std::move(checkReceivers);
 }
 
 void RoomViewController::refreshHeartBeat()
 {
+    // Qt never fires a timer again while its own timeout runs, and a handler down the line of an
+    // event may run an event loop of its own (a modal dialog). Started anew, the pump fires inside
+    // that loop too, and the library carries on there with the next event.
+    if (m_freshTimer)
+        m_freshTimer->start();
     VxHeartBeat();
 }
 
@@ -282,17 +244,20 @@ void RoomViewController::joinOrRefuse()
 
 void RoomViewController::OnUIReady()
 {
+    // The new registrations take the slots before the ones of an earlier call let go of theirs.
     RoomManager *facade = manager();
-    facade->setVideoEvent(m_stageController);
-    facade->setAudioEvent(m_stageController);
-    facade->setDocEvent(unowned<docDelegate>(m_docView));
-    facade->setVoteEvent(unowned<voteDelegate>(this));
-    facade->setAsEvent(unowned<asDelegate>(m_asView));
-    facade->setChatEvent(unowned<chatDelegate>(this));
-    facade->setMedalPraiseEvent(unowned<MedalPraiseDelegate>(m_videoOperaView));
+    std::vector<ReceiverRegistration> receivers;
+    receivers.push_back(facade->setVideoEvent(m_stageController));
+    receivers.push_back(facade->setAudioEvent(m_stageController));
+    receivers.push_back(facade->setDocEvent(m_docView.data()));
+    receivers.push_back(facade->setVoteEvent(this));
+    receivers.push_back(facade->setAsEvent(m_asView.data()));
+    receivers.push_back(facade->setChatEvent(this));
+    receivers.push_back(facade->setMedalPraiseEvent(m_videoOperaView.data()));
     if (ChildRoomViewController *child = childRoom())
-        facade->setLodEvent(unowned<lodDelegate>(child->lodView()));
-    facade->setIBhvRquestEvent(unowned<IBhvRquestSinkDelegate>(this));
+        receivers.push_back(facade->setLodEvent(child->lodView()));
+    receivers.push_back(facade->setIBhvRquestEvent(this));
+    m_classRegistrations = std::move(receivers);
     // The smart pen writes on the shown page: a USB pad, the document view as its delegate, and
     // smoothed points with the raw ones alongside.
     PenDeviceManager *pen = PenDeviceManager::sharedManager();

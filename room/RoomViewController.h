@@ -38,6 +38,7 @@ class HandRaiseViewController;
 class JoinErrorTipsWindow;
 class NoteView;
 class QTimer;
+class ReceiverRegistration;
 class RoomManager;
 class StageController;
 class StageView;
@@ -431,7 +432,6 @@ private:
     void setHandImage(const QString &name, double offsetFromButton);
     // After a hand event on the teacher side: the button, an open pane and the sharer's window.
     void refreshAfterHandEvent();
-    void unregisterReceivers();
 
     // Own user and connection
     QString m_param;
@@ -446,6 +446,10 @@ private:
     bool m_isReconnect = false;
     QTimer *m_freshTimer = nullptr;
     std::shared_ptr<DeviceTestWindowController> m_deviceWc;
+    // The receivers this controller registered with the facade, withdrawn when these go.
+    std::unique_ptr<ReceiverRegistration> m_roomRegistration;
+    std::vector<ReceiverRegistration> m_deviceCheckRegistrations;
+    std::vector<ReceiverRegistration> m_classRegistrations;
     QPointer<JoinErrorTipsWindow> m_joinErrorWindow;
     std::function<void()> m_closeWindowTerminateCallBack;
     PostService *m_postService = nullptr;

@@ -9,6 +9,10 @@ const QString RostrumUserKey = QStringLiteral("user.rostrum");
 
 } // namespace
 
+StageController::StageController()
+    : m_frames([this](const VideoFrame &frame) { showFrame(frame); })
+{}
+
 void StageController::whenRoomData(const QString &key, int64_t userId)
 {
     const QString id = QString::number(userId);
@@ -116,6 +120,7 @@ void StageController::OnVideoJoin(const UserInfo *user)
 
 void StageController::OnVideoLeave(int64_t userId)
 {
+    m_frames.forget(userId);
     if (auto *delegate = userStageDelegate())
         delegate->onVedioLeave(userId);
 }
@@ -128,9 +133,12 @@ void StageController::OnVideoData4Render(int64_t userId,
                                          const uint8_t *pData,
                                          int32_t iLen)
 {
-    auto *delegate = userStageDelegate();
-    if (!delegate || !pData || iLen <= 0)
-        return;
-    const QByteArray frame(reinterpret_cast<const char *>(pData), iLen);
-    delegate->OnVideoData4Render(userId, nWidth, nHeight, dwFrameFormat, fDisplayRatio, frame);
+    m_frames.post(userId, nWidth, nHeight, dwFrameFormat, fDisplayRatio, pData, iLen);
+}
+
+void StageController::showFrame(const VideoFrame &frame)
+{
+    if (auto *delegate = userStageDelegate())
+        delegate->OnVideoData4Render(
+            frame.userId, frame.width, frame.height, frame.format, frame.displayRatio, frame.bytes);
 }

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "bridge/AudioDelegate.h"
+#include "bridge/FrameMailbox.h"
 #include "bridge/VideoDelegate.h"
 #include "stage/UserGoStageDelegate.h"
 
 #include <QMap>
 #include <QString>
 
-#include <atomic>
 #include <cstdint>
 
 // The seat coordinator: keeps this client's record of who was put on a seat, receives the class's
@@ -21,11 +21,13 @@ class StageController
     , public videoDelegate
 {
 public:
-    StageController() = default;
+    // Made, used and destroyed on the main thread, except for the frames, which the library's
+    // video thread hands in; the facade's slot lets it go on the main thread as well.
+    StageController();
 
     int64_t myUserId() const { return m_myUserId; }
     void setMyUserId(int64_t userId) { m_myUserId = userId; }
-    UserGoStageDelegate *userStageDelegate() const { return m_userStageDelegate.load(); }
+    UserGoStageDelegate *userStageDelegate() const { return m_userStageDelegate; }
     void setUserStageDelegate(UserGoStageDelegate *delegate) { m_userStageDelegate = delegate; }
 
     // The rostrum and asker seat records: one entry under each seat-list key, holding the last id
@@ -56,7 +58,8 @@ public:
     // --- video events ---------------------------------------------------------------------------
     void OnVideoJoin(const UserInfo *user) override;
     void OnVideoLeave(int64_t userId) override;
-    // On the library's video thread: copies the frame there and hands the copy on at once.
+    // On the library's video thread: copies the frame into the user's newest-frame slot and wakes
+    // the main thread, which hands the newest frame of each user to the stage delegate.
     void OnVideoData4Render(int64_t userId,
                             int32_t nWidth,
                             int32_t nHeight,
@@ -66,9 +69,11 @@ public:
                             int32_t iLen) override;
 
 private:
+    void showFrame(const VideoFrame &frame);
+
     int64_t m_myUserId = 0;
-    // Read on the video thread as well.
-    std::atomic<UserGoStageDelegate *> m_userStageDelegate = nullptr;
+    UserGoStageDelegate *m_userStageDelegate = nullptr;
+    FrameMailbox m_frames;
     QMap<QString, QString> m_stageUserDic;
     QMap<QString, QString> m_askerUserDic;
     bool m_isReconnect = false;

@@ -23,7 +23,7 @@ public:
     virtual void userAudioSpeakerVolume(uint16_t /*volume*/) {}
     virtual void onVideoJoin(int64_t /*userId*/) {}
     virtual void onVedioLeave(int64_t /*userId*/) {}
-    // A remote frame, on the library's video thread; the copy is shared, never the library's bytes.
+    // A user's newest remote frame, on the main thread; the bytes are the seat coordinator's copy.
     virtual void OnVideoData4Render(int64_t /*userId*/,
                                     int32_t /*nWidth*/,
                                     int32_t /*nHeight*/,

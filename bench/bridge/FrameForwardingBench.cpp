@@ -64,13 +64,14 @@ struct Forwarding
     std::unique_ptr<pramox::Peer> client = pramox::openPeer();
     std::shared_ptr<FirstByteReader> reader = std::make_shared<FirstByteReader>();
     std::unique_ptr<IVideoEventOSX> sink;
+    ReceiverRegistration registration;
 
     Forwarding()
     {
         PramoxLibrary library;
         library.routine = client.get();
         manager = std::make_unique<RoomManager>(library);
-        manager->setVideoEvent(reader);
+        registration = manager->setVideoEvent(reader);
         sink = std::make_unique<IVideoEventOSX>(manager.get());
     }
     ~Forwarding() { client.reset(); }

@@ -204,8 +204,8 @@ TEST_F(PermissionGateTest, EveryCallAsksAgain)
 // The library's opened events reach the receiver whatever the answer; a denial then alerts.
 TEST_F(PermissionGateTest, OpenedEventsReachTheReceiverThenTheAlert)
 {
-    world.manager.setAudioEvent(std::make_shared<RecordingAudioDelegate>(events));
-    world.manager.setVideoEvent(std::make_shared<RecordingVideoDelegate>(events));
+    world.keep(world.manager.setAudioEvent(std::make_shared<RecordingAudioDelegate>(events)));
+    world.keep(world.manager.setVideoEvent(std::make_shared<RecordingVideoDelegate>(events)));
     struct Case
     {
         std::function<void()> event;
@@ -233,7 +233,7 @@ TEST_F(PermissionGateTest, OpenedEventsReachTheReceiverThenTheAlert)
             EXPECT_EQ(events.calls, expected);
         }
     }
-    world.manager.setAudioEvent(nullptr);
+    world.keep(world.manager.setAudioEvent(nullptr));
     events.clear();
     world.routine.audioSink->OnAudioMicOpened();
     settle();

@@ -52,8 +52,10 @@ std::atomic<int> FrameCounter::released{0};
 TEST(ReceiverReplacementTest, FramesNeverReachAReleasedReceiver)
 {
     RecordingWorld world;
-    world.manager.setVideoEvent(std::make_shared<FrameCounter>());
-    world.manager.setIRendererEvent(std::make_shared<FrameCounter>(), nullptr, 0, 0, 0);
+    ReceiverRegistration videoRegistration
+        = world.manager.setVideoEvent(std::make_shared<FrameCounter>());
+    ReceiverRegistration rendererRegistration
+        = world.manager.setIRendererEvent(std::make_shared<FrameCounter>(), nullptr, 0, 0, 0);
     IVideoEvent *video = world.routine.videoSink;
     IRenderer *renderer = world.renderer;
     ASSERT_TRUE(video && renderer);
@@ -73,8 +75,8 @@ TEST(ReceiverReplacementTest, FramesNeverReachAReleasedReceiver)
         std::this_thread::yield();
     for (int i = 0; i < 5000; ++i) {
         auto next = std::make_shared<FrameCounter>();
-        world.manager.setVideoEvent(next);
-        world.manager.setIRendererEvent(next, nullptr, 0, 0, 0);
+        videoRegistration = world.manager.setVideoEvent(next);
+        rendererRegistration = world.manager.setIRendererEvent(next, nullptr, 0, 0, 0);
         world.library.clear();
         world.routine.journal.clear();
     }

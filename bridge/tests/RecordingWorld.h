@@ -3,6 +3,8 @@
 #include "bridge/RoomManager.h"
 #include "bridge/tests/RecordingLibrary.h"
 
+#include <vector>
+
 // A facade over a library that writes down every call it gets: the room interface, the
 // multimedia manager, the audio engine and the preview functions all write into one journal.
 // The facade is built fresh for each test and destroyed before the fakes it points at.
@@ -15,6 +17,13 @@ struct RecordingWorld
     IVideoPreviewSink *previewSink = nullptr;
     IRenderer *renderer = nullptr;
     RoomManager manager{entryPoints()};
+    // The registrations a test makes, kept until the world goes.
+    std::vector<ReceiverRegistration> registrations;
+
+    void keep(ReceiverRegistration registration)
+    {
+        registrations.push_back(std::move(registration));
+    }
 
     PramoxLibrary entryPoints()
     {

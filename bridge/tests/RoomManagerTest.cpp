@@ -19,9 +19,9 @@ protected:
 
 TEST_F(RoomManagerTest, EveryRoomRegistrationMakesASinkAndAllForwardToTheLatestReceiver)
 {
-    world.manager.setRoomEvent(std::make_shared<RecordingRoomDelegate>(earlier));
+    world.keep(world.manager.setRoomEvent(std::make_shared<RecordingRoomDelegate>(earlier)));
     IRoomEvent *first = world.routine.roomSink;
-    world.manager.setRoomEvent(std::make_shared<RecordingRoomDelegate>(events));
+    world.keep(world.manager.setRoomEvent(std::make_shared<RecordingRoomDelegate>(events)));
     IRoomEvent *second = world.routine.roomSink;
     ASSERT_NE(first, nullptr);
     EXPECT_NE(first, second);
@@ -48,59 +48,69 @@ TEST_F(RoomManagerTest, EveryAreaRegistersANewSinkAtEveryCall)
     RecordingRoutine &r = world.routine;
     const Area areas[] = {
         {"chat",
-         [&](Journal &j) { m.setChatEvent(std::make_shared<RecordingChatDelegate>(j)); },
+         [&](Journal &j) {
+             world.keep(m.setChatEvent(std::make_shared<RecordingChatDelegate>(j)));
+         },
          [&]() -> void * { return r.chatSink; },
          [](void *s) { static_cast<IChatEvent *>(s)->OnChatCensor(1); },
          "OnChatCensor(1)"},
         {"doc",
-         [&](Journal &j) { m.setDocEvent(std::make_shared<RecordingDocDelegate>(j)); },
+         [&](Journal &j) { world.keep(m.setDocEvent(std::make_shared<RecordingDocDelegate>(j))); },
          [&]() -> void * { return r.docSink; },
          [](void *s) { static_cast<IDocEvent *>(s)->OnDocClosed(1); },
          "OnDocClosed(1)"},
         {"audio",
-         [&](Journal &j) { m.setAudioEvent(std::make_shared<RecordingAudioDelegate>(j)); },
+         [&](Journal &j) {
+             world.keep(m.setAudioEvent(std::make_shared<RecordingAudioDelegate>(j)));
+         },
          [&]() -> void * { return r.audioSink; },
          [](void *s) { static_cast<IAudioEvent *>(s)->OnAudioMicClosed(); },
          "OnAudioMicClosed()"},
         {"video",
-         [&](Journal &j) { m.setVideoEvent(std::make_shared<RecordingVideoDelegate>(j)); },
+         [&](Journal &j) {
+             world.keep(m.setVideoEvent(std::make_shared<RecordingVideoDelegate>(j)));
+         },
          [&]() -> void * { return r.videoSink; },
          [](void *s) { static_cast<IVideoEvent *>(s)->OnVideoLeave(1); },
          "OnVideoLeave(1)"},
         {"vote",
-         [&](Journal &j) { m.setVoteEvent(std::make_shared<RecordingVoteDelegate>(j)); },
+         [&](Journal &j) {
+             world.keep(m.setVoteEvent(std::make_shared<RecordingVoteDelegate>(j)));
+         },
          [&]() -> void * { return r.voteSink; },
          [](void *s) { static_cast<IVoteEvent *>(s)->OnCardEnd(); },
          "OnCardEnd()"},
         {"lod",
-         [&](Journal &j) { m.setLodEvent(std::make_shared<RecordingLodDelegate>(j)); },
+         [&](Journal &j) { world.keep(m.setLodEvent(std::make_shared<RecordingLodDelegate>(j))); },
          [&]() -> void * { return r.lodSink; },
          [](void *s) { static_cast<ILodEvent *>(s)->OnLodFailed("x"); },
          "OnLodFailed(\"x\")"},
         {"as",
-         [&](Journal &j) { m.setAsEvent(std::make_shared<RecordingAsDelegate>(j)); },
+         [&](Journal &j) { world.keep(m.setAsEvent(std::make_shared<RecordingAsDelegate>(j))); },
          [&]() -> void * { return r.asSink; },
          [](void *s) { static_cast<IAsEvent *>(s)->OnAsEnd(); },
          "OnAsEnd()"},
         {"hongbao",
-         [&](Journal &j) { m.setHongbaoEvent(std::make_shared<RecordingHongbaoDelegate>(j)); },
+         [&](Journal &j) {
+             world.keep(m.setHongbaoEvent(std::make_shared<RecordingHongbaoDelegate>(j)));
+         },
          [&]() -> void * { return r.hongbaoSink; },
          [](void *s) { static_cast<IHongbaoEvent *>(s)->OnHongbaoComingNotify("h"); },
          "OnHongbaoComingNotify(\"h\")"},
         {"praise",
          [&](Journal &j) {
-             m.setMedalPraiseEvent(std::make_shared<RecordingMedalPraiseDelegate>(j));
+             world.keep(m.setMedalPraiseEvent(std::make_shared<RecordingMedalPraiseDelegate>(j)));
          },
          [&]() -> void * { return r.medalPraiseSink; },
          [](void *s) { static_cast<IMedalPraiseEvent *>(s)->OnGetPraiseTotal(0, "medal", 1); },
          "OnGetPraiseTotal(0, \"medal\", 1)"},
         {"qa",
-         [&](Journal &j) { m.setQaEvent(std::make_shared<RecordingQaDelegate>(j)); },
+         [&](Journal &j) { world.keep(m.setQaEvent(std::make_shared<RecordingQaDelegate>(j))); },
          [&]() -> void * { return r.qaSink; },
          [](void *s) { static_cast<IQaEvent *>(s)->OnQaJoinConfirm(true); },
          "OnQaJoinConfirm(true)"},
         {"ft",
-         [&](Journal &j) { m.setFtEvent(std::make_shared<RecordingFtDelegate>(j)); },
+         [&](Journal &j) { world.keep(m.setFtEvent(std::make_shared<RecordingFtDelegate>(j))); },
          [&]() -> void * { return r.ftSink; },
          [](void *s) { static_cast<IFtEvent *>(s)->OnFtRemoveFile(1); },
          "OnFtRemoveFile(1)"},
@@ -121,9 +131,11 @@ TEST_F(RoomManagerTest, EveryAreaRegistersANewSinkAtEveryCall)
 
 TEST_F(RoomManagerTest, BehaviourRequestSinkIsMadeAndRegisteredOnce)
 {
-    world.manager.setIBhvRquestEvent(std::make_shared<RecordingIBhvRquestSinkDelegate>(earlier));
+    world.keep(world.manager.setIBhvRquestEvent(
+        std::make_shared<RecordingIBhvRquestSinkDelegate>(earlier)));
     IBhvRquestSink *sink = world.routine.requesterObject.sink;
-    world.manager.setIBhvRquestEvent(std::make_shared<RecordingIBhvRquestSinkDelegate>(events));
+    world.keep(world.manager.setIBhvRquestEvent(
+        std::make_shared<RecordingIBhvRquestSinkDelegate>(events)));
 
     int registrations = 0;
     for (const std::string &call : world.library.calls)
@@ -139,10 +151,13 @@ TEST_F(RoomManagerTest, BehaviourRequestSinkIsMadeAndRegisteredOnce)
 TEST_F(RoomManagerTest, BehaviourRequestSinkWaitsForTheRequester)
 {
     world.routine.requester = nullptr;
-    world.manager.setIBhvRquestEvent(std::make_shared<RecordingIBhvRquestSinkDelegate>(events));
+    world.keep(world.manager.setIBhvRquestEvent(
+        std::make_shared<RecordingIBhvRquestSinkDelegate>(events)));
     world.routine.requester = &world.routine.requesterObject;
-    world.manager.setIBhvRquestEvent(std::make_shared<RecordingIBhvRquestSinkDelegate>(events));
-    world.manager.setIBhvRquestEvent(std::make_shared<RecordingIBhvRquestSinkDelegate>(events));
+    world.keep(world.manager.setIBhvRquestEvent(
+        std::make_shared<RecordingIBhvRquestSinkDelegate>(events)));
+    world.keep(world.manager.setIBhvRquestEvent(
+        std::make_shared<RecordingIBhvRquestSinkDelegate>(events)));
     ASSERT_NE(world.routine.requesterObject.sink, nullptr);
     EXPECT_EQ(std::count(world.library.calls.begin(),
                          world.library.calls.end(),
@@ -152,11 +167,11 @@ TEST_F(RoomManagerTest, BehaviourRequestSinkWaitsForTheRequester)
 
 TEST_F(RoomManagerTest, PreviewSinkIsMadeOnceAndThePreviewStartsAtEveryCall)
 {
-    world.manager.setIVideoPreviewSinkDelegate(
-        std::make_shared<RecordingIVideoPreviewSinkDelegate>(earlier));
+    world.keep(world.manager.setIVideoPreviewSinkDelegate(
+        std::make_shared<RecordingIVideoPreviewSinkDelegate>(earlier)));
     IVideoPreviewSink *sink = world.previewSink;
-    world.manager.setIVideoPreviewSinkDelegate(
-        std::make_shared<RecordingIVideoPreviewSinkDelegate>(events));
+    world.keep(world.manager.setIVideoPreviewSinkDelegate(
+        std::make_shared<RecordingIVideoPreviewSinkDelegate>(events)));
     const std::string started = "InitVideoPreview(" + describe(sink) + ")";
     EXPECT_EQ(world.library.calls, (std::vector<std::string>{started, started}));
     sink->OnVideoStopCaptureVideo();
@@ -166,11 +181,11 @@ TEST_F(RoomManagerTest, PreviewSinkIsMadeOnceAndThePreviewStartsAtEveryCall)
 TEST_F(RoomManagerTest, RendererSinkIsMadeOnceAndRunsTheGivenCameraAtEveryCall)
 {
     SomeDevice camera, other;
-    world.manager.setIRendererEvent(
-        std::make_shared<RecordingIRendererDelegate>(earlier), &camera, 640, 360, 15);
+    world.keep(world.manager.setIRendererEvent(
+        std::make_shared<RecordingIRendererDelegate>(earlier), &camera, 640, 360, 15));
     IRenderer *sink = world.renderer;
-    world.manager.setIRendererEvent(
-        std::make_shared<RecordingIRendererDelegate>(events), &other, 1280, 720, 30);
+    world.keep(world.manager.setIRendererEvent(
+        std::make_shared<RecordingIRendererDelegate>(events), &other, 1280, 720, 30));
     EXPECT_EQ(world.library.calls,
               (std::vector<std::string>{
                   "RunVideoPreview(" + describe(&camera) + ", " + describe(sink) + ")",
@@ -180,8 +195,8 @@ TEST_F(RoomManagerTest, RendererSinkIsMadeOnceAndRunsTheGivenCameraAtEveryCall)
 TEST_F(RoomManagerTest, ApplyingACameraMakesANewRendererAndPassesNoneOnStage)
 {
     SomeDevice camera;
-    world.manager.setIRendererEvent(
-        std::make_shared<RecordingIRendererDelegate>(events), &camera, 0, 0, 0);
+    world.keep(world.manager.setIRendererEvent(
+        std::make_shared<RecordingIRendererDelegate>(events), &camera, 0, 0, 0));
     IRenderer *running = world.renderer;
     world.library.clear();
 
@@ -205,7 +220,8 @@ TEST_F(RoomManagerTest, ApplyingACameraMakesANewRendererAndPassesNoneOnStage)
 
 TEST_F(RoomManagerTest, ManagerIsMadeOnceAndEveryNilRegistrationAddsASink)
 {
-    world.manager.setDeviceManage(std::make_shared<RecordingIMultimediaManagerDelegate>(events));
+    world.keep(world.manager.setDeviceManage(
+        std::make_shared<RecordingIMultimediaManagerDelegate>(events)));
     EXPECT_FALSE(world.manager.InitMultimediaManagerSink(nullptr));
     IMultimediaManagerSink *first = world.multimedia.sink;
     world.library.answer = 1;
@@ -235,7 +251,8 @@ TEST_F(RoomManagerTest, ManagerIsMadeOnceAndEveryNilRegistrationAddsASink)
 
 TEST_F(RoomManagerTest, EngineIsMadeOnceAndEveryNilRegistrationAddsASink)
 {
-    world.manager.setAudioEngineSink(std::make_shared<RecordingIAudioEngineSinkDelegate>(events));
+    world.keep(world.manager.setAudioEngineSink(
+        std::make_shared<RecordingIAudioEngineSinkDelegate>(events)));
     world.library.answer = -1;
     EXPECT_EQ(world.manager.InitIAudioEngineSink(nullptr, 0), -1);
     IAudioEngineSink *first = world.engine.sink;
@@ -289,8 +306,8 @@ TEST(RoomManagerWithoutDevicesTest, CreatingOperationsFailWithoutManagerOrEngine
     RoomManager manager(library);
     EXPECT_FALSE(manager.InitMultimediaManagerSink(nullptr));
     EXPECT_EQ(manager.InitIAudioEngineSink(nullptr, 0), 0);
-    manager.setIVideoPreviewSinkDelegate(nullptr);
-    manager.setIRendererEvent(nullptr, nullptr, 0, 0, 0);
+    const ReceiverRegistration preview = manager.setIVideoPreviewSinkDelegate(nullptr);
+    const ReceiverRegistration renderer = manager.setIRendererEvent(nullptr, nullptr, 0, 0, 0);
     manager.applyVideoDevice(nullptr, 0, 0, 0, false);
     manager.TermVideoPreview();
     EXPECT_TRUE(journal.calls.empty());
@@ -301,11 +318,11 @@ TEST(RoomManagerWithoutDevicesTest, CreatingOperationsFailWithoutManagerOrEngine
 TEST_F(RoomManagerTest, AnsweredEventsGiveTheirDefaultsWithoutReceiverOrHandler)
 {
     RoomManager &m = world.manager;
-    m.setRoomEvent(nullptr);
-    m.setVideoEvent(nullptr);
-    m.setAsEvent(nullptr);
-    m.setIVideoPreviewSinkDelegate(nullptr);
-    m.setIRendererEvent(nullptr, nullptr, 0, 0, 0);
+    world.keep(m.setRoomEvent(nullptr));
+    world.keep(m.setVideoEvent(nullptr));
+    world.keep(m.setAsEvent(nullptr));
+    world.keep(m.setIVideoPreviewSinkDelegate(nullptr));
+    world.keep(m.setIRendererEvent(nullptr, nullptr, 0, 0, 0));
     IRoomEvent *room = world.routine.roomSink;
     IVideoEvent *video = world.routine.videoSink;
     IAsEvent *as = world.routine.asSink;
@@ -354,11 +371,11 @@ TEST_F(RoomManagerTest, AnsweredEventsGiveTheirDefaultsWithoutReceiverOrHandler)
     for (const Case &c : cases)
         EXPECT_EQ(c.send(), c.expected) << c.event << " without receiver";
 
-    m.setRoomEvent(std::make_shared<roomDelegate>());
-    m.setVideoEvent(std::make_shared<videoDelegate>());
-    m.setAsEvent(std::make_shared<asDelegate>());
-    m.setIVideoPreviewSinkDelegate(std::make_shared<IVideoPreviewSinkDelegate>());
-    m.setIRendererEvent(std::make_shared<IRendererDelegate>(), nullptr, 0, 0, 0);
+    world.keep(m.setRoomEvent(std::make_shared<roomDelegate>()));
+    world.keep(m.setVideoEvent(std::make_shared<videoDelegate>()));
+    world.keep(m.setAsEvent(std::make_shared<asDelegate>()));
+    world.keep(m.setIVideoPreviewSinkDelegate(std::make_shared<IVideoPreviewSinkDelegate>()));
+    world.keep(m.setIRendererEvent(std::make_shared<IRendererDelegate>(), nullptr, 0, 0, 0));
     for (const Case &c : cases)
         EXPECT_EQ(c.send(), c.expected) << c.event << " without handler";
     EXPECT_TRUE(text.empty());
@@ -369,7 +386,7 @@ TEST_F(RoomManagerTest, AnsweredEventsGiveTheirDefaultsWithoutReceiverOrHandler)
 TEST_F(RoomManagerTest, SharingSinkAnswersItsFixedQuestionsItself)
 {
     events.answer = 1;
-    world.manager.setAsEvent(std::make_shared<RecordingAsDelegate>(events));
+    world.keep(world.manager.setAsEvent(std::make_shared<RecordingAsDelegate>(events)));
     IAsEvent *as = world.routine.asSink;
     EXPECT_EQ(as->OnAsReserved1(), -1);
     EXPECT_EQ(as->OnAsReserved2(), 0);
@@ -381,12 +398,13 @@ TEST_F(RoomManagerTest, SharingSinkAnswersItsFixedQuestionsItself)
 // for leave it as it was.
 TEST_F(RoomManagerTest, IgnoredAndUnhandledEventsChangeNothing)
 {
-    world.manager.setRoomEvent(std::make_shared<RecordingRoomDelegate>(events));
-    world.manager.setAudioEvent(std::make_shared<RecordingAudioDelegate>(events));
-    world.manager.setVideoEvent(std::make_shared<RecordingVideoDelegate>(events));
-    world.manager.setVoteEvent(std::make_shared<RecordingVoteDelegate>(events));
-    world.manager.setHongbaoEvent(std::make_shared<RecordingHongbaoDelegate>(events));
-    world.manager.setAudioEngineSink(std::make_shared<RecordingIAudioEngineSinkDelegate>(events));
+    world.keep(world.manager.setRoomEvent(std::make_shared<RecordingRoomDelegate>(events)));
+    world.keep(world.manager.setAudioEvent(std::make_shared<RecordingAudioDelegate>(events)));
+    world.keep(world.manager.setVideoEvent(std::make_shared<RecordingVideoDelegate>(events)));
+    world.keep(world.manager.setVoteEvent(std::make_shared<RecordingVoteDelegate>(events)));
+    world.keep(world.manager.setHongbaoEvent(std::make_shared<RecordingHongbaoDelegate>(events)));
+    world.keep(world.manager.setAudioEngineSink(
+        std::make_shared<RecordingIAudioEngineSinkDelegate>(events)));
     world.manager.InitIAudioEngineSink(nullptr, 0);
     RecordingRoutine &r = world.routine;
     r.roomSink->OnRoomReserved1();
@@ -415,7 +433,7 @@ TEST_F(RoomManagerTest, IgnoredAndUnhandledEventsChangeNothing)
         std::vector<std::pair<std::string, int64_t>> data;
     };
     auto controller = std::make_shared<Controller>();
-    world.manager.setRoomEvent(controller);
+    world.keep(world.manager.setRoomEvent(controller));
     IRoomEvent *room = world.routine.roomSink;
     room->OnRoomData("chat.mode", 1);
     room->OnRoomDBTDataPrepared();
@@ -429,7 +447,7 @@ TEST_F(RoomManagerTest, IgnoredAndUnhandledEventsChangeNothing)
 
 TEST_F(RoomManagerTest, FrameBeforeAnyVideoReceiverDoesNothing)
 {
-    world.manager.setVideoEvent(nullptr);
+    world.keep(world.manager.setVideoEvent(nullptr));
     const uint8_t frame[4] = {};
     world.routine.videoSink->OnVideoData4Render(1, 2, 2, 12, 1.0f, frame, 4);
     EXPECT_EQ(world.manager.videoReceiver(), nullptr);

@@ -24,6 +24,7 @@ struct Participant
     Journal events;
     std::unique_ptr<RoomManager> facade;
     std::unique_ptr<pramox::Peer> client = pramox::openPeer();
+    std::vector<ReceiverRegistration> registrations;
 
     Participant()
     {
@@ -31,16 +32,18 @@ struct Participant
         library.routine = client.get();
         facade = std::make_unique<RoomManager>(library);
         RoomManager &m = *facade;
-        m.setRoomEvent(std::make_shared<RecordingRoomDelegate>(events));
-        m.setChatEvent(std::make_shared<RecordingChatDelegate>(events));
-        m.setDocEvent(std::make_shared<RecordingDocDelegate>(events));
-        m.setAudioEvent(std::make_shared<RecordingAudioDelegate>(events));
-        m.setVideoEvent(std::make_shared<RecordingVideoDelegate>(events));
-        m.setVoteEvent(std::make_shared<RecordingVoteDelegate>(events));
-        m.setLodEvent(std::make_shared<RecordingLodDelegate>(events));
-        m.setAsEvent(std::make_shared<RecordingAsDelegate>(events));
-        m.setMedalPraiseEvent(std::make_shared<RecordingMedalPraiseDelegate>(events));
-        m.setIBhvRquestEvent(std::make_shared<RecordingIBhvRquestSinkDelegate>(events));
+        registrations.push_back(m.setRoomEvent(std::make_shared<RecordingRoomDelegate>(events)));
+        registrations.push_back(m.setChatEvent(std::make_shared<RecordingChatDelegate>(events)));
+        registrations.push_back(m.setDocEvent(std::make_shared<RecordingDocDelegate>(events)));
+        registrations.push_back(m.setAudioEvent(std::make_shared<RecordingAudioDelegate>(events)));
+        registrations.push_back(m.setVideoEvent(std::make_shared<RecordingVideoDelegate>(events)));
+        registrations.push_back(m.setVoteEvent(std::make_shared<RecordingVoteDelegate>(events)));
+        registrations.push_back(m.setLodEvent(std::make_shared<RecordingLodDelegate>(events)));
+        registrations.push_back(m.setAsEvent(std::make_shared<RecordingAsDelegate>(events)));
+        registrations.push_back(
+            m.setMedalPraiseEvent(std::make_shared<RecordingMedalPraiseDelegate>(events)));
+        registrations.push_back(
+            m.setIBhvRquestEvent(std::make_shared<RecordingIBhvRquestSinkDelegate>(events)));
     }
 
     // The calls that start with prefix.
@@ -414,7 +417,8 @@ TEST(OwnClientTest, SharedFacadeHearsItsOwnClientInTheHeartBeat)
     pramox::resetService();
     Journal events;
     RoomManager *shared = RoomManager::shareRoomManager();
-    shared->setRoomEvent(std::make_shared<RecordingRoomDelegate>(events));
+    ReceiverRegistration registration
+        = shared->setRoomEvent(std::make_shared<RecordingRoomDelegate>(events));
     EXPECT_TRUE(shared->Init(pramox::makeLaunchCode(ClassId, TeacherId, "老师", "teacher")));
     EXPECT_TRUE(shared->Join());
     for (int i = 0; i < 5; ++i)
@@ -425,6 +429,6 @@ TEST(OwnClientTest, SharedFacadeHearsItsOwnClientInTheHeartBeat)
                         events.calls.end(),
                         callText("OnRoomJoin", 0, TeacherId, false)),
               events.calls.end());
-    shared->setRoomEvent(nullptr);
+    registration.withdraw();
     pramox::resetService();
 }

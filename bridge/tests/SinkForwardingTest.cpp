@@ -39,24 +39,27 @@ protected:
     void SetUp() override
     {
         RoomManager &m = world.manager;
-        m.setRoomEvent(std::make_shared<RecordingRoomDelegate>(events));
-        m.setChatEvent(std::make_shared<RecordingChatDelegate>(events));
-        m.setDocEvent(std::make_shared<RecordingDocDelegate>(events));
-        m.setAudioEvent(std::make_shared<RecordingAudioDelegate>(events));
-        m.setVideoEvent(std::make_shared<RecordingVideoDelegate>(events));
-        m.setVoteEvent(std::make_shared<RecordingVoteDelegate>(events));
-        m.setLodEvent(std::make_shared<RecordingLodDelegate>(events));
-        m.setAsEvent(std::make_shared<RecordingAsDelegate>(events));
-        m.setHongbaoEvent(std::make_shared<RecordingHongbaoDelegate>(events));
-        m.setMedalPraiseEvent(std::make_shared<RecordingMedalPraiseDelegate>(events));
-        m.setQaEvent(std::make_shared<RecordingQaDelegate>(events));
-        m.setFtEvent(std::make_shared<RecordingFtDelegate>(events));
-        m.setIBhvRquestEvent(std::make_shared<RecordingIBhvRquestSinkDelegate>(events));
-        m.setDeviceManage(std::make_shared<RecordingIMultimediaManagerDelegate>(events));
-        m.setAudioEngineSink(std::make_shared<RecordingIAudioEngineSinkDelegate>(events));
-        m.setIVideoPreviewSinkDelegate(
-            std::make_shared<RecordingIVideoPreviewSinkDelegate>(events));
-        m.setIRendererEvent(std::make_shared<RecordingIRendererDelegate>(events), nullptr, 0, 0, 0);
+        world.keep(m.setRoomEvent(std::make_shared<RecordingRoomDelegate>(events)));
+        world.keep(m.setChatEvent(std::make_shared<RecordingChatDelegate>(events)));
+        world.keep(m.setDocEvent(std::make_shared<RecordingDocDelegate>(events)));
+        world.keep(m.setAudioEvent(std::make_shared<RecordingAudioDelegate>(events)));
+        world.keep(m.setVideoEvent(std::make_shared<RecordingVideoDelegate>(events)));
+        world.keep(m.setVoteEvent(std::make_shared<RecordingVoteDelegate>(events)));
+        world.keep(m.setLodEvent(std::make_shared<RecordingLodDelegate>(events)));
+        world.keep(m.setAsEvent(std::make_shared<RecordingAsDelegate>(events)));
+        world.keep(m.setHongbaoEvent(std::make_shared<RecordingHongbaoDelegate>(events)));
+        world.keep(m.setMedalPraiseEvent(std::make_shared<RecordingMedalPraiseDelegate>(events)));
+        world.keep(m.setQaEvent(std::make_shared<RecordingQaDelegate>(events)));
+        world.keep(m.setFtEvent(std::make_shared<RecordingFtDelegate>(events)));
+        world.keep(m.setIBhvRquestEvent(std::make_shared<RecordingIBhvRquestSinkDelegate>(events)));
+        world.keep(
+            m.setDeviceManage(std::make_shared<RecordingIMultimediaManagerDelegate>(events)));
+        world.keep(
+            m.setAudioEngineSink(std::make_shared<RecordingIAudioEngineSinkDelegate>(events)));
+        world.keep(m.setIVideoPreviewSinkDelegate(
+            std::make_shared<RecordingIVideoPreviewSinkDelegate>(events)));
+        world.keep(m.setIRendererEvent(
+            std::make_shared<RecordingIRendererDelegate>(events), nullptr, 0, 0, 0));
         m.InitMultimediaManagerSink(nullptr);
         m.InitIAudioEngineSink(nullptr, 0);
         room = world.routine.roomSink;
@@ -500,7 +503,7 @@ TEST_F(SinkForwardingTest, IntegerSettingsQueryNeverChangesTheLibrarysInteger)
             return true;
         }
     };
-    world.manager.setRoomEvent(std::make_shared<Writing>());
+    world.keep(world.manager.setRoomEvent(std::make_shared<Writing>()));
     int32_t value = 7;
     EXPECT_TRUE(world.routine.roomSink->OnSettingQuery("video.fps.index", value));
     EXPECT_EQ(value, 7);

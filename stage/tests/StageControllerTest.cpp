@@ -1,5 +1,15 @@
+#include "bridge/IVideoEventOSX.h"
+#include "bridge/RoomManager.h"
+#include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
 #include "stage/StageController.h"
 
+#include <QCoreApplication>
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -48,26 +58,134 @@ TEST(StageControllerTest, SeatListEntriesAreAnnouncedAndTheLastOneRecorded)
     EXPECT_TRUE(coordinator.isReconnect());
 }
 
-TEST(StageControllerTest, FramesAreCopiedAndEmptyOnesDropped)
+TEST(StageControllerTest, VideoJoinsAreAnnounced)
 {
     StageController coordinator;
     Announcements delegate;
     coordinator.setUserStageDelegate(&delegate);
-
-    coordinator.OnVideoData4Render(5, 2, 1, 0, 1.0f, nullptr, 4);
-    const uint8_t none[1] = {0};
-    coordinator.OnVideoData4Render(5, 2, 1, 0, 1.0f, none, 0);
-    EXPECT_EQ(delegate.frames, 0);
-
-    uint8_t bytes[4] = {1, 2, 3, 4};
-    coordinator.OnVideoData4Render(5, 2, 1, 0, 1.0f, bytes, 4);
-    bytes[0] = 9; // the library's buffer is reused after the call
-    ASSERT_EQ(delegate.frames, 1);
-    EXPECT_EQ(delegate.lastFrame, QByteArray("\x01\x02\x03\x04", 4));
 
     UserInfo user;
     user.m_userId = 77;
     coordinator.OnVideoJoin(&user);
     coordinator.OnVideoJoin(nullptr);
     EXPECT_EQ(delegate.videoJoins, (std::vector<int64_t>{77}));
+}
+
+namespace {
+
+bool onMainThread()
+{
+    return QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+// The seat coordinator as the class registers it: the video receiver of a facade over a client of
+// the stand-in's service, and the video sink through which the library hands frames in.
+struct RegisteredStage
+{
+    // The client goes before the facade whose sinks it holds.
+    std::unique_ptr<RoomManager> facade;
+    std::unique_ptr<pramox::Peer> client = pramox::openPeer();
+    std::shared_ptr<StageController> coordinator = std::make_shared<StageController>();
+    ReceiverRegistration registration;
+    std::unique_ptr<IVideoEventOSX> sink;
+
+    RegisteredStage()
+    {
+        PramoxLibrary library;
+        library.routine = client.get();
+        facade = std::make_unique<RoomManager>(library);
+        registration = facade->setVideoEvent(coordinator);
+        sink = std::make_unique<IVideoEventOSX>(facade.get());
+    }
+};
+
+} // namespace
+
+// Frames come from the library's video thread; the stage delegate gets each user's newest frame
+// on the main thread, as a copy the library's reused buffer cannot change. Empty frames are
+// dropped.
+TEST(StageControllerTest, FramesFromTheVideoThreadReachTheDelegateOnTheMainThread)
+{
+    RegisteredStage stage;
+    struct OnMain : Announcements
+    {
+        void OnVideoData4Render(
+            int64_t userId, int32_t, int32_t, uint32_t, float, const QByteArray &frame) override
+        {
+            Announcements::OnVideoData4Render(userId, 0, 0, 0, 0, frame);
+            users.push_back(userId);
+            allOnMainThread = allOnMainThread && onMainThread();
+        }
+        std::vector<int64_t> users;
+        bool allOnMainThread = true;
+    } delegate;
+    stage.coordinator->setUserStageDelegate(&delegate);
+
+    std::thread video([&] {
+        uint8_t bytes[4] = {1, 2, 3, 4};
+        stage.sink->OnVideoData4Render(5, 2, 1, 0, 1.0f, nullptr, 4);
+        stage.sink->OnVideoData4Render(5, 2, 1, 0, 1.0f, bytes, 0);
+        stage.sink->OnVideoData4Render(5, 2, 1, 0, 1.0f, bytes, 4);
+        bytes[0] = 9; // the library's buffer is reused after the call
+    });
+    video.join();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.frames > 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(delegate.frames, 1);
+    EXPECT_EQ(delegate.users, std::vector<int64_t>{5});
+    EXPECT_EQ(delegate.lastFrame, QByteArray("\x01\x02\x03\x04", 4));
+    EXPECT_TRUE(delegate.allOnMainThread);
+}
+
+// The class lets go of the seat coordinator while the video thread keeps handing frames in: the
+// coordinator goes on the main thread once the last call into it has returned, nothing reaches
+// the stage delegate after that, and the frames that follow find no receiver. The sanitizer build
+// shows any use of the released coordinator.
+TEST(StageControllerTest, LettingGoOfTheReceiverWhileFramesArriveIsClean)
+{
+    struct Watched : StageController
+    {
+        explicit Watched(std::atomic<int> &destroyedOnThread)
+            : destroyedOnThread(destroyedOnThread)
+        {}
+        ~Watched() override { destroyedOnThread = onMainThread() ? 1 : 2; }
+        std::atomic<int> &destroyedOnThread;
+    };
+    std::atomic<int> destroyedOnThread{0};
+    RegisteredStage stage;
+    stage.coordinator = std::make_shared<Watched>(destroyedOnThread);
+    stage.registration = stage.facade->setVideoEvent(stage.coordinator);
+    Announcements delegate;
+    stage.coordinator->setUserStageDelegate(&delegate);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> sent{0};
+    std::thread video([&] {
+        std::vector<uint8_t> frame(640 * 360 * 2, 0x42);
+        while (!stop) {
+            for (const int64_t userId : {5, 6, 7})
+                stage.sink->OnVideoData4Render(
+                    userId, 640, 360, 12, 1.0f, frame.data(), int32_t(frame.size()));
+            ++sent;
+        }
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.frames > 10; }));
+
+    // As the room controller goes: the delegate first, then the registration and the coordinator.
+    stage.coordinator->setUserStageDelegate(nullptr);
+    const int shown = delegate.frames;
+    stage.registration.withdraw();
+    std::weak_ptr<StageController> released = stage.coordinator;
+    stage.coordinator.reset();
+    const int before = sent;
+    while (sent < before + 50)
+        std::this_thread::yield();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return released.expired(); }));
+    stop = true;
+    video.join();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(destroyedOnThread, 1);
+    EXPECT_EQ(delegate.frames, shown);
+    EXPECT_EQ(stage.facade->videoReceiver(), nullptr);
 }

@@ -1,11 +1,57 @@
+#include "frameworks/libPramoxOSX/src/EventDelivery.h"
+
 #include "frameworks/libPramoxOSX/src/RecordCodec.h"
 #include "frameworks/libPramoxOSX/src/RoutineClient.h"
 #include "frameworks/libPramoxOSX/src/Utf8.h"
+
+#include <iterator>
 
 // How the client hands each queued event to its sinks. Events whose sink is not registered,
 // and events whose records do not decode, are dropped.
 
 namespace pramox {
+
+void PendingEvents::take(EventQueue &queue)
+{
+    queue.takeAll(m_taken);
+    m_events.insert(m_events.end(),
+                    std::make_move_iterator(m_taken.begin()),
+                    std::make_move_iterator(m_taken.end()));
+    m_taken.clear();
+}
+
+void PendingEvents::endBeat()
+{
+    if (--m_depth > 0)
+        return;
+    m_events.clear();
+    m_next = 0;
+}
+
+// A beat inside a handler's beat continues with the events the outer one has not handed out yet;
+// only when none is left does it take the queue's newer events.
+int32_t RoutineClient::deliverQueued()
+{
+    const std::shared_ptr<EventQueue> queue = m_queue; // a reset inside an event swaps it
+    if (!m_pending.hasNext()) {
+        if (!queue->hasEvents())
+            return 0;
+        m_pending.take(*queue);
+    }
+    m_pending.beginBeat();
+    int32_t delivered = 0;
+    while (Message *event = m_pending.next()) {
+        m_bytesIn += event->approximateSize();
+        deliver(*event);
+        ++delivered;
+        if (queue != m_queue) {
+            m_pending.dropRest();
+            break;
+        }
+    }
+    m_pending.endBeat();
+    return delivered;
+}
 
 namespace {
 

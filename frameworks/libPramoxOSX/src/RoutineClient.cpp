@@ -78,28 +78,11 @@ void RoutineClient::queueOwn(Message event)
 
 int32_t RoutineClient::HeartBeat()
 {
-    if (m_inHeartBeat)
-        return 0; // a sink that pumps again from inside an event gets nothing more
     if (m_joined && ++m_beats >= BeatsPerNetworkReport) {
         m_beats = 0;
         reportNetwork();
     }
-    if (!m_queue->hasEvents())
-        return 0;
-    m_inHeartBeat = true;
-    const std::shared_ptr<EventQueue> queue = m_queue; // a reset inside an event swaps it
-    queue->takeAll(m_delivering);
-    int32_t delivered = 0;
-    for (Message &event : m_delivering) {
-        m_bytesIn += event.approximateSize();
-        deliver(event);
-        ++delivered;
-        if (queue != m_queue)
-            break;
-    }
-    m_delivering.clear();
-    m_inHeartBeat = false;
-    return delivered;
+    return deliverQueued();
 }
 
 void RoutineClient::reportNetwork()

@@ -3,6 +3,7 @@
 #include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
 #include "frameworks/libPramoxOSX/src/Behaviour.h"
 #include "frameworks/libPramoxOSX/src/ClientReplica.h"
+#include "frameworks/libPramoxOSX/src/EventDelivery.h"
 #include "frameworks/libPramoxOSX/src/EventQueue.h"
 #include "frameworks/libPramoxOSX/src/LaunchCode.h"
 #include "frameworks/libPramoxOSX/src/ServiceLink.h"
@@ -278,6 +279,8 @@ private:
     bool simple(MsgType type, int64_t a = 0, int64_t b = 0, int64_t c = 0);
     bool withText(MsgType type, const std::string &text, int64_t a = 0);
     void queueOwn(Message event);
+    // Hands the queued events to the sinks (EventDelivery.cpp); answers how many.
+    int32_t deliverQueued();
     void deliver(Message &event);
     void deliverRoom(Message &event);
     void deliverChatAndVote(Message &event);
@@ -294,8 +297,7 @@ private:
     Sinks m_sinks;
     BhvUploader m_uploader;
     BhvRequester m_requester;
-    std::vector<Message> m_delivering;
-    bool m_inHeartBeat = false;
+    PendingEvents m_pending;
     std::string m_appVersion;
     uint32_t m_beats = 0;
     uint64_t m_bytesIn = 0;

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <new>
 #include <thread>
 
@@ -108,6 +109,96 @@ TEST_F(HeartBeatTest, WhatASinkCausesArrivesWithTheNextHeartBeat)
     EXPECT_EQ(echo.take(), std::vector<std::string>{"OnRoomData ping=1"});
     EXPECT_EQ(ann.client->HeartBeat(), 1);
     EXPECT_EQ(echo.take(), std::vector<std::string>{"OnRoomData pong=2"});
+}
+
+// A handler that opens a modal dialog runs a nested event loop, in which the room's timer keeps
+// pumping the heart beat. The inner beats carry on with the events after the one whose dialog is
+// open, and with those that arrive while it is open; the outer beat then has nothing left. Every
+// event arrives once, in order, and the open event's arguments stay readable throughout.
+TEST_F(HeartBeatTest, NestedHeartBeatCarriesOnWithTheNextEvents)
+{
+    struct DialogOnOpen : EventRecorder
+    {
+        std::function<void()> dialogLoop;
+        std::vector<std::string> seenWhileOpen;
+        void OnRoomData(const std::string &key, int64_t value) override
+        {
+            EventRecorder::OnRoomData(key, value);
+            if (key != "open")
+                return;
+            dialogLoop();
+            seenWhileOpen = lines();
+            EXPECT_EQ(key, "open");
+        }
+    };
+    Participant &ann = enter(2001, "Ann", "teacher");
+    Participant &bo = enter(3001, "Bo", "student");
+    DialogOnOpen dialog;
+    dialog.attach(*bo.client);
+    dialog.dialogLoop = [&] {
+        EXPECT_EQ(bo.client->HeartBeat(), 2);
+        ASSERT_TRUE(ann->RoomSetData("d", 5));
+        EXPECT_EQ(bo.client->HeartBeat(), 1);
+        EXPECT_EQ(bo.client->HeartBeat(), 0);
+    };
+    ASSERT_TRUE(ann->RoomSetData("a", 1));
+    ASSERT_TRUE(ann->RoomSetData("open", 2));
+    ASSERT_TRUE(ann->RoomSetData("b", 3));
+    ASSERT_TRUE(ann->RoomSetData("c", 4));
+
+    EXPECT_EQ(bo.client->HeartBeat(), 2);
+    const std::vector<std::string> expected = {"OnRoomData a=1",
+                                               "OnRoomData open=2",
+                                               "OnRoomData b=3",
+                                               "OnRoomData c=4",
+                                               "OnRoomData d=5"};
+    EXPECT_EQ(dialog.seenWhileOpen, expected);
+    EXPECT_EQ(dialog.take(), expected);
+    EXPECT_EQ(bo.client->HeartBeat(), 0);
+}
+
+// Two dialogs, one opened from an event delivered inside the other's loop: each inner beat still
+// continues where the one around it stopped.
+TEST_F(HeartBeatTest, DialogsInsideDialogsKeepEveryEventOnceAndInOrder)
+{
+    struct DialogOnKeys : EventRecorder
+    {
+        IRoutine *sender = nullptr;
+        pramox::RoutineClient *client = nullptr;
+        void OnRoomData(const std::string &key, int64_t value) override
+        {
+            EventRecorder::OnRoomData(key, value);
+            if (key != "open")
+                return;
+            // Each dialog lets one more event in and pumps until nothing is left.
+            sender->RoomSetData("late", value);
+            while (client->HeartBeat() > 0) {
+            }
+        }
+    };
+    Participant &ann = enter(2001, "Ann", "teacher");
+    Participant &bo = enter(3001, "Bo", "student");
+    DialogOnKeys dialogs;
+    dialogs.sender = ann.client.get();
+    dialogs.client = bo.client.get();
+    dialogs.attach(*bo.client);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(ann->RoomSetData("open", i));
+        ASSERT_TRUE(ann->RoomSetData("plain", i));
+    }
+
+    bo.client->HeartBeat();
+    EXPECT_EQ(dialogs.take(),
+              (std::vector<std::string>{"OnRoomData open=0",
+                                        "OnRoomData plain=0",
+                                        "OnRoomData open=1",
+                                        "OnRoomData plain=1",
+                                        "OnRoomData open=2",
+                                        "OnRoomData plain=2",
+                                        "OnRoomData late=0",
+                                        "OnRoomData late=1",
+                                        "OnRoomData late=2"}));
+    EXPECT_EQ(bo.client->HeartBeat(), 0);
 }
 
 TEST_F(HeartBeatTest, RecordsAreSafeToReadFromAnotherThread)
