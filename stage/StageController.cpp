@@ -1,13 +1,8 @@
 #include "stage/StageController.h"
 
+#include "roomstate/RoomDataKeys.h"
+
 #include <QDebug>
-
-namespace {
-
-const QString TeacherSeatKey = QStringLiteral("teacher_video_seat");
-const QString RostrumUserKey = QStringLiteral("user.rostrum");
-
-} // namespace
 
 StageController::StageController()
     : m_frames([this](const VideoFrame &frame) { showFrame(frame); })
@@ -16,7 +11,7 @@ StageController::StageController()
 void StageController::whenRoomData(const QString &key, int64_t userId)
 {
     const QString id = QString::number(userId);
-    if (key == TeacherSeatKey) {
+    if (key == QLatin1String(RoomDataKeys::TeacherVideoSeat)) {
         getonRostrum(userId);
         m_stageUserDic.insert(key, id);
         return;
@@ -31,7 +26,7 @@ void StageController::whenUserJoin(int64_t userId)
     if (!delegate)
         return;
     const QString id = QString::number(userId);
-    if (m_stageUserDic.value(RostrumUserKey) == id)
+    if (m_stageUserDic.value(QLatin1String(RoomDataKeys::UserRostrum)) == id)
         delegate->userGoOnRostrum(userId);
     if (m_askerUserDic.contains(id) && userId != m_myUserId)
         delegate->userGoOnAkser(userId);
