@@ -63,7 +63,7 @@ void DeviceTestWindowController::loadWindow()
 
 void DeviceTestWindowController::windowDidLoad()
 {
-    // The checks themselves are not here yet, so completing is offered from the start.
+    // The window runs no device checks, so completing is offered from the start.
     TipWindowStyle::styleConfirmButton(m_completeButton);
     m_completeButton->setBorderWidth(0);
     m_completeButton->loadEnableTextColor(Qt::white, DataConver::getColor("787B80"));

@@ -16,8 +16,7 @@ class RoomManager;
 // and makes it the receiver of the multimedia manager's and the audio engine's events. Ending the
 // check, by completing or skipping it, says so with checkEnded(), on which the room joins.
 //
-// So far it offers only the two ways out; the camera, microphone and speaker tests come with the
-// audio and video devices.
+// It offers only the two ways out: it runs no camera, microphone or speaker test.
 class DeviceTestWindowController
     : public WindowController
     , public IMultimediaManagerDelegate

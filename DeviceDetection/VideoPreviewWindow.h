@@ -7,9 +7,8 @@
 
 #include <cstdint>
 
-// The floating, enlarged video of one user. So far it keeps whom it shows and whether that
-// user's video has stopped; the picture, marks and tile menu come with the audio and video
-// devices.
+// The floating, enlarged video of one user. It keeps whom it shows and whether that user's video
+// has stopped; it draws no picture, marks or tile menu.
 class VideoPreviewWindow : public QWidget
 {
     Q_OBJECT

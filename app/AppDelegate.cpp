@@ -117,7 +117,7 @@ void AppDelegate::p_applicationDidFinishLaunching()
     std::optional<QString> code = DummyApp::sharedDummyApp()->launchCode();
     if (!code) {
         UrlEvents::setHandler([this](const QString &link) { handleURLEvent(link); });
-        // The start parameter of the original platform's open event has no source here.
+        // The screen's scale goes to the log before the last argument is read.
         const qreal scale = room->screen() ? room->screen()->devicePixelRatio() : 1.0;
         qInfo().noquote() << "[Appdelegate] " + QString::asprintf("%.2f", scale);
         const QStringList arguments

@@ -4,9 +4,8 @@
 
 #include <functional>
 
-// The program's HTTP helper for the picture server and the version file. So far only the version
-// check is here, and it has nothing to offer; fetching the version file comes with the shell
-// services.
+// The program's HTTP helper for the picture server and the version file. It holds only the
+// version check, which fetches nothing and offers no newer version.
 class HttpRequest
 {
 public:

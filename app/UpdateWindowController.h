@@ -9,8 +9,8 @@
 
 #include <functional>
 
-// The new-version prompt shown before the class starts. So far it tells the version and offers to
-// skip an update that is not forced; opening the download comes with the version windows.
+// The new-version prompt shown before the class starts. It tells the version and offers to skip
+// an update that is not forced; it does not open the download.
 class UpdateWindowController : public WindowController
 {
     Q_OBJECT

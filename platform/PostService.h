@@ -14,8 +14,8 @@ public:
 };
 
 // The diagnostic log upload service and keeper of the class's identity for its reports (site,
-// user, role, class). So far it keeps the identity and the addresses the room hands it; the
-// archive and its upload come with the fault report.
+// user, role, class). It keeps the identity and the addresses the room hands it; it makes no
+// archive and uploads nothing.
 class PostService
 {
 public:

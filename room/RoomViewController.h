@@ -50,7 +50,7 @@ class VideoPreviewWindow;
 struct ClassSettingRow;
 
 // Windows of the classroom tools, votes, chat and collaborative mode that the controller keeps
-// once they are made; each comes with its own subsystem.
+// once they are made.
 class AnswerCardWindowController;
 class AnswerStuCardWindowController;
 class AnswerStuResWindowController;

@@ -10,8 +10,7 @@
 #include <optional>
 
 // The seat replacement dialog, offered when the stage is full: the user to be seated and the
-// users who hold a seat. So far it lists them; choosing whom to replace comes with the video
-// stage.
+// users who hold a seat. It lists them and offers no choice of whom to replace.
 class ChangeAskerUserWindow : public WindowController
 {
     Q_OBJECT

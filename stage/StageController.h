@@ -14,8 +14,8 @@
 // audio and video events and tells the room controller, its stage delegate, what the stage has
 // to show.
 //
-// So far it keeps the seat records and passes the events on; opening and closing my own
-// microphone and camera with my seat, and the camera capture, come with the video stage.
+// It keeps the seat records and passes the events on; it does not open or close my own
+// microphone and camera with my seat, and captures no camera.
 class StageController
     : public audioDelegate
     , public videoDelegate
