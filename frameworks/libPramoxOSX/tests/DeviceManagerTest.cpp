@@ -129,8 +129,8 @@ private:
 
 struct DeviceManagerTest : ::testing::Test
 {
+    RecordingSink sink; // outlives the manager's level threads
     DeviceManager manager{makeSyntheticDeviceSource(), Tick};
-    RecordingSink sink;
     void SetUp() override { manager.SetSink(&sink); }
     IDevice *mic() { return manager.GetDevice(DeviceType::Microphone, 0); }
     IDevice *speaker() { return manager.GetDevice(DeviceType::Speaker, 0); }
@@ -209,8 +209,8 @@ TEST_F(DeviceManagerTest, VolumesScaleTheLevels)
     } cases[] = {{100, true, 10, 50}, {50, true, 5, 25}, {0, true, 0, 0}, {101, false, 10, 50}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.volume);
-        DeviceManager m(makeSyntheticDeviceSource(), Tick);
         RecordingSink s;
+        DeviceManager m(makeSyntheticDeviceSource(), Tick);
         m.SetSink(&s);
         EXPECT_EQ(m.SetMicVolume(c.volume), c.accepted);
         EXPECT_EQ(m.SetSpeakerVolume(c.volume), c.accepted);
@@ -259,8 +259,8 @@ TEST(DeviceSourceTest, RealDevicesGiveTheirLevelAndPlayTheTone)
     FakeSource::State state;
     state.lists[DeviceType::Microphone] = {{"Desk microphone", "mic-real"}};
     state.lists[DeviceType::Speaker] = {{"Desk speaker", "speaker-real"}};
-    DeviceManager manager(std::make_unique<FakeSource>(state), Tick);
     RecordingSink sink;
+    DeviceManager manager(std::make_unique<FakeSource>(state), Tick);
     manager.SetSink(&sink);
     // No cameras in the source: the synthetic camera stands in.
     EXPECT_EQ(manager.GetDevice(DeviceType::Camera, 0)->GetName(), "Test pattern camera");
@@ -283,8 +283,8 @@ TEST(DeviceSourceTest, DeviceChangesOfTheSourceReachTheSink)
 {
     FakeSource::State state;
     state.lists[DeviceType::Microphone] = {{"Mic A", "a"}};
-    DeviceManager manager(std::make_unique<FakeSource>(state), Tick);
     RecordingSink sink;
+    DeviceManager manager(std::make_unique<FakeSource>(state), Tick);
     manager.SetSink(&sink);
     IDevice *a = manager.GetDevice(DeviceType::Microphone, 0);
 
@@ -335,9 +335,9 @@ TEST(DeviceManagerLifetimeTest, DestroyingTheManagerDuringTestsStopsThem)
 
 TEST(DeviceManagerLifetimeTest, NoLevelReachesASinkOnceItIsReplaced)
 {
+    RecordingSink second;
     DeviceManager manager(makeSyntheticDeviceSource(), Tick);
     auto first = std::make_unique<RecordingSink>();
-    RecordingSink second;
     manager.SetSink(first.get());
     ASSERT_TRUE(manager.TestMic(manager.GetDevice(DeviceType::Microphone, 0)));
     first->mic(2);
