@@ -24,8 +24,9 @@ public:
     virtual void OnEngineReserved3() = 0; // never sent
 };
 
-// Microphone capture and speaker playout. The stand-in carries no audio: every operation answers
-// -1.
+// Microphone capture and speaker playout. The stand-in carries no audio and sends no events: Init
+// keeps the sink and answers -1; StartMic and StartSpeaker answer 0 when the multimedia manager
+// lists a device of that kind, else -1; SetAgcFlag and the stops answer 0.
 class IAudioEngine
 {
 public:

@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-// Events of the multimedia manager. Level indications come on a library thread.
+// Events of the multimedia manager. Level indications come on a library thread, about 20 a second
+// while a test runs, with levels from 0 to 100; the other events come on the main thread.
 class IMultimediaManagerSink
 {
 public:
@@ -16,8 +17,17 @@ public:
     virtual void OnTestMicStop() = 0;
 };
 
-// Device lists, device tests and volumes, for the device test and the settings windows.
-// The stand-in's manager has no devices, and every test answers failure.
+// Device lists, device tests and volumes, for the device test and the settings windows. Called on
+// the main thread.
+// The stand-in lists the machine's cameras, microphones and speakers and follows their changes
+// (OnDeviceAdd, OnDeviceRemove), with one synthetic device of each kind the machine lacks.
+// TestMic reports the microphone's level, or a rising and falling curve for a synthetic one, until
+// StopTestMic (which sends OnTestMicStop) or until that microphone goes away. TestSpeaker plays the
+// file's 16-bit mono 48 kHz samples, or a generated 440 Hz tone when the file cannot be read, again
+// and again on that speaker (only its levels for a synthetic one) and reports their level until
+// StopTestSpeaker. Levels are scaled by the volume, 0 to 100 (100 at first; a larger volume is
+// refused). A device that is not the manager's, or a kind disabled with SetDeviceState, answers
+// false. TestMicEx, StopPreview and ApplyChange do nothing and answer failure.
 class IMultimediaManager
 {
 public:

@@ -52,4 +52,11 @@ bool requestLogs(int64_t classId, int64_t userId);
 void setCacheFolder(const std::string &folder);
 std::string cacheFolder();
 
+// With true, the multimedia manager lists one synthetic camera, microphone and speaker instead of
+// the machine's devices, whatever the machine has; tests set it before they use the manager. A
+// device test that runs stops. Without it the manager takes the machine's devices through Qt
+// Multimedia when a Qt application runs on the calling thread, and a synthetic device for each
+// kind the machine lacks.
+void useSyntheticDevices(bool on);
+
 } // namespace pramox

@@ -1,8 +1,8 @@
 #include "frameworks/libPramoxOSX/include/PramoxOSX.h"
 #include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
 #include "frameworks/libPramoxOSX/src/ClassService.h"
+#include "frameworks/libPramoxOSX/src/DeviceManager.h"
 #include "frameworks/libPramoxOSX/src/LaunchCode.h"
-#include "frameworks/libPramoxOSX/src/MediaStubs.h"
 #include "frameworks/libPramoxOSX/src/RoutineClient.h"
 
 namespace pramox {
@@ -16,18 +16,30 @@ RoutineClient &ownClient()
     return *client;
 }
 
-} // namespace
+bool g_syntheticDevices = false;
 
-bool NoDeviceManager::SetSink(IMultimediaManagerSink *sink)
+std::unique_ptr<DeviceSource> chosenDeviceSource()
 {
-    m_sink = sink;
-    return sink != nullptr;
+    if (!g_syntheticDevices) {
+        if (auto qt = makeQtDeviceSource())
+            return qt;
+    }
+    return makeSyntheticDeviceSource();
 }
 
-int32_t NoDeviceAudioEngine::Init(IAudioEngineSink *sink, int32_t)
+DeviceManager &deviceManager()
 {
-    m_sink = sink;
-    return -1;
+    // Lives until the process ends, like every object the library hands out.
+    static auto *manager = new DeviceManager(chosenDeviceSource());
+    return *manager;
+}
+
+} // namespace
+
+void useSyntheticDevices(bool on)
+{
+    g_syntheticDevices = on;
+    deviceManager().setSource(chosenDeviceSource());
 }
 
 std::unique_ptr<Peer> openPeer()
@@ -82,13 +94,12 @@ int32_t VxHeartBeat()
 
 IMultimediaManager *CreateMultimediaManager()
 {
-    static auto *manager = new pramox::NoDeviceManager;
-    return manager;
+    return &pramox::deviceManager();
 }
 
 IAudioEngine *CreateAudioEngine()
 {
-    static auto *engine = new pramox::NoDeviceAudioEngine;
+    static auto *engine = new pramox::DeviceAudioEngine(pramox::deviceManager());
     return engine;
 }
 
