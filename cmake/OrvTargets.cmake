@@ -2,6 +2,104 @@
 
 set(ORV_WARNINGS -Wall -Wextra)
 
+# Precompiled headers
+#
+# The standard and Qt headers are compiled once per build folder into a few shared precompiled
+# headers, and every library, test and benchmark reuses one of them:
+#   std      the standard library, for targets that link no Qt
+#   qtcore   std and Qt Core, for targets that link Qt but not Qt Widgets
+#   widgets  qtcore and Qt Gui and Widgets
+#   tests    widgets and GoogleTest, for every test
+# A target takes the richest one its links allow; the choice waits for the end of the configure,
+# when every target it links exists. Each shared header lives in an object library of its own
+# (orv_pch_<kind>) that links just what its headers need. GCC uses a precompiled header only when
+# the code-generation options match and every macro it reads is defined as it was when it was
+# built; the extra macros of a target (QT_NETWORK_LIB, ORV_TEST_DATA_DIR) are read by none of
+# these headers. Headers that read per-target macros stay out: QtTest reads QT_TESTCASE_BUILDDIR.
+# -Winvalid-pch (added by CMake) names any target that cannot use its header.
+# -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON builds without them.
+set(ORV_PCH_std
+    <algorithm> <atomic> <chrono> <cstddef> <cstdint> <cstdlib> <cstring> <functional> <list>
+    <map> <memory> <mutex> <optional> <set> <string> <string_view> <utility> <vector>)
+set(ORV_PCH_qtcore ${ORV_PCH_std}
+    <QByteArray> <QCoreApplication> <QDateTime> <QDebug> <QDir> <QFile> <QFileInfo> <QList>
+    <QObject> <QPointer> <QString> <QStringList> <QTimer> <QUrl> <QVariant> <QVariantMap>)
+set(ORV_PCH_widgets ${ORV_PCH_qtcore}
+    <QAbstractButton> <QApplication> <QColor> <QEvent> <QHBoxLayout> <QImage> <QLabel>
+    <QMouseEvent> <QPainter> <QPainterPath> <QPalette> <QPixmap> <QPushButton> <QVBoxLayout>
+    <QWidget>)
+set(ORV_PCH_tests ${ORV_PCH_widgets} <gtest/gtest.h>)
+set(ORV_PCH_LINKS_std "")
+set(ORV_PCH_LINKS_qtcore Qt6::Core)
+set(ORV_PCH_LINKS_widgets Qt6::Widgets)
+set(ORV_PCH_LINKS_tests Qt6::Widgets GTest::gtest)
+
+# Queues <target> for a shared precompiled header of <kind>, or of the kind its links allow.
+function(_orv_use_pch target kind)
+    set_property(GLOBAL APPEND PROPERTY ORV_PCH_QUEUE "${target}=${kind}")
+    get_property(deferred GLOBAL PROPERTY ORV_PCH_DEFERRED)
+    if(NOT deferred)
+        set_property(GLOBAL PROPERTY ORV_PCH_DEFERRED ON)
+        cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _orv_assign_pch)
+    endif()
+endfunction()
+
+# Sets <out> to 2 when <target> links Qt Widgets, 1 when it links other Qt modules, else 0,
+# following the links of the libraries it links.
+function(_orv_qt_level target out)
+    set(level 0)
+    set(seen ${target})
+    get_target_property(pending ${target} LINK_LIBRARIES)
+    while(pending)
+        list(POP_FRONT pending item)
+        string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
+        if(item MATCHES "^Qt6?::Widgets$")
+            set(level 2)
+            break()
+        elseif(item MATCHES "^Qt6?::")
+            set(level 1)
+        elseif(TARGET ${item} AND NOT item IN_LIST seen)
+            list(APPEND seen ${item})
+            get_target_property(links ${item} INTERFACE_LINK_LIBRARIES)
+            if(links)
+                list(APPEND pending ${links})
+            endif()
+        endif()
+    endwhile()
+    set(${out} ${level} PARENT_SCOPE)
+endfunction()
+
+# Runs once at the end of the configure: gives every queued target its shared header.
+function(_orv_assign_pch)
+    if(CMAKE_DISABLE_PRECOMPILE_HEADERS)
+        return()
+    endif()
+    set(kinds std qtcore widgets)
+    get_property(queue GLOBAL PROPERTY ORV_PCH_QUEUE)
+    foreach(entry IN LISTS queue)
+        string(REPLACE "=" ";" entry "${entry}")
+        list(GET entry 0 target)
+        list(GET entry 1 kind)
+        if(kind STREQUAL "by-links")
+            _orv_qt_level(${target} level)
+            list(GET kinds ${level} kind)
+        endif()
+        if(NOT TARGET orv_pch_${kind})
+            file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/pch/empty.cpp CONTENT "")
+            add_library(orv_pch_${kind} OBJECT EXCLUDE_FROM_ALL ${CMAKE_BINARY_DIR}/pch/empty.cpp)
+            set_target_properties(orv_pch_${kind} PROPERTIES AUTOMOC OFF)
+            target_compile_options(orv_pch_${kind} PRIVATE ${ORV_WARNINGS})
+            target_link_libraries(orv_pch_${kind} PRIVATE ${ORV_PCH_LINKS_${kind}})
+            target_precompile_headers(orv_pch_${kind} PRIVATE ${ORV_PCH_${kind}})
+            if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+                # ccache reuses a clang header only when it records no file time stamps.
+                target_compile_options(orv_pch_${kind} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+            endif()
+        endif()
+        target_precompile_headers(${target} REUSE_FROM orv_pch_${kind})
+    endforeach()
+endfunction()
+
 # orv_add_library(<folder-name> SOURCES ... [DEPS ...])
 # Builds the static library orv_<folder-name> from the listed sources.
 function(orv_add_library name)
@@ -10,6 +108,7 @@ function(orv_add_library name)
     target_include_directories(orv_${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
     target_compile_options(orv_${name} PRIVATE ${ORV_WARNINGS})
     target_link_libraries(orv_${name} PUBLIC ${ARG_DEPS})
+    _orv_use_pch(orv_${name} by-links)
 endfunction()
 
 # orv_add_test(<name> SOURCES ... [DEPS ...] [DISPLAY] [TIMEOUT s])
@@ -22,6 +121,7 @@ function(orv_add_test name)
     target_link_libraries(${name} PRIVATE orv_testsupport ${ARG_DEPS})
     target_compile_definitions(${name} PRIVATE
         ORV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+    _orv_use_pch(${name} tests)
     add_test(NAME ${name} COMMAND ${name})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 120)
@@ -38,9 +138,11 @@ function(orv_add_benchmark name)
     add_executable(${name} ${ARG_SOURCES})
     target_compile_options(${name} PRIVATE ${ORV_WARNINGS})
     target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_DEPS})
+    _orv_use_pch(${name} by-links)
 endfunction()
 
 # orv_add_fuzzer(<name> SOURCES ... [DEPS ...]): a libFuzzer target, only with ORV_FUZZ (clang).
+# It builds with options of its own, so it takes no shared precompiled header.
 function(orv_add_fuzzer name)
     if(NOT ORV_FUZZ)
         return()
