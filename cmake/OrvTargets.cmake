@@ -7,32 +7,30 @@ set(ORV_WARNINGS -Wall -Wextra)
 # The standard and Qt headers are compiled once per build folder into a few shared precompiled
 # headers, and every library, test and benchmark reuses one of them:
 #   std      the standard library, for targets that link no Qt
-#   qtcore   std and Qt Core, for targets that link Qt but not Qt Widgets
-#   widgets  qtcore and Qt Gui and Widgets
-#   tests    widgets and GoogleTest, for every test
+#   qtcore   std and the Qt Core headers nearly every file includes
+#   widgets  qtcore and QWidget, for targets that link Qt Widgets
+#   tests    qtcore and GoogleTest, for every test
 # A target takes the richest one its links allow; the choice waits for the end of the configure,
 # when every target it links exists. Each shared header lives in an object library of its own
-# (orv_pch_<kind>) that links just what its headers need. GCC uses a precompiled header only when
-# the code-generation options match and every macro it reads is defined as it was when it was
-# built; the extra macros of a target (QT_NETWORK_LIB, ORV_TEST_DATA_DIR) are read by none of
-# these headers. Headers that read per-target macros stay out: QtTest reads QT_TESTCASE_BUILDDIR.
-# -Winvalid-pch (added by CMake) names any target that cannot use its header.
-# -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON builds without them.
+# (orv_pch_<kind>) that links just what its headers need.
+# The lists hold what most files of their users include anyway. A header a file does not need
+# still costs it time (GCC instantiates the header's templates in every file that loads it), so a
+# longer list makes the build slower, not faster.
+# GCC uses a precompiled header only when the code-generation options match and every macro it
+# reads is defined as it was when it was built; the extra macros of a target (QT_NETWORK_LIB,
+# ORV_TEST_DATA_DIR) are read by none of these headers. Headers that read per-target macros stay
+# out: QtTest reads QT_TESTCASE_BUILDDIR. -Winvalid-pch (added by CMake) names any file that
+# cannot use its header. -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON builds without them.
 set(ORV_PCH_std
     <algorithm> <atomic> <chrono> <cstddef> <cstdint> <cstdlib> <cstring> <functional> <list>
     <map> <memory> <mutex> <optional> <set> <string> <string_view> <utility> <vector>)
-set(ORV_PCH_qtcore ${ORV_PCH_std}
-    <QByteArray> <QCoreApplication> <QDateTime> <QDebug> <QDir> <QFile> <QFileInfo> <QList>
-    <QObject> <QPointer> <QString> <QStringList> <QTimer> <QUrl> <QVariant> <QVariantMap>)
-set(ORV_PCH_widgets ${ORV_PCH_qtcore}
-    <QAbstractButton> <QApplication> <QColor> <QEvent> <QHBoxLayout> <QImage> <QLabel>
-    <QMouseEvent> <QPainter> <QPainterPath> <QPalette> <QPixmap> <QPushButton> <QVBoxLayout>
-    <QWidget>)
-set(ORV_PCH_tests ${ORV_PCH_widgets} <gtest/gtest.h>)
+set(ORV_PCH_qtcore ${ORV_PCH_std} <QObject> <QString> <QStringList>)
+set(ORV_PCH_widgets ${ORV_PCH_qtcore} <QWidget>)
+set(ORV_PCH_tests ${ORV_PCH_qtcore} <gtest/gtest.h>)
 set(ORV_PCH_LINKS_std "")
 set(ORV_PCH_LINKS_qtcore Qt6::Core)
 set(ORV_PCH_LINKS_widgets Qt6::Widgets)
-set(ORV_PCH_LINKS_tests Qt6::Widgets GTest::gtest)
+set(ORV_PCH_LINKS_tests Qt6::Core GTest::gtest)
 
 # Queues <target> for a shared precompiled header of <kind>, or of the kind its links allow.
 function(_orv_use_pch target kind)
@@ -97,6 +95,11 @@ function(_orv_assign_pch)
             endif()
         endif()
         target_precompile_headers(${target} REUSE_FROM orv_pch_${kind})
+        # Most targets have no Q_OBJECT class, so their moc file is empty: loading a header
+        # there costs more than it saves where the moc file has a few classes.
+        get_target_property(dir ${target} BINARY_DIR)
+        set_source_files_properties(${dir}/${target}_autogen/mocs_compilation.cpp
+            TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endforeach()
 endfunction()
 
