@@ -14,6 +14,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName("Orvandale");
     QCoreApplication::setApplicationName("Orvandale");
+    // Every way out passes the application delegate's gates; closing the last window is one.
+    app.setQuitOnLastWindowClosed(false);
 
     const QStringList arguments = QCoreApplication::arguments();
     // A second start hands its link (or, without one, a request to show the room window) to the

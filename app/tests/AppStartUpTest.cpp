@@ -214,7 +214,8 @@ TEST_F(AppStartUpTest, TheRoomIsBuiltUnderTheTitleStrip)
     EXPECT_EQ(room->geometry().bottom(), window->contentView()->height() - 1);
     EXPECT_NEAR(double(room->width()) / room->height(), 16.0 / 9.0, 0.01);
     ASSERT_TRUE(delegate->childRoomViewController());
-    EXPECT_EQ(delegate->childRoomViewController()->geometry(), room->geometry());
+    // The child view lies over the room view, one point higher with its overlay.
+    EXPECT_EQ(delegate->childRoomViewController()->geometry(), room->geometry().translated(0, -1));
     EXPECT_EQ(room->titleView(), delegate->titleView());
     EXPECT_EQ(delegate->titleView()->parentWidget()->parentWidget(), window);
     EXPECT_TRUE(QFileInfo(StandardFolders::applicationDataFolder("Orvandale")).isDir());
