@@ -229,6 +229,9 @@ void AppDelegate::openLeavePageOnce()
 
 void AppDelegate::closeTerminate()
 {
+    // Over the middle of the room window.
+    for (QWidget *quit : {m_quitWindow.data(), m_attendQuitWindow.data()})
+        quit->move(window()->geometry().center() - quit->rect().center());
     if (iAmTeacherSide()) {
         m_confirmBtn->setTextEnable(false);
         m_confirmBtn->updateLayer();
