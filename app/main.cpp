@@ -1,7 +1,9 @@
 #include "app/AppDelegate.h"
 #include "app/CustomMainWindow.h"
 #include "app/DummyApp.h"
+#include "app/HttpRequest.h"
 #include "app/UrlEvents.h"
+#include "frameworks/site/src/SiteServer.h"
 #include "platform/LinkHandOff.h"
 
 #include <QApplication>
@@ -33,6 +35,15 @@ int main(int argc, char **argv)
     UrlEvents::setHandler(
         [](const QString &link) { DummyApp::sharedDummyApp()->handleURLEvent(link); });
     QObject::connect(&handOff, &LinkHandOff::linkReceived, &app, &UrlEvents::deliver);
+
+    // The local stand-in for the class site's web servers, beside the embedded class service: the
+    // service pushes its addresses to the class, and the version file comes from it unless the
+    // user names another.
+    SiteServer site;
+    if (site.listen()) {
+        site.publishSiteSettings();
+        HttpRequest::setDefaultVersionFileUrl(site.versionFileUrl());
+    }
 
     AppDelegate delegate;
     QObject::connect(&handOff, &LinkHandOff::raiseRequested, &delegate, &AppDelegate::bringToFront);
