@@ -1,12 +1,16 @@
 #include "app/AppDelegate.h"
+#include "app/BugReportWindowController.h"
 #include "app/CustomMainWindow.h"
 #include "app/DummyApp.h"
 #include "app/HttpRequest.h"
 #include "app/UrlEvents.h"
+#include "app/VersionUpdateWindowController.h"
 #include "frameworks/site/src/SiteServer.h"
 #include "platform/LinkHandOff.h"
+#include "platform/PostService.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 #include <QtDebug>
 
@@ -47,6 +51,33 @@ int main(int argc, char **argv)
 
     AppDelegate delegate;
     QObject::connect(&handOff, &LinkHandOff::raiseRequested, &delegate, &AppDelegate::bringToFront);
+    // The title strip's menu: one fault report window and one version window at a time; the
+    // version window opens once the version file has been fetched (or could not be).
+    QPointer<BugReportWindowController> bugReport;
+    QObject::connect(&delegate, &AppDelegate::bugReportRequested, &delegate, [&bugReport] {
+        if (!bugReport) {
+            bugReport = new BugReportWindowController("BugReportWindowController",
+                                                      PostService::sharePostService());
+            bugReport->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        bugReport->showWindow();
+    });
+    QPointer<VersionUpdateWindowController> versionWindow;
+    QObject::connect(&delegate, &AppDelegate::versionUpdateRequested, &delegate, [&versionWindow] {
+        if (versionWindow) {
+            versionWindow->showWindow();
+            return;
+        }
+        HttpRequest::sharedInstanced()->checkVersionForCompleteResult(
+            [&versionWindow](const QVariantMap &file, bool fetched) {
+                if (versionWindow)
+                    return;
+                versionWindow = new VersionUpdateWindowController(
+                    "VersionUpdateWindowController", file, fetched);
+                versionWindow->setAttribute(Qt::WA_DeleteOnClose);
+                versionWindow->showWindow();
+            });
+    });
     delegate.window()->show();
     delegate.applicationWillFinishLaunching();
     for (int i = 1; i < arguments.size(); ++i) {
