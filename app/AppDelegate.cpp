@@ -203,10 +203,11 @@ bool AppDelegate::eventFilter(QObject *watched, QEvent *event)
         }
     }
     // The collaborative web overlay takes the pointer only while its browser shows.
-    if (m_collaborativeWebWindow && watched == m_collaborativeWebWindow->collaborativeWebView()
+    // The cast fails while the window is being destroyed (it hides its children then).
+    auto *web = qobject_cast<CollaborativeWebWindow *>(m_collaborativeWebWindow.get());
+    if (web && watched == web->collaborativeWebView()
         && (type == QEvent::Show || type == QEvent::Hide)) {
-        m_collaborativeWebWindow->setAttribute(Qt::WA_TransparentForMouseEvents,
-                                               type == QEvent::Hide);
+        web->setAttribute(Qt::WA_TransparentForMouseEvents, type == QEvent::Hide);
     }
     return QObject::eventFilter(watched, event);
 }

@@ -21,7 +21,11 @@ QUrl DownloadPage::pageUrl(const QString &appUrl)
 {
     if (appUrl.isEmpty())
         return {};
-    const QString text = appUrl.startsWith(QLatin1String("http")) ? appUrl : "http://" + appUrl;
+    // A bare host gets "http://" in front; a text naming its own scheme keeps it, so that only
+    // http and https pages pass below.
+    const bool bare
+        = !appUrl.startsWith(QLatin1String("http")) && !appUrl.contains(QLatin1String("://"));
+    const QString text = bare ? "http://" + appUrl : appUrl;
     const QUrl url(text, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty()
         || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))

@@ -138,3 +138,8 @@ void VersionUpdateWindowController::upgradeButtonClick()
 {
     DownloadPage::open(DownloadPage::pageUrl(m_versionJson.value("appUrl").toString()));
 }
+
+bool VersionUpdateWindowController::isChecking() const
+{
+    return m_hud != nullptr;
+}

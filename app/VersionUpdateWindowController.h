@@ -33,7 +33,7 @@ public:
     CustomButton *button() const { return m_button; }
     CustomButton *upgradeButton() const { return m_upgradeButton; }
     CustomButton *checkButton() const { return m_checkButton; }
-    bool isChecking() const { return m_hud != nullptr; }
+    bool isChecking() const;
 
     static QString upToDateText(const QString &installed);
     static QString newerText(const QString &offered, const QString &installed);

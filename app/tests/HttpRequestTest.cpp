@@ -179,8 +179,8 @@ TEST(PostDataConstructerTest, MultipartBytesInTheFixedOrderWhateverTheKeyOrder)
     forward.insert("specs", "120,90,100,0");
     forward.insert("other", "ignored");
     QVariantMap backward;
-    for (const QString &key : {"other", "specs", "imageData", "fileName", "siteId"})
-        backward.insert(key, forward.value(key));
+    for (const char *key : {"other", "specs", "imageData", "fileName", "siteId"})
+        backward.insert(QString::fromLatin1(key), forward.value(QString::fromLatin1(key)));
     const QString type = QString::fromLatin1(HttpRequest::UploadContentType);
     EXPECT_EQ(PostDataConstructer::formDataWithParams(forward, type), expected);
     EXPECT_EQ(PostDataConstructer::formDataWithParams(backward, type), expected);
@@ -297,7 +297,7 @@ TEST_F(HttpRequestTest, ADownloadThatFailsCallsNothing)
     auto count = [&](bool, const QVariantMap &) { ++calls; };
     request->downloadWithUrlString("/info/download/doc", {{"imageKey", "missing"}}, count);
     request->downloadWithUrlString(server.url("/big").toString(), {}, count);
-    QTest::qWaitFor([&] { return server.requestCount() == 2; }, 20000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestCount() == 2; }, 20000));
     QTest::qWait(500);
     EXPECT_EQ(calls, 0);
 }
