@@ -51,7 +51,8 @@ int32_t ClassRoom::join(int64_t connection,
     Member &joiner = m_core.add(std::move(member));
     m_core.journal().entered(userId, m_core.now());
 
-    Message joined = numberEvent(MsgType::EvJoin, JoinResult::Ok, userId);
+    const bool failover = m_lost.erase(userId) > 0;
+    Message joined = numberEvent(MsgType::EvJoin, JoinResult::Ok, userId, failover ? 1 : 0);
     joined.record = encodeUser(joiner.user);
     m_core.forEach([&](Member &m) { joined.texts.push_back(encodeUser(m.user)); });
     m_core.sendTo(userId, std::move(joined));
@@ -103,6 +104,14 @@ void ClassRoom::drop(int64_t userId)
 {
     if (m_core.member(userId))
         removeMember(userId);
+}
+
+void ClassRoom::lose(int64_t userId)
+{
+    if (!m_core.member(userId))
+        return;
+    removeMember(userId);
+    m_lost.insert(userId);
 }
 
 Message ClassRoom::leave(Member &caller, bool endClass)

@@ -1,6 +1,7 @@
 #include "frameworks/libPramoxOSX/src/ClassService.h"
 
 #include "frameworks/libPramoxOSX/src/Checks.h"
+#include "frameworks/libPramoxOSX/src/Log.h"
 
 #include <chrono>
 
@@ -16,19 +17,47 @@ int64_t systemNow()
 
 } // namespace
 
-// The in-process line: calls the service directly, optionally through the byte form.
+// The in-process line: calls the service directly, optionally through the byte form. Cut, it
+// disconnects from the service; let back, it connects again under a new connection id.
 class InProcessLink : public ServiceLink
 {
 public:
-    InProcessLink(ClassService &service, int64_t connection, bool serialised)
+    InProcessLink(ClassService &service,
+                  std::shared_ptr<EventQueue> queue,
+                  int64_t connection,
+                  bool serialised)
         : m_service(service)
+        , m_queue(std::move(queue))
         , m_connection(connection)
         , m_serialised(serialised)
     {}
     ~InProcessLink() override { m_service.disconnect(m_connection); }
 
+    void cut() override
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_up)
+            return;
+        m_up = false;
+        m_service.disconnect(m_connection);
+        m_queue->post(Message(MsgType::EvLineLost));
+    }
+
+    void letBack() override
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_up)
+            return;
+        m_up = true;
+        m_connection = m_service.connect(m_queue);
+        m_queue->post(Message(MsgType::EvLineBack));
+    }
+
     Message call(const Message &request) override
     {
+        std::lock_guard lock(m_mutex);
+        if (!m_up)
+            return reply(false);
         if (!m_serialised)
             return m_service.handle(m_connection, request);
         Message sent;
@@ -43,12 +72,16 @@ public:
 
 private:
     ClassService &m_service;
+    const std::shared_ptr<EventQueue> m_queue;
+    std::mutex m_mutex;
     int64_t m_connection;
-    bool m_serialised;
+    bool m_up = true;
+    const bool m_serialised;
 };
 
-ClassService::ClassService()
+ClassService::ClassService(std::unique_ptr<CodeSigner> signer)
     : m_random(std::random_device{}())
+    , m_signer(std::move(signer))
 {}
 
 ClassService::~ClassService() = default;
@@ -79,8 +112,28 @@ int64_t ClassService::connect(std::shared_ptr<EventQueue> queue)
 std::unique_ptr<ServiceLink> ClassService::openLink(std::shared_ptr<EventQueue> queue,
                                                     bool serialised)
 {
-    const int64_t id = connect(std::move(queue));
-    return std::make_unique<InProcessLink>(*this, id, serialised);
+    const int64_t id = connect(queue);
+    return std::make_unique<InProcessLink>(*this, std::move(queue), id, serialised);
+}
+
+std::string ClassService::issueLaunchCode(const LaunchCode &identity,
+                                          const std::string &address) const
+{
+    return m_signer ? m_signer->issue(identity, address) : std::string();
+}
+
+bool ClassService::vouchedFor(const Message &request) const
+{
+    if (!m_signer)
+        return true;
+    LaunchCode identity;
+    identity.classId = request.num[0];
+    identity.userId = request.num[1];
+    identity.role = static_cast<int32_t>(request.num[2]);
+    identity.clientType = static_cast<int32_t>(request.num[3]);
+    identity.name = request.text[0];
+    identity.className = request.text[1];
+    return m_signer->verify(identity, request.record);
 }
 
 int64_t ClassService::clockNow() const
@@ -121,7 +174,10 @@ Message ClassService::handle(int64_t connectionId, const Message &request)
 Message ClassService::join(int64_t connectionId, Connection &connection, const Message &request)
 {
     const int64_t classId = request.num[0];
-    if (classId <= 0) {
+    if (classId <= 0 || !vouchedFor(request)) {
+        if (classId > 0)
+            logLine("refused a join to class " + std::to_string(classId)
+                    + ": its launch code was not issued by this service for that identity");
         connection.queue->post(numberEvent(MsgType::EvJoin, JoinResult::Refused, 0));
         return reply(false, JoinResult::Refused);
     }
@@ -182,7 +238,7 @@ void ClassService::disconnect(int64_t connectionId)
     const auto room = m_rooms.find(it->second.classId);
     if (room != m_rooms.end()) {
         if (Member *m = room->second->memberByConnection(connectionId))
-            room->second->drop(m->id());
+            room->second->lose(m->id());
     }
     m_connections.erase(it);
 }

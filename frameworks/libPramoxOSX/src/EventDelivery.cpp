@@ -106,16 +106,33 @@ void RoutineClient::deliverRoom(Message &event)
             m_replica.joined(mine.m_userId, present);
             m_joined = true;
             m_beats = 0;
+        } else {
+            m_wantsClass = false;
         }
         if (room)
-            room->OnRoomJoin(static_cast<int32_t>(a), a == 0 ? event.num[1] : 0, false);
+            room->OnRoomJoin(
+                static_cast<int32_t>(a), a == 0 ? event.num[1] : 0, a == 0 && event.num[2] != 0);
         return;
     }
     case MsgType::EvLeave:
         if (room)
             room->OnRoomLeave(static_cast<int32_t>(a));
         m_joined = false;
+        m_wantsClass = false;
         m_replica.clear();
+        return;
+    case MsgType::EvLineLost:
+        // The service has taken the user out; the records stay readable until the new join
+        // answer replaces them.
+        if (m_joined) {
+            m_joined = false;
+            if (room)
+                room->OnRoomReconnecting();
+        }
+        return;
+    case MsgType::EvLineBack:
+        if (m_wantsClass && !m_joined)
+            sendJoin();
         return;
     case MsgType::EvUserJoin:
     case MsgType::EvUserUpdate: {

@@ -17,7 +17,7 @@ enum class MsgType : uint16_t {
 
     // --- requests ---
     Join = 100, // text[0] name, text[1] class name, text[2] app version; num[0] class, num[1] user,
-                // num[2] role, num[3] client type
+                // num[2] role, num[3] client type; record: the launch code's MAC (may be empty)
     Leave,      // num[0] end the class
     SetPresenter,    // num[0] user
     Eject,           // num[0] user, num[1] bar from the class
@@ -98,7 +98,8 @@ enum class MsgType : uint16_t {
 
     // --- events ---
     EvInit = 300,   // num[0] ok (made by the client itself)
-    EvJoin,         // num[0] result, num[1] own id; record: own UserInfo; texts: everybody's
+    EvJoin,         // num[0] result, num[1] own id, num[2] failover (the user is back after its
+                    // line was lost); record: own UserInfo; texts: everybody's
     EvLeave,        // num[0] reason
     EvLock,         // num[0]
     EvPublish,      // num[0] state
@@ -158,6 +159,8 @@ enum class MsgType : uint16_t {
     EvPraiseNotify, // text[0] type, num[0] from, num[1] to, num[2] time, num[3] action,
                     // text[1] comment; texts[0], texts[1]: the two CPraiseUserInfo records
     EvTaskAnswer,   // text[0] key, num[0] type, num[1] result, text[1] JSON
+    EvLineLost,     // made by the client's line: the connection to the service is gone
+    EvLineBack,     // made by the client's line: connected again
 };
 
 struct Message

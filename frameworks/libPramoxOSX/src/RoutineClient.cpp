@@ -3,6 +3,7 @@
 #include "frameworks/libPramoxOSX/src/ClassService.h"
 #include "frameworks/libPramoxOSX/src/RecordCodec.h"
 #include "frameworks/libPramoxOSX/src/RoomCore.h"
+#include "frameworks/libPramoxOSX/src/SocketLink.h"
 
 #include <algorithm>
 
@@ -28,8 +29,10 @@ void RoutineClient::resetSession()
     m_link.reset();
     m_queue->clear();
     m_queue = std::make_shared<EventQueue>(m_serialised);
+    m_linkService.clear();
     m_code.reset();
     m_joined = false;
+    m_wantsClass = false;
     m_replica.clear();
     m_beats = 0;
     m_bytesIn = 0;
@@ -110,12 +113,45 @@ bool RoutineClient::Init(const std::string &launchCode)
         return false;
     // The launch code is the class link's secret: it is parsed, kept in memory, never logged.
     m_code = parseLaunchCode(launchCode);
+    const bool ok = m_code && openLink();
+    if (!ok)
+        m_code.reset();
     Message event(MsgType::EvInit);
-    event.num[0] = m_code ? 1 : 0;
-    if (m_code && !m_link)
-        m_link = m_service.openLink(m_queue, m_serialised);
+    event.num[0] = ok ? 1 : 0;
     queueOwn(std::move(event));
-    return m_code.has_value();
+    return ok;
+}
+
+bool RoutineClient::openLink()
+{
+    if (m_link && m_linkService == m_code->service)
+        return true;
+    m_link.reset();
+    m_linkService = m_code->service;
+    if (m_code->service.empty()) {
+        m_link = m_service.openLink(m_queue, m_serialised);
+        return true;
+    }
+    const auto address = loopbackAddress(m_code->service);
+    if (address)
+        m_link = SocketLink::open(*address, m_queue);
+    return m_link != nullptr;
+}
+
+bool RoutineClient::cutLine()
+{
+    if (!m_link)
+        return false;
+    m_link->cut();
+    return true;
+}
+
+bool RoutineClient::letLineBack()
+{
+    if (!m_link)
+        return false;
+    m_link->letBack();
+    return true;
 }
 
 bool RoutineClient::Join()
@@ -125,6 +161,15 @@ bool RoutineClient::Join()
             queueOwn(numberEvent(MsgType::EvJoin, 1, 0));
         return false;
     }
+    m_wantsClass = true;
+    const Message answer = sendJoin();
+    if (isLineCut(answer))
+        queueOwn(numberEvent(MsgType::EvJoin, 1, 0)); // nobody else will answer
+    return answer.num[0] != 0;
+}
+
+Message RoutineClient::sendJoin()
+{
     Message request(MsgType::Join);
     request.num[0] = m_code->classId;
     request.num[1] = m_code->userId;
@@ -133,10 +178,8 @@ bool RoutineClient::Join()
     request.text[0] = m_code->name;
     request.text[1] = m_code->className;
     request.text[2] = m_appVersion;
-    const Message answer = call(request);
-    if (isLineCut(answer))
-        queueOwn(numberEvent(MsgType::EvJoin, 1, 0)); // nobody else will answer
-    return answer.num[0] != 0;
+    request.record = m_code->mac;
+    return call(request);
 }
 
 bool RoutineClient::Leave(bool endClass)
