@@ -101,11 +101,16 @@ Message ClassService::handle(int64_t connectionId, const Message &request)
     if (it == m_connections.end())
         return lineCut();
     Connection &connection = it->second;
-    if (request.type == MsgType::Join)
-        return join(connectionId, connection, request);
-    if (request.type == MsgType::IdcList || request.type == MsgType::IdcGet
-        || request.type == MsgType::IdcSet)
+    switch (request.type()) {
+    case msg::Join::Type:
+        return join(connectionId, connection, request.as<msg::Join>());
+    case msg::IdcList::Type:
+    case msg::IdcGet::Type:
+    case msg::IdcSet::Type:
         return serviceRequest(connection, request);
+    default:
+        break;
+    }
     const auto room = m_rooms.find(connection.classId);
     if (room == m_rooms.end())
         return reply(false);
@@ -118,11 +123,11 @@ Message ClassService::handle(int64_t connectionId, const Message &request)
     return answer;
 }
 
-Message ClassService::join(int64_t connectionId, Connection &connection, const Message &request)
+Message ClassService::join(int64_t connectionId, Connection &connection, const msg::Join &request)
 {
-    const int64_t classId = request.num[0];
+    const int64_t classId = request.classId;
     if (classId <= 0) {
-        connection.queue->post(numberEvent(MsgType::EvJoin, JoinResult::Refused, 0));
+        connection.queue->post(msg::EvJoin{.result = JoinResult::Refused});
         return reply(false, JoinResult::Refused);
     }
     // A client is in one class at a time.
@@ -145,27 +150,23 @@ Message ClassService::join(int64_t connectionId, Connection &connection, const M
         connection.classId = classId;
         return reply(true, result);
     }
-    Message refused = numberEvent(MsgType::EvJoin, result, 0);
-    connection.queue->post(std::move(refused));
+    connection.queue->post(msg::EvJoin{.result = result});
     return reply(false, result);
 }
 
 Message ClassService::serviceRequest(Connection &connection, const Message &request)
 {
     const auto lines = dataCentres();
-    if (request.type == MsgType::IdcList) {
-        Message answer = reply(true);
+    if (request.type() == msg::IdcList::Type) {
+        msg::IdcLines answer;
         for (const auto &line : lines)
-            answer.map.emplace_back(line.id, line.name);
+            answer.lines.emplace_back(line.id, line.name);
         return answer;
     }
-    if (request.type == MsgType::IdcGet) {
-        Message answer = reply(true);
-        answer.text[0] = connection.idc;
-        return answer;
-    }
+    if (request.type() == msg::IdcGet::Type)
+        return msg::Reply{.ok = true, .text = connection.idc};
     for (const auto &line : lines) {
-        if (line.id == request.text[0]) {
+        if (line.id == request.as<msg::IdcSet>().id) {
             connection.idc = line.id;
             return reply(true);
         }
@@ -223,7 +224,7 @@ bool ClassService::requestLogs(int64_t classId, int64_t userId)
     Member *m = room->second->member(userId);
     if (!m)
         return false;
-    m->queue->post(Message(MsgType::EvSendLog));
+    m->queue->post(msg::EvSendLog{});
     return true;
 }
 

@@ -55,7 +55,7 @@ private:
     };
 
     int64_t connect(std::shared_ptr<EventQueue> queue);
-    Message join(int64_t connectionId, Connection &connection, const Message &request);
+    Message join(int64_t connectionId, Connection &connection, const msg::Join &request);
     Message serviceRequest(Connection &connection, const Message &request);
     int64_t clockNow() const;
 

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "frameworks/libPramoxOSX/src/ClassMessages.h"
+#include "frameworks/libPramoxOSX/src/Message.h"
+
+#include <algorithm>
+#include <array>
+
+// Every message body the codec knows. Each area's list goes in here once. Type numbers taken:
+//   1-499   the class (Message.h, ClassMessages.h)
+
+namespace pramox {
+
+namespace detail {
+
+template<class... Lists>
+struct JoinBodies;
+template<class... A>
+struct JoinBodies<BodyList<A...>>
+{
+    using type = BodyList<A...>;
+};
+template<class... A, class... B, class... Rest>
+struct JoinBodies<BodyList<A...>, BodyList<B...>, Rest...>
+{
+    using type = typename JoinBodies<BodyList<A..., B...>, Rest...>::type;
+};
+
+template<class... Body>
+constexpr bool typesUnique(BodyList<Body...>)
+{
+    std::array<MsgType, sizeof...(Body)> numbers{Body::Type...};
+    std::sort(numbers.begin(), numbers.end());
+    return std::adjacent_find(numbers.begin(), numbers.end()) == numbers.end()
+           && numbers.front() != 0;
+}
+
+} // namespace detail
+
+using AllBodies = detail::JoinBodies<msg::ClassBodies>::type;
+
+static_assert(detail::typesUnique(AllBodies{}), "two message bodies share a type number");
+
+} // namespace pramox
