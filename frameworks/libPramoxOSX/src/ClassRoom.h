@@ -43,7 +43,7 @@ public:
     // Adds the member described by a Join request; answers a JoinResult.
     int32_t join(int64_t connection,
                  std::shared_ptr<EventQueue> queue,
-                 const Message &request,
+                 const msg::Join &request,
                  const SiteSettings &settings);
     // Handles a request of a member; a Leave that ends the class sets ended().
     Message handle(Member &caller, const Message &request);

@@ -40,7 +40,7 @@ public:
             return;
         m_up = false;
         m_service.disconnect(m_connection);
-        m_queue->post(Message(MsgType::EvLineLost));
+        m_queue->post(msg::EvLineLost{});
     }
 
     void letBack() override
@@ -50,7 +50,7 @@ public:
             return;
         m_up = true;
         m_connection = m_service.connect(m_queue);
-        m_queue->post(Message(MsgType::EvLineBack));
+        m_queue->post(msg::EvLineBack{});
     }
 
     Message call(const Message &request) override
@@ -122,18 +122,18 @@ std::string ClassService::issueLaunchCode(const LaunchCode &identity,
     return m_signer ? m_signer->issue(identity, address) : std::string();
 }
 
-bool ClassService::vouchedFor(const Message &request) const
+bool ClassService::vouchedFor(const msg::Join &request) const
 {
     if (!m_signer)
         return true;
     LaunchCode identity;
-    identity.classId = request.num[0];
-    identity.userId = request.num[1];
-    identity.role = static_cast<int32_t>(request.num[2]);
-    identity.clientType = static_cast<int32_t>(request.num[3]);
-    identity.name = request.text[0];
-    identity.className = request.text[1];
-    return m_signer->verify(identity, request.record);
+    identity.classId = request.classId;
+    identity.userId = request.userId;
+    identity.role = request.role;
+    identity.clientType = request.clientType;
+    identity.name = request.name;
+    identity.className = request.className;
+    return m_signer->verify(identity, request.mac);
 }
 
 int64_t ClassService::clockNow() const
@@ -154,11 +154,16 @@ Message ClassService::handle(int64_t connectionId, const Message &request)
     if (it == m_connections.end())
         return lineCut();
     Connection &connection = it->second;
-    if (request.type == MsgType::Join)
-        return join(connectionId, connection, request);
-    if (request.type == MsgType::IdcList || request.type == MsgType::IdcGet
-        || request.type == MsgType::IdcSet)
+    switch (request.type()) {
+    case msg::Join::Type:
+        return join(connectionId, connection, request.as<msg::Join>());
+    case msg::IdcList::Type:
+    case msg::IdcGet::Type:
+    case msg::IdcSet::Type:
         return serviceRequest(connection, request);
+    default:
+        break;
+    }
     const auto room = m_rooms.find(connection.classId);
     if (room == m_rooms.end())
         return reply(false);
@@ -171,14 +176,14 @@ Message ClassService::handle(int64_t connectionId, const Message &request)
     return answer;
 }
 
-Message ClassService::join(int64_t connectionId, Connection &connection, const Message &request)
+Message ClassService::join(int64_t connectionId, Connection &connection, const msg::Join &request)
 {
-    const int64_t classId = request.num[0];
+    const int64_t classId = request.classId;
     if (classId <= 0 || !vouchedFor(request)) {
         if (classId > 0)
             logLine("refused a join to class " + std::to_string(classId)
                     + ": its launch code was not issued by this service for that identity");
-        connection.queue->post(numberEvent(MsgType::EvJoin, JoinResult::Refused, 0));
+        connection.queue->post(msg::EvJoin{.result = JoinResult::Refused});
         return reply(false, JoinResult::Refused);
     }
     // A client is in one class at a time.
@@ -201,27 +206,23 @@ Message ClassService::join(int64_t connectionId, Connection &connection, const M
         connection.classId = classId;
         return reply(true, result);
     }
-    Message refused = numberEvent(MsgType::EvJoin, result, 0);
-    connection.queue->post(std::move(refused));
+    connection.queue->post(msg::EvJoin{.result = result});
     return reply(false, result);
 }
 
 Message ClassService::serviceRequest(Connection &connection, const Message &request)
 {
     const auto lines = dataCentres();
-    if (request.type == MsgType::IdcList) {
-        Message answer = reply(true);
+    if (request.type() == msg::IdcList::Type) {
+        msg::IdcLines answer;
         for (const auto &line : lines)
-            answer.map.emplace_back(line.id, line.name);
+            answer.lines.emplace_back(line.id, line.name);
         return answer;
     }
-    if (request.type == MsgType::IdcGet) {
-        Message answer = reply(true);
-        answer.text[0] = connection.idc;
-        return answer;
-    }
+    if (request.type() == msg::IdcGet::Type)
+        return msg::Reply{.ok = true, .text = connection.idc};
     for (const auto &line : lines) {
-        if (line.id == request.text[0]) {
+        if (line.id == request.as<msg::IdcSet>().id) {
             connection.idc = line.id;
             return reply(true);
         }
@@ -279,7 +280,7 @@ bool ClassService::requestLogs(int64_t classId, int64_t userId)
     Member *m = room->second->member(userId);
     if (!m)
         return false;
-    m->queue->post(Message(MsgType::EvSendLog));
+    m->queue->post(msg::EvSendLog{});
     return true;
 }
 

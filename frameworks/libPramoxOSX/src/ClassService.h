@@ -62,8 +62,8 @@ private:
         std::string idc;
     };
 
-    bool vouchedFor(const Message &join) const;
-    Message join(int64_t connectionId, Connection &connection, const Message &request);
+    bool vouchedFor(const msg::Join &join) const;
+    Message join(int64_t connectionId, Connection &connection, const msg::Join &request);
     Message serviceRequest(Connection &connection, const Message &request);
     int64_t clockNow() const;
 

@@ -2,6 +2,7 @@
 
 #include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
 #include "frameworks/libPramoxOSX/src/Behaviour.h"
+#include "frameworks/libPramoxOSX/src/ClassMessages.h"
 #include "frameworks/libPramoxOSX/src/ClientReplica.h"
 #include "frameworks/libPramoxOSX/src/EventDelivery.h"
 #include "frameworks/libPramoxOSX/src/EventQueue.h"
@@ -279,9 +280,15 @@ private:
 
     // Sends a request; a refused reply when the client has no line.
     Message call(const Message &request);
-    bool ok(const Message &request) { return call(request).num[0] != 0; }
-    bool simple(MsgType type, int64_t a = 0, int64_t b = 0, int64_t c = 0);
-    bool withText(MsgType type, const std::string &text, int64_t a = 0);
+    // Whether the service did it.
+    bool ok(const Message &request) { return replyOk(call(request)); }
+    // The reply's result number (0 when refused or unanswered).
+    int64_t result(const Message &request)
+    {
+        const Message answer = call(request);
+        const msg::Reply *r = answer.find<msg::Reply>();
+        return r ? r->result : 0;
+    }
     // Opens the line the launch code names: the embedded service, or a socket service.
     bool openLink();
     // Asks to join the launch code's class; the answer comes as EvJoin.
@@ -289,10 +296,7 @@ private:
     void queueOwn(Message event);
     // Hands the queued events to the sinks (EventDelivery.cpp); answers how many.
     int32_t deliverQueued();
-    void deliver(Message &event);
-    void deliverRoom(Message &event);
-    void deliverChatAndVote(Message &event);
-    void deliverPraiseAndTasks(Message &event);
+    void deliver(const Message &event);
     void reportNetwork();
 
     ClassService &m_service;

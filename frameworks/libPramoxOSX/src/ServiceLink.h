@@ -15,7 +15,7 @@ class ServiceLink
 {
 public:
     virtual ~ServiceLink() = default;
-    // A refused reply (num[0] 0) when the line is cut or down.
+    // A refused msg::Reply when the line is cut or down.
     virtual Message call(const Message &request) = 0;
     // Cuts the line as a lost connection would, and keeps it down until letBack.
     virtual void cut() = 0;

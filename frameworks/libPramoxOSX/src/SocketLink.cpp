@@ -1,5 +1,6 @@
 #include "frameworks/libPramoxOSX/src/SocketLink.h"
 
+#include "frameworks/libPramoxOSX/src/AllMessages.h"
 #include "frameworks/libPramoxOSX/src/Log.h"
 
 #include <cerrno>
@@ -116,7 +117,7 @@ void SocketLink::run()
                     continue;
                 lock.unlock();
                 if (reconnect())
-                    m_queue->post(Message(MsgType::EvLineBack));
+                    m_queue->post(msg::EvLineBack{});
                 continue;
             }
             fd = m_socket.get();
@@ -163,7 +164,7 @@ void SocketLink::take(std::string &frame)
         logLine("dropped a malformed frame from the class service");
         return;
     }
-    if (message.type != MsgType::Reply) {
+    if (!isAnswer(message.type())) {
         m_queue->post(std::move(message));
         return;
     }
@@ -188,7 +189,7 @@ void SocketLink::lineLost()
         m_reader = FrameReader();
     }
     m_changed.notify_all();
-    m_queue->post(Message(MsgType::EvLineLost));
+    m_queue->post(msg::EvLineLost{});
 }
 
 bool SocketLink::reconnect()

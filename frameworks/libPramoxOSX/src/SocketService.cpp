@@ -1,5 +1,6 @@
 #include "frameworks/libPramoxOSX/src/SocketService.h"
 
+#include "frameworks/libPramoxOSX/src/AllMessages.h"
 #include "frameworks/libPramoxOSX/src/Limits.h"
 #include "frameworks/libPramoxOSX/src/Log.h"
 
@@ -16,13 +17,6 @@ namespace {
 constexpr std::size_t ReadChunk = 64 * 1024;
 // Bytes read from one client before the others get their turn.
 constexpr std::size_t ReadPerTurn = 1024 * 1024;
-
-bool isRequest(MsgType type)
-{
-    const auto value = static_cast<uint16_t>(type);
-    return value >= static_cast<uint16_t>(MsgType::Join)
-           && value < static_cast<uint16_t>(MsgType::EvInit);
-}
 
 } // namespace
 
@@ -152,10 +146,10 @@ void SocketService::handleFrame(Client &client, const std::string &frame)
         logLine("client " + std::to_string(client.connection) + ": dropped a malformed frame of "
                 + std::to_string(frame.size()) + " bytes");
         answer = reply(false);
-    } else if (!isRequest(request.type)) {
+    } else if (!isRequest(request.type())) {
         logLine("client " + std::to_string(client.connection)
-                + ": dropped a frame that is no request (type "
-                + std::to_string(static_cast<uint16_t>(request.type)) + ")");
+                + ": dropped a frame that is no request (type " + std::to_string(request.type())
+                + ")");
         answer = reply(false);
     } else {
         answer = m_service.handle(client.connection, request);

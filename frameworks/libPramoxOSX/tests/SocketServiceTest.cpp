@@ -59,10 +59,9 @@ bool closedByService(int fd)
 
 TEST(FrameReaderTest, FramesSplitAnywhereComeOutWholeAndInOrder)
 {
-    pramox::Message first(pramox::MsgType::SetDataKey);
-    first.text[0] = "k";
-    first.text[1] = std::string(3000, 'v');
-    pramox::Message second(pramox::MsgType::Handdown);
+    const pramox::msg::SetDataKey firstBody{.key = "k", .value = std::string(3000, 'v')};
+    const pramox::Message first = firstBody;
+    const pramox::Message second = pramox::msg::Handdown{};
     const std::string bytes = framed(first) + framed(second);
     pramox::FrameReader reader;
     std::vector<pramox::Message> out;
@@ -75,8 +74,9 @@ TEST(FrameReaderTest, FramesSplitAnywhereComeOutWholeAndInOrder)
         }
     }
     ASSERT_EQ(out.size(), 2u);
-    EXPECT_EQ(out[0].text[1], first.text[1]);
-    EXPECT_EQ(out[1].type, pramox::MsgType::Handdown);
+    ASSERT_TRUE(out[0].find<pramox::msg::SetDataKey>());
+    EXPECT_EQ(out[0].as<pramox::msg::SetDataKey>().value, firstBody.value);
+    EXPECT_EQ(out[1].type(), pramox::msg::Handdown::Type);
     EXPECT_FALSE(reader.midFrame());
     EXPECT_FALSE(reader.failed());
 }
@@ -99,8 +99,9 @@ using SocketServiceTest = SocketClassTest;
 TEST_F(SocketServiceTest, BadFramesAreDroppedWithALogLineAndTheServiceGoesOn)
 {
     Participant &ann = enter(1, "Ann", UserRole::Teacher);
-    pramox::Message idc(pramox::MsgType::IdcGet);
-    pramox::Message event(pramox::MsgType::EvLeave);
+    const pramox::Message idc = pramox::msg::IdcGet{};
+    const pramox::Message event = pramox::msg::EvLeave{};
+    const pramox::Message answer = pramox::msg::IdcLines{};
     const struct
     {
         const char *what;
@@ -114,6 +115,7 @@ TEST_F(SocketServiceTest, BadFramesAreDroppedWithALogLineAndTheServiceGoesOn)
         {"truncated header", std::string(2, '\x05'), true, "ended inside a frame"},
         {"body that does not decode", header(5) + "hello", false, "malformed frame"},
         {"encoded event sent as a request", framed(event), false, "no request"},
+        {"encoded answer sent as a request", framed(answer), false, "no request"},
     };
     for (const auto &c : cases) {
         pramox::Fd raw = pramox::connectTo(*pramox::loopbackAddress(server->address()));
@@ -127,12 +129,12 @@ TEST_F(SocketServiceTest, BadFramesAreDroppedWithALogLineAndTheServiceGoesOn)
             // Refused, and the connection still serves a good request.
             pramox::Message answer;
             ASSERT_TRUE(readFrame(raw.get(), answer)) << c.what;
-            EXPECT_EQ(answer.type, pramox::MsgType::Reply);
-            EXPECT_EQ(answer.num[0], 0) << c.what;
+            ASSERT_TRUE(answer.find<pramox::msg::Reply>()) << c.what;
+            EXPECT_FALSE(pramox::replyOk(answer)) << c.what;
             ASSERT_TRUE(pramox::sendAll(raw.get(), framed(idc)));
             ASSERT_TRUE(readFrame(raw.get(), answer)) << c.what;
-            EXPECT_EQ(answer.num[0], 1) << c.what;
-            EXPECT_EQ(answer.text[0], "local");
+            ASSERT_TRUE(pramox::replyOk(answer)) << c.what;
+            EXPECT_EQ(answer.as<pramox::msg::Reply>().text, "local");
         }
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
         while (!logged(c.logged) && std::chrono::steady_clock::now() < deadline)
@@ -154,4 +156,25 @@ TEST_F(SocketServiceTest, RoomDataWrittenByOneSocketClientReachesTheOther)
     EXPECT_TRUE(waitFor(ann, "OnRoomDataKey lesson.topic=fractions"));
     ASSERT_TRUE(bo->RoomHandup("question"));
     EXPECT_TRUE(waitFor(ann, "OnRoomHandup 101"));
+}
+
+TEST_F(SocketServiceTest, AnswersOtherThanAPlainReplyReachTheCallerNotTheEventQueue)
+{
+    Participant &ann = enter(1, "Ann", UserRole::Teacher);
+    std::vector<IDCInfo> lines;
+    ASSERT_TRUE(ann->RoomIDCGetList(lines));
+    const auto offered = pramox::ClassService::dataCentres();
+    ASSERT_EQ(lines.size(), offered.size());
+    EXPECT_EQ(lines.front().id, offered.front().id);
+
+    LayoutInfo layout;
+    layout.m_module = 1;
+    layout.m_fw = 0.5f;
+    ASSERT_TRUE(ann->RoomLayoutSync(layout));
+    std::vector<LayoutInfo> layouts;
+    ann->GetAllSyncLayout(layouts);
+    ASSERT_EQ(layouts.size(), 1u);
+    EXPECT_FLOAT_EQ(layouts.front().m_fw, 0.5f);
+    settle();
+    EXPECT_FALSE(logged("no call waits for"));
 }
