@@ -1,7 +1,5 @@
 #include "frameworks/libPramoxOSX/src/RoomCore.h"
 
-#include "frameworks/libPramoxOSX/src/RecordCodec.h"
-
 #include <algorithm>
 
 namespace pramox {
@@ -76,32 +74,7 @@ void RoomCore::sendStudents(const Message &event)
 
 void RoomCore::announceUpdate(const Member &member, int32_t updateFlag)
 {
-    sendAll(userEvent(MsgType::EvUserUpdate, member.user, updateFlag));
-}
-
-Message userEvent(MsgType type, const UserInfo &user, int64_t number)
-{
-    Message event(type);
-    event.record = encodeUser(user);
-    event.num[0] = number;
-    return event;
-}
-
-Message numberEvent(MsgType type, int64_t a, int64_t b, int64_t c)
-{
-    Message event(type);
-    event.num[0] = a;
-    event.num[1] = b;
-    event.num[2] = c;
-    return event;
-}
-
-Message textEvent(MsgType type, const std::string &text, int64_t a)
-{
-    Message event(type);
-    event.text[0] = text;
-    event.num[0] = a;
-    return event;
+    sendAll(msg::EvUserUpdate{.user = member.user, .flags = updateFlag});
 }
 
 } // namespace pramox

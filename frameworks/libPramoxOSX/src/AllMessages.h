@@ -1,0 +1,55 @@
+#pragma once
+
+#include "frameworks/libPramoxOSX/src/ClassMessages.h"
+#include "frameworks/libPramoxOSX/src/Message.h"
+
+#include <algorithm>
+#include <array>
+
+// Every message body the codec knows. Each area's list goes in here once. Type numbers taken:
+//   1-499   the class (Message.h, ClassMessages.h)
+
+namespace pramox {
+
+namespace detail {
+
+template<class... Lists>
+struct JoinBodies;
+template<class... A>
+struct JoinBodies<BodyList<A...>>
+{
+    using type = BodyList<A...>;
+};
+template<class... A, class... B, class... Rest>
+struct JoinBodies<BodyList<A...>, BodyList<B...>, Rest...>
+{
+    using type = typename JoinBodies<BodyList<A..., B...>, Rest...>::type;
+};
+
+template<class... Body>
+constexpr bool typesUnique(BodyList<Body...>)
+{
+    std::array<MsgType, sizeof...(Body)> numbers{Body::Type...};
+    std::sort(numbers.begin(), numbers.end());
+    return std::adjacent_find(numbers.begin(), numbers.end()) == numbers.end()
+           && numbers.front() != 0;
+}
+
+} // namespace detail
+
+using AllBodies = detail::JoinBodies<msg::ClassBodies>::type;
+
+static_assert(detail::typesUnique(AllBodies{}), "two message bodies share a type number");
+
+// What a type number stands for, by the blocks above: the answer to a request, a request, or
+// (neither) an event. A line tells answers from events by this.
+constexpr bool isAnswer(MsgType type)
+{
+    return type >= 1 && type < 100;
+}
+constexpr bool isRequest(MsgType type)
+{
+    return type >= 100 && type < 300;
+}
+
+} // namespace pramox
