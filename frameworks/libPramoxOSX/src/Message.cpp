@@ -55,6 +55,16 @@ Decoder decoderFor(MsgType type)
 
 } // namespace
 
+Message reply(bool ok, int64_t result)
+{
+    // Most requests answer a bare yes or no: those replies are made once and shared.
+    static const Message yes = msg::Reply{.ok = true};
+    static const Message no = msg::Reply{.ok = false};
+    if (result == 0)
+        return ok ? yes : no;
+    return msg::Reply{.ok = ok, .result = result};
+}
+
 Message lineCut()
 {
     return msg::Reply{.ok = false, .lineCut = true};

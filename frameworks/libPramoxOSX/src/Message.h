@@ -102,8 +102,10 @@ public:
         : m_type(Body::Type)
         , m_ops(&bodyOpsOf<Body>)
     {
-        if constexpr (!std::is_empty_v<Body>)
+        if constexpr (!std::is_empty_v<Body>) {
+            m_size = static_cast<uint32_t>(bodyOpsOf<Body>.size(&body));
             m_body = std::make_shared<const Body>(std::move(body));
+        }
     }
 
     MsgType type() const { return m_type; }
@@ -135,12 +137,13 @@ public:
     }
 
     // Rough size on the wire, for the bandwidth figures.
-    std::size_t approximateSize() const { return 3 + (m_ops ? m_ops->size(bodyAddress()) : 0); }
+    std::size_t approximateSize() const { return 3 + m_size; }
 
 private:
     const void *bodyAddress() const { return m_body.get(); }
 
     MsgType m_type = 0;
+    uint32_t m_size = 0; // of the body, counted once when it is made
     const BodyOps *m_ops = nullptr;
     std::shared_ptr<const void> m_body;
 
@@ -165,10 +168,7 @@ struct Reply
 } // namespace msg
 
 // A reply with only a flag (and an optional number).
-inline Message reply(bool ok, int64_t result = 0)
-{
-    return msg::Reply{.ok = ok, .result = result};
-}
+Message reply(bool ok, int64_t result = 0);
 
 // Whether an answer is a reply that says done.
 inline bool replyOk(const Message &answer)

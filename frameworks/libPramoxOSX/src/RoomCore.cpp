@@ -17,23 +17,27 @@ Member *RoomCore::member(int64_t userId)
 
 Member *RoomCore::memberByConnection(int64_t connection)
 {
-    for (auto &[id, m] : m_members) {
-        if (m.connection == connection)
-            return &m;
-    }
-    return nullptr;
+    const auto it = m_byConnection.find(connection);
+    return it == m_byConnection.end() ? nullptr : member(it->second);
 }
 
 Member &RoomCore::add(Member member)
 {
     const int64_t id = member.id();
     m_order.push_back(id);
+    m_byConnection[member.connection] = id;
     return m_members.emplace(id, std::move(member)).first->second;
 }
 
 void RoomCore::remove(int64_t userId)
 {
-    m_members.erase(userId);
+    const auto it = m_members.find(userId);
+    if (it == m_members.end())
+        return;
+    const auto byConnection = m_byConnection.find(it->second.connection);
+    if (byConnection != m_byConnection.end() && byConnection->second == userId)
+        m_byConnection.erase(byConnection);
+    m_members.erase(it);
     m_order.erase(std::remove(m_order.begin(), m_order.end(), userId), m_order.end());
 }
 

@@ -61,6 +61,7 @@ private:
     int64_t m_classId;
     std::function<int64_t()> m_clock;
     std::map<int64_t, Member> m_members;
+    std::map<int64_t, int64_t> m_byConnection; // connection to user id
     std::vector<int64_t> m_order;
     BehaviourJournal m_journal;
 };

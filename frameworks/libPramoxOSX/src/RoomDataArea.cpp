@@ -58,9 +58,13 @@ RoomDataArea::setInteger(RoomCore &core, Member &caller, const std::string &key,
 {
     if (!validKey(key) || (isTeacherOnlyKey(key) && !caller.teacherSide()))
         return reply(false);
-    if (!m_integers.count(key) && m_integers.size() >= limits::RoomDataItems)
+    const auto it = m_integers.find(key);
+    if (it != m_integers.end())
+        it->second = value;
+    else if (m_integers.size() < limits::RoomDataItems)
+        m_integers.emplace(key, value);
+    else
         return reply(false);
-    m_integers[key] = value;
     core.sendAll(msg::EvData{
         .key = key, .value = value, .writer = caller.id(), .writerRole = caller.user.m_role});
     return reply(true);
