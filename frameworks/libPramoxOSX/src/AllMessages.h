@@ -6,8 +6,12 @@
 #include <algorithm>
 #include <array>
 
-// Every message body the codec knows. Each area's list goes in here once. Type numbers taken:
-//   1-499   the class (Message.h, ClassMessages.h)
+// Every message body the codec knows. Each area's list goes in here once. Type numbers come in
+// blocks of 500, one per area; inside a block, +1..+99 are answers, +100..+299 requests and
+// +300..+499 events. Blocks taken:
+//   0     the class (Message.h, ClassMessages.h)
+//   500   documents, whiteboards and annotations (DocMessages.h)
+//   1000  cameras, levels, media files and screen shares (MediaMessages.h)
 
 namespace pramox {
 
@@ -43,13 +47,14 @@ static_assert(detail::typesUnique(AllBodies{}), "two message bodies share a type
 
 // What a type number stands for, by the blocks above: the answer to a request, a request, or
 // (neither) an event. A line tells answers from events by this.
+constexpr MsgType AreaBlock = 500;
 constexpr bool isAnswer(MsgType type)
 {
-    return type >= 1 && type < 100;
+    return type % AreaBlock >= 1 && type % AreaBlock < 100;
 }
 constexpr bool isRequest(MsgType type)
 {
-    return type >= 100 && type < 300;
+    return type % AreaBlock >= 100 && type % AreaBlock < 300;
 }
 
 } // namespace pramox
