@@ -77,6 +77,11 @@ QString helperPath(const QString &tree)
     return tree + "/" + helperFolder + "/" + helperName;
 }
 
+QString updateKeyPath(const QString &tree)
+{
+    return tree + "/" + helperFolder + "/" + updateKeyName;
+}
+
 QString check(const QString &path, const QString &bundleName, QString *error)
 {
     QString ignored;

@@ -17,6 +17,8 @@ namespace InstalledTree {
 // The folder the client tree keeps its updater and its privileged helper in.
 inline constexpr const char *helperFolder = "libexec/orvandale";
 inline constexpr const char *helperName = "orvandale-update-helper";
+// The publisher's public key that update archives must be signed for, beside the helper.
+inline constexpr const char *updateKeyName = "update-key.pem";
 
 // A single, ordinary path component: not empty, no "/", not "." or "..", no leading "." or
 // "-", no control characters.
@@ -28,6 +30,8 @@ QString check(const QString &path, const QString &bundleName, QString *error);
 QString clientExecutable(const QString &tree, const QString &bundleName);
 // tree/libexec/orvandale/orvandale-update-helper
 QString helperPath(const QString &tree);
+// tree/libexec/orvandale/update-key.pem
+QString updateKeyPath(const QString &tree);
 // Whether only the administrator can change the file at path: it and every folder above it
 // belong to root and are writable by nobody else. Running a program with administrator rights
 // is only safe when that holds.

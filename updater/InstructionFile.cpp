@@ -1,6 +1,7 @@
 #include "updater/InstructionFile.h"
 
 #include "updater/ArchiveDownload.h"
+#include "updater/ArchiveSignature.h"
 #include "updater/InstalledTree.h"
 
 #include <QDir>
@@ -30,9 +31,14 @@ bool parse(const QByteArray &content, UpdateInstructions *instructions, QString 
         return false;
     }
     UpdateInstructions read;
-    QString *const targets[]
-        = {&read.downloadUrl, &read.launchCode, &read.bundleName, &read.productPath, &read.sha256};
-    const char *const keys[] = {"downloadUrl", "launchCode", "bundleName", "productPath", "sha256"};
+    QString *const targets[] = {&read.downloadUrl,
+                                &read.launchCode,
+                                &read.bundleName,
+                                &read.productPath,
+                                &read.sha256,
+                                &read.signature};
+    const char *const keys[]
+        = {"downloadUrl", "launchCode", "bundleName", "productPath", "sha256", "signature"};
     while (xml.readNextStartElement()) {
         if (xml.name() != QLatin1String("key")) {
             *error = QStringLiteral("a dictionary value without key");
@@ -106,6 +112,13 @@ bool validate(const UpdateInstructions &instructions, QString *error)
     static const QRegularExpression digest(QStringLiteral("^[0-9a-fA-F]{64}$"));
     if (!instructions.sha256.isEmpty() && !digest.match(instructions.sha256).hasMatch()) {
         *error = QStringLiteral("the archive digest is not a SHA-256 digest");
+        return false;
+    }
+    // A missing signature is refused when installing, after the download, where the user sees
+    // why; one that cannot be a signature is a damaged instruction file.
+    if (!instructions.signature.isEmpty()
+        && !ArchiveSignature::isWellFormed(instructions.signature)) {
+        *error = QStringLiteral("the archive signature is not an Ed25519 signature");
         return false;
     }
     return true;

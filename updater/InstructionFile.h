@@ -6,7 +6,8 @@ namespace updater {
 
 // What the client hands over to the updater in its instruction file "Updater.plist", a property
 // list whose root dictionary holds these texts under the keys "downloadUrl", "launchCode",
-// "bundleName", "productPath" and, when the client knows the archive's digest, "sha256".
+// "bundleName", "productPath" and, when the version information names them, "sha256" (the
+// archive's digest) and "signature" (its Ed25519 signature, base64).
 struct UpdateInstructions
 {
     QString downloadUrl; // the new version's zip archive
@@ -14,6 +15,7 @@ struct UpdateInstructions
     QString bundleName;  // the client executable's name under bin/ of the installed tree
     QString productPath; // the installed client tree (the install prefix)
     QString sha256;      // lower-case hex digest the archive must match; empty when not given
+    QString signature;   // base64 Ed25519 signature over the archive; installing needs one
 };
 
 namespace InstructionFile {

@@ -1,5 +1,6 @@
 #include "updater/UpdateInstaller.h"
 
+#include "updater/ArchiveSignature.h"
 #include "updater/ArchiveUnpacker.h"
 #include "updater/InstalledTree.h"
 #include "updater/PrivilegedRunner.h"
@@ -68,6 +69,14 @@ UpdateInstaller::Result UpdateInstaller::install(const QString &archivePath,
     if (installed.isEmpty())
         return failure(
             QStringLiteral("refusing to replace %1: %2").arg(instructions.productPath, error));
+    // Nothing of the archive is read for unpacking before its publisher is known.
+    if (!ArchiveSignature::verify(
+            archivePath, instructions.signature, InstalledTree::updateKeyPath(installed), &error)) {
+        qInfo().noquote() << "the update archive is refused:" << error;
+        // A damaged download may come right on a second try; a missing signature or key not.
+        return failure(error + QStringLiteral("; the installed client is unchanged"),
+                       !instructions.signature.isEmpty());
+    }
 
     QTemporaryDir unzipFolder(workFolder + "/unpack-XXXXXX");
     if (!unzipFolder.isValid())

@@ -9,7 +9,8 @@ namespace updater {
 
 class PrivilegedRunner;
 
-// Installs a downloaded archive: checks its digest when the instructions carry one, unpacks it
+// Installs a downloaded archive: checks its digest when the instructions carry one and its
+// signature against the installed tree's update key (see ArchiveSignature), unpacks it
 // into a fresh private folder, and puts the new client in the place of the installed one, as the
 // user when the client folder is the user's and through the privileged helper when a plain file
 // operation is refused. Runs on the updater's work thread; touches no window.

@@ -1,8 +1,9 @@
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/TestHttpServer.h"
 #include "updater/AppDelegate.h"
 #include "updater/UpdatePaths.h"
 #include "updater/tests/TestArchive.h"
-#include "testsupport/TestHttpServer.h"
+#include "updater/tests/TestSigning.h"
 #include "updater/tests/TestTrees.h"
 
 #include <QCryptographicHash>
@@ -93,6 +94,7 @@ protected:
                                                  {"productPath", productPath}};
         if (!sha256.isEmpty())
             values.append({"sha256", sha256});
+        values.append({"signature", TestSigning::sign(m_archive)});
         QFile file(UpdatePaths::instructionFile());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(plist(values));
@@ -175,6 +177,29 @@ TEST_F(AppDelegateTest, AFailedDownloadOffersRetryAndQuitButNeverTheRelaunch)
     ASSERT_TRUE(settles(delegate));
     EXPECT_EQ(delegate.state(), AppDelegate::State::Ready);
     EXPECT_EQ(TestTrees::startClient(m_installed), "2|0");
+    EXPECT_EQ(m_terminated, 0);
+}
+
+TEST_F(AppDelegateTest, AnArchiveNotSignedByThePublisherIsRefusedWithItsReason)
+{
+    // The server hands out another archive than the one the version information signed.
+    const QString forged = m_folder.path() + "/forged.zip";
+    ASSERT_TRUE(TestArchive::make(forged, TestArchive::client("6")));
+    QFile forgedFile(forged);
+    ASSERT_TRUE(forgedFile.open(QIODevice::ReadOnly));
+    m_server.setResponse("/orvandale.zip",
+                         {200, forgedFile.readAll(), TestHttpServer::Delivery::Whole, {}});
+    writeInstructions(m_server.url("/orvandale.zip").toString(), m_installed);
+    AppDelegate delegate(m_options);
+    delegate.applicationDidFinishLaunching();
+    ASSERT_TRUE(settles(delegate));
+    EXPECT_EQ(delegate.state(), AppDelegate::State::Failed);
+    EXPECT_TRUE(delegate.updateLabel()->text().contains("signature does not verify"))
+        << delegate.updateLabel()->text().toStdString();
+    EXPECT_FALSE(delegate.loadButton()->isEnabled());
+    EXPECT_TRUE(delegate.quitButton()->isVisible());
+    EXPECT_EQ(TestTrees::snapshot(m_installed), m_oldSnapshot);
+    EXPECT_EQ(TestTrees::startClient(m_installed), "1|0");
     EXPECT_EQ(m_terminated, 0);
 }
 

@@ -4,6 +4,7 @@
 #include "updater/InstructionFile.h"
 #include "updater/LaunchArgument.h"
 #include "updater/UpdatePaths.h"
+#include "updater/tests/TestSigning.h"
 #include "updater/tests/TestTrees.h"
 
 #include <QDir>
@@ -29,7 +30,8 @@ TEST(HandOverTest, TheUpdaterReadsWhatTheClientHandsOver)
         .writePlistFileInLibrary("https://downloads.example.org/orvandale-2.zip?sig=a&b=<c>",
                                  QString::fromUtf8("vantixorva-班级=7&user=42"),
                                  installed,
-                                 digest);
+                                 digest,
+                                 TestSigning::sign("archive"));
 
     EXPECT_EQ(UpdaterHandOver::instructionFilePath(), UpdatePaths::instructionFile());
     EXPECT_TRUE(QFileInfo(UpdaterHandOver::copiedUpdaterPath()).isExecutable());
@@ -44,6 +46,7 @@ TEST(HandOverTest, TheUpdaterReadsWhatTheClientHandsOver)
     EXPECT_EQ(read.bundleName, "orvandale");
     EXPECT_EQ(read.productPath, installed);
     EXPECT_EQ(read.sha256, digest.toLower());
+    EXPECT_EQ(read.signature, TestSigning::sign("archive"));
     EXPECT_TRUE(InstructionFile::validate(read, &error)) << error.toStdString();
     EXPECT_EQ(LaunchArgument::relaunchArguments(read.launchCode),
               QStringList{QString::fromUtf8("vantixorva-班级=7&user=42")});

@@ -1,10 +1,11 @@
 #include "room/UpdaterHandOver.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/TestHttpServer.h"
 #include "updater/AppDelegate.h"
 #include "updater/InstalledTree.h"
 #include "updater/UpdatePaths.h"
 #include "updater/tests/TestArchive.h"
-#include "testsupport/TestHttpServer.h"
+#include "updater/tests/TestSigning.h"
 #include "updater/tests/TestTrees.h"
 
 #include <QCryptographicHash>
@@ -179,6 +180,8 @@ TEST(InstalledUpdateTest, AnInstalledClientIsUpdatedAndRelaunchedWithItsLaunchCo
     const QString prefix = QFileInfo(folder.path()).canonicalFilePath() + "/opt/orvandale";
     const CommandResult installed = installBuildInto(prefix);
     ASSERT_TRUE(installed.ok) << installed.output.toStdString();
+    // This build names no release key; the publisher's key of this test takes its place.
+    ASSERT_TRUE(TestSigning::installKey(prefix));
     QString error;
     ASSERT_EQ(InstalledTree::check(prefix, "orvandale", &error), prefix)
         << "the updater accepts what cmake --install made: " << error.toStdString();
@@ -193,6 +196,7 @@ TEST(InstalledUpdateTest, AnInstalledClientIsUpdatedAndRelaunchedWithItsLaunchCo
     const QString next = folder.path() + "/next/orvandale";
     const CommandResult nextInstalled = installBuildInto(next);
     ASSERT_TRUE(nextInstalled.ok) << nextInstalled.output.toStdString();
+    ASSERT_TRUE(TestSigning::installKey(next));
     {
         QFile added(next + "/share/orvandale/release-notes.txt");
         ASSERT_TRUE(added.open(QIODevice::WriteOnly));
@@ -222,7 +226,8 @@ TEST(InstalledUpdateTest, AnInstalledClientIsUpdatedAndRelaunchedWithItsLaunchCo
             launchCode,
             prefix,
             QString::fromLatin1(
-                QCryptographicHash::hash(archiveBytes, QCryptographicHash::Sha256).toHex()));
+                QCryptographicHash::hash(archiveBytes, QCryptographicHash::Sha256).toHex()),
+            TestSigning::sign(archiveBytes));
     EXPECT_TRUE(QFileInfo(UpdaterHandOver::copiedUpdaterPath()).isExecutable());
     ASSERT_TRUE(QFile::exists(UpdatePaths::instructionFile()));
 

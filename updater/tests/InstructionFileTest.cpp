@@ -25,7 +25,8 @@ UpdateInstructions valid()
             "vantixt://vantixorva-code",
             "orvandale",
             "/opt/orvandale",
-            QString(64, 'a')};
+            QString(64, 'a'),
+            {}};
 }
 
 } // namespace
@@ -122,6 +123,13 @@ TEST(InstructionFileTest, ValidatesAddressNameFolderAndDigest)
         {"empty folder", [](UpdateInstructions &i) { i.productPath.clear(); }, false},
         {"short digest", [](UpdateInstructions &i) { i.sha256 = "abc"; }, false},
         {"digest not hex", [](UpdateInstructions &i) { i.sha256 = QString(64, 'g'); }, false},
+        {"signature", [](UpdateInstructions &i) { i.signature = QString(86, 'A') + "=="; }, true},
+        {"signature of 63 bytes",
+         [](UpdateInstructions &i) { i.signature = QString(84, 'A'); },
+         false},
+        {"signature not base64",
+         [](UpdateInstructions &i) { i.signature = QString(86, '*') + "=="; },
+         false},
     };
     for (const auto &c : cases) {
         UpdateInstructions instructions = valid();

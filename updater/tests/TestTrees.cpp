@@ -1,6 +1,7 @@
 #include "updater/tests/TestTrees.h"
 
 #include "testsupport/TestEnvironment.h"
+#include "updater/tests/TestSigning.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -37,6 +38,7 @@ void makeClient(const QString &path,
     QFile versionFile(path + "/share/orvandale/version");
     if (versionFile.open(QIODevice::WriteOnly))
         versionFile.write(version);
+    TestSigning::installKey(path);
     if (!helper.isEmpty()) {
         QDir().mkpath(path + "/libexec/orvandale");
         QFile::copy(helper, path + "/libexec/orvandale/orvandale-update-helper");

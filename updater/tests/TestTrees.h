@@ -12,7 +12,7 @@ namespace TestTrees {
 
 QByteArray recorderScript();
 // Makes a client tree at path: bin/<bundleName> (the recorder), share/orvandale/version and,
-// when given, the privileged helper in libexec/orvandale.
+// the test update key (TestSigning) and, when given, the privileged helper in libexec/orvandale.
 void makeClient(const QString &path,
                 const QByteArray &version,
                 const QString &bundleName = "orvandale",

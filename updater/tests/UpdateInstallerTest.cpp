@@ -1,7 +1,9 @@
 #include "testsupport/TestEnvironment.h"
+#include "updater/InstalledTree.h"
 #include "updater/PrivilegedRunner.h"
 #include "updater/UpdateInstaller.h"
 #include "updater/tests/TestArchive.h"
+#include "updater/tests/TestSigning.h"
 #include "updater/tests/TestTrees.h"
 
 #include <QCryptographicHash>
@@ -68,7 +70,9 @@ protected:
         m_work = m_folder.path() + "/work";
         QDir().mkpath(m_work);
         ASSERT_TRUE(TestArchive::make(archive(), TestArchive::client("2")));
-        m_instructions = {"https://example.org/o.zip", {}, "orvandale", m_installed, {}};
+        m_instructions = {"https://example.org/o.zip", {}, "orvandale", m_installed, {}, {}};
+        m_instructions.signature = TestSigning::signFile(archive());
+        ASSERT_FALSE(m_instructions.signature.isEmpty());
         m_oldSnapshot = TestTrees::snapshot(m_installed);
         // The installation runs on this thread here, so its log lines can be collected plainly.
         g_log.clear();
@@ -126,6 +130,74 @@ TEST_F(UpdateInstallerTest, AnArchiveNotMatchingItsDigestIsNotUnpacked)
     EXPECT_TRUE(result.canRetry);
     EXPECT_TRUE(result.message.contains("SHA-256"));
     expectOldClientKept("wrong digest");
+}
+
+// Each way an archive's publisher can fail to be shown: nothing is unpacked, the installed
+// client stays as it was, and the user reads why.
+TEST_F(UpdateInstallerTest, AnArchiveWithoutAGoodSignatureIsNotUnpacked)
+{
+    const QString key = InstalledTree::updateKeyPath(m_installed);
+    const auto writeKey = [&](const QByteArray &pem) {
+        QFile file(key);
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.write(pem);
+    };
+    struct Case
+    {
+        const char *name;
+        std::function<void()> prepare;
+        const char *message;
+        bool canRetry;
+    };
+    const Case cases[] = {
+        {"unsigned", [&] { m_instructions.signature.clear(); }, "not signed", false},
+        {"signed over other bytes",
+         [&] { m_instructions.signature = TestSigning::sign("another archive"); },
+         "does not verify",
+         true},
+        {"not base64 of 64 bytes",
+         [&] { m_instructions.signature = "c2hvcnQ="; },
+         "not an Ed25519 signature",
+         true},
+        {"signed for another key",
+         [&] { writeKey(TestSigning::strangerKeyPem()); },
+         "does not verify",
+         true},
+        {"no key installed", [&] { QFile::remove(key); }, "no update key", true},
+        {"key not a key",
+         [&] { writeKey("-----BEGIN PUBLIC KEY-----\nAAAA\n"); },
+         "not an Ed25519",
+         true},
+        {"key others may change",
+         [&] { QFile::setPermissions(key, QFile::permissions(key) | QFile::WriteGroup); },
+         "changed by other users",
+         true},
+        {"key reached through a link",
+         [&] {
+             QFile::rename(key, m_folder.path() + "/elsewhere.pem");
+             QFile::link(m_folder.path() + "/elsewhere.pem", key);
+         },
+         "not a plain file",
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestTrees::makeClient(m_installed, "1", "orvandale", ORV_UPDATE_HELPER_PATH);
+        QFile::remove(m_folder.path() + "/elsewhere.pem");
+        ASSERT_TRUE(TestArchive::make(archive(), TestArchive::client("2")));
+        m_instructions.signature = TestSigning::signFile(archive());
+        c.prepare();
+        const QMap<QString, QString> before = TestTrees::snapshot(m_installed);
+
+        const UpdateInstaller::Result result = install();
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.canRetry, c.canRetry);
+        EXPECT_TRUE(result.message.contains(c.message)) << result.message.toStdString();
+        EXPECT_TRUE(result.message.contains("the installed client is unchanged"));
+        EXPECT_EQ(TestTrees::snapshot(m_installed), before);
+        EXPECT_EQ(TestTrees::startClient(m_installed), "1|0");
+        EXPECT_FALSE(QFile::exists(archive())) << "the refused archive is removed";
+    }
 }
 
 TEST_F(UpdateInstallerTest, NeverTouchesAFolderThatIsNotAnInstalledClient)
