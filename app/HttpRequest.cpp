@@ -49,6 +49,13 @@ int statusOf(QNetworkReply *reply)
     return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }
 
+// A reply that came whole with status 200. A connection lost half-way still carries the status
+// of its head, so the status alone would take a cut-off body for the whole.
+bool cameWhole(QNetworkReply *reply)
+{
+    return reply->error() == QNetworkReply::NoError && statusOf(reply) == 200;
+}
+
 bool isWebUrl(const QUrl &url)
 {
     return url.isValid() && !url.host().isEmpty()
@@ -225,7 +232,7 @@ void HttpRequest::startDownload(const QUrl &url,
                 file->write(reply->readAll());
                 const bool written = file->error() == QFileDevice::NoError;
                 file->close();
-                if (*exceeded || !written || statusOf(reply) != 200 || !completion)
+                if (*exceeded || !written || !cameWhole(reply) || !completion)
                     return;
                 if (withLocation)
                     completion(true, {{"location", QUrl::fromLocalFile(file->fileName())}});
@@ -245,6 +252,28 @@ void HttpRequest::uploadWithUrlString(const QString &urlString,
         const QString base = m_baseUrlProvider ? m_baseUrlProvider() : QString();
         startUpload(QUrl(base + urlString, QUrl::StrictMode), body, std::move(completeHandler));
     });
+}
+
+void HttpRequest::uploadImage(const ImageUploadForm &form,
+                              std::function<void(const QStringList &addresses)> completion)
+{
+    QVariantMap params;
+    for (const auto &[name, value] : form.fields)
+        params.insert(name, value);
+    params.insert(QStringLiteral("fileName"), form.fileName);
+    params.insert(form.fileField, form.fileData);
+    uploadWithUrlString(
+        form.path, params, [completion = std::move(completion)](bool ok, const QVariant &reply) {
+            QStringList addresses;
+            if (ok) {
+                const QVariantList data = reply.toMap().value("data").toList();
+                for (const QVariant &address : data) {
+                    if (address.typeId() == QMetaType::QString)
+                        addresses.append(address.toString());
+                }
+            }
+            completion(addresses);
+        });
 }
 
 void HttpRequest::startUpload(const QUrl &url,
@@ -288,7 +317,7 @@ void HttpRequest::startUpload(const QUrl &url,
                                       << QString::fromUtf8(document.toJson(QJsonDocument::Compact));
                 if (!completion)
                     return;
-                if (!parsed || statusOf(reply) != 200)
+                if (!parsed || !cameWhole(reply))
                     completion(false, {});
                 else
                     completion(true, object);
@@ -343,7 +372,7 @@ void HttpRequest::checkVersionForCompleteResult(
         connect(reply, &QNetworkReply::finished, this, [reply, exceeded, completion] {
             reply->deleteLater();
             const QByteArray data = reply->read(VersionReplyCap + 1);
-            if (*exceeded || data.size() > VersionReplyCap || statusOf(reply) != 200) {
+            if (*exceeded || data.size() > VersionReplyCap || !cameWhole(reply)) {
                 completion({}, false);
                 return;
             }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ImageUploader.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -51,7 +53,9 @@ public:
 // The program's one HTTP helper: pictures to and from the class's picture server, and the version
 // file. One network access manager on the main thread carries every request, and every handler
 // runs on the main thread, whichever thread made the call.
-class HttpRequest : public QObject
+class HttpRequest
+    : public QObject
+    , public ImageUploader
 {
     Q_OBJECT
 public:
@@ -84,6 +88,11 @@ public:
     void uploadWithUrlString(const QString &urlString,
                              const QVariantMap &params,
                              std::function<void(bool, const QVariant &)> completeHandler);
+    // ImageUploader: the form's text fields and its file as the upload's parameters (the file's
+    // bytes under the file field's name, its name under "fileName"); completion gets the reply's
+    // "data" entry as texts, or an empty list.
+    void uploadImage(const ImageUploadForm &form,
+                     std::function<void(const QStringList &addresses)> completion) override;
     // The upload's five headers. Accept-Encoding is listed but left to Qt on the wire: set by
     // hand, it would stop Qt from decoding the reply.
     static QVariantMap getAllHTTPHeaderFields();

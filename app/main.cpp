@@ -5,6 +5,7 @@
 #include "app/HttpRequest.h"
 #include "app/UrlEvents.h"
 #include "app/VersionUpdateWindowController.h"
+#include "app/VoteTransformManager.h"
 #include "frameworks/site/src/SiteServer.h"
 #include "platform/LinkHandOff.h"
 #include "platform/PostService.h"
@@ -48,6 +49,13 @@ int main(int argc, char **argv)
         site.publishSiteSettings();
         HttpRequest::setDefaultVersionFileUrl(site.versionFileUrl());
     }
+
+    // Vote and chat pictures go up through the HTTP helper, naming the site the diagnostic
+    // service learnt at join.
+    VoteTransformManager::sharedInstanced()->setUploader(std::shared_ptr<ImageUploader>(
+        HttpRequest::sharedInstanced(), [](ImageUploader *) { /* lives for the whole run */ }));
+    VoteTransformManager::sharedInstanced()->setSiteIdProvider(
+        [] { return PostService::sharePostService()->userSiteId(); });
 
     AppDelegate delegate;
     QObject::connect(&handOff, &LinkHandOff::raiseRequested, &delegate, &AppDelegate::bringToFront);

@@ -1,5 +1,6 @@
 #include "app/HttpRequest.h"
 #include "app/HttpRequestVersion.h"
+#include "frameworks/site/src/SiteServer.h"
 #include "platform/AppVersion.h"
 #include "platform/UserDefaults.h"
 #include "testsupport/TestHttpServer.h"
@@ -9,6 +10,7 @@
 #include <QJsonDocument>
 #include <QTest>
 #include <QThread>
+#include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
@@ -259,6 +261,56 @@ TEST_F(HttpRequestTest, UploadSendsTheHeadersAndTheFormButLeavesAcceptEncodingTo
     EXPECT_EQ(HttpRequest::getAllHTTPHeaderFields().value("Accept-Encoding"), "gzip, deflate, br");
 }
 
+// The picture uploads' form, as the vote and chat pictures send it, through the site stand-in: the
+// addresses come back and name the picture that went up.
+TEST_F(HttpRequestTest, APictureFormGoesUpAndItsAddressesBringItBack)
+{
+    SiteServer site;
+    ASSERT_TRUE(site.listen());
+    request->setBaseUrlProvider([&site] { return site.baseUrl().toString(); });
+    ImageUploadForm form;
+    form.path = "/info/upload/deal";
+    form.fields = {{"siteId", "7"}, {"specs", "120,90,100,0"}};
+    form.fileField = "imageData";
+    form.fileName = "板书 \"1\".jpg";
+    form.fileData = QByteArray("\xff\xd8 picture bytes \xff\xd9", 21);
+
+    QStringList addresses;
+    bool done = false;
+    request->uploadImage(form, [&](const QStringList &list) {
+        addresses = list;
+        done = QThread::currentThread() == qApp->thread();
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 20000));
+    ASSERT_GE(addresses.size(), 2);
+    EXPECT_EQ(site.pictureCount(), 1);
+
+    const QString key = QUrlQuery(QUrl(addresses.at(1))).queryItemValue("imageKey");
+    QByteArray fetched;
+    bool fetchedDone = false;
+    request->downloadWithUrlString(
+        "/info/download/doc", {{"imageKey", key}}, [&](bool, const QVariantMap &reply) {
+            QFile file(reply.value("location").toUrl().toLocalFile());
+            if (file.open(QIODevice::ReadOnly))
+                fetched = file.readAll();
+            fetchedDone = true;
+        });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fetchedDone; }, 20000));
+    EXPECT_EQ(fetched, form.fileData);
+
+    // A refusal gives the caller no addresses.
+    server.setResponse("/info/upload/deal",
+                       {500, R"({"data":["a","b"]})", TestHttpServer::Delivery::Whole, {}});
+    request->setBaseUrlProvider([this] { return server.url("").toString(); });
+    done = false;
+    request->uploadImage(form, [&](const QStringList &list) {
+        addresses = list;
+        done = true;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 20000));
+    EXPECT_TRUE(addresses.isEmpty());
+}
+
 TEST_F(HttpRequestTest, UploadToAnUnreachableServerFails)
 {
     request->setBaseUrlProvider([] { return QStringLiteral("http://127.0.0.1:1"); });
@@ -293,13 +345,18 @@ TEST_F(HttpRequestTest, ADownloadThatFailsCallsNothing)
     server.setResponse(
         "/big",
         {200, QByteArray(HttpRequest::PictureCap + 1, 'x'), TestHttpServer::Delivery::Whole, {}});
-    int calls = 0;
-    auto count = [&](bool, const QVariantMap &) { ++calls; };
+    // Cut off half-way: the head said 200, the body never came whole.
+    server.setResponse("/short",
+                       {200, QByteArray(100000, 'y'), TestHttpServer::Delivery::Short, {}});
+    // Held in shared state: a handler called after the test would otherwise write a dead frame.
+    auto calls = std::make_shared<int>(0);
+    auto count = [calls](bool, const QVariantMap &) { ++*calls; };
     request->downloadWithUrlString("/info/download/doc", {{"imageKey", "missing"}}, count);
     request->downloadWithUrlString(server.url("/big").toString(), {}, count);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestCount() == 2; }, 20000));
-    QTest::qWait(500);
-    EXPECT_EQ(calls, 0);
+    request->downloadWithUrlString("/short", {{"imageKey", "k"}}, count);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestCount() == 3; }, 20000));
+    QTest::qWait(1000);
+    EXPECT_EQ(*calls, 0);
 }
 
 TEST_F(HttpRequestTest, VersionFileIsFetchedOnlyWhenItIsAnObject)
