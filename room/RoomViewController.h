@@ -193,6 +193,8 @@ public:
     void hidePromptWindow();
     static double getTextHeight(const QString &text, double width);
     void showTipsView(const QString &text);
+    // The diagnostic upload's result as a tip: "End" and "Fail" each have one, "Play" none.
+    void postLogStatus(const QString &status) override;
     void hidenTipsLabel();
     // The rectangle with the origin at the view's bottom left.
     void showGuideView(const QRectF &rect);

@@ -212,6 +212,14 @@ double RoomViewController::getTextHeight(const QString &text, double width)
 
 // --- the tip box ---------------------------------------------------------------------------------
 
+void RoomViewController::postLogStatus(const QString &status)
+{
+    if (status == QLatin1String("End"))
+        showTipsView(QStringLiteral("故障报告发送成功"));
+    else if (status == QLatin1String("Fail"))
+        showTipsView(QStringLiteral("故障报告发送失败"));
+}
+
 void RoomViewController::showTipsView(const QString &text)
 {
     m_tipsArray.append(text);

@@ -287,6 +287,27 @@ TEST_F(RoomDataTest, ThePreviewSettingTellsAStudent)
     room->setMyUser(nullptr);
 }
 
+TEST_F(RoomDataTest, TheFaultReportResultIsATip)
+{
+    const struct
+    {
+        const char *status;
+        const char *tip; // none when empty
+    } cases[]
+        = {{"Play", ""}, {"End", "故障报告发送成功"}, {"Fail", "故障报告发送失败"}, {"end", ""}};
+    for (const auto &c : cases) {
+        const qsizetype before = room->tipsArray().size();
+        room->postLogStatus(c.status);
+        if (*c.tip) {
+            ASSERT_EQ(room->tipsArray().size(), before + 1) << c.status;
+            EXPECT_EQ(room->tipsArray().constLast(), QString::fromUtf8(c.tip));
+        } else {
+            EXPECT_EQ(room->tipsArray().size(), before) << c.status;
+        }
+    }
+    EXPECT_EQ(child->tipsLabel()->text(), "故障报告发送成功") << "the first tip shows first";
+}
+
 TEST_F(RoomDataTest, KnownAndUnknownKeysThatNeedNothingChangeNothing)
 {
     const QString before = stored("handUp");
