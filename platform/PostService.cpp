@@ -334,7 +334,9 @@ void PostService::send(const std::shared_ptr<Upload> &upload)
         const QString text = QString::fromUtf8(reply->read(ReplyCap));
         qInfo().noquote() << "INFO: postDataToService url ==" << text.left(300);
         upload->folder.reset();
-        if (*exceeded || !text.startsWith(QLatin1String("http"))) {
+        // An answer cut off on the way would name a file the site does not have.
+        if (*exceeded || reply->error() != QNetworkReply::NoError
+            || !text.startsWith(QLatin1String("http"))) {
             report(upload, "Fail");
             return;
         }

@@ -222,15 +222,21 @@ TEST_F(PostServiceTest, FailuresOfTheUploadOrTheReportFail)
         QByteArray uploadReply;
         int reportStatus;
         QByteArray reportReply;
+        TestHttpServer::Delivery uploadDelivery = TestHttpServer::Delivery::Whole;
     } cases[] = {
         {"upload answers no address", 200, "<html>error</html>", 200, "<r>ok</r>"},
         {"report says fail", 200, "http://site/1.zip", 200, "<r>fail</r>"},
         {"report with an error status", 200, "http://site/1.zip", 500, "<r>ok</r>"},
         {"report not xml", 200, "http://site/1.zip", 200, "{\"ok\":1"},
+        {"upload answer cut off",
+         200,
+         "http://site/traces/a-long-address-cut-in-half.zip",
+         200,
+         "<r>ok</r>",
+         TestHttpServer::Delivery::Short},
     };
     for (const auto &c : cases) {
-        server.setResponse("/traupload",
-                           {c.uploadStatus, c.uploadReply, TestHttpServer::Delivery::Whole, {}});
+        server.setResponse("/traupload", {c.uploadStatus, c.uploadReply, c.uploadDelivery, {}});
         server.setResponse("/api",
                            {c.reportStatus, c.reportReply, TestHttpServer::Delivery::Whole, {}});
         EXPECT_EQ(sendAndWait(2), (QStringList{"Play", "Fail"})) << c.why;
