@@ -63,6 +63,7 @@ int32_t ClassRoom::join(int64_t connection,
     m_classState.welcome(m_core, joiner);
     m_votes.welcome(m_core, joiner);
     m_cards.welcome(m_core, joiner);
+    m_documents.welcome(m_core, joiner);
     m_core.sendAllExcept(userId, userEvent(MsgType::EvUserJoin, joiner.user));
     return JoinResult::Ok;
 }
@@ -198,6 +199,20 @@ Message ClassRoom::handle(Member &caller, const Message &request)
     case MsgType::TaskUpload:
     case MsgType::TaskRequest:
         return m_behaviour.handle(m_core, caller, request);
+    case MsgType::DocNewBoard:
+    case MsgType::DocUploadBegin:
+    case MsgType::DocUploadPage:
+    case MsgType::DocUploadEnd:
+    case MsgType::DocGoto:
+    case MsgType::DocPublish:
+    case MsgType::DocSave:
+    case MsgType::DocClose:
+    case MsgType::DocRename:
+    case MsgType::AnnoAdd:
+    case MsgType::AnnoModify:
+    case MsgType::AnnoRemove:
+    case MsgType::AnnoRemoveAll:
+        return m_documents.handle(m_core, caller, request, m_presence.presenter());
     default:
         return m_classState.handle(m_core, caller, request, m_presence.presenter());
     }

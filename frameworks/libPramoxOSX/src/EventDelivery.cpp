@@ -75,6 +75,10 @@ void RoutineClient::deliver(Message &event)
         deliverChatAndVote(event);
         return;
     }
+    if (event.type >= MsgType::EvDocOpened && event.type <= MsgType::EvDocConverted) {
+        deliverDocs(event);
+        return;
+    }
     if (event.type >= MsgType::EvPraiseSet && event.type <= MsgType::EvTaskAnswer) {
         deliverPraiseAndTasks(event);
         return;
@@ -116,6 +120,7 @@ void RoutineClient::deliverRoom(Message &event)
             room->OnRoomLeave(static_cast<int32_t>(a));
         m_joined = false;
         m_replica.clear();
+        m_docs.clear();
         return;
     case MsgType::EvUserJoin:
     case MsgType::EvUserUpdate: {

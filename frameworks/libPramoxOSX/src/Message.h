@@ -95,6 +95,20 @@ enum class MsgType : uint16_t {
                     // text[2] receiver name; num[2] 1 for a batch
     PraiseRecvList, // text[0] type, num[0] max users
     PraiseTotal,    // text[0] type
+    DocNewBoard,    // text[0] name, num[0] type, num[1] go to it, num[2] show it to the others
+    DocUploadBegin, // text[0] name, num[0] type, num[1] pages; reply num[1] document id
+    DocUploadPage,  // num[0] document, num[1] page, num[2] width, num[3] height; text[0] XML;
+                    // record: SWF data
+    DocUploadEnd,   // num[0] document
+    DocGoto,        // num[0] document, num[1] page, num[2] step, num[3] the others follow
+    DocPublish,     // num[0] document, num[1] publish
+    DocSave,        // num[0] document
+    DocClose,       // num[0] document
+    DocRename,      // num[0] document, text[0] name
+    AnnoAdd,        // num[0] document, num[1] page; record: annotation; reply num[1] its id
+    AnnoModify,     // num[0] document, num[1] page; record: annotation
+    AnnoRemove,     // num[0] document, num[1] page, num[2] annotation id
+    AnnoRemoveAll,  // num[0] document, num[1] page
 
     // --- events ---
     EvInit = 300,   // num[0] ok (made by the client itself)
@@ -153,11 +167,22 @@ enum class MsgType : uint16_t {
     EvPraiseInfo,
     EvPraiseSend,
     EvPraiseBatch,
-    EvPraiseTotal,  // num[0] result, text[0] type, num[1] total
-    EvPraiseList,   // num[0] result, text[0] type; texts: CPraiseInfo records
-    EvPraiseNotify, // text[0] type, num[0] from, num[1] to, num[2] time, num[3] action,
-                    // text[1] comment; texts[0], texts[1]: the two CPraiseUserInfo records
-    EvTaskAnswer,   // text[0] key, num[0] type, num[1] result, text[1] JSON
+    EvPraiseTotal,   // num[0] result, text[0] type, num[1] total
+    EvPraiseList,    // num[0] result, text[0] type; texts: CPraiseInfo records
+    EvPraiseNotify,  // text[0] type, num[0] from, num[1] to, num[2] time, num[3] action,
+                     // text[1] comment; texts[0], texts[1]: the two CPraiseUserInfo records
+    EvTaskAnswer,    // text[0] key, num[0] type, num[1] result, text[1] JSON
+    EvDocOpened,     // record: document with its pages' sizes and descriptions
+    EvDocPageReady,  // num[0] document, num[1] page; record: SWF data
+    EvDocClosed,     // num[0] document
+    EvDocGoto,       // num[0] document, num[1] page, num[2] step
+    EvDocSaved,      // num[0] document, num[1] ok, num[3] acting user
+    EvDocPublish,    // num[0] document, num[1] ok, num[2] published, num[3] acting user
+    EvDocRename,     // num[0] document, text[0] name
+    EvDocAnno,       // num[0] document, num[1] page, num[2] 1 replaces; record: annotation
+    EvDocAnnoRemove, // num[0] document, num[1] page, num[2] annotation id (0 all)
+    EvDocUpload,     // text[0] file, num[0] status, num[1] percent (made by the client itself)
+    EvDocConverted,  // a finished conversion waits (made by the client itself)
 };
 
 struct Message

@@ -31,6 +31,7 @@ void RoutineClient::resetSession()
     m_code.reset();
     m_joined = false;
     m_replica.clear();
+    m_docs.clear();
     m_beats = 0;
     m_bytesIn = 0;
     m_bytesOut = 0;
@@ -48,6 +49,7 @@ Message RoutineClient::call(const Message &request)
         m_link.reset();
         m_joined = false;
         m_replica.clear();
+        m_docs.clear();
     }
     return answer;
 }

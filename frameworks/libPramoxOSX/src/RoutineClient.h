@@ -3,12 +3,15 @@
 #include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
 #include "frameworks/libPramoxOSX/src/Behaviour.h"
 #include "frameworks/libPramoxOSX/src/ClientReplica.h"
+#include "frameworks/libPramoxOSX/src/DocReplica.h"
+#include "frameworks/libPramoxOSX/src/DocumentConverter.h"
 #include "frameworks/libPramoxOSX/src/EventDelivery.h"
 #include "frameworks/libPramoxOSX/src/EventQueue.h"
 #include "frameworks/libPramoxOSX/src/LaunchCode.h"
 #include "frameworks/libPramoxOSX/src/ServiceLink.h"
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -285,6 +288,10 @@ private:
     void deliverRoom(Message &event);
     void deliverChatAndVote(Message &event);
     void deliverPraiseAndTasks(Message &event);
+    void deliverDocs(Message &event);
+    // Sends a finished conversion to the class (RoutineClientDocs.cpp).
+    void uploadConverted();
+    bool annotation(MsgType type, uint32_t docId, uint32_t pageId, RtAnnoBase *anno);
     void reportNetwork();
 
     ClassService &m_service;
@@ -302,6 +309,16 @@ private:
     uint32_t m_beats = 0;
     uint64_t m_bytesIn = 0;
     uint64_t m_bytesOut = 0;
+    DocReplica m_docs;
+    // Conversions finished on the converter's thread, waiting for the heart beat.
+    struct Converted
+    {
+        std::mutex mutex;
+        std::vector<ConvertedDocument> documents;
+    };
+    std::shared_ptr<Converted> m_converted = std::make_shared<Converted>();
+    // Last, so that it stops before anything its callbacks reach goes away.
+    DocumentConverter m_converter;
 };
 
 } // namespace pramox
