@@ -235,44 +235,4 @@ std::unique_ptr<RtAnnoBase> decodeAnno(std::string_view bytes)
     return record;
 }
 
-std::string encodeDocument(const DocumentHeader &document)
-{
-    std::string out;
-    ByteWriter w(out);
-    w.u32(document.id);
-    w.i32(document.type);
-    w.str(document.name);
-    w.i64(document.owner);
-    w.u8(document.saved);
-    w.u8(document.published);
-    w.u32(static_cast<uint32_t>(document.pages.size()));
-    for (const PageHeader &page : document.pages) {
-        w.u32(page.id);
-        w.u16(static_cast<uint16_t>(page.width));
-        w.u16(static_cast<uint16_t>(page.height));
-        w.str(page.xml);
-    }
-    return out;
-}
-
-bool decodeDocument(std::string_view bytes, DocumentHeader &document)
-{
-    ByteReader r(bytes);
-    uint32_t pages = 0;
-    if (!r.u32(document.id) || !r.i32(document.type) || !r.str(document.name)
-        || !r.i64(document.owner) || !r.u8(document.saved) || !r.u8(document.published)
-        || !r.count(pages, 12) || pages > limits::DocumentPages)
-        return false;
-    document.pages.resize(pages);
-    for (PageHeader &page : document.pages) {
-        uint16_t width = 0;
-        uint16_t height = 0;
-        if (!r.u32(page.id) || !r.u16(width) || !r.u16(height) || !r.str(page.xml))
-            return false;
-        page.width = static_cast<int16_t>(width);
-        page.height = static_cast<int16_t>(height);
-    }
-    return r.atEnd();
-}
-
 } // namespace pramox

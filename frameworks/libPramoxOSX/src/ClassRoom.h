@@ -44,12 +44,14 @@ public:
     // Adds the member described by a Join request; answers a JoinResult.
     int32_t join(int64_t connection,
                  std::shared_ptr<EventQueue> queue,
-                 const Message &request,
+                 const msg::Join &request,
                  const SiteSettings &settings);
     // Handles a request of a member; a Leave that ends the class sets ended().
     Message handle(Member &caller, const Message &request);
-    // Takes a member out without telling it (its client went away).
+    // Takes a member out without telling it (its client went to another class).
     void drop(int64_t userId);
+    // Takes a member out whose line was lost; its next join reports a failover.
+    void lose(int64_t userId);
 
     Member *memberByConnection(int64_t connection) { return m_core.memberByConnection(connection); }
     Member *member(int64_t userId) { return m_core.member(userId); }
@@ -75,6 +77,7 @@ private:
     BehaviourArea m_behaviour;
     DocumentArea m_documents;
     std::set<int64_t> m_barred;
+    std::set<int64_t> m_lost;
     std::string m_className;
     bool m_ended = false;
 };

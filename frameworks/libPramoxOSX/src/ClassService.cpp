@@ -1,6 +1,7 @@
 #include "frameworks/libPramoxOSX/src/ClassService.h"
 
 #include "frameworks/libPramoxOSX/src/Checks.h"
+#include "frameworks/libPramoxOSX/src/Log.h"
 
 #include <chrono>
 
@@ -16,19 +17,47 @@ int64_t systemNow()
 
 } // namespace
 
-// The in-process line: calls the service directly, optionally through the byte form.
+// The in-process line: calls the service directly, optionally through the byte form. Cut, it
+// disconnects from the service; let back, it connects again under a new connection id.
 class InProcessLink : public ServiceLink
 {
 public:
-    InProcessLink(ClassService &service, int64_t connection, bool serialised)
+    InProcessLink(ClassService &service,
+                  std::shared_ptr<EventQueue> queue,
+                  int64_t connection,
+                  bool serialised)
         : m_service(service)
+        , m_queue(std::move(queue))
         , m_connection(connection)
         , m_serialised(serialised)
     {}
     ~InProcessLink() override { m_service.disconnect(m_connection); }
 
+    void cut() override
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_up)
+            return;
+        m_up = false;
+        m_service.disconnect(m_connection);
+        m_queue->post(msg::EvLineLost{});
+    }
+
+    void letBack() override
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_up)
+            return;
+        m_up = true;
+        m_connection = m_service.connect(m_queue);
+        m_queue->post(msg::EvLineBack{});
+    }
+
     Message call(const Message &request) override
     {
+        std::lock_guard lock(m_mutex);
+        if (!m_up)
+            return reply(false);
         if (!m_serialised)
             return m_service.handle(m_connection, request);
         Message sent;
@@ -43,12 +72,16 @@ public:
 
 private:
     ClassService &m_service;
+    const std::shared_ptr<EventQueue> m_queue;
+    std::mutex m_mutex;
     int64_t m_connection;
-    bool m_serialised;
+    bool m_up = true;
+    const bool m_serialised;
 };
 
-ClassService::ClassService()
+ClassService::ClassService(std::unique_ptr<CodeSigner> signer)
     : m_random(std::random_device{}())
+    , m_signer(std::move(signer))
 {}
 
 ClassService::~ClassService() = default;
@@ -79,8 +112,28 @@ int64_t ClassService::connect(std::shared_ptr<EventQueue> queue)
 std::unique_ptr<ServiceLink> ClassService::openLink(std::shared_ptr<EventQueue> queue,
                                                     bool serialised)
 {
-    const int64_t id = connect(std::move(queue));
-    return std::make_unique<InProcessLink>(*this, id, serialised);
+    const int64_t id = connect(queue);
+    return std::make_unique<InProcessLink>(*this, std::move(queue), id, serialised);
+}
+
+std::string ClassService::issueLaunchCode(const LaunchCode &identity,
+                                          const std::string &address) const
+{
+    return m_signer ? m_signer->issue(identity, address) : std::string();
+}
+
+bool ClassService::vouchedFor(const msg::Join &request) const
+{
+    if (!m_signer)
+        return true;
+    LaunchCode identity;
+    identity.classId = request.classId;
+    identity.userId = request.userId;
+    identity.role = request.role;
+    identity.clientType = request.clientType;
+    identity.name = request.name;
+    identity.className = request.className;
+    return m_signer->verify(identity, request.mac);
 }
 
 int64_t ClassService::clockNow() const
@@ -101,11 +154,16 @@ Message ClassService::handle(int64_t connectionId, const Message &request)
     if (it == m_connections.end())
         return lineCut();
     Connection &connection = it->second;
-    if (request.type == MsgType::Join)
-        return join(connectionId, connection, request);
-    if (request.type == MsgType::IdcList || request.type == MsgType::IdcGet
-        || request.type == MsgType::IdcSet)
+    switch (request.type()) {
+    case msg::Join::Type:
+        return join(connectionId, connection, request.as<msg::Join>());
+    case msg::IdcList::Type:
+    case msg::IdcGet::Type:
+    case msg::IdcSet::Type:
         return serviceRequest(connection, request);
+    default:
+        break;
+    }
     const auto room = m_rooms.find(connection.classId);
     if (room == m_rooms.end())
         return reply(false);
@@ -118,11 +176,14 @@ Message ClassService::handle(int64_t connectionId, const Message &request)
     return answer;
 }
 
-Message ClassService::join(int64_t connectionId, Connection &connection, const Message &request)
+Message ClassService::join(int64_t connectionId, Connection &connection, const msg::Join &request)
 {
-    const int64_t classId = request.num[0];
-    if (classId <= 0) {
-        connection.queue->post(numberEvent(MsgType::EvJoin, JoinResult::Refused, 0));
+    const int64_t classId = request.classId;
+    if (classId <= 0 || !vouchedFor(request)) {
+        if (classId > 0)
+            logLine("refused a join to class " + std::to_string(classId)
+                    + ": its launch code was not issued by this service for that identity");
+        connection.queue->post(msg::EvJoin{.result = JoinResult::Refused});
         return reply(false, JoinResult::Refused);
     }
     // A client is in one class at a time.
@@ -145,27 +206,23 @@ Message ClassService::join(int64_t connectionId, Connection &connection, const M
         connection.classId = classId;
         return reply(true, result);
     }
-    Message refused = numberEvent(MsgType::EvJoin, result, 0);
-    connection.queue->post(std::move(refused));
+    connection.queue->post(msg::EvJoin{.result = result});
     return reply(false, result);
 }
 
 Message ClassService::serviceRequest(Connection &connection, const Message &request)
 {
     const auto lines = dataCentres();
-    if (request.type == MsgType::IdcList) {
-        Message answer = reply(true);
+    if (request.type() == msg::IdcList::Type) {
+        msg::IdcLines answer;
         for (const auto &line : lines)
-            answer.map.emplace_back(line.id, line.name);
+            answer.lines.emplace_back(line.id, line.name);
         return answer;
     }
-    if (request.type == MsgType::IdcGet) {
-        Message answer = reply(true);
-        answer.text[0] = connection.idc;
-        return answer;
-    }
+    if (request.type() == msg::IdcGet::Type)
+        return msg::Reply{.ok = true, .text = connection.idc};
     for (const auto &line : lines) {
-        if (line.id == request.text[0]) {
+        if (line.id == request.as<msg::IdcSet>().id) {
             connection.idc = line.id;
             return reply(true);
         }
@@ -182,7 +239,7 @@ void ClassService::disconnect(int64_t connectionId)
     const auto room = m_rooms.find(it->second.classId);
     if (room != m_rooms.end()) {
         if (Member *m = room->second->memberByConnection(connectionId))
-            room->second->drop(m->id());
+            room->second->lose(m->id());
     }
     m_connections.erase(it);
 }
@@ -223,7 +280,7 @@ bool ClassService::requestLogs(int64_t classId, int64_t userId)
     Member *m = room->second->member(userId);
     if (!m)
         return false;
-    m->queue->post(Message(MsgType::EvSendLog));
+    m->queue->post(msg::EvSendLog{});
     return true;
 }
 

@@ -31,7 +31,7 @@ RtPage *DocReplica::page(uint32_t docId, uint32_t pageId)
     return document->m_pages[pageId];
 }
 
-RtDocument *DocReplica::open(const DocumentHeader &header)
+RtDocument *DocReplica::open(const msg::DocumentHeader &header)
 {
     Held &held = m_documents[header.id];
     if (!held.document)

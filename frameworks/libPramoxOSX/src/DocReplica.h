@@ -2,6 +2,7 @@
 
 #include "frameworks/libPramoxOSX/include/DocRecords.h"
 #include "frameworks/libPramoxOSX/src/AnnoCodec.h"
+#include "frameworks/libPramoxOSX/src/DocMessages.h"
 
 #include <cstdint>
 #include <map>
@@ -25,7 +26,7 @@ public:
     RtDocument *find(uint32_t docId);
     RtPage *page(uint32_t docId, uint32_t pageId);
     // Adds or refreshes an open document; answers its record.
-    RtDocument *open(const DocumentHeader &header);
+    RtDocument *open(const msg::DocumentHeader &header);
     void close(uint32_t docId);
     // The page's annotations: a copy of a received record joins the list; a record with the
     // same id as kept ones is kept besides them (strokes arrive step by step).

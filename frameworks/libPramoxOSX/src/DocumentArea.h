@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frameworks/libPramoxOSX/src/AnnotationArea.h"
+#include "frameworks/libPramoxOSX/src/DocMessages.h"
 #include "frameworks/libPramoxOSX/src/RoomCore.h"
 
 #include <cstdint>
@@ -14,7 +15,9 @@ namespace pramox {
 // A class starts with its whiteboard (type 48) of one blank page; the teacher side adds
 // whiteboards (type 64), uploads documents page by page, publishes, withdraws, saves, renames
 // and closes them. Whiteboards are everybody's; a document is the teacher side's until it is
-// published, then everybody's. A page move that others follow comes only from the presenter;
+// published, then everybody's. A saved document keeps a copy on the server, which a close
+// keeps unless it closes on the server too, and which opens again by its name. The owner of a
+// document may give it new pages (a translation) the way an upload gives them. A page move that others follow comes only from the presenter;
 // one that nobody follows reaches only its sender. Annotating, and clearing a page, is for the
 // teacher side and users holding the annotation right. Every page's SWF data and description
 // are checked before they are stored (SwfPage.h): a page that does not pass is dropped with a
@@ -28,8 +31,8 @@ public:
     void welcome(RoomCore &core, Member &joiner);
 
     static constexpr uint32_t ClassBoard = 1;
-    static constexpr int32_t ClassBoardType = 48;
-    static constexpr int32_t AddedBoardType = 64;
+    static constexpr int32_t ClassBoardType = DocType::ClassBoard;
+    static constexpr int32_t AddedBoardType = DocType::AddedBoard;
     // Size of a whiteboard page, in page points.
     static constexpr int BoardWidth = 960;
     static constexpr int BoardHeight = 540;
@@ -54,6 +57,9 @@ private:
         bool complete = false;
         uint32_t expectedPages = 0;
         std::vector<Page> pages;
+        // New pages of a translation in progress.
+        bool translating = false;
+        std::vector<Page> newPages;
     };
 
     Document *find(uint32_t id, bool completeOnly = true);
@@ -64,24 +70,35 @@ private:
     void sendToViewers(RoomCore &core, const Document &document, const Message &event);
     // The document, its pages' data and their annotations, to one member.
     void sendDocument(RoomCore &core, int64_t userId, const Document &document);
-    Message openedEvent(const Document &document) const;
+    static msg::DocumentHeader header(const Document &document);
     Document &addBoard(const std::string &name, int32_t type, int64_t owner);
+    void showTo(RoomCore &core, const Document &document);
 
-    Message newBoard(RoomCore &core, Member &caller, const Message &request);
-    Message uploadBegin(Member &caller, const Message &request);
-    Message uploadPage(Member &caller, const Message &request);
-    Message uploadEnd(RoomCore &core, Member &caller, const Message &request);
-    Message go(RoomCore &core, Member &caller, const Message &request, int64_t presenter);
+    Message newBoard(RoomCore &core, Member &caller, const msg::DocNewBoard &request);
+    Message uploadBegin(Member &caller, const msg::DocUploadBegin &request);
+    Message translateBegin(Member &caller, const msg::DocTranslateBegin &request);
+    Message uploadPage(Member &caller, const msg::DocUploadPage &request);
+    Message uploadEnd(RoomCore &core, Member &caller, const msg::DocUploadEnd &request);
+    Message go(RoomCore &core, Member &caller, const msg::DocGoto &request, int64_t presenter);
     Message publish(RoomCore &core, Member &caller, uint32_t id, bool on);
     Message save(RoomCore &core, Member &caller, uint32_t id);
-    Message close(RoomCore &core, Member &caller, uint32_t id);
+    Message close(RoomCore &core, Member &caller, uint32_t id, bool onServer);
+    Message openSaved(RoomCore &core, Member &caller, const std::string &name);
     Message rename(RoomCore &core, Member &caller, uint32_t id, const std::string &name);
-    Message annotate(RoomCore &core, Member &caller, const Message &request);
-    Message removeAnnotations(RoomCore &core, Member &caller, const Message &request);
+    Message annotate(RoomCore &core,
+                     Member &caller,
+                     uint32_t id,
+                     uint32_t pageId,
+                     const std::string &record,
+                     bool modify);
+    Message removeAnnotations(
+        RoomCore &core, Member &caller, uint32_t id, uint32_t pageId, int64_t annoId, bool all);
 
     std::vector<Document> m_documents;
     uint32_t m_nextId = ClassBoard;
     AnnotationArea m_annotations;
+    // Copies saved on the server, by document id.
+    std::vector<Document> m_saved;
     // The page the class follows, set by the presenter's moves.
     bool m_shown = false;
     uint32_t m_shownDoc = 0;

@@ -2,7 +2,9 @@
 
 #include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
 #include "frameworks/libPramoxOSX/src/Behaviour.h"
+#include "frameworks/libPramoxOSX/src/ClassMessages.h"
 #include "frameworks/libPramoxOSX/src/ClientReplica.h"
+#include "frameworks/libPramoxOSX/src/DocMessages.h"
 #include "frameworks/libPramoxOSX/src/DocReplica.h"
 #include "frameworks/libPramoxOSX/src/DocumentConverter.h"
 #include "frameworks/libPramoxOSX/src/EventDelivery.h"
@@ -10,6 +12,7 @@
 #include "frameworks/libPramoxOSX/src/LaunchCode.h"
 #include "frameworks/libPramoxOSX/src/ServiceLink.h"
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -33,6 +36,10 @@ public:
     int64_t myUserId() const override { return m_replica.myId(); }
     // Back to a fresh client (no launch code, no class, nothing queued); sinks stay registered.
     void resetSession();
+    // Cuts the client's line as a lost connection would and keeps it down until letLineBack
+    // (PramoxStandIn.h: cutOff, letBack); false without a line.
+    bool cutLine();
+    bool letLineBack();
 
     bool Init(const std::string &launchCode) override;
     bool Join() override;
@@ -278,28 +285,40 @@ private:
 
     // Sends a request; a refused reply when the client has no line.
     Message call(const Message &request);
-    bool ok(const Message &request) { return call(request).num[0] != 0; }
-    bool simple(MsgType type, int64_t a = 0, int64_t b = 0, int64_t c = 0);
-    bool withText(MsgType type, const std::string &text, int64_t a = 0);
+    // Whether the service did it.
+    bool ok(const Message &request) { return replyOk(call(request)); }
+    // The reply's result number (0 when refused or unanswered).
+    int64_t result(const Message &request)
+    {
+        const Message answer = call(request);
+        const msg::Reply *r = answer.find<msg::Reply>();
+        return r ? r->result : 0;
+    }
+    // Opens the line the launch code names: the embedded service, or a socket service.
+    bool openLink();
+    // Asks to join the launch code's class; the answer comes as EvJoin.
+    Message sendJoin();
     void queueOwn(Message event);
     // Hands the queued events to the sinks (EventDelivery.cpp); answers how many.
     int32_t deliverQueued();
-    void deliver(Message &event);
-    void deliverRoom(Message &event);
-    void deliverChatAndVote(Message &event);
-    void deliverPraiseAndTasks(Message &event);
-    void deliverDocs(Message &event);
+    void deliver(const Message &event);
+    void deliverDocs(const Message &event);
     // Sends a finished conversion to the class (RoutineClientDocs.cpp).
     void uploadConverted();
-    bool annotation(MsgType type, uint32_t docId, uint32_t pageId, RtAnnoBase *anno);
+    // Sends a document's pages to the class; answers the document once the class has it.
+    std::optional<msg::DocumentHeader> upload(const ConvertedDocument &document);
+    bool annotation(bool add, uint32_t docId, uint32_t pageId, RtAnnoBase *anno);
     void reportNetwork();
 
     ClassService &m_service;
     bool m_serialised;
     std::shared_ptr<EventQueue> m_queue;
     std::unique_ptr<ServiceLink> m_link;
+    std::string m_linkService; // the launch code's service the line goes to
     std::optional<LaunchCode> m_code;
     bool m_joined = false;
+    // Join was asked and neither refused nor left: a line that comes back joins again.
+    bool m_wantsClass = false;
     ClientReplica m_replica;
     Sinks m_sinks;
     BhvUploader m_uploader;
@@ -310,6 +329,8 @@ private:
     uint64_t m_bytesIn = 0;
     uint64_t m_bytesOut = 0;
     DocReplica m_docs;
+    // Pages of translations in progress, by document.
+    std::map<uint32_t, std::vector<ConvertedPage>> m_translations;
     // Conversions finished on the converter's thread, waiting for the heart beat.
     struct Converted
     {

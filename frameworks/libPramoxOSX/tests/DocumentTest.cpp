@@ -3,6 +3,7 @@
 #include "frameworks/libPramoxOSX/src/AnnotationArea.h"
 #include "frameworks/libPramoxOSX/src/DocumentArea.h"
 #include "frameworks/libPramoxOSX/src/DocumentConverter.h"
+#include "frameworks/libPramoxOSX/src/Limits.h"
 #include "frameworks/libPramoxOSX/src/SwfPage.h"
 #include "frameworks/libPramoxOSX/tests/ClassroomFixture.h"
 
@@ -440,28 +441,20 @@ TEST_F(DocumentTest, HostilePagesAndRecordsAreDroppedAndNothingStoredIsLost)
     // A teacher-side client of its own making sends what the converter never would.
     auto queue = std::make_shared<EventQueue>();
     auto link = ClassService::embedded().openLink(queue);
-    Message join(MsgType::Join);
-    join.num[0] = ClassId;
-    join.num[1] = 9;
-    join.num[2] = UserRole::Assistant;
-    join.text[0] = "Forger";
-    ASSERT_NE(link->call(join).num[0], 0);
-    const auto begin = [&](int64_t pages) {
-        Message request(MsgType::DocUploadBegin);
-        request.num[0] = PdfType;
-        request.num[1] = pages;
-        request.text[0] = "forged.pdf";
-        return link->call(request);
+    ASSERT_TRUE(replyOk(link->call(msg::Join{
+        .classId = ClassId, .userId = 9, .role = UserRole::Assistant, .name = "Forger"})));
+    const auto begin = [&](uint32_t pages) {
+        const Message answer = link->call(
+            msg::DocUploadBegin{.name = "forged.pdf", .type = PdfType, .pages = pages});
+        return answer.as<msg::Reply>().result;
     };
-    const auto page = [&](int64_t doc, int64_t id, std::string swf, std::string xml) {
-        Message request(MsgType::DocUploadPage);
-        request.num[0] = doc;
-        request.num[1] = id;
-        request.num[2] = 100;
-        request.num[3] = 100;
-        request.text[0] = std::move(xml);
-        request.record = std::move(swf);
-        return link->call(request).num[0] != 0;
+    const auto page = [&](int64_t doc, uint32_t id, std::string swf, std::string xml) {
+        return replyOk(link->call(msg::DocUploadPage{.docId = static_cast<uint32_t>(doc),
+                                                     .pageId = id,
+                                                     .width = 100,
+                                                     .height = 100,
+                                                     .xml = std::move(xml),
+                                                     .swf = std::move(swf)}));
     };
     const std::string goodSwf = blankSwfPage(100, 100);
     const std::string goodXml = pageXml(0, 100, 100, 1, false);
@@ -470,27 +463,25 @@ TEST_F(DocumentTest, HostilePagesAndRecordsAreDroppedAndNothingStoredIsLost)
     const uint32_t length = static_cast<uint32_t>(script.size());
     std::memcpy(script.data() + 4, &length, 4);
 
-    const int64_t doc = begin(1).num[1];
+    const int64_t doc = begin(1);
     ASSERT_GT(doc, 0);
     EXPECT_FALSE(page(doc, 0, "FWS\x08garbage", goodXml));
     EXPECT_FALSE(page(doc, 0, script, goodXml));
     EXPECT_FALSE(page(doc, 0, goodSwf, "<page><unclosed></page>"));
     EXPECT_FALSE(page(doc, 0, goodSwf, "<!DOCTYPE p [<!ENTITY x \"y\">]><page>&x;</page>"));
     EXPECT_FALSE(page(doc, 1, goodSwf, goodXml));
-    Message end(MsgType::DocUploadEnd);
-    end.num[0] = doc;
-    EXPECT_EQ(link->call(end).num[0], 0);
+    EXPECT_FALSE(page(doc, 0, std::string(limits::PageDataBytes + 1, 'F'), goodXml));
+    EXPECT_FALSE(link->call(msg::DocUploadEnd{.docId = static_cast<uint32_t>(doc)})
+                     .as<msg::DocOpenAnswer>()
+                     .ok);
 
-    Message garbage(MsgType::AnnoAdd);
-    garbage.num[0] = 1;
-    garbage.record = "not a record";
-    EXPECT_EQ(link->call(garbage).num[0], 0);
-    Message unknownKind(MsgType::AnnoAdd);
-    unknownKind.num[0] = 1;
-    unknownKind.record = encodeAnno(RtAnnoRectF());
+    EXPECT_FALSE(replyOk(link->call(msg::AnnoAdd{.docId = 1, .anno = "not a record"})));
+    std::string unknownKind = encodeAnno(RtAnnoRectF());
     const int32_t code = 23;
-    std::memcpy(unknownKind.record.data(), &code, 4);
-    EXPECT_EQ(link->call(unknownKind).num[0], 0);
+    std::memcpy(unknownKind.data(), &code, 4);
+    EXPECT_FALSE(replyOk(link->call(msg::AnnoAdd{.docId = 1, .anno = unknownKind})));
+    EXPECT_FALSE(replyOk(link->call(
+        msg::AnnoAdd{.docId = 1, .anno = std::string(limits::AnnotationBytes + 1, 'a')})));
 
     pump();
     EXPECT_TRUE(teacherDocs.lines.empty());

@@ -1,0 +1,41 @@
+#include "frameworks/libPramoxOSX/src/Log.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace pramox {
+
+namespace {
+
+std::mutex &logMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::function<void(const std::string &)> &logSink()
+{
+    static std::function<void(const std::string &)> sink;
+    return sink;
+}
+
+} // namespace
+
+void logLine(std::string_view line)
+{
+    const std::string text = "[libPramoxOSX] " + std::string(line);
+    std::lock_guard lock(logMutex());
+    if (logSink()) {
+        logSink()(text);
+        return;
+    }
+    std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+void setLogSinkForTests(std::function<void(const std::string &)> sink)
+{
+    std::lock_guard lock(logMutex());
+    logSink() = std::move(sink);
+}
+
+} // namespace pramox
