@@ -492,3 +492,98 @@ TEST_F(DocumentTest, HostilePagesAndRecordsAreDroppedAndNothingStoredIsLost)
     EXPECT_EQ(late->GetDocById(1)->m_pages[0]->m_annos.size(), 1u);
     EXPECT_FALSE(late->GetDocById(static_cast<uint32_t>(doc)));
 }
+
+TEST_F(DocumentTest, SavedCopyOutlivesACloseOffTheServerAndOpensAgainByName)
+{
+    RtDocument *opened = (*teacher)->DocOpen(data("two-pages.pdf"));
+    ASSERT_TRUE(opened);
+    const uint32_t pdf = opened->m_docId;
+    EXPECT_EQ(opened->m_pages.size(), 2u);
+    EXPECT_EQ(opened->m_published, 0);
+    EXPECT_EQ((*teacher)->GetDocById(pdf), opened);
+    EXPECT_FALSE((*student)->DocOpen(data("two-pages.pdf")));
+    pump();
+    EXPECT_FALSE((*student)->GetDocById(pdf));
+
+    // Nothing saved yet: a close leaves nothing to open again.
+    EXPECT_FALSE((*teacher)->DocOpen_server("two-pages.pdf"));
+    ASSERT_TRUE((*teacher)->DocSaveToServer(pdf));
+    ASSERT_TRUE((*teacher)->DocClose(pdf, false));
+    pump();
+    EXPECT_FALSE((*teacher)->GetDocById(pdf));
+    EXPECT_FALSE((*student)->DocOpen_server("two-pages.pdf"));
+
+    clearDocs();
+    RtDocument *again = (*teacher)->DocOpen_server("two-pages.pdf");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->m_docId, pdf);
+    EXPECT_EQ(again->m_saved, 1);
+    pump();
+    const std::string id = std::to_string(pdf);
+    EXPECT_EQ(teacherDocs.lines,
+              (std::vector<std::string>{"opened " + id + " type 7 pages 2",
+                                        "ready " + id + " 0 swf",
+                                        "ready " + id + " 1 swf"}));
+    EXPECT_TRUE(studentDocs.lines.empty());
+
+    // A close on the server takes the saved copy too.
+    ASSERT_TRUE((*teacher)->DocClose(pdf, true));
+    pump();
+    EXPECT_FALSE((*teacher)->DocOpen_server("two-pages.pdf"));
+}
+
+TEST_F(DocumentTest, WhiteboardMadeOnceByNameIsNotMadeAgain)
+{
+    ASSERT_TRUE((*teacher)->DocNewWhiteboard("草稿", true));
+    ASSERT_TRUE((*teacher)->DocNewWhiteboard("草稿", true));
+    pump();
+    EXPECT_EQ(studentDocs.lines,
+              (std::vector<std::string>{"opened 2 type 64 pages 1", "ready 2 0 swf"}));
+    ASSERT_TRUE((*teacher)->DocNewWhiteboard("草稿", false));
+    EXPECT_FALSE((*student)->DocNewWhiteboard("mine", false));
+    pump();
+    EXPECT_TRUE(studentDocs.has("opened 3 type 64 pages 1"));
+    EXPECT_FALSE(studentDocs.has("opened 4 type 64 pages 1"));
+}
+
+TEST_F(DocumentTest, TranslationGivesTheOwnersDocumentNewPages)
+{
+    RtDocument *opened = (*teacher)->DocOpen(data("two-pages.pdf"));
+    ASSERT_TRUE(opened);
+    const uint32_t pdf = opened->m_docId;
+    ASSERT_TRUE((*teacher)->DocPublish(pdf, true));
+    RtAnnoRectF rect;
+    ASSERT_TRUE((*teacher)->DocAddAnnotation(pdf, 0, &rect));
+    pump();
+    ASSERT_EQ((*student)->GetDocById(pdf)->m_pages[0]->m_annos.size(), 1u);
+
+    const auto page = [&](uint32_t handle, uint32_t width, const std::string &xml) {
+        return (*teacher)->DocTranslataData(pdf, handle, width, 200, 24, "t", "", "", "", xml);
+    };
+    // Only the owner translates, page by page in order, with descriptions that parse.
+    EXPECT_FALSE((*student)->DocTranslateBegin(pdf));
+    EXPECT_FALSE(page(0, 300, ""));
+    ASSERT_TRUE((*teacher)->DocTranslateBegin(pdf));
+    EXPECT_FALSE(page(1, 300, ""));
+    EXPECT_FALSE(page(0, 0, ""));
+    EXPECT_FALSE(page(0, 300, "<page><unclosed></page>"));
+    ASSERT_TRUE(page(0, 300, ""));
+    // Given up, the document stays as it was.
+    ASSERT_TRUE((*teacher)->DocTranslateEnd(pdf, false));
+    pump();
+    EXPECT_EQ((*student)->GetDocById(pdf)->m_pages.size(), 2u);
+
+    clearDocs();
+    ASSERT_TRUE((*teacher)->DocTranslateBegin(pdf));
+    ASSERT_TRUE(page(0, 300, pageXml(0, 300, 200, 1, false)));
+    ASSERT_TRUE((*teacher)->DocTranslateEnd(pdf, true));
+    pump();
+    const std::string id = std::to_string(pdf);
+    EXPECT_EQ(
+        studentDocs.lines,
+        (std::vector<std::string>{"opened " + id + " type 7 pages 1", "ready " + id + " 0 swf"}));
+    const RtDocument *seen = (*student)->GetDocById(pdf);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->m_pages[0]->m_width, 300);
+    EXPECT_TRUE(seen->m_pages[0]->m_annos.empty());
+}
