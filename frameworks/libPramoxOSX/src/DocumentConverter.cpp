@@ -1,11 +1,10 @@
 #include "frameworks/libPramoxOSX/src/DocumentConverter.h"
 
 #include "frameworks/libPramoxOSX/src/Limits.h"
+#include "frameworks/libPramoxOSX/src/Log.h"
 
 #include <QFile>
 #include <QFileInfo>
-
-#include <cstdio>
 
 namespace pramox {
 
@@ -15,7 +14,7 @@ constexpr qint64 ReadChunk = 1024 * 1024;
 
 void logFailure(const std::string &name, const std::string &why)
 {
-    std::fprintf(stderr, "[Documents] upload of %s failed: %s\n", name.c_str(), why.c_str());
+    logLine("documents: upload of " + name + " failed: " + why);
 }
 
 } // namespace

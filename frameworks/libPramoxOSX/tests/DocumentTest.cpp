@@ -4,11 +4,14 @@
 #include "frameworks/libPramoxOSX/src/DocumentArea.h"
 #include "frameworks/libPramoxOSX/src/DocumentConverter.h"
 #include "frameworks/libPramoxOSX/src/Limits.h"
+#include "frameworks/libPramoxOSX/src/Log.h"
 #include "frameworks/libPramoxOSX/src/SwfPage.h"
 #include "frameworks/libPramoxOSX/tests/ClassroomFixture.h"
 
 #include <QDeadlineTimer>
 #include <QThread>
+
+#include <mutex>
 
 using namespace pramox;
 
@@ -365,6 +368,13 @@ TEST_F(DocumentTest, UploadsOfEachKindEndWithTheirStatus)
         {"not-a-picture.jpg", UploadStatus::TranscodingFailed, 0},
         {"lesson.docx", UploadStatus::TranscodingFailed, 0},
     };
+    // Log lines come from the converter's thread.
+    std::mutex logMutex;
+    std::string log;
+    setLogSinkForTests([&](const std::string &line) {
+        std::lock_guard lock(logMutex);
+        log += line + "\n";
+    });
     for (const auto &c : cases) {
         clearDocs();
         teacherDocs.opened = nullptr;
@@ -378,8 +388,12 @@ TEST_F(DocumentTest, UploadsOfEachKindEndWithTheirStatus)
             EXPECT_EQ(teacherDocs.opened->m_pages.size(), static_cast<std::size_t>(c.pages));
         } else {
             EXPECT_FALSE(teacherDocs.opened) << c.file;
+            std::lock_guard lock(logMutex);
+            EXPECT_NE(log.find(std::string("upload of ") + c.file + " failed"), std::string::npos)
+                << c.file;
         }
     }
+    setLogSinkForTests(nullptr);
     // The class went on: its board still takes annotations.
     RtAnnoRectF rect;
     EXPECT_TRUE((*teacher)->DocAddAnnotation(1, 0, &rect));
