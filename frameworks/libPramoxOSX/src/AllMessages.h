@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frameworks/libPramoxOSX/src/ClassMessages.h"
+#include "frameworks/libPramoxOSX/src/DocMessages.h"
 #include "frameworks/libPramoxOSX/src/Message.h"
 
 #include <algorithm>
@@ -41,7 +42,7 @@ constexpr bool typesUnique(BodyList<Body...>)
 
 } // namespace detail
 
-using AllBodies = detail::JoinBodies<msg::ClassBodies>::type;
+using AllBodies = detail::JoinBodies<msg::ClassBodies, msg::DocBodies>::type;
 
 static_assert(detail::typesUnique(AllBodies{}), "two message bodies share a type number");
 

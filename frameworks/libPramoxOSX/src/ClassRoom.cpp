@@ -79,6 +79,7 @@ int32_t ClassRoom::join(int64_t connection,
     m_classState.welcome(m_core, joiner);
     m_votes.welcome(m_core, joiner);
     m_cards.welcome(m_core, joiner);
+    m_documents.welcome(m_core, joiner);
     m_core.sendAllExcept(userId, msg::EvUserJoin{.user = joiner.user});
     return JoinResult::Ok;
 }
@@ -155,6 +156,8 @@ Message ClassRoom::eject(Member &caller, int64_t userId, bool bar)
 
 Message ClassRoom::handle(Member &caller, const Message &request)
 {
+    if (isDocMessage(request.type()))
+        return m_documents.handle(m_core, caller, request, m_presence.presenter());
     switch (request.type()) {
     case msg::Leave::Type:
         return leave(caller, request.as<msg::Leave>().endClass);

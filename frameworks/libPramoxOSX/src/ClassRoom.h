@@ -4,6 +4,7 @@
 #include "frameworks/libPramoxOSX/src/CardArea.h"
 #include "frameworks/libPramoxOSX/src/ChatArea.h"
 #include "frameworks/libPramoxOSX/src/ClassStateArea.h"
+#include "frameworks/libPramoxOSX/src/DocumentArea.h"
 #include "frameworks/libPramoxOSX/src/DrawArea.h"
 #include "frameworks/libPramoxOSX/src/PraiseArea.h"
 #include "frameworks/libPramoxOSX/src/PresenceArea.h"
@@ -74,6 +75,7 @@ private:
     CardArea m_cards;
     PraiseArea m_praise;
     BehaviourArea m_behaviour;
+    DocumentArea m_documents;
     std::set<int64_t> m_barred;
     std::set<int64_t> m_lost;
     std::string m_className;

@@ -100,6 +100,7 @@ void RoutineClient::deliver(const Message &event)
         m_joined = false;
         m_wantsClass = false;
         m_replica.clear();
+        m_docs.clear();
         return;
     case msg::EvLineLost::Type:
         // The service has taken the user out; the records stay readable until the new join
@@ -427,6 +428,8 @@ void RoutineClient::deliver(const Message &event)
         }
         return;
     default:
+        if (isDocMessage(event.type()))
+            deliverDocs(event);
         return;
     }
 }

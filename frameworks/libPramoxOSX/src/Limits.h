@@ -29,5 +29,12 @@ constexpr std::size_t TaskLog = 100000;
 constexpr std::size_t MessageBytes = 8 * 1024 * 1024;        // one encoded message
 constexpr std::size_t SocketClients = 1024;                  // connections of the socket service
 constexpr std::size_t ClientBacklogBytes = 64 * 1024 * 1024; // unsent bytes for one client
+constexpr std::size_t Documents = 64;                        // documents and whiteboards of a class
+constexpr std::size_t DocumentPages = 500;
+constexpr std::size_t PageDataBytes = 4 * 1024 * 1024; // one page's SWF data
+constexpr std::size_t UploadFileBytes = 50 * 1024 * 1024;
+constexpr std::size_t AnnoPoints = 16384;           // points of one free-pen record
+constexpr std::size_t PageAnnotations = 20000;      // records kept for one page
+constexpr std::size_t AnnotationBytes = 256 * 1024; // one record in its wire form
 
 } // namespace pramox::limits

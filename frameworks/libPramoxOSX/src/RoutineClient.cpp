@@ -32,6 +32,7 @@ void RoutineClient::resetSession()
     m_joined = false;
     m_wantsClass = false;
     m_replica.clear();
+    m_docs.clear();
     m_beats = 0;
     m_bytesIn = 0;
     m_bytesOut = 0;
@@ -49,6 +50,7 @@ Message RoutineClient::call(const Message &request)
         m_link.reset();
         m_joined = false;
         m_replica.clear();
+        m_docs.clear();
     }
     return answer;
 }

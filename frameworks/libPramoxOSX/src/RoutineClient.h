@@ -4,12 +4,17 @@
 #include "frameworks/libPramoxOSX/src/Behaviour.h"
 #include "frameworks/libPramoxOSX/src/ClassMessages.h"
 #include "frameworks/libPramoxOSX/src/ClientReplica.h"
+#include "frameworks/libPramoxOSX/src/DocMessages.h"
+#include "frameworks/libPramoxOSX/src/DocReplica.h"
+#include "frameworks/libPramoxOSX/src/DocumentConverter.h"
 #include "frameworks/libPramoxOSX/src/EventDelivery.h"
 #include "frameworks/libPramoxOSX/src/EventQueue.h"
 #include "frameworks/libPramoxOSX/src/LaunchCode.h"
 #include "frameworks/libPramoxOSX/src/ServiceLink.h"
 
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -297,6 +302,12 @@ private:
     // Hands the queued events to the sinks (EventDelivery.cpp); answers how many.
     int32_t deliverQueued();
     void deliver(const Message &event);
+    void deliverDocs(const Message &event);
+    // Sends a finished conversion to the class (RoutineClientDocs.cpp).
+    void uploadConverted();
+    // Sends a document's pages to the class; answers the document once the class has it.
+    std::optional<msg::DocumentHeader> upload(const ConvertedDocument &document);
+    bool annotation(bool add, uint32_t docId, uint32_t pageId, RtAnnoBase *anno);
     void reportNetwork();
 
     ClassService &m_service;
@@ -317,6 +328,18 @@ private:
     uint32_t m_beats = 0;
     uint64_t m_bytesIn = 0;
     uint64_t m_bytesOut = 0;
+    DocReplica m_docs;
+    // Pages of translations in progress, by document.
+    std::map<uint32_t, std::vector<ConvertedPage>> m_translations;
+    // Conversions finished on the converter's thread, waiting for the heart beat.
+    struct Converted
+    {
+        std::mutex mutex;
+        std::vector<ConvertedDocument> documents;
+    };
+    std::shared_ptr<Converted> m_converted = std::make_shared<Converted>();
+    // Last, so that it stops before anything its callbacks reach goes away.
+    DocumentConverter m_converter;
 };
 
 } // namespace pramox

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 // The class service program and two client processes on this machine: what one client writes
-// reaches the other.
+// reaches the other, documents and annotations included.
 
 namespace {
 
@@ -86,4 +86,27 @@ TEST(ProcessClassTest, ClientWithAnAlteredCodeCannotEnter)
     client.start(ORV_CLASS_TEST_CLIENT_PATH, {claimed, "write", "k", "v"});
     ASSERT_TRUE(client.waitForFinished(30000));
     EXPECT_EQ(client.exitCode(), 3);
+}
+
+TEST(ProcessClassTest, BothSidesSeeTheWhiteboardAndAPdfPageWithEachOthersAnnotations)
+{
+    ServiceProgram service;
+    ASSERT_TRUE(service.start(1));
+    QProcess student;
+    student.start(ORV_CLASS_DOC_CLIENT_PATH, {service.studentCodes[0], "student"});
+    ASSERT_TRUE(student.waitForStarted(5000));
+    QProcess teacher;
+    teacher.start(ORV_CLASS_DOC_CLIENT_PATH,
+                  {service.teacherCode, "teacher", ORV_TEST_DATA_DIR "/two-pages.pdf"});
+    ASSERT_TRUE(teacher.waitForStarted(5000));
+
+    ASSERT_TRUE(teacher.waitForFinished(60000));
+    EXPECT_EQ(teacher.exitCode(), 0) << teacher.readAllStandardError().toStdString();
+    ASSERT_TRUE(student.waitForFinished(60000));
+    EXPECT_EQ(student.exitCode(), 0) << student.readAllStandardError().toStdString();
+    EXPECT_EQ(teacher.readAllStandardOutput().trimmed().toStdString(),
+              "teacher: whiteboard page, PDF of 2 pages, student annotations on both");
+    EXPECT_EQ(student.readAllStandardOutput().trimmed().toStdString(),
+              "student: whiteboard page, PDF of 2 pages, teacher annotations on both, refused "
+              "before the right");
 }
