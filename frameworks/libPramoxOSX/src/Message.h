@@ -132,32 +132,31 @@ public:
         return Message(body, false);
     }
 
+    // Copying or moving a referring message copies its body: the body may not outlive the call
+    // it was made for.
     Message(const Message &other)
         : m_type(other.m_type)
-        , m_borrowed(false)
         , m_size(other.m_size)
         , m_ops(other.m_ops)
         , m_body(other.m_borrowed ? other.m_ops->copy(other.bodyAddress()) : other.m_body)
     {}
     Message(Message &&other) noexcept
-        : Message()
-    {
-        *this = std::move(other);
-    }
+        : m_type(other.m_type)
+        , m_size(other.m_size)
+        , m_ops(other.m_ops)
+        , m_body(other.m_borrowed ? other.m_ops->copy(other.bodyAddress())
+                                  : std::move(other.m_body))
+    {}
     Message &operator=(const Message &other)
     {
         if (this != &other)
             *this = Message(other);
         return *this;
     }
-    // Moving a referring message copies its body, as copying does: the body may not outlive
-    // the call it was made for.
     Message &operator=(Message &&other) noexcept
     {
-        if (other.m_borrowed) {
-            *this = Message(other);
-            return *this;
-        }
+        if (other.m_borrowed)
+            return *this = Message(other);
         m_type = other.m_type;
         m_borrowed = false;
         m_size = other.m_size;
