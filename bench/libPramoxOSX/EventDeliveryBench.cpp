@@ -1,7 +1,9 @@
 #include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
 #include "frameworks/libPramoxOSX/testing/EventRecorder.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -17,10 +19,16 @@
 // (its key, value, writer and role) is pushed onto each client's deque, then every deque is
 // popped into the same sum. throughput_vs_deque is the reference time over the delivery time:
 // 1 means as fast as the deques, 0.5 half as fast.
+//
+// Each timed sample holds a few rounds (a burst of writes, then every client's heart beat), so
+// the clock's own cost is small beside the work. The ratio compares the median samples of the two
+// sides: on a loaded machine a sample that loses the processor is an outlier, which would weigh
+// on a sum but leaves the median alone.
 
 namespace {
 
 constexpr int Burst = 16;
+constexpr int RoundsPerSample = 4;
 const std::string Key = "class.config.auto.record";
 
 // Takes room data and nothing else, so the measurement is the delivery, not the sink.
@@ -66,20 +74,32 @@ struct PlainEvent
 double dequeSeconds(std::vector<std::deque<PlainEvent>> &queues, int64_t firstValue)
 {
     int64_t sum = 0;
+    int64_t value = firstValue;
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < Burst; ++i) {
-        const PlainEvent event{Key, firstValue + i, 2001, 1};
-        for (auto &queue : queues)
-            queue.push_back(event);
-    }
-    for (auto &queue : queues) {
-        while (!queue.empty()) {
-            sum += queue.front().value;
-            queue.pop_front();
+    for (int round = 0; round < RoundsPerSample; ++round) {
+        for (int i = 0; i < Burst; ++i) {
+            const PlainEvent event{Key, value++, 2001, 1};
+            for (auto &queue : queues)
+                queue.push_back(event);
+        }
+        for (auto &queue : queues) {
+            while (!queue.empty()) {
+                sum += queue.front().value;
+                queue.pop_front();
+            }
         }
     }
     benchmark::DoNotOptimize(sum);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> &samples)
+{
+    if (samples.empty())
+        return 0;
+    const auto middle = samples.begin() + static_cast<std::ptrdiff_t>(samples.size() / 2);
+    std::nth_element(samples.begin(), middle, samples.end());
+    return *middle;
 }
 
 void BM_EventDeliveryEndToEnd(benchmark::State &state)
@@ -87,27 +107,33 @@ void BM_EventDeliveryEndToEnd(benchmark::State &state)
     const int clients = static_cast<int>(state.range(0));
     Classroom room(clients);
     std::vector<std::deque<PlainEvent>> queues(static_cast<std::size_t>(clients));
-    double delivery = 0;
-    double reference = 0;
+    std::vector<double> delivery;
+    std::vector<double> reference;
+    delivery.reserve(static_cast<std::size_t>(state.max_iterations));
+    reference.reserve(static_cast<std::size_t>(state.max_iterations));
     int64_t delivered = 0;
-    int64_t round = 0;
+    int64_t written = 0;
     for (auto _ : state) {
-        const int64_t first = round + 1;
+        const int64_t first = written + 1;
         const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < Burst; ++i)
-            room.peers[0]->RoomSetData(Key, ++round);
-        for (auto &peer : room.peers)
-            delivered += peer->HeartBeat();
+        for (int round = 0; round < RoundsPerSample; ++round) {
+            for (int i = 0; i < Burst; ++i)
+                room.peers[0]->RoomSetData(Key, ++written);
+            for (auto &peer : room.peers)
+                delivered += peer->HeartBeat();
+        }
         const double seconds
             = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
-        delivery += seconds;
-        reference += dequeSeconds(queues, first);
+        delivery.push_back(seconds);
+        reference.push_back(dequeSeconds(queues, first));
     }
-    if (delivered != int64_t(clients) * Burst * int64_t(state.iterations()))
+    if (delivered != int64_t(clients) * written)
         state.SkipWithError("events were lost");
     state.SetItemsProcessed(delivered);
-    state.counters["throughput_vs_deque"] = delivery > 0 ? reference / delivery : 0;
+    const double deliveryMedian = median(delivery);
+    state.counters["throughput_vs_deque"]
+        = deliveryMedian > 0 ? median(reference) / deliveryMedian : 0;
 }
 BENCHMARK(BM_EventDeliveryEndToEnd)->Arg(1)->Arg(9)->Arg(50)->UseManualTime();
 

@@ -3,8 +3,6 @@
 #include "frameworks/libPramoxOSX/src/RoutineClient.h"
 #include "frameworks/libPramoxOSX/src/Utf8.h"
 
-#include <iterator>
-
 // How the client hands each queued event to its sinks. Events whose sink is not registered are
 // dropped.
 
@@ -12,18 +10,38 @@ namespace pramox {
 
 void PendingEvents::take(EventQueue &queue)
 {
-    queue.takeAll(m_taken);
-    m_events.insert(m_events.end(),
-                    std::make_move_iterator(m_taken.begin()),
-                    std::make_move_iterator(m_taken.end()));
-    m_taken.clear();
+    if (m_filled == m_batches.size())
+        m_batches.emplace_back();
+    std::vector<Message> &batch = m_batches[m_filled];
+    queue.takeAll(batch);
+    if (!batch.empty())
+        ++m_filled;
+}
+
+Message *PendingEvents::next()
+{
+    for (; m_batch < m_filled; ++m_batch, m_next = 0) {
+        std::vector<Message> &batch = m_batches[m_batch];
+        if (m_next < batch.size())
+            return &batch[m_next++];
+    }
+    return nullptr;
+}
+
+void PendingEvents::dropRest()
+{
+    m_batch = m_filled;
+    m_next = 0;
 }
 
 void PendingEvents::endBeat()
 {
     if (--m_depth > 0)
         return;
-    m_events.clear();
+    for (std::size_t i = 0; i < m_filled; ++i)
+        m_batches[i].clear();
+    m_filled = 0;
+    m_batch = 0;
     m_next = 0;
 }
 

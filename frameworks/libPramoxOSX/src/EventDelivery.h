@@ -4,7 +4,6 @@
 #include "frameworks/libPramoxOSX/src/Message.h"
 
 #include <cstddef>
-#include <deque>
 #include <vector>
 
 namespace pramox {
@@ -20,24 +19,31 @@ namespace pramox {
 class PendingEvents
 {
 public:
-    bool hasNext() const { return m_next < m_events.size(); }
+    bool hasNext() const
+    {
+        return m_batch < m_filled && (m_next < m_batches[m_batch].size() || m_batch + 1 < m_filled);
+    }
     // Appends what the queue holds.
     void take(EventQueue &queue);
     // The next event to hand out, or null.
-    Message *next() { return hasNext() ? &m_events[m_next++] : nullptr; }
+    Message *next();
     // The events not yet handed out will not be (the client's session was reset).
-    void dropRest() { m_next = m_events.size(); }
+    void dropRest();
 
     // Around each beat's delivery; the outermost end forgets the handed-out events.
     void beginBeat() { ++m_depth; }
     void endBeat();
 
 private:
-    std::deque<Message> m_events;
-    std::size_t m_next = 0;
+    // Each take adds the queue's events as one batch, swapped out of the queue whole. Batches
+    // never shrink while a beat runs and a batch's storage stays where it is when the list of
+    // batches grows, so a handed-out event keeps its address. Emptied batches keep their
+    // storage, which goes back to the queue with the next take.
+    std::vector<std::vector<Message>> m_batches;
+    std::size_t m_filled = 0; // batches holding events, none of them empty
+    std::size_t m_batch = 0;  // the batch of the next event
+    std::size_t m_next = 0;   // its place in that batch
     int m_depth = 0;
-    // Receives the queue's events; its storage goes back and forth with the queue's.
-    std::vector<Message> m_taken;
 };
 
 } // namespace pramox

@@ -57,9 +57,12 @@ Decoder decoderFor(MsgType type)
 
 Message reply(bool ok, int64_t result)
 {
-    // Most requests answer a bare yes or no: those replies are made once and shared.
-    static const Message yes = msg::Reply{.ok = true};
-    static const Message no = msg::Reply{.ok = false};
+    // Most requests answer a bare yes or no: those replies are made once, and their copies share
+    // them without counting references.
+    static const msg::Reply yesBody{.ok = true};
+    static const msg::Reply noBody{.ok = false};
+    static const Message yes = Message::lasting(yesBody);
+    static const Message no = Message::lasting(noBody);
     if (result == 0)
         return ok ? yes : no;
     return msg::Reply{.ok = ok, .result = result};

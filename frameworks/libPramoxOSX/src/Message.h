@@ -69,6 +69,7 @@ struct BodyOps
 {
     void (*encode)(const void *body, ByteWriter &out);
     std::size_t (*size)(const void *body);
+    std::shared_ptr<const void> (*copy)(const void *body);
 };
 
 template<MessageBody Body>
@@ -90,6 +91,12 @@ inline constexpr BodyOps bodyOpsOf = {
             return size.bytes;
         }
     },
+    [](const void *body) -> std::shared_ptr<const void> {
+        if constexpr (std::is_empty_v<Body>)
+            return nullptr;
+        else
+            return std::make_shared<const Body>(*static_cast<const Body *>(body));
+    },
 };
 
 class Message
@@ -107,6 +114,57 @@ public:
             m_body = std::make_shared<const Body>(std::move(body));
         }
     }
+
+    // A message over a body it does not own, for a request that is answered before the body
+    // goes (the client's calls to the service). It saves making a shared body per request; any
+    // copy of it owns a copy of the body, so only this message depends on the body's lifetime.
+    template<MessageBody Body>
+    static Message referring(const Body &body)
+    {
+        return Message(body, !std::is_empty_v<Body>);
+    }
+
+    // A message over a body that lasts as long as the program (the shared bare replies): its
+    // copies share the body without counting references.
+    template<MessageBody Body>
+    static Message lasting(const Body &body)
+    {
+        return Message(body, false);
+    }
+
+    // Copying or moving a referring message copies its body: the body may not outlive the call
+    // it was made for.
+    Message(const Message &other)
+        : m_type(other.m_type)
+        , m_size(other.m_size)
+        , m_ops(other.m_ops)
+        , m_body(other.m_borrowed ? other.m_ops->copy(other.bodyAddress()) : other.m_body)
+    {}
+    Message(Message &&other) noexcept
+        : m_type(other.m_type)
+        , m_size(other.m_size)
+        , m_ops(other.m_ops)
+        , m_body(other.m_borrowed ? other.m_ops->copy(other.bodyAddress())
+                                  : std::move(other.m_body))
+    {}
+    Message &operator=(const Message &other)
+    {
+        if (this != &other)
+            *this = Message(other);
+        return *this;
+    }
+    Message &operator=(Message &&other) noexcept
+    {
+        if (other.m_borrowed)
+            return *this = Message(other);
+        m_type = other.m_type;
+        m_borrowed = false;
+        m_size = other.m_size;
+        m_ops = other.m_ops;
+        m_body = std::move(other.m_body);
+        return *this;
+    }
+    ~Message() = default;
 
     MsgType type() const { return m_type; }
 
@@ -140,10 +198,24 @@ public:
     std::size_t approximateSize() const { return 3 + m_size; }
 
 private:
+    // A message whose body pointer has no owner: the caller keeps the body alive.
+    template<MessageBody Body>
+    Message(const Body &body, bool borrowed)
+        : m_type(Body::Type)
+        , m_borrowed(borrowed)
+        , m_ops(&bodyOpsOf<Body>)
+    {
+        if constexpr (!std::is_empty_v<Body>) {
+            m_size = static_cast<uint32_t>(bodyOpsOf<Body>.size(&body));
+            m_body = std::shared_ptr<const void>(std::shared_ptr<const void>(), &body);
+        }
+    }
+
     const void *bodyAddress() const { return m_body.get(); }
 
     MsgType m_type = 0;
-    uint32_t m_size = 0; // of the body, counted once when it is made
+    bool m_borrowed = false; // the body belongs to the caller of referring()
+    uint32_t m_size = 0;     // of the body, counted once when it is made
     const BodyOps *m_ops = nullptr;
     std::shared_ptr<const void> m_body;
 

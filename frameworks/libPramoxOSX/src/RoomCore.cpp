@@ -47,9 +47,13 @@ void RoomCore::sendTo(int64_t userId, Message event)
         m->queue->post(std::move(event));
 }
 
-void RoomCore::sendAll(const Message &event)
+void RoomCore::sendAll(Message event)
 {
-    forEach([&](Member &m) { m.queue->post(Message(event)); });
+    // Every queue but the last takes a copy, which shares the body; the last takes the event.
+    for (std::size_t i = 0; i < m_order.size(); ++i) {
+        EventQueue &queue = *m_members.at(m_order[i]).queue;
+        queue.post(i + 1 < m_order.size() ? Message(event) : std::move(event));
+    }
 }
 
 void RoomCore::sendAllExcept(int64_t userId, const Message &event)

@@ -41,7 +41,7 @@ public:
     void remove(int64_t userId);
 
     void sendTo(int64_t userId, Message event);
-    void sendAll(const Message &event);
+    void sendAll(Message event);
     void sendAllExcept(int64_t userId, const Message &event);
     void sendTeacherSide(const Message &event);
     void sendStudents(const Message &event);

@@ -9,9 +9,10 @@ namespace pramox {
 
 bool isTeacherOnlyKey(std::string_view key)
 {
-    return key == "quorvel_status" || key == "chat.mode" || key == "co.browse.mode"
-           || key == "class_end_countdown" || key == RoomDataArea::TeacherSeats
-           || key.substr(0, 6) == "video." || key.substr(0, 13) == "class.config.";
+    using namespace std::string_view_literals;
+    return key == "quorvel_status"sv || key == "chat.mode"sv || key == "co.browse.mode"sv
+           || key == "class_end_countdown"sv || key == std::string_view(RoomDataArea::TeacherSeats)
+           || key.starts_with("video."sv) || key.starts_with("class.config."sv);
 }
 
 std::optional<std::vector<int64_t>> parseSeatList(std::string_view text)

@@ -285,10 +285,21 @@ private:
 
     // Sends a request; a refused reply when the client has no line.
     Message call(const Message &request);
+    // The request's body stays with the caller: the service answers before the call returns.
+    template<MessageBody Body>
+    Message call(const Body &request)
+    {
+        return call(Message::referring(request));
+    }
     // Whether the service did it.
-    bool ok(const Message &request) { return replyOk(call(request)); }
+    template<class Request>
+    bool ok(const Request &request)
+    {
+        return replyOk(call(request));
+    }
     // The reply's result number (0 when refused or unanswered).
-    int64_t result(const Message &request)
+    template<class Request>
+    int64_t result(const Request &request)
     {
         const Message answer = call(request);
         const msg::Reply *r = answer.find<msg::Reply>();

@@ -1,5 +1,6 @@
 #include "frameworks/libPramoxOSX/src/Utf8.h"
 
+#include <array>
 #include <cstdint>
 
 namespace pramox {
@@ -44,16 +45,41 @@ bool isValidUtf8(std::string_view text)
     return true;
 }
 
+namespace {
+
+// What each byte is, for the clean-text check: one table look-up a byte, no branches.
+enum ByteKind : unsigned char {
+    Plain = 0,
+    Control = 1,   // never allowed
+    LineBreak = 2, // line feed, carriage return, tab: allowed in multiline text
+    NonAscii = 4,  // part of a multi-byte UTF-8 sequence, checked as UTF-8
+};
+
+constexpr std::array<unsigned char, 256> byteKinds()
+{
+    std::array<unsigned char, 256> kinds{};
+    for (int c = 0; c < 256; ++c) {
+        if (c == '\n' || c == '\r' || c == '\t')
+            kinds[c] = LineBreak;
+        else if (c < 0x20 || c == 0x7F)
+            kinds[c] = Control;
+        else if (c >= 0x80)
+            kinds[c] = NonAscii;
+    }
+    return kinds;
+}
+
+constexpr auto ByteKinds = byteKinds();
+
+} // namespace
+
 bool isCleanText(std::string_view text, bool multiline)
 {
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == 0x7F)
-            return false;
-        if (c < 0x20 && !(multiline && (c == '\n' || c == '\r' || c == '\t')))
-            return false;
-    }
-    return isValidUtf8(text);
+    unsigned char seen = 0;
+    for (const char ch : text)
+        seen |= ByteKinds[static_cast<unsigned char>(ch)];
+    const unsigned char refused = multiline ? Control : Control | LineBreak;
+    return (seen & refused) == 0 && ((seen & NonAscii) == 0 || isValidUtf8(text));
 }
 
 bool isTextWithin(std::string_view text, std::size_t maxBytes)

@@ -133,6 +133,46 @@ TEST(MessageCodecTest, CopiesShareOneBody)
     EXPECT_EQ(copy.find<msg::EvDataKey>(), nullptr);
 }
 
+// A request that refers to its caller's body: the message itself reads that body, and every copy
+// or move of it (into a queue, a stored command) owns a body of its own that outlives the caller's.
+TEST(MessageCodecTest, CopiesOfAReferringMessageOwnTheirBody)
+{
+    std::vector<Message> kept;
+    {
+        const msg::SetData body{.key = "class.config.auto.record", .value = 7};
+        Message request = Message::referring(body);
+        EXPECT_EQ(&request.as<msg::SetData>(), &body);
+        EXPECT_EQ(request.approximateSize(), Message(body).approximateSize());
+        kept.push_back(request);
+        Message assigned;
+        assigned = request;
+        kept.push_back(assigned);
+        kept.push_back(std::move(request));
+        for (const Message &copy : kept)
+            EXPECT_NE(&copy.as<msg::SetData>(), &body);
+    }
+    for (const Message &copy : kept) {
+        EXPECT_EQ(copy.as<msg::SetData>().key, "class.config.auto.record");
+        EXPECT_EQ(copy.as<msg::SetData>().value, 7);
+    }
+    // Copies of copies share again.
+    const Message again = kept.front();
+    EXPECT_EQ(&again.as<msg::SetData>(), &kept.front().as<msg::SetData>());
+}
+
+TEST(MessageCodecTest, BareRepliesAreSharedAndEncodeAsAnyReply)
+{
+    const Message yes = reply(true);
+    EXPECT_EQ(&yes.as<msg::Reply>(), &reply(true).as<msg::Reply>());
+    EXPECT_TRUE(replyOk(yes));
+    EXPECT_FALSE(replyOk(reply(false)));
+    EXPECT_EQ(encodeMessage(yes), encodeMessage(msg::Reply{.ok = true}));
+    Message decoded;
+    ASSERT_TRUE(decodeMessage(encodeMessage(reply(false, 5)), decoded));
+    EXPECT_FALSE(replyOk(decoded));
+    EXPECT_EQ(decoded.as<msg::Reply>().result, 5);
+}
+
 TEST(MessageCodecTest, RecordsRoundTrip)
 {
     UserInfo u;
