@@ -14,6 +14,7 @@ ClassRoom::ClassRoom(int64_t classId, std::function<int64_t()> clock, std::mt199
 
 int32_t ClassRoom::join(int64_t connection,
                         std::shared_ptr<EventQueue> queue,
+                        std::shared_ptr<FrameReceiver> frames,
                         const Message &request,
                         const SiteSettings &settings)
 {
@@ -40,6 +41,7 @@ int32_t ClassRoom::join(int64_t connection,
     Member member;
     member.connection = connection;
     member.queue = std::move(queue);
+    member.frames = std::move(frames);
     UserInfo &user = member.user;
     user.m_userId = userId;
     user.m_name = request.text[0];
@@ -63,6 +65,8 @@ int32_t ClassRoom::join(int64_t connection,
     m_classState.welcome(m_core, joiner);
     m_votes.welcome(m_core, joiner);
     m_cards.welcome(m_core, joiner);
+    m_mediaFile.welcome(m_core, joiner);
+    m_share.welcome(m_core, joiner);
     m_core.sendAllExcept(userId, userEvent(MsgType::EvUserJoin, joiner.user));
     return JoinResult::Ok;
 }
@@ -95,6 +99,8 @@ void ClassRoom::removeMember(int64_t userId)
     m_core.journal().left(userId, m_core.now());
     m_core.remove(userId);
     m_core.sendAll(numberEvent(MsgType::EvUserLeave, userId));
+    m_share.memberLeft(m_core, userId, m_classState.mediaToken());
+    m_mediaFile.memberLeft(m_core, userId, m_classState.mediaToken());
     m_presence.memberLeft(m_core, userId);
     m_classState.memberLeft(m_core, userId);
 }
@@ -130,6 +136,19 @@ Message ClassRoom::eject(Member &caller, int64_t userId, bool bar)
     target->queue->post(numberEvent(MsgType::EvLeave, 1));
     removeMember(userId);
     return reply(true);
+}
+
+bool ClassRoom::relayFrame(Member &sender, FrameKind kind, const PicturePtr &picture)
+{
+    switch (kind) {
+    case FrameKind::Camera:
+        return m_video.relay(m_core, sender, picture);
+    case FrameKind::MediaFile:
+        return m_mediaFile.relay(m_core, sender, picture);
+    case FrameKind::Share:
+        return m_share.relay(m_core, sender, picture);
+    }
+    return false;
 }
 
 Message ClassRoom::handle(Member &caller, const Message &request)
@@ -195,6 +214,16 @@ Message ClassRoom::handle(Member &caller, const Message &request)
     case MsgType::PraiseRecvList:
     case MsgType::PraiseTotal:
         return m_praise.handle(m_core, caller, request);
+    case MsgType::LodStart:
+    case MsgType::LodSkip:
+    case MsgType::LodPause:
+    case MsgType::LodStop:
+        return m_mediaFile.handle(m_core, caller, request, m_classState.mediaToken());
+    case MsgType::AsBegin:
+    case MsgType::AsEnd:
+    case MsgType::AsForceKey:
+        return m_share.handle(
+            m_core, caller, request, m_presence.presenter(), m_classState.mediaToken());
     case MsgType::TaskUpload:
     case MsgType::TaskRequest:
         return m_behaviour.handle(m_core, caller, request);

@@ -1,6 +1,7 @@
 #include "frameworks/libPramoxOSX/src/ClassService.h"
 
 #include "frameworks/libPramoxOSX/src/Checks.h"
+#include "frameworks/libPramoxOSX/src/Log.h"
 
 #include <chrono>
 
@@ -41,6 +42,11 @@ public:
         return received;
     }
 
+    bool sendFrame(FrameKind kind, const PicturePtr &picture) override
+    {
+        return m_service.relayFrame(m_connection, kind, picture);
+    }
+
 private:
     ClassService &m_service;
     int64_t m_connection;
@@ -65,21 +71,24 @@ std::vector<IDCInfo> ClassService::dataCentres()
     return {{"local", "本机线路"}, {"backup", "备用线路"}};
 }
 
-int64_t ClassService::connect(std::shared_ptr<EventQueue> queue)
+int64_t ClassService::connect(std::shared_ptr<EventQueue> queue,
+                              std::shared_ptr<FrameReceiver> frames)
 {
     std::lock_guard lock(m_mutex);
     const int64_t id = m_nextConnection++;
     Connection connection;
     connection.queue = std::move(queue);
+    connection.frames = std::move(frames);
     connection.idc = dataCentres().front().id;
     m_connections.emplace(id, std::move(connection));
     return id;
 }
 
 std::unique_ptr<ServiceLink> ClassService::openLink(std::shared_ptr<EventQueue> queue,
-                                                    bool serialised)
+                                                    bool serialised,
+                                                    std::shared_ptr<FrameReceiver> frames)
 {
-    const int64_t id = connect(std::move(queue));
+    const int64_t id = connect(std::move(queue), std::move(frames));
     return std::make_unique<InProcessLink>(*this, id, serialised);
 }
 
@@ -118,6 +127,33 @@ Message ClassService::handle(int64_t connectionId, const Message &request)
     return answer;
 }
 
+bool ClassService::relayFrame(int64_t connectionId, FrameKind kind, const PicturePtr &picture)
+{
+    const int64_t maxPixels
+        = kind == FrameKind::Share ? frameLimits::MaxSharePixels : frameLimits::MaxCameraPixels;
+    if (!picture) {
+        logLine("frame dropped: no picture");
+        return false;
+    }
+    const char *fault = pictureSizeFault(picture->width, picture->height, maxPixels);
+    if (!fault
+        && picture->bytes.size() != static_cast<size_t>(picture->width) * picture->height * 2)
+        fault = "length does not match the size";
+    if (fault) {
+        logLine("frame %dx%d dropped: %s", picture->width, picture->height, fault);
+        return false;
+    }
+    std::lock_guard lock(m_mutex);
+    const auto it = m_connections.find(connectionId);
+    if (it == m_connections.end())
+        return false;
+    const auto room = m_rooms.find(it->second.classId);
+    if (room == m_rooms.end())
+        return false;
+    Member *sender = room->second->memberByConnection(connectionId);
+    return sender && room->second->relayFrame(*sender, kind, picture);
+}
+
 Message ClassService::join(int64_t connectionId, Connection &connection, const Message &request)
 {
     const int64_t classId = request.num[0];
@@ -140,7 +176,8 @@ Message ClassService::join(int64_t connectionId, Connection &connection, const M
     }
     if (Member *m = room->memberByConnection(connectionId))
         room->drop(m->id()); // joining again from the same client starts afresh
-    const int32_t result = room->join(connectionId, connection.queue, request, m_settings);
+    const int32_t result
+        = room->join(connectionId, connection.queue, connection.frames, request, m_settings);
     if (result == JoinResult::Ok) {
         connection.classId = classId;
         return reply(true, result);

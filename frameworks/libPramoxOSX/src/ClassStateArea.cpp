@@ -110,7 +110,7 @@ ClassStateArea::handle(RoomCore &core, Member &caller, const Message &request, i
     case MsgType::TokenDetect:
     case MsgType::TokenGet:
     case MsgType::TokenRelease:
-        return token(caller, request);
+        return token(caller, request, presenter);
     default:
         return reply(false);
     }
@@ -205,22 +205,22 @@ Message ClassStateArea::layoutSync(RoomCore &core,
     return reply(true);
 }
 
-Message ClassStateArea::token(Member &caller, const Message &request)
+Message ClassStateArea::token(Member &caller, const Message &request, int64_t presenter)
 {
     if (request.type == MsgType::TokenDetect)
-        return reply(true, m_tokenCode);
+        return reply(true, m_token.code);
     if (request.type == MsgType::TokenGet) {
+        // A screen share is the presenter's; a media file the teacher side's.
         const int64_t code = request.num[0];
-        if ((code != 1 && code != 2) || (m_tokenHolder != 0 && m_tokenHolder != caller.id()))
+        const bool allowed = (code == MediaToken::ScreenShare && caller.id() == presenter)
+                             || (code == MediaToken::MediaFile && caller.teacherSide());
+        if (!allowed || !m_token.take(caller.id(), static_cast<int32_t>(code)))
             return reply(false);
-        m_tokenHolder = caller.id();
-        m_tokenCode = static_cast<int32_t>(code);
         return reply(true);
     }
-    if (m_tokenHolder == 0 || (m_tokenHolder != caller.id() && !caller.teacherSide()))
+    if (m_token.holder == 0 || (m_token.holder != caller.id() && !caller.teacherSide()))
         return reply(false);
-    m_tokenHolder = 0;
-    m_tokenCode = 0;
+    m_token = MediaToken();
     return reply(true);
 }
 
@@ -255,10 +255,8 @@ void ClassStateArea::welcome(RoomCore &core, Member &joiner)
 
 void ClassStateArea::memberLeft(RoomCore &, int64_t userId)
 {
-    if (m_tokenHolder == userId) {
-        m_tokenHolder = 0;
-        m_tokenCode = 0;
-    }
+    if (m_token.holder == userId)
+        m_token = MediaToken();
 }
 
 } // namespace pramox

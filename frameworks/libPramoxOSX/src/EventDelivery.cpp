@@ -71,6 +71,10 @@ bool decodeUsers(const std::vector<std::string> &records, std::vector<UserInfo> 
 
 void RoutineClient::deliver(Message &event)
 {
+    if (event.type >= MsgType::EvLodStart && event.type <= MsgType::EvSpeaker) {
+        deliverMedia(event);
+        return;
+    }
     if (event.type >= MsgType::EvChatEnable && event.type <= MsgType::EvCardEnd) {
         deliverChatAndVote(event);
         return;
@@ -106,12 +110,17 @@ void RoutineClient::deliverRoom(Message &event)
             m_replica.joined(mine.m_userId, present);
             m_joined = true;
             m_beats = 0;
+            if (room)
+                room->OnRoomJoin(static_cast<int32_t>(a), event.num[1], false);
+            mediaJoined(present);
+            return;
         }
         if (room)
-            room->OnRoomJoin(static_cast<int32_t>(a), a == 0 ? event.num[1] : 0, false);
+            room->OnRoomJoin(static_cast<int32_t>(a), 0, false);
         return;
     }
     case MsgType::EvLeave:
+        mediaLeft();
         if (room)
             room->OnRoomLeave(static_cast<int32_t>(a));
         m_joined = false;
@@ -122,19 +131,28 @@ void RoutineClient::deliverRoom(Message &event)
         UserInfo user;
         if (!decodeUser(event.record, user))
             return;
+        const UserInfo *known = m_replica.find(user.m_userId);
+        const uint32_t statusBefore = known ? known->m_status : 0;
         const UserInfo *record = m_replica.update(user);
-        if (!room)
-            return;
-        if (event.type == MsgType::EvUserJoin)
-            room->OnRoomUserJoin(record);
-        else
-            room->OnRoomUserUpdate(record, static_cast<int32_t>(a));
+        if (room) {
+            if (event.type == MsgType::EvUserJoin)
+                room->OnRoomUserJoin(record);
+            else
+                room->OnRoomUserUpdate(record, static_cast<int32_t>(a));
+        }
+        userMediaChanged(*record, statusBefore);
         return;
     }
     case MsgType::EvUserLeave:
         // The record stays readable while the receiver handles the leave.
         if (room)
             room->OnRoomUserLeave(a);
+        if (const UserInfo *gone = m_replica.find(a)) {
+            UserInfo closed = *gone;
+            const uint32_t statusBefore = closed.m_status;
+            closed.m_status = 0;
+            userMediaChanged(closed, statusBefore);
+        }
         m_replica.remove(a);
         return;
     case MsgType::EvPresenter:

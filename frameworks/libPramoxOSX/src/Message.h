@@ -95,6 +95,13 @@ enum class MsgType : uint16_t {
                     // text[2] receiver name; num[2] 1 for a batch
     PraiseRecvList, // text[0] type, num[0] max users
     PraiseTotal,    // text[0] type
+    LodStart,       // text[0] media id, num[0] start time (ms), num[1] repeat
+    LodSkip,        // text[0] media id, num[0] time (ms)
+    LodPause,       // text[0] media id
+    LodStop,        // text[0] media id
+    AsBegin,        // num[0] a browser share; reply num[1] the share's serial
+    AsEnd,
+    AsForceKey,
 
     // --- events ---
     EvInit = 300,   // num[0] ok (made by the client itself)
@@ -158,6 +165,16 @@ enum class MsgType : uint16_t {
     EvPraiseNotify, // text[0] type, num[0] from, num[1] to, num[2] time, num[3] action,
                     // text[1] comment; texts[0], texts[1]: the two CPraiseUserInfo records
     EvTaskAnswer,   // text[0] key, num[0] type, num[1] result, text[1] JSON
+    EvLodStart,     // the media item: text[0] id, text[1] name, num[1] total (ms), num[2] position
+                    // (ms), num[3] repeat; num[0] the player
+    EvLodSkip,      // as EvLodStart
+    EvLodPause,     // as EvLodStart
+    EvLodStop,      // as EvLodStart
+    EvLodPlaying,   // as EvLodStart
+    EvAsBegin,      // num[0] sharer, num[1] share serial
+    EvAsEnd,        // num[0] share serial
+    EvAsForceKey,   // to the sharer: num[0] who asks for a key frame
+    EvSpeaker,      // num[0] the speaker opened, else closed (made by the client itself)
 };
 
 struct Message

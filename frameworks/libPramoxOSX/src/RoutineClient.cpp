@@ -21,10 +21,15 @@ RoutineClient::RoutineClient(ClassService &service, bool serialised)
     , m_requester([this](const Message &request) { return call(request); })
 {}
 
-RoutineClient::~RoutineClient() = default;
+RoutineClient::~RoutineClient()
+{
+    m_media.detach();
+}
 
 void RoutineClient::resetSession()
 {
+    mediaLeft();
+    m_media.detach();
     m_link.reset();
     m_queue->clear();
     m_queue = std::make_shared<EventQueue>(m_serialised);
@@ -45,6 +50,8 @@ Message RoutineClient::call(const Message &request)
     m_bytesIn += answer.approximateSize();
     if (isLineCut(answer)) {
         // The service no longer knows this client: it is out of its class.
+        mediaLeft();
+        m_media.detach();
         m_link.reset();
         m_joined = false;
         m_replica.clear();
@@ -82,7 +89,9 @@ int32_t RoutineClient::HeartBeat()
         m_beats = 0;
         reportNetwork();
     }
-    return deliverQueued();
+    const int32_t delivered = deliverQueued();
+    mediaBeat();
+    return delivered;
 }
 
 void RoutineClient::reportNetwork()
@@ -112,8 +121,10 @@ bool RoutineClient::Init(const std::string &launchCode)
     m_code = parseLaunchCode(launchCode);
     Message event(MsgType::EvInit);
     event.num[0] = m_code ? 1 : 0;
-    if (m_code && !m_link)
-        m_link = m_service.openLink(m_queue, m_serialised);
+    if (m_code && !m_link) {
+        m_link = m_service.openLink(m_queue, m_serialised, m_media.mailbox);
+        m_media.setLink(m_link.get());
+    }
     queueOwn(std::move(event));
     return m_code.has_value();
 }
@@ -167,6 +178,7 @@ void RoutineClient::SetAudioEvent(IAudioEvent *sink)
 void RoutineClient::SetVideoEvent(IVideoEvent *sink)
 {
     m_sinks.video = sink;
+    m_media.mailbox->setVideoSink(sink);
 }
 void RoutineClient::SetVoteEvent(IVoteEvent *sink)
 {
@@ -179,6 +191,7 @@ void RoutineClient::SetLodEvent(ILodEvent *sink)
 void RoutineClient::SetAsEvent(IAsEvent *sink)
 {
     m_sinks.as = sink;
+    m_media.setAsSink(sink);
 }
 void RoutineClient::SetHongbaoEvent(IHongbaoEvent *sink)
 {

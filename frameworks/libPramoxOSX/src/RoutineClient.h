@@ -2,6 +2,7 @@
 
 #include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
 #include "frameworks/libPramoxOSX/src/Behaviour.h"
+#include "frameworks/libPramoxOSX/src/ClientMedia.h"
 #include "frameworks/libPramoxOSX/src/ClientReplica.h"
 #include "frameworks/libPramoxOSX/src/EventDelivery.h"
 #include "frameworks/libPramoxOSX/src/EventQueue.h"
@@ -30,6 +31,8 @@ public:
     int64_t myUserId() const override { return m_replica.myId(); }
     // Back to a fresh client (no launch code, no class, nothing queued); sinks stay registered.
     void resetSession();
+    // The camera preview's renderer also gets this client's own camera pictures.
+    void setPreview(VideoPreview *preview) { m_media.setPreview(preview); }
 
     bool Init(const std::string &launchCode) override;
     bool Join() override;
@@ -286,6 +289,14 @@ private:
     void deliverChatAndVote(Message &event);
     void deliverPraiseAndTasks(Message &event);
     void reportNetwork();
+    // Audio, video, media-file and screen-share events (RoutineClientMedia.cpp).
+    void deliverMedia(Message &event);
+    void mediaJoined(const std::vector<UserInfo> &present);
+    void mediaLeft();
+    void userMediaChanged(const UserInfo &user, uint32_t statusBefore);
+    void mediaBeat();
+    void startOwnCamera();
+    void deliverMediaFile(Message &event);
 
     ClassService &m_service;
     bool m_serialised;
@@ -302,6 +313,8 @@ private:
     uint32_t m_beats = 0;
     uint64_t m_bytesIn = 0;
     uint64_t m_bytesOut = 0;
+    // After m_link: its picture threads stop before the line goes.
+    ClientMedia m_media;
 };
 
 } // namespace pramox

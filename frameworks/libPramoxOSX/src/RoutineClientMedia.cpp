@@ -1,115 +1,11 @@
 #include "frameworks/libPramoxOSX/src/RoutineClient.h"
 
-// This class service carries no media, documents, media files or screen shares: every such
-// operation answers failure (false, 0, null or an empty text) and changes nothing. Red envelopes, tips, questions and file transfer are not offered by this class
+// This class service carries no documents: every such operation answers failure (false, 0, null
+// or an empty text) and changes nothing. Audio, video, media files and screen shares are in
+// RoutineClientAv.cpp. Red envelopes, tips, questions and file transfer are not offered by this class
 // service at all.
 
 namespace pramox {
-
-bool RoutineClient::AudioOpenMic()
-{
-    return false;
-}
-
-bool RoutineClient::AudioCloseMic()
-{
-    return false;
-}
-
-bool RoutineClient::AudioOpenSpeaker()
-{
-    return false;
-}
-
-bool RoutineClient::AudioCloseSpeaker()
-{
-    return false;
-}
-
-bool RoutineClient::AudioMuteMic(bool)
-{
-    return false;
-}
-
-bool RoutineClient::AudioIsMicMute()
-{
-    return false;
-}
-
-bool RoutineClient::AudioMuteSpeaker(bool)
-{
-    return false;
-}
-
-bool RoutineClient::AudioIsSpeakerMute()
-{
-    return false;
-}
-
-uint16_t RoutineClient::AudioGetMicVolume()
-{
-    return 0;
-}
-
-bool RoutineClient::AudioSetMicVolume(uint16_t)
-{
-    return false;
-}
-
-uint16_t RoutineClient::AudioGetSpeakerVolume()
-{
-    return 0;
-}
-
-bool RoutineClient::AudioSetSpeakerVolume(uint16_t)
-{
-    return false;
-}
-
-bool RoutineClient::VideoOpenCamera()
-{
-    return false;
-}
-
-bool RoutineClient::VideoCloseCamera()
-{
-    return false;
-}
-
-bool RoutineClient::VideoDisplayVideo(int64_t)
-{
-    return false;
-}
-
-bool RoutineClient::VideoUndisplayVideo(int64_t)
-{
-    return false;
-}
-
-bool RoutineClient::VideoActive(int64_t, bool)
-{
-    return false;
-}
-
-bool RoutineClient::VideoSetParam(int64_t, int32_t, int32_t, int32_t, int32_t)
-{
-    return false;
-}
-
-bool RoutineClient::VideoGetParam(int64_t, int32_t &, int32_t &, int32_t &, int32_t &)
-{
-    return false;
-}
-
-bool RoutineClient::VideoSetSyncDisplay(bool)
-{
-    return false;
-}
-
-bool RoutineClient::VideoControlDevice(bool)
-{
-    return false;
-}
 
 bool RoutineClient::DocRemoteOpen(const std::string &, const std::string &, int32_t)
 {
@@ -221,53 +117,6 @@ bool RoutineClient::DocTranslataData(uint32_t,
 }
 
 bool RoutineClient::DocTranslateEnd(uint32_t, bool)
-{
-    return false;
-}
-
-bool RoutineClient::LodStart(const std::string &, uint32_t, int32_t)
-{
-    return false;
-}
-
-bool RoutineClient::LodSkip(const std::string &, uint32_t)
-{
-    return false;
-}
-
-bool RoutineClient::LodPause(const std::string &)
-{
-    return false;
-}
-
-bool RoutineClient::LodStop(const std::string &)
-{
-    return false;
-}
-
-bool RoutineClient::LodAdd(const std::string &, const std::string &)
-{
-    return false;
-}
-
-bool RoutineClient::LodRemove(const std::string &)
-{
-    return false;
-}
-
-bool RoutineClient::AsBegin(bool)
-{
-    return false;
-}
-
-bool RoutineClient::AsEnd()
-{
-    return false;
-}
-
-void RoutineClient::AsForceKey() {}
-
-bool RoutineClient::AsBrowserEnd()
 {
     return false;
 }
