@@ -14,10 +14,10 @@ struct MediaToken
     int64_t holder = 0;
     int32_t code = Free;
 
-    // Free, or already this user's: the user holds it for that use.
+    // Free, or already this user's for the same use: the user holds it for that use.
     bool take(int64_t userId, int32_t use)
     {
-        if (holder != 0 && holder != userId)
+        if (holder != 0 && (holder != userId || code != use))
             return false;
         holder = userId;
         code = use;
