@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pramox {
@@ -26,6 +27,29 @@ constexpr int64_t MaxCameraPixels = 1920 * 1080;
 constexpr int64_t MaxSharePixels = 15'552'000 / 2;
 } // namespace frameLimits
 
+// Storage whose new elements are left as they are: a picture's bytes are all written once by
+// whoever makes it, so zeroing them first would be a pass over the frame for nothing.
+template<typename T>
+struct UninitialisedAllocator : std::allocator<T>
+{
+    template<typename U>
+    struct rebind
+    {
+        using other = UninitialisedAllocator<U>;
+    };
+    using std::allocator<T>::allocator;
+    template<typename U>
+    void construct(U *p) noexcept
+    {
+        ::new (static_cast<void *>(p)) U;
+    }
+    template<typename U, typename... Args>
+    void construct(U *p, Args &&...args)
+    {
+        ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
 // One picture in packed YCbCr 4:2:2 (Y0 Cb Y1 Cr), top row first, rows without gaps: exactly
 // width × height × 2 bytes. Made once where a frame enters the library and shared, never changed,
 // by everybody it goes to.
@@ -33,8 +57,9 @@ struct Picture
 {
     int32_t width = 0;
     int32_t height = 0;
-    std::vector<uint8_t> bytes;
+    std::vector<uint8_t, UninitialisedAllocator<uint8_t>> bytes;
 
+    // A picture of that size whose bytes the caller writes.
     static std::shared_ptr<Picture> make(int32_t width, int32_t height);
 };
 using PicturePtr = std::shared_ptr<const Picture>;

@@ -265,6 +265,7 @@ TEST_F(MediaTest, TheServiceRelaysOnlyPicturesTheSenderMaySend)
     ASSERT_TRUE(ann->VideoDisplayVideo(5001));
 
     auto picture = pramox::Picture::make(64, 32);
+    std::fill(picture->bytes.begin(), picture->bytes.end(), uint8_t(128));
     EXPECT_FALSE(link->sendFrame(pramox::FrameKind::Camera, picture));    // camera closed
     EXPECT_FALSE(link->sendFrame(pramox::FrameKind::Share, picture));     // no share
     EXPECT_FALSE(link->sendFrame(pramox::FrameKind::MediaFile, picture)); // plays nothing
