@@ -4,19 +4,27 @@
 #include "app/CustomMainWindow.h"
 #include "app/DummyApp.h"
 #include "app/HttpRequest.h"
+#include "app/NetSelectWindowController.h"
+#include "app/QuitWindow.h"
 #include "app/UpdateWindowController.h"
 #include "app/UrlEvents.h"
 #include "bridge/PermissionAlert.h"
+#include "chat/ChatMainView.h"
 #include "collab/CollaborativeWebWindow.h"
+#include "platform/AudioDeviceMonitor.h"
 #include "platform/StandardFolders.h"
 #include "room/ChildRoomViewController.h"
 #include "room/CustomTitleView.h"
 #include "room/RoomViewController.h"
+#include "room/TabBarView.h"
+#include "ui/Geometry.h"
 
 #include <QApplication>
 #include <QDebug>
 #include <QDir>
+#include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 AppDelegate::AppDelegate(const LogEnvironment &environment, QObject *parent)
     : QObject(parent)
@@ -25,6 +33,13 @@ AppDelegate::AppDelegate(const LogEnvironment &environment, QObject *parent)
 
 AppDelegate::~AppDelegate()
 {
+    qApp->removeEventFilter(this);
+    if (m_window)
+        m_window->setDelegate(nullptr);
+    delete m_quitWindow;
+    delete m_attendQuitWindow;
+    delete m_attentEjectWindow;
+    delete m_asChatWindow;
     if (m_logQueue)
         m_logQueue->waitForDone();
     if (m_updateWindow)
@@ -37,6 +52,15 @@ CustomMainWindow *AppDelegate::window()
         m_window = std::make_unique<CustomMainWindow>();
         // Camera and microphone alerts belong to the room window.
         PermissionAlert::setMainWindow(m_window.get());
+        connect(
+            m_window.get(), &CustomMainWindow::quitRequested, this, &AppDelegate::requestTerminate);
+        connect(
+            m_window.get(), &CustomMainWindow::bugReportRequested, this, &AppDelegate::bugReport);
+        connect(m_window.get(),
+                &CustomMainWindow::versionUpdateRequested,
+                this,
+                &AppDelegate::versionUpdate);
+        buildQuitWindows();
     }
     return m_window.get();
 }
@@ -96,13 +120,18 @@ void AppDelegate::p_applicationDidFinishLaunching()
     room->zoom();
 
     m_roomViewController->setParent(room->contentView());
-    placeRoomView();
+    m_roomViewFrame = RoomWindowGeometry::roomViewFrame(room->size());
+    m_roomViewController->setGeometry(m_roomViewFrame.toRect());
     m_roomViewController->show();
     m_roomViewController->resetWindowView();
 
+    resetQuitButtonColors();
     addCustomTitleView();
     room->show();
     room->raise();
+    for (QWidget *quit :
+         {m_quitWindow.data(), m_attendQuitWindow.data(), m_attentEjectWindow.data()})
+        quit->hide();
 
     redirectNSlogToDocumentFolder();
     writeLodPlayerPlugin();
@@ -110,7 +139,8 @@ void AppDelegate::p_applicationDidFinishLaunching()
     addChildWindow();
     m_roomViewController->resetWindowView();
     m_teminateStatus = "teminateCancel";
-    connect(room, &CustomMainWindow::windowDidResize, this, &AppDelegate::windowDidResized);
+    // The resize and the move of every window of the program.
+    qApp->installEventFilter(this);
 
     // The launch code: a link caught before start-up, else (with this delegate now handling
     // later links) the last process argument when it is a launch code itself.
@@ -127,6 +157,10 @@ void AppDelegate::p_applicationDidFinishLaunching()
     }
     if (code)
         m_roomViewController->launcherWithParam(*code);
+
+    room->setDelegate(this);
+    speakerValumChange(0);
+    speakerValumChange(1);
 }
 
 void AppDelegate::handleURLEvent(const QString &link)
@@ -144,29 +178,122 @@ void AppDelegate::bringToFront()
     front->activateWindow();
 }
 
-void AppDelegate::placeRoomView()
+// --- the room window and what rides on it ----------------------------------------------------------
+
+namespace {
+
+QRectF screenFrame(const QWidget *window)
 {
-    if (!m_roomViewController || !m_window)
-        return;
-    int height = m_window->height() - CustomMainWindow::TitleStripHeight;
-    int width = height * 16 / 9;
-    // A screen less wide than 16:9 keeps the whole room in view, narrower.
-    if (width > m_window->width()) {
-        width = m_window->width();
-        height = width * 9 / 16;
-    }
-    // At the bottom of the content view, centred, 16:9 under the title strip.
-    const QRect frame((m_window->width() - width) / 2, m_window->height() - height, width, height);
-    m_roomViewController->setGeometry(frame);
-    if (m_childRoomViewController)
-        m_childRoomViewController->setGeometry(frame);
+    QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    return screen ? QRectF(screen->geometry()) : QRectF(window->geometry());
 }
 
-void AppDelegate::windowDidResized()
+} // namespace
+
+bool AppDelegate::eventFilter(QObject *watched, QEvent *event)
 {
-    placeRoomView();
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Resize || type == QEvent::Move) && watched->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        if (widget->isWindow()) {
+            if (type == QEvent::Resize)
+                windowDidResized(widget);
+            else
+                windowDidMove();
+        }
+    }
+    // The collaborative web overlay takes the pointer only while its browser shows.
+    // The cast fails while the window is being destroyed (it hides its children then).
+    auto *web = qobject_cast<CollaborativeWebWindow *>(m_collaborativeWebWindow.get());
+    if (web && watched == web->collaborativeWebView()
+        && (type == QEvent::Show || type == QEvent::Hide)) {
+        web->setAttribute(Qt::WA_TransparentForMouseEvents, type == QEvent::Hide);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void AppDelegate::windowDidResized(QWidget *resized)
+{
+    if (!m_window || !m_started)
+        return;
+    const bool isRoomWindow = resized == m_window.get();
+    const RoomWindowGeometry::Placement placement = RoomWindowGeometry::resized(
+        QRectF(m_window->geometry()), screenFrame(m_window.get()), m_bounds, isRoomWindow);
+    applyPlacement(placement);
+    windowDidMove();
+}
+
+void AppDelegate::windowShouldZoom(const QRect &proposed)
+{
+    if (!m_window)
+        return;
+    applyPlacement(
+        RoomWindowGeometry::zoomed(QRectF(proposed), screenFrame(m_window.get()), m_bounds));
+}
+
+void AppDelegate::applyPlacement(const RoomWindowGeometry::Placement &placement)
+{
+    m_bounds = placement.bounds;
+    if (!placement.relayout)
+        return;
+    if (placement.windowFrame) {
+        m_window->setGeometry(placement.windowFrame->toRect());
+        if (placement.redrawNow)
+            m_window->repaint();
+    }
+    m_roomViewFrame = placement.roomView;
+    if (m_roomViewController)
+        m_roomViewController->setGeometry(m_roomViewFrame.toRect());
+    resetWindowFrame();
+    refreshRoomLayout();
+}
+
+void AppDelegate::refreshRoomLayout()
+{
     if (m_roomViewController)
         m_roomViewController->resetWindowView();
+    m_window->resetTitleViewBtn();
+    if (m_titleView)
+        m_titleView->resetViewFrame();
+    if (m_roomViewController) {
+        m_roomViewController->updateOfflineViewFrame();
+        m_roomViewController->updateGuideFrame();
+    }
+}
+
+void AppDelegate::resetWindowFrame()
+{
+    if (!m_window)
+        return;
+    if (m_window->isMinimized())
+        m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
+    const QSizeF size = m_window->size();
+    if (m_collaborativeWebWindow) {
+        m_collaborativeWebWindow->setGeometry(
+            RoomWindowGeometry::collaborativeWebFrame(size, m_roomViewFrame).toRect());
+        m_collaborativeWebWindow->raise();
+    }
+    if (m_childRoomViewController) {
+        const QRectF child = RoomWindowGeometry::childWindowFrame(size);
+        m_childRoomViewController->setGeometry(
+            RoomWindowGeometry::childRoomViewFrame(size, m_roomViewFrame)
+                .translated(child.topLeft())
+                .toRect());
+        m_childRoomViewController->raise();
+    }
+}
+
+void AppDelegate::windowDidMove()
+{
+    if (!m_window || !m_roomViewController || !m_childRoomViewController)
+        return;
+    // Measured from the bottom left of the screen, as the share viewer places its panels.
+    const QRectF screen = screenFrame(m_window.get());
+    const QRect child = m_childRoomViewController->geometry();
+    const QRect window = m_window->geometry();
+    m_roomViewController->setMinX(window.x() + child.x());
+    const QRectF childWindow = RoomWindowGeometry::childWindowFrame(m_window->size());
+    m_roomViewController->setMinY(screen.bottom() - (window.y() + childWindow.bottom()));
 }
 
 void AppDelegate::addCustomTitleView()
@@ -175,6 +302,11 @@ void AppDelegate::addCustomTitleView()
         return;
     m_titleView = new CustomTitleView(QRect(0, 0, window()->width(), 30));
     window()->createTitleBarView(m_titleView);
+    m_titleView->setNetWindowFactory([] {
+        auto *dialog = new NetSelectWindowController("NetSelectWindowController");
+        dialog->showWindow();
+        return dialog;
+    });
     if (m_roomViewController)
         m_roomViewController->setTitleView(m_titleView);
 }
@@ -186,17 +318,79 @@ void AppDelegate::addChildWindow()
     // The child view lies over the room view in the same window, above it.
     m_childRoomViewController
         = new ChildRoomViewController("ChildRoomViewController", window()->contentView());
-    placeRoomView();
     m_childRoomViewController->show();
-    m_childRoomViewController->raise();
+    resetWindowFrame();
 }
 
 void AppDelegate::showCollaborativeWebWindow()
 {
-    if (!m_collaborativeWebWindow)
+    if (!m_collaborativeWebWindow) {
         m_collaborativeWebWindow = std::make_unique<CollaborativeWebWindow>();
+        // An overlay of the room window, over the share area; clear until its browser shows.
+        m_collaborativeWebWindow->setParent(window()->contentView(), Qt::Widget);
+        m_collaborativeWebWindow->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+        m_collaborativeWebWindow->collaborativeWebView()->installEventFilter(this);
+        m_collaborativeWebWindow->show();
+    }
     if (m_roomViewController)
         m_roomViewController->setCollaborativeWebWindow(m_collaborativeWebWindow.get());
+    resetWindowFrame();
+}
+
+void AppDelegate::showAsChatWindow()
+{
+    if (m_asChatWindow) {
+        m_asChatWindow->hide();
+        m_asChatWindow->deleteLater();
+        m_asChatWindow = nullptr;
+    }
+    ChatMainView *chat
+        = m_childRoomViewController ? m_childRoomViewController->chatView() : nullptr;
+    auto *chatWindow = new QuitWindow("AsChatWindow", QSize(320, 535));
+    chatWindow->setWindowTitle(QStringLiteral("聊天"));
+    m_asChatWindow = chatWindow;
+    const QRectF screen = screenFrame(window());
+    // 94 points in from the screen's right edge and 80 up from its bottom.
+    m_asChatWindow->setGeometry(
+        int(screen.right() - 320 - 94), int(screen.bottom() - 80 - 535), 320, 535);
+    if (chat) {
+        if (QWidget *close = chat->findChild<QWidget *>("closeButton"))
+            close->hide();
+        chat->setParent(m_asChatWindow);
+        chat->move(0, 0);
+        chat->show();
+    }
+    m_asChatWindow->show();
+    m_asChatWindow->raise();
+}
+
+void AppDelegate::hidenAsChatWindow()
+{
+    if (!m_asChatWindow)
+        return;
+    ChatMainView *chat
+        = m_childRoomViewController ? m_childRoomViewController->chatView() : nullptr;
+    if (chat && chat->parentWidget() == m_asChatWindow) {
+        ChildRoomViewController *child = m_childRoomViewController;
+        const QRectF bar
+            = Geometry::toBottomLeft(QRectF(child->tabbarView()->geometry()), child->height());
+        chat->setParent(child);
+        chat->setGeometry(Geometry::fromBottomLeftRect(QRectF(bar.x() - 320 - 10, 10, 320, 500),
+                                                       child->height()));
+        chat->hide();
+        if (QWidget *close = chat->findChild<QWidget *>("closeButton"))
+            close->show();
+        chat->lower();
+    }
+    m_asChatWindow->hide();
+    m_asChatWindow->deleteLater();
+    m_asChatWindow = nullptr;
+    window()->clearFocus();
+}
+
+void AppDelegate::speakerValumChange(int kind)
+{
+    AudioDeviceMonitor::shared().watchDefaultDevice(kind);
 }
 
 void AppDelegate::getClassName(const QString &name)
@@ -209,13 +403,6 @@ void AppDelegate::writeLodPlayerPlugin()
 {
     // Only this folder, no parents; a failure changes nothing.
     QDir().mkdir(StandardFolders::applicationDataFolder("Orvandale"));
-}
-
-void AppDelegate::terminate()
-{
-    m_teminateStatus = "teminate";
-    QApplication::closeAllWindows();
-    QCoreApplication::quit();
 }
 
 void AppDelegate::redirectNSlogToDocumentFolder()

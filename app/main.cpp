@@ -1,10 +1,16 @@
 #include "app/AppDelegate.h"
+#include "app/BugReportWindowController.h"
 #include "app/CustomMainWindow.h"
 #include "app/DummyApp.h"
+#include "app/HttpRequest.h"
 #include "app/UrlEvents.h"
+#include "app/VersionUpdateWindowController.h"
+#include "frameworks/site/src/SiteServer.h"
 #include "platform/LinkHandOff.h"
+#include "platform/PostService.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 #include <QtDebug>
 
@@ -14,6 +20,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName("Orvandale");
     QCoreApplication::setApplicationName("Orvandale");
+    // Every way out passes the application delegate's gates; closing the last window is one.
+    app.setQuitOnLastWindowClosed(false);
 
     const QStringList arguments = QCoreApplication::arguments();
     // A second start hands its link (or, without one, a request to show the room window) to the
@@ -32,8 +40,44 @@ int main(int argc, char **argv)
         [](const QString &link) { DummyApp::sharedDummyApp()->handleURLEvent(link); });
     QObject::connect(&handOff, &LinkHandOff::linkReceived, &app, &UrlEvents::deliver);
 
+    // The local stand-in for the class site's web servers, beside the embedded class service: the
+    // service pushes its addresses to the class, and the version file comes from it unless the
+    // user names another.
+    SiteServer site;
+    if (site.listen()) {
+        site.publishSiteSettings();
+        HttpRequest::setDefaultVersionFileUrl(site.versionFileUrl());
+    }
+
     AppDelegate delegate;
     QObject::connect(&handOff, &LinkHandOff::raiseRequested, &delegate, &AppDelegate::bringToFront);
+    // The title strip's menu: one fault report window and one version window at a time; the
+    // version window opens once the version file has been fetched (or could not be).
+    QPointer<BugReportWindowController> bugReport;
+    QObject::connect(&delegate, &AppDelegate::bugReportRequested, &delegate, [&bugReport] {
+        if (!bugReport) {
+            bugReport = new BugReportWindowController("BugReportWindowController",
+                                                      PostService::sharePostService());
+            bugReport->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        bugReport->showWindow();
+    });
+    QPointer<VersionUpdateWindowController> versionWindow;
+    QObject::connect(&delegate, &AppDelegate::versionUpdateRequested, &delegate, [&versionWindow] {
+        if (versionWindow) {
+            versionWindow->showWindow();
+            return;
+        }
+        HttpRequest::sharedInstanced()->checkVersionForCompleteResult(
+            [&versionWindow](const QVariantMap &file, bool fetched) {
+                if (versionWindow)
+                    return;
+                versionWindow = new VersionUpdateWindowController(
+                    "VersionUpdateWindowController", file, fetched);
+                versionWindow->setAttribute(Qt::WA_DeleteOnClose);
+                versionWindow->showWindow();
+            });
+    });
     delegate.window()->show();
     delegate.applicationWillFinishLaunching();
     for (int i = 1; i < arguments.size(); ++i) {

@@ -6,10 +6,12 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 
 // The room window's title bar: the class name, the class status and lesson clock, the layout
-// switch, the network indicator and the class settings. It shows the class name and keeps what
-// the room tells it (class status, settings, layout); it has no buttons or settings windows.
+// switch, the network indicator and the class settings. It shows the class name, the two layout
+// buttons and the network picture, which opens the data-centre dialog, and keeps what the room
+// tells it (class status, settings, layout); it has no settings windows.
 class CustomTitleView : public QWidget
 {
     Q_OBJECT
@@ -18,6 +20,18 @@ public:
 
     QLabel *classNameField() const { return m_classNameField; }
     QPushButton *recordBtn() const { return m_recordBtn; }
+    QPushButton *mainBtn() const { return m_mainBtn; }
+    QPushButton *videoWallBtn() const { return m_videoWallBtn; }
+    QPushButton *netImage() const { return m_netImage; }
+    // Places the two layout buttons around the middle of the bar (after every resize).
+    void resetViewFrame();
+
+    // The data-centre dialog: the application gives the way to make it. The network picture's
+    // click opens it when the library names a current data centre and none is open.
+    using NetWindowFactory = std::function<QWidget *()>;
+    void setNetWindowFactory(NetWindowFactory factory) { m_netWindowFactory = std::move(factory); }
+    void netImageClick();
+    QWidget *netWindow() const { return m_netWindow; }
     // The settings windows, made when first opened.
     QWidget *videoSettingWindow() const { return nullptr; }
     QWidget *stuVideoSettingWindow() const { return nullptr; }
@@ -30,7 +44,7 @@ public:
     int32_t classBtnStatus() const { return m_classBtnStatus; }
     void switchViewLayout(bool wall) { m_wallLayout = wall; }
     bool wallLayout() const { return m_wallLayout; }
-    void showSwitchButtons(bool show) { m_switchButtonsShown = show; }
+    void showSwitchButtons(bool show);
     bool switchButtonsShown() const { return m_switchButtonsShown; }
     void refreshEndClassTime(const QString &countdown) { m_endClassCountdown = countdown; }
     QString endClassCountdown() const { return m_endClassCountdown; }
@@ -69,11 +83,17 @@ public:
     void chageStudenhandUp(bool on) { m_classSettings.studentHandUp = on; }
 
 protected:
+    void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
     QPointer<QLabel> m_classNameField;
     QPointer<QPushButton> m_recordBtn;
+    QPointer<QPushButton> m_mainBtn;
+    QPointer<QPushButton> m_videoWallBtn;
+    QPointer<QPushButton> m_netImage;
+    NetWindowFactory m_netWindowFactory;
+    QPointer<QWidget> m_netWindow;
     int64_t m_myUserId = 0;
     int32_t m_classBtnStatus = 0;
     bool m_wallLayout = false;

@@ -198,6 +198,11 @@ public:
     void showGuideView(const QRectF &rect);
     void showClassGuideView();
     void hideGuideView();
+    // Places the guide again after a resize: by the class-guide rule, the stage-guide rule, or
+    // collapsed to an empty frame when no guide is wanted.
+    void updateGuideFrame();
+    // The offline overlay of the child view covers it again after a resize.
+    void updateOfflineViewFrame();
     // Docks the floating video window of the user: it closes and remembers where it was.
     void hiddenVideoPreViewWindow(int64_t userId);
 
@@ -207,6 +212,14 @@ public:
     void setTitleView(CustomTitleView *view);
     CollaborativeWebWindow *collaborativeWebWindow() const;
     void setCollaborativeWebWindow(CollaborativeWebWindow *window);
+
+    // --- leaving ---------------------------------------------------------------------------------------
+    // Takes me off my seat before I leave the class, and ends my screen share.
+    void leaveTraining();
+    // Opens the class's leave page in the web browser when the class names one.
+    void userLeavePopUpUrl();
+    // Stops my screen share through the side tab bar.
+    void clickStopAs();
 
     // --- own user and connection ----------------------------------------------------------------------
     QString param() const { return m_param; }

@@ -270,6 +270,27 @@ void RoomViewController::hideGuideView()
         m_guideView->hide();
 }
 
+void RoomViewController::updateGuideFrame()
+{
+    if (!m_guideView)
+        return;
+    QRectF frame;
+    if (m_guideFlag == 2) {
+        frame = QRectF(width() - 266, height() - 70, 100, 100);
+    } else if (m_guideFlag == 1) {
+        const QRectF stage = bottomLeftFrame(m_stageView);
+        frame = QRectF((stage.width() - 100) / 2, stage.y() - 40, 100, 100);
+    }
+    setBottomLeftFrame(m_guideView, frame);
+}
+
+void RoomViewController::updateOfflineViewFrame()
+{
+    ChildRoomViewController *child = childRoom();
+    if (child && child->offlineView())
+        child->offlineView()->updateFrame();
+}
+
 // --- pointer over the hand-raise area ----------------------------------------------------------------
 
 void RoomViewController::hiddenVideoPreViewWindow(int64_t /*userId*/)

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QFile>
 #include <QString>
-#include <QVariantMap>
 
 // Prepares an update for the separate updater program: copies the updater the installed client
 // carries into the user's caches folder and writes the updater's instruction file
@@ -22,13 +20,15 @@ public:
 
     // downloadUrl: the new version's zip archive; launchCode: the class to rejoin after the
     // update, stored as a class link; productPath: the installed client tree, stored unchanged;
-    // sha256: the archive's digest when the version information has one (stored under "sha256",
-    // and an older digest is dropped when there is none). Keys of an existing file other than
-    // these stay. Failures are logged; the instruction file is written in any case.
+    // sha256 and signature: the archive's digest and its Ed25519 signature (base64) when the
+    // version information has them (stored under "sha256" and "signature"; an older one is dropped
+    // when there is none). Keys of an existing file other than these stay. Failures are logged;
+    // the instruction file is written in any case.
     void writePlistFileInLibrary(const QString &downloadUrl,
                                  const QString &launchCode,
                                  const QString &productPath,
-                                 const QString &sha256 = {});
+                                 const QString &sha256 = {},
+                                 const QString &signature = {});
 
     // $XDG_CACHE_HOME/vantix
     static QString makerFolder();
@@ -40,14 +40,6 @@ public:
     static QString instructionFilePath();
     // <install tree>/libexec/orvandale/Updater
     QString bundledUpdaterPath() const;
-
-    // The property-list dictionary at path (texts, integers, reals, booleans, dates, data,
-    // arrays and dictionaries). Empty, with ok false, when the file is missing or not one.
-    static QVariantMap readPropertyList(const QString &path, bool *ok = nullptr);
-    // Writes dictionary as an XML property list, atomically, with the given file mode.
-    static bool writePropertyList(const QString &path,
-                                  const QVariantMap &dictionary,
-                                  QFile::Permissions permissions);
 
 private:
     QString m_installTree;

@@ -104,18 +104,11 @@ void BM_ShareFrame(benchmark::State &state)
         // The sharer on a line of its own, so that only the frames timed here are sent.
         auto queue = std::make_shared<pramox::EventQueue>();
         auto sharer = pramox::ClassService::embedded().openLink(queue);
-        pramox::Message join(pramox::MsgType::Join);
-        join.num[0] = 1001;
-        join.num[1] = 2001;
-        join.num[2] = 1;
-        join.num[3] = 11;
-        join.text[0] = std::string(1, 'T');
-        sharer->call(join);
-        pramox::Message presenter(pramox::MsgType::SetPresenter);
-        presenter.num[0] = 2001;
-        sharer->call(presenter);
+        sharer->call(pramox::msg::Join{
+            .classId = 1001, .userId = 2001, .role = 1, .clientType = 11, .name = "T"});
+        sharer->call(pramox::msg::SetPresenter{.userId = 2001});
         Person viewer(3001, "S", "student", false);
-        sharer->call(pramox::Message(pramox::MsgType::AsBegin));
+        sharer->call(pramox::msg::AsBegin{});
         viewer.client->HeartBeat();
 
         std::vector<uint8_t> screen(static_cast<size_t>(width) * height * 3, 90);

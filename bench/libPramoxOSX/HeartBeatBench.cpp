@@ -1,5 +1,5 @@
 #include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
-#include "frameworks/libPramoxOSX/src/Message.h"
+#include "frameworks/libPramoxOSX/src/ClassMessages.h"
 #include "frameworks/libPramoxOSX/testing/EventRecorder.h"
 
 #include <chrono>
@@ -63,7 +63,7 @@ double dequeSeconds(std::size_t items, const pramox::Message &item)
     for (auto &event : ready)
         queue.push_back(std::move(event));
     while (!queue.empty()) {
-        sum += queue.front().num[0];
+        sum += queue.front().as<pramox::msg::EvData>().value;
         queue.pop_front();
     }
     benchmark::DoNotOptimize(sum);
@@ -74,8 +74,7 @@ void BM_HeartBeatDelivery(benchmark::State &state)
 {
     const int clients = static_cast<int>(state.range(0));
     Classroom room(clients);
-    pramox::Message sample(pramox::MsgType::EvData);
-    sample.text[0] = "class.config.auto.record";
+    const pramox::Message sample = pramox::msg::EvData{.key = "class.config.auto.record"};
     double delivery = 0;
     double reference = 0;
     int64_t delivered = 0;

@@ -3,6 +3,7 @@
 #include "frameworks/pensdk/PenDeviceManager.h"
 #include "frameworks/pensdk/PenDeviceSimulator.h"
 #include "platform/Localized.h"
+#include "platform/PropertyList.h"
 #include "room/JoinErrorTipsWindow.h"
 #include "room/UpdaterHandOver.h"
 #include "room/tests/RoomTestWorld.h"
@@ -355,8 +356,7 @@ TEST_F(RoomStartUpTest, TheRoomHandsAnUpdateOverToTheUpdater)
     room->writePlistFileInLibrary(
         "https://example.invalid/orvandale.zip", "vantixorva?class=1001", "/opt/orvandale");
     bool ok = false;
-    const QVariantMap written
-        = UpdaterHandOver::readPropertyList(UpdaterHandOver::instructionFilePath(), &ok);
+    const QVariantMap written = PropertyList::read(UpdaterHandOver::instructionFilePath(), &ok);
     ASSERT_TRUE(ok);
     EXPECT_EQ(written.value("downloadUrl").toString(), "https://example.invalid/orvandale.zip");
     EXPECT_EQ(written.value("productPath").toString(), "/opt/orvandale");

@@ -1,3 +1,4 @@
+#include "platform/PropertyList.h"
 #include "room/UpdaterHandOver.h"
 #include "testsupport/TestEnvironment.h"
 
@@ -51,8 +52,7 @@ protected:
     QVariantMap instructions()
     {
         bool ok = false;
-        const QVariantMap read
-            = UpdaterHandOver::readPropertyList(UpdaterHandOver::instructionFilePath(), &ok);
+        const QVariantMap read = PropertyList::read(UpdaterHandOver::instructionFilePath(), &ok);
         EXPECT_TRUE(ok);
         return read;
     }
@@ -96,7 +96,7 @@ TEST_F(UpdaterHandOverTest, ASecondCallReplacesTheCopyAndKeepsOtherKeys)
         "https://example.org/1.zip", "vantixorva-1", "/opt/one", QString(64, 'A'));
     QVariantMap withOthers = instructions();
     withOthers.insert(others);
-    ASSERT_TRUE(UpdaterHandOver::writePropertyList(
+    ASSERT_TRUE(PropertyList::write(
         UpdaterHandOver::instructionFilePath(), withOthers, QFile::ReadOwner | QFile::WriteOwner));
     EXPECT_EQ(instructions(), withOthers) << "every kind of value reads back as written";
     putUpdater("updater 2");

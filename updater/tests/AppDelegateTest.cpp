@@ -2,7 +2,7 @@
 #include "updater/AppDelegate.h"
 #include "updater/UpdatePaths.h"
 #include "updater/tests/TestArchive.h"
-#include "updater/tests/TestHttpServer.h"
+#include "testsupport/TestHttpServer.h"
 #include "updater/tests/TestTrees.h"
 
 #include <QCryptographicHash>

@@ -1,6 +1,6 @@
 #include "testsupport/TestEnvironment.h"
 #include "updater/ArchiveDownload.h"
-#include "updater/tests/TestHttpServer.h"
+#include "testsupport/TestHttpServer.h"
 
 #include <QElapsedTimer>
 #include <QFile>

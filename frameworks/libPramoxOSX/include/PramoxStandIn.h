@@ -31,6 +31,15 @@ std::unique_ptr<Peer> openPeer();
 std::string
 makeLaunchCode(int64_t classId, int64_t userId, const std::string &name, const std::string &role);
 
+// Cuts a client (RoutineInstance(0) or a peer) off its class service as a lost connection
+// would, on the embedded service and on a socket service alike, and keeps it off until letBack:
+// the service takes its user out of the class (the others see it leave), and the client reports
+// OnRoomReconnecting in its next heart beat. Let back, the client joins its class again by
+// itself; the join answer reports a failover (OnRoomJoin's svrFailover) and the welcome brings
+// the class's state again. False for a client without a line (no successful Init).
+bool cutOff(IRoutine *client);
+bool letBack(IRoutine *client);
+
 // Empties the embedded service: every class, every connection. Peers that still exist are cut
 // off (their operations answer false); the own client forgets its launch code, its class and its
 // queued events but keeps its registered sinks. The clock and the site settings return to their

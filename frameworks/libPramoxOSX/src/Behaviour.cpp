@@ -1,7 +1,7 @@
 #include "frameworks/libPramoxOSX/src/Behaviour.h"
 
 #include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
-#include "frameworks/libPramoxOSX/src/Message.h"
+#include "frameworks/libPramoxOSX/src/ClassMessages.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -82,20 +82,15 @@ bool BhvUploader::Upload(BhvTask *task)
     if (!owned)
         return false;
     keepLine(owned->ToJson());
-    Message request(MsgType::TaskUpload);
-    request.num[0] = owned->m_userId;
-    request.num[1] = owned->m_optUserId;
-    request.num[2] = owned->m_action;
-    request.num[3] = owned->m_value;
-    request.text[0] = owned->m_kind;
-    request.text[1] = owned->m_text;
-    if (const auto *cardUsers = dynamic_cast<const CardUserTask *>(owned.get())) {
-        for (const auto &[user, right] : cardUsers->m_users) {
-            request.list.push_back(user);
-            request.list.push_back(right ? 1 : 0);
-        }
-    }
-    return m_call(request).num[0] != 0;
+    msg::TaskUpload request{.userId = owned->m_userId,
+                            .optUserId = owned->m_optUserId,
+                            .action = owned->m_action,
+                            .value = owned->m_value,
+                            .kind = owned->m_kind,
+                            .text = owned->m_text};
+    if (const auto *cardUsers = dynamic_cast<const CardUserTask *>(owned.get()))
+        request.cardUsers.assign(cardUsers->m_users.begin(), cardUsers->m_users.end());
+    return replyOk(m_call(std::move(request)));
 }
 
 BhvRequester::BhvRequester(std::function<Message(const Message &)> call)
@@ -104,11 +99,7 @@ BhvRequester::BhvRequester(std::function<Message(const Message &)> call)
 
 bool BhvRequester::Request(int32_t type, int64_t userId, const std::string &param)
 {
-    Message request(MsgType::TaskRequest);
-    request.num[0] = type;
-    request.num[1] = userId;
-    request.text[0] = param;
-    return m_call(request).num[0] != 0;
+    return replyOk(m_call(msg::TaskRequest{.requestType = type, .userId = userId, .key = param}));
 }
 
 } // namespace pramox

@@ -22,29 +22,30 @@ bool knownKind(const std::string &kind)
 
 Message BehaviourArea::handle(RoomCore &core, Member &caller, const Message &request)
 {
-    if (request.type == MsgType::TaskUpload)
-        return upload(core, caller, request);
-    if (request.type == MsgType::TaskRequest)
-        return ask(core, caller, request);
-    return reply(false);
+    switch (request.type()) {
+    case msg::TaskUpload::Type:
+        return upload(core, caller, request.as<msg::TaskUpload>());
+    case msg::TaskRequest::Type:
+        return ask(core, caller, request.as<msg::TaskRequest>());
+    default:
+        return reply(false);
+    }
 }
 
-Message BehaviourArea::upload(RoomCore &core, Member &caller, const Message &request)
+Message BehaviourArea::upload(RoomCore &core, Member &caller, const msg::TaskUpload &request)
 {
     BehaviourJournal::Task task;
-    task.userId = request.num[0];
-    task.optUserId = request.num[1];
-    task.action = static_cast<int32_t>(request.num[2]);
-    task.value = static_cast<uint32_t>(request.num[3]);
-    task.kind = request.text[0];
-    task.text = request.text[1];
+    task.userId = request.userId;
+    task.optUserId = request.optUserId;
+    task.action = request.action;
+    task.value = request.value;
+    task.kind = request.kind;
+    task.text = request.text;
     // A report speaks for the user who acted: nobody reports in another user's name.
     if (task.optUserId != caller.id() || !knownKind(task.kind)
-        || !validText(task.text, limits::KeyBytes) || request.list.size() % 2 != 0
-        || request.list.size() / 2 > MostCardUsers)
+        || !validText(task.text, limits::KeyBytes) || request.cardUsers.size() > MostCardUsers)
         return reply(false);
-    for (std::size_t i = 0; i < request.list.size(); i += 2)
-        task.users.emplace_back(request.list[i], request.list[i + 1] != 0);
+    task.users.assign(request.cardUsers.begin(), request.cardUsers.end());
     task.time = core.now();
     core.journal().record(std::move(task));
     return reply(true);
@@ -72,23 +73,20 @@ std::string BehaviourArea::answerJson(RoomCore &core, int32_t type, int64_t user
            + ",\"medalNumber\":" + std::to_string(f.medals) + "}}";
 }
 
-Message BehaviourArea::ask(RoomCore &core, Member &caller, const Message &request)
+Message BehaviourArea::ask(RoomCore &core, Member &caller, const msg::TaskRequest &request)
 {
-    const std::string &key = request.text[0];
-    const int64_t type = request.num[0];
-    const int64_t userId = request.num[1];
-    if (!validText(key, limits::KeyBytes) || type < INT32_MIN || type > INT32_MAX)
+    const std::string &key = request.key;
+    const int32_t type = request.requestType;
+    const int64_t userId = request.userId;
+    if (!validText(key, limits::KeyBytes))
         return reply(false);
     int32_t code = BhvResult::Forbidden;
     std::string json = "{\"code\":403,\"data\":{}}";
     if (caller.teacherSide() || userId == caller.id())
-        json = answerJson(core, static_cast<int32_t>(type), userId, code);
-    Message event(MsgType::EvTaskAnswer);
-    event.text[0] = key;
-    event.text[1] = json;
-    event.num[0] = type;
-    event.num[1] = code;
-    core.sendTo(caller.id(), std::move(event));
+        json = answerJson(core, type, userId, code);
+    core.sendTo(
+        caller.id(),
+        msg::EvTaskAnswer{.key = key, .requestType = type, .code = code, .json = std::move(json)});
     return reply(true);
 }
 

@@ -18,8 +18,8 @@ public:
     static std::string answerJson(RoomCore &core, int32_t type, int64_t userId, int32_t &code);
 
 private:
-    Message upload(RoomCore &core, Member &caller, const Message &request);
-    Message ask(RoomCore &core, Member &caller, const Message &request);
+    Message upload(RoomCore &core, Member &caller, const msg::TaskUpload &request);
+    Message ask(RoomCore &core, Member &caller, const msg::TaskRequest &request);
 };
 
 } // namespace pramox

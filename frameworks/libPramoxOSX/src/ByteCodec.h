@@ -20,6 +20,12 @@ public:
     void i32(int32_t v) { raw(&v, sizeof v); }
     void i64(int64_t v) { raw(&v, sizeof v); }
     void f32(float v) { raw(&v, sizeof v); }
+    // Any number or enum in its own width.
+    template<class T>
+    void value(T v)
+    {
+        raw(&v, sizeof v);
+    }
     void str(std::string_view s)
     {
         u32(static_cast<uint32_t>(s.size()));
@@ -43,6 +49,11 @@ public:
     bool i32(int32_t &v) { return raw(&v, sizeof v); }
     bool i64(int64_t &v) { return raw(&v, sizeof v); }
     bool f32(float &v) { return raw(&v, sizeof v); }
+    template<class T>
+    bool value(T &v)
+    {
+        return raw(&v, sizeof v);
+    }
     bool str(std::string &s)
     {
         uint32_t n = 0;

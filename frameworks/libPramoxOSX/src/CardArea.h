@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pramox {
@@ -19,10 +20,10 @@ public:
     void welcome(RoomCore &core, Member &joiner);
 
 private:
-    Message publish(RoomCore &core, Member &caller, const Message &request);
-    Message submit(RoomCore &core, Member &caller, const Message &request);
-    Message result(RoomCore &core, Member &caller, const Message &request);
-    bool isOption(int64_t id) const;
+    Message publish(RoomCore &core, Member &caller, const msg::CardPublish &request);
+    Message submit(RoomCore &core, Member &caller, const std::vector<int32_t> &ids);
+    Message result(RoomCore &core, Member &caller, const std::vector<int32_t> &rightIds);
+    bool isOption(int32_t id) const;
     Message publishEvent() const;
 
     bool m_running = false;
@@ -30,9 +31,8 @@ private:
     int64_t m_publisher = 0;
     int32_t m_type = 0;
     int32_t m_timeout = 0;
-    std::vector<int64_t> m_optionIds;
-    std::vector<std::string> m_optionTexts;
-    std::map<int64_t, std::vector<int64_t>> m_submissions;
+    std::vector<std::pair<int32_t, std::string>> m_options; // id and text
+    std::map<int64_t, std::vector<int32_t>> m_submissions;
     int64_t m_nextId = 1;
 };
 

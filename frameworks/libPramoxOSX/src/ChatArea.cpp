@@ -8,36 +8,59 @@ namespace pramox {
 Message
 ChatArea::handle(RoomCore &core, Member &caller, const Message &request, bool studentsMayChat)
 {
-    switch (request.type) {
-    case MsgType::ChatPublic:
-    case MsgType::ChatPrivate:
-    case MsgType::ChatPanelist:
-        return send(core, caller, request, studentsMayChat);
-    case MsgType::ChatCensorMsg:
-        return recall(core, caller, request.text[0]);
-    case MsgType::ChatCensorUser:
+    switch (request.type()) {
+    case msg::ChatPublic::Type: {
+        const auto &chat = request.as<msg::ChatPublic>();
+        if (!caller.teacherSide() && !studentsMayChat)
+            return reply(false);
+        return send(core,
+                    caller,
+                    {chat.text, chat.rich, chat.id, ChatType::Public, 0},
+                    {&chat.subClass, &chat.group, &chat.contentType});
+    }
+    case msg::ChatPrivate::Type: {
+        const auto &chat = request.as<msg::ChatPrivate>();
+        return send(core,
+                    caller,
+                    {chat.text, chat.rich, chat.id, ChatType::Private, chat.to},
+                    {&chat.contentType});
+    }
+    case msg::ChatPanelist::Type: {
+        const auto &chat = request.as<msg::ChatPanelist>();
+        return send(core,
+                    caller,
+                    {chat.text, chat.rich, chat.id, ChatType::Panelist, 0},
+                    {&chat.contentType});
+    }
+    case msg::ChatCensorMsg::Type:
+        return recall(core, caller, request.as<msg::ChatCensorMsg>().id);
+    case msg::ChatCensorUser::Type:
         if (!caller.teacherSide())
             return reply(false);
-        core.sendAll(numberEvent(MsgType::EvChatCensorUser, request.num[0]));
+        core.sendAll(msg::EvChatCensorUser{.userId = request.as<msg::ChatCensorUser>().userId});
         return reply(true);
-    case MsgType::ChatEnable:
-        return enable(core, caller, request.num[0], request.num[1] != 0);
+    case msg::ChatEnable::Type: {
+        const auto &enable = request.as<msg::ChatEnable>();
+        return this->enable(core, caller, enable.userId, enable.enable);
+    }
     default:
         return reply(false);
     }
 }
 
-Message ChatArea::send(RoomCore &core, Member &caller, const Message &request, bool studentsMayChat)
+Message ChatArea::send(RoomCore &core,
+                       Member &caller,
+                       const Outgoing &out,
+                       std::initializer_list<const std::string *> extras)
 {
-    const std::string &msg = request.text[0];
-    const std::string &rich = request.text[1];
-    std::string id = request.text[2];
-    if (!validText(msg) || !validText(rich) || (caller.user.m_status & UserStatus::ChatBanned))
+    if (!validText(out.text) || !validText(out.rich)
+        || (caller.user.m_status & UserStatus::ChatBanned))
         return reply(false);
-    for (const auto &extra : request.texts) {
-        if (!validText(extra, limits::KeyBytes))
+    for (const std::string *extra : extras) {
+        if (!validText(*extra, limits::KeyBytes))
             return reply(false);
     }
+    std::string id = out.id;
     if (id.empty()) {
         do {
             id = "msg-" + std::to_string(m_nextId++);
@@ -45,28 +68,21 @@ Message ChatArea::send(RoomCore &core, Member &caller, const Message &request, b
     } else if (!validKey(id) || m_sent.count(id)) {
         return reply(false); // an id in use would let its recall reach someone else's message
     }
-    Sent sent{caller.id(), ChatType::Public, 0};
-    if (request.type == MsgType::ChatPrivate) {
-        sent.type = ChatType::Private;
-        sent.receiver = request.num[0];
-        if (sent.receiver == caller.id() || !core.member(sent.receiver))
-            return reply(false);
-    } else if (request.type == MsgType::ChatPanelist) {
-        sent.type = ChatType::Panelist;
-    } else if (!caller.teacherSide() && !studentsMayChat) {
+    const Sent sent{caller.id(), out.type, out.receiver};
+    if (sent.type == ChatType::Private
+        && (sent.receiver == caller.id() || !core.member(sent.receiver)))
         return reply(false);
-    }
 
-    Message event(MsgType::EvChatMessage);
-    event.num[0] = caller.id();
-    event.num[1] = static_cast<uint32_t>(caller.user.m_role);
-    event.num[2] = sent.type;
-    event.text[0] = msg;
-    event.text[1] = rich;
-    event.text[2] = id;
-    event.texts.push_back(caller.user.m_name);
+    const Message event
+        = msg::EvChatMessage{.sender = caller.id(),
+                             .senderRole = static_cast<uint32_t>(caller.user.m_role),
+                             .senderName = caller.user.m_name,
+                             .chatType = sent.type,
+                             .text = out.text,
+                             .rich = out.rich,
+                             .id = id};
     if (sent.type == ChatType::Private) {
-        core.sendTo(sent.receiver, std::move(event));
+        core.sendTo(sent.receiver, event);
     } else if (sent.type == ChatType::Panelist) {
         core.forEach([&](Member &m) {
             if (m.teacherSide() && m.id() != caller.id())
@@ -76,9 +92,7 @@ Message ChatArea::send(RoomCore &core, Member &caller, const Message &request, b
         core.sendAllExcept(caller.id(), event);
     }
     remember(id, sent);
-    Message answer = reply(true);
-    answer.text[0] = id;
-    return answer;
+    return msg::Reply{.ok = true, .text = id};
 }
 
 void ChatArea::remember(const std::string &id, Sent sent)
@@ -97,10 +111,10 @@ Message ChatArea::recall(RoomCore &core, Member &caller, const std::string &id)
     if (it == m_sent.end() || (it->second.sender != caller.id() && !caller.teacherSide()))
         return reply(false);
     const Sent sent = it->second;
-    const Message event = textEvent(MsgType::EvChatCensorMsg, id);
+    const Message event = msg::EvChatCensorMsg{.id = id};
     if (sent.type == ChatType::Private) {
-        core.sendTo(sent.sender, Message(event));
-        core.sendTo(sent.receiver, Message(event));
+        core.sendTo(sent.sender, event);
+        core.sendTo(sent.receiver, event);
     } else {
         core.sendAll(event);
     }
@@ -115,7 +129,7 @@ Message ChatArea::enable(RoomCore &core, Member &caller, int64_t userId, bool en
     const uint32_t before = m->user.m_status;
     m->user.m_status
         = enable ? (before & ~UserStatus::ChatBanned) : (before | UserStatus::ChatBanned);
-    core.sendTo(userId, numberEvent(MsgType::EvChatEnable, enable ? 1 : 0));
+    core.sendTo(userId, msg::EvChatEnable{.enabled = enable});
     if (m->user.m_status != before)
         core.announceUpdate(*m, UpdateFlag::Status);
     return reply(true);

@@ -3,6 +3,7 @@
 #include "frameworks/libPramoxOSX/src/RoomCore.h"
 
 #include <deque>
+#include <initializer_list>
 #include <map>
 #include <string>
 
@@ -25,7 +26,20 @@ private:
         int64_t receiver = 0;
     };
 
-    Message send(RoomCore &core, Member &caller, const Message &request, bool studentsMayChat);
+    struct Outgoing
+    {
+        const std::string &text;
+        const std::string &rich;
+        const std::string &id;
+        int32_t type;
+        int64_t receiver;
+    };
+
+    // Sends a message; extras are the request's further texts, checked for size.
+    Message send(RoomCore &core,
+                 Member &caller,
+                 const Outgoing &out,
+                 std::initializer_list<const std::string *> extras);
     Message recall(RoomCore &core, Member &caller, const std::string &id);
     Message enable(RoomCore &core, Member &caller, int64_t userId, bool enable);
     void remember(const std::string &id, Sent sent);

@@ -1,42 +1,58 @@
 #include "frameworks/libPramoxOSX/src/ClassRoom.h"
 
 #include "frameworks/libPramoxOSX/src/Checks.h"
-#include "frameworks/libPramoxOSX/src/RecordCodec.h"
 
 namespace pramox {
+
+namespace {
+
+int32_t drawTool(const Message &request)
+{
+    switch (request.type()) {
+    case msg::DrawBegin::Type:
+        return request.as<msg::DrawBegin>().tool;
+    case msg::DrawEnd::Type:
+        return request.as<msg::DrawEnd>().tool;
+    default:
+        return request.as<msg::DrawCancel>().tool;
+    }
+}
+
+} // namespace
 
 ClassRoom::ClassRoom(int64_t classId, std::function<int64_t()> clock, std::mt19937 &random)
     : m_core(classId, std::move(clock))
     , m_classState(m_core.now())
-    , m_lottery(MsgType::EvLottery, random)
-    , m_randomSelect(MsgType::EvRandomSelect, random)
+    , m_lottery(DrawTool::Lottery, random)
+    , m_randomSelect(DrawTool::RandomSelect, random)
 {}
 
 int32_t ClassRoom::join(int64_t connection,
                         std::shared_ptr<EventQueue> queue,
                         std::shared_ptr<FrameReceiver> frames,
-                        const Message &request,
+                        const msg::Join &request,
                         const SiteSettings &settings)
 {
-    const int64_t userId = request.num[1];
-    const int64_t role = request.num[2];
-    const int64_t clientType = request.num[3];
-    if (userId <= 0 || !validName(request.text[0])
+    const int64_t userId = request.userId;
+    const int32_t role = request.role;
+    const int32_t clientType = request.clientType;
+    if (userId <= 0 || !validName(request.name)
         || (role != 0 && role != UserRole::Teacher && role != UserRole::Assistant) || clientType < 0
-        || clientType > 255 || request.text[1].size() > limits::NameBytes
-        || !isCleanText(request.text[1], false) || !validText(request.text[2], limits::KeyBytes))
+        || clientType > 255 || request.className.size() > limits::NameBytes
+        || !isCleanText(request.className, false)
+        || !validText(request.appVersion, limits::KeyBytes))
         return JoinResult::Refused;
     if (m_barred.count(userId))
         return JoinResult::Barred;
-    if (m_classState.locked() && !isTeacherSide(static_cast<int32_t>(role)))
+    if (m_classState.locked() && !isTeacherSide(role))
         return JoinResult::Locked;
     if (Member *earlier = m_core.member(userId)) {
         // The same user entered again from elsewhere: the earlier client goes.
-        earlier->queue->post(numberEvent(MsgType::EvLeave, 5));
+        earlier->queue->post(msg::EvLeave{.reason = 5});
         removeMember(userId);
     }
     if (m_className.empty())
-        m_className = request.text[1];
+        m_className = request.className;
 
     Member member;
     member.connection = connection;
@@ -44,22 +60,22 @@ int32_t ClassRoom::join(int64_t connection,
     member.frames = std::move(frames);
     UserInfo &user = member.user;
     user.m_userId = userId;
-    user.m_name = request.text[0];
-    user.m_role = static_cast<int32_t>(role);
+    user.m_name = request.name;
+    user.m_role = role;
     user.m_status = UserStatus::HasMicrophone | UserStatus::HasCamera;
-    user.m_clientType = static_cast<int32_t>(clientType);
-    user.m_appVersion = request.text[2];
+    user.m_clientType = clientType;
+    user.m_appVersion = request.appVersion;
     user.m_joinTime = m_core.now();
     Member &joiner = m_core.add(std::move(member));
     m_core.journal().entered(userId, m_core.now());
 
-    Message joined = numberEvent(MsgType::EvJoin, JoinResult::Ok, userId);
-    joined.record = encodeUser(joiner.user);
-    m_core.forEach([&](Member &m) { joined.texts.push_back(encodeUser(m.user)); });
+    const bool failover = m_lost.erase(userId) > 0;
+    msg::EvJoin joined{
+        .result = JoinResult::Ok, .myId = userId, .failover = failover, .mine = joiner.user};
+    m_core.forEach([&](Member &m) { joined.present.push_back(m.user); });
     m_core.sendTo(userId, std::move(joined));
     sendSettings(joiner, settings);
-    m_core.forEach(
-        [&](Member &m) { m_core.sendTo(userId, userEvent(MsgType::EvUserJoin, m.user)); });
+    m_core.forEach([&](Member &m) { m_core.sendTo(userId, msg::EvUserJoin{.user = m.user}); });
     m_roomData.welcome(m_core, joiner);
     m_presence.welcome(m_core, joiner);
     m_classState.welcome(m_core, joiner);
@@ -67,7 +83,7 @@ int32_t ClassRoom::join(int64_t connection,
     m_cards.welcome(m_core, joiner);
     m_mediaFile.welcome(m_core, joiner);
     m_share.welcome(m_core, joiner);
-    m_core.sendAllExcept(userId, userEvent(MsgType::EvUserJoin, joiner.user));
+    m_core.sendAllExcept(userId, msg::EvUserJoin{.user = joiner.user});
     return JoinResult::Ok;
 }
 
@@ -75,13 +91,10 @@ void ClassRoom::sendSettings(const Member &joiner, const SiteSettings &settings)
 {
     const int64_t id = joiner.id();
     const auto text = [&](const std::string &key, const std::string &value) {
-        Message event(MsgType::EvSettingText);
-        event.text[0] = key;
-        event.text[1] = value;
-        m_core.sendTo(id, std::move(event));
+        m_core.sendTo(id, msg::EvSettingText{.key = key, .value = value});
     };
-    const auto integer = [&](const std::string &key, int64_t value) {
-        m_core.sendTo(id, textEvent(MsgType::EvSettingInt, key, value));
+    const auto integer = [&](const std::string &key, int32_t value) {
+        m_core.sendTo(id, msg::EvSettingInt{.key = key, .value = value});
     };
     for (const auto &[key, value] : settings.integers)
         integer(key, value);
@@ -98,7 +111,7 @@ void ClassRoom::removeMember(int64_t userId)
 {
     m_core.journal().left(userId, m_core.now());
     m_core.remove(userId);
-    m_core.sendAll(numberEvent(MsgType::EvUserLeave, userId));
+    m_core.sendAll(msg::EvUserLeave{.userId = userId});
     m_share.memberLeft(m_core, userId, m_classState.mediaToken());
     m_mediaFile.memberLeft(m_core, userId, m_classState.mediaToken());
     m_presence.memberLeft(m_core, userId);
@@ -111,14 +124,22 @@ void ClassRoom::drop(int64_t userId)
         removeMember(userId);
 }
 
+void ClassRoom::lose(int64_t userId)
+{
+    if (!m_core.member(userId))
+        return;
+    removeMember(userId);
+    m_lost.insert(userId);
+}
+
 Message ClassRoom::leave(Member &caller, bool endClass)
 {
     const int64_t id = caller.id();
-    caller.queue->post(numberEvent(MsgType::EvLeave, 0));
+    caller.queue->post(msg::EvLeave{.reason = 0});
     if (endClass && caller.teacherSide()) {
         // Ending the class sends everybody else away with the class-ended reason.
         m_core.remove(id);
-        m_core.forEach([](Member &m) { m.queue->post(numberEvent(MsgType::EvLeave, 3)); });
+        m_core.forEach([](Member &m) { m.queue->post(msg::EvLeave{.reason = 3}); });
         m_ended = true;
         return reply(true);
     }
@@ -133,7 +154,7 @@ Message ClassRoom::eject(Member &caller, int64_t userId, bool bar)
         return reply(false);
     if (bar)
         m_barred.insert(userId);
-    target->queue->post(numberEvent(MsgType::EvLeave, 1));
+    target->queue->post(msg::EvLeave{.reason = 1});
     removeMember(userId);
     return reply(true);
 }
@@ -153,79 +174,82 @@ bool ClassRoom::relayFrame(Member &sender, FrameKind kind, const PicturePtr &pic
 
 Message ClassRoom::handle(Member &caller, const Message &request)
 {
-    switch (request.type) {
-    case MsgType::Leave:
-        return leave(caller, request.num[0] != 0);
-    case MsgType::Eject:
-        return eject(caller, request.num[0], request.num[1] != 0);
-    case MsgType::SetPresenter:
-    case MsgType::AnnotationRight:
-    case MsgType::Topmost:
-    case MsgType::UpgradeClient:
-    case MsgType::Rename:
-    case MsgType::GrantHost:
-    case MsgType::UserAudio:
-    case MsgType::UserVideo:
-    case MsgType::Invite:
-    case MsgType::Handup:
-    case MsgType::Handdown:
+    switch (request.type()) {
+    case msg::Leave::Type:
+        return leave(caller, request.as<msg::Leave>().endClass);
+    case msg::Eject::Type: {
+        const auto &eject = request.as<msg::Eject>();
+        return this->eject(caller, eject.userId, eject.bar);
+    }
+    case msg::SetPresenter::Type:
+    case msg::AnnotationRight::Type:
+    case msg::Topmost::Type:
+    case msg::UpgradeClient::Type:
+    case msg::Rename::Type:
+    case msg::GrantHost::Type:
+    case msg::UserAudio::Type:
+    case msg::UserVideo::Type:
+    case msg::Invite::Type:
+    case msg::Handup::Type:
+    case msg::Handdown::Type:
         return m_presence.handle(m_core, caller, request);
-    case MsgType::SetData:
-    case MsgType::SetDataKey:
+    case msg::SetData::Type:
+    case msg::SetDataKey::Type:
         return m_roomData.handle(m_core, caller, request);
-    case MsgType::Rollcall:
-    case MsgType::RollcallAck:
-    case MsgType::IsRollCalling:
-    case MsgType::SaveRollcall:
-    case MsgType::PushNotSign:
+    case msg::Rollcall::Type:
+    case msg::RollcallAck::Type:
+    case msg::IsRollCalling::Type:
+    case msg::SaveRollcall::Type:
+    case msg::PushNotSign::Type:
         return m_rollCall.handle(m_core, caller, request);
-    case MsgType::DrawBegin:
-    case MsgType::DrawEnd:
-    case MsgType::DrawCancel:
-        return (request.num[0] == 0 ? m_lottery : m_randomSelect).handle(m_core, caller, request);
-    case MsgType::ChatPublic:
-    case MsgType::ChatPrivate:
-    case MsgType::ChatPanelist:
-    case MsgType::ChatCensorMsg:
-    case MsgType::ChatCensorUser:
-    case MsgType::ChatEnable:
+    case msg::DrawBegin::Type:
+    case msg::DrawEnd::Type:
+    case msg::DrawCancel::Type:
+        return (drawTool(request) == DrawTool::Lottery ? m_lottery : m_randomSelect)
+            .handle(m_core, caller, request);
+    case msg::ChatPublic::Type:
+    case msg::ChatPrivate::Type:
+    case msg::ChatPanelist::Type:
+    case msg::ChatCensorMsg::Type:
+    case msg::ChatCensorUser::Type:
+    case msg::ChatEnable::Type:
         return m_chat.handle(
             m_core, caller, request, m_roomData.integer("chat.mode").value_or(1) != 0);
-    case MsgType::VoteAdd:
-    case MsgType::VoteDel:
-    case MsgType::VotePublish:
-    case MsgType::VotePublishResult:
-    case MsgType::VoteSubmit:
-    case MsgType::VoteDeadline:
-    case MsgType::VoteThirdUrl:
-    case MsgType::VoteImport:
-    case MsgType::VoteExport:
-    case MsgType::VoteClose:
+    case msg::VoteAdd::Type:
+    case msg::VoteDel::Type:
+    case msg::VotePublish::Type:
+    case msg::VotePublishResult::Type:
+    case msg::VoteSubmit::Type:
+    case msg::VoteDeadline::Type:
+    case msg::VoteThirdUrl::Type:
+    case msg::VoteImport::Type:
+    case msg::VoteExport::Type:
+    case msg::VoteClose::Type:
         return m_votes.handle(m_core, caller, request);
-    case MsgType::CardPublish:
-    case MsgType::CardResult:
-    case MsgType::CardSubmit:
-    case MsgType::CardEnd:
-    case MsgType::CardId:
+    case msg::CardPublish::Type:
+    case msg::CardResult::Type:
+    case msg::CardSubmit::Type:
+    case msg::CardEnd::Type:
+    case msg::CardId::Type:
         return m_cards.handle(m_core, caller, request);
-    case MsgType::PraiseInfo:
-    case MsgType::PraiseSetTotal:
-    case MsgType::PraiseSend:
-    case MsgType::PraiseRecvList:
-    case MsgType::PraiseTotal:
+    case msg::PraiseInfo::Type:
+    case msg::PraiseSetTotal::Type:
+    case msg::PraiseSend::Type:
+    case msg::PraiseRecvList::Type:
+    case msg::PraiseTotal::Type:
         return m_praise.handle(m_core, caller, request);
-    case MsgType::LodStart:
-    case MsgType::LodSkip:
-    case MsgType::LodPause:
-    case MsgType::LodStop:
+    case msg::LodStart::Type:
+    case msg::LodSkip::Type:
+    case msg::LodPause::Type:
+    case msg::LodStop::Type:
         return m_mediaFile.handle(m_core, caller, request, m_classState.mediaToken());
-    case MsgType::AsBegin:
-    case MsgType::AsEnd:
-    case MsgType::AsForceKey:
+    case msg::AsBegin::Type:
+    case msg::AsEnd::Type:
+    case msg::AsForceKey::Type:
         return m_share.handle(
             m_core, caller, request, m_presence.presenter(), m_classState.mediaToken());
-    case MsgType::TaskUpload:
-    case MsgType::TaskRequest:
+    case msg::TaskUpload::Type:
+    case msg::TaskRequest::Type:
         return m_behaviour.handle(m_core, caller, request);
     default:
         return m_classState.handle(m_core, caller, request, m_presence.presenter());

@@ -47,15 +47,17 @@ public:
     int32_t join(int64_t connection,
                  std::shared_ptr<EventQueue> queue,
                  std::shared_ptr<FrameReceiver> frames,
-                 const Message &request,
+                 const msg::Join &request,
                  const SiteSettings &settings);
     // Handles a request of a member; a Leave that ends the class sets ended().
     Message handle(Member &caller, const Message &request);
     // Passes a member's picture on to the members it is for; false when the sender may not send
     // it.
     bool relayFrame(Member &sender, FrameKind kind, const PicturePtr &picture);
-    // Takes a member out without telling it (its client went away).
+    // Takes a member out without telling it (its client went to another class).
     void drop(int64_t userId);
+    // Takes a member out whose line was lost; its next join reports a failover.
+    void lose(int64_t userId);
 
     Member *memberByConnection(int64_t connection) { return m_core.memberByConnection(connection); }
     Member *member(int64_t userId) { return m_core.member(userId); }
@@ -83,6 +85,7 @@ private:
     MediaFileArea m_mediaFile;
     ShareArea m_share;
     std::set<int64_t> m_barred;
+    std::set<int64_t> m_lost;
     std::string m_className;
     bool m_ended = false;
 };

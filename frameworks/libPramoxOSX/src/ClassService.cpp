@@ -3,6 +3,7 @@
 #include "frameworks/libPramoxOSX/src/Checks.h"
 #include "frameworks/libPramoxOSX/src/Log.h"
 
+#include <atomic>
 #include <chrono>
 
 namespace pramox {
@@ -17,19 +18,49 @@ int64_t systemNow()
 
 } // namespace
 
-// The in-process line: calls the service directly, optionally through the byte form.
+// The in-process line: calls the service directly, optionally through the byte form. Cut, it
+// disconnects from the service; let back, it connects again under a new connection id.
 class InProcessLink : public ServiceLink
 {
 public:
-    InProcessLink(ClassService &service, int64_t connection, bool serialised)
+    InProcessLink(ClassService &service,
+                  std::shared_ptr<EventQueue> queue,
+                  std::shared_ptr<FrameReceiver> frames,
+                  int64_t connection,
+                  bool serialised)
         : m_service(service)
+        , m_queue(std::move(queue))
+        , m_frames(std::move(frames))
         , m_connection(connection)
         , m_serialised(serialised)
     {}
     ~InProcessLink() override { m_service.disconnect(m_connection); }
 
+    void cut() override
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_up)
+            return;
+        m_up = false;
+        m_service.disconnect(m_connection);
+        m_queue->post(msg::EvLineLost{});
+    }
+
+    void letBack() override
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_up)
+            return;
+        m_up = true;
+        m_connection = m_service.connect(m_queue, m_frames);
+        m_queue->post(msg::EvLineBack{});
+    }
+
     Message call(const Message &request) override
     {
+        std::lock_guard lock(m_mutex);
+        if (!m_up)
+            return reply(false);
         if (!m_serialised)
             return m_service.handle(m_connection, request);
         Message sent;
@@ -42,19 +73,26 @@ public:
         return received;
     }
 
+    // Not under m_mutex: a picture thread never waits for a call. A cut line's connection is gone
+    // from the service, which then drops the picture.
     bool sendFrame(FrameKind kind, const PicturePtr &picture) override
     {
-        return m_service.relayFrame(m_connection, kind, picture);
+        return m_service.relayFrame(m_connection.load(), kind, picture);
     }
 
 private:
     ClassService &m_service;
-    int64_t m_connection;
-    bool m_serialised;
+    const std::shared_ptr<EventQueue> m_queue;
+    const std::shared_ptr<FrameReceiver> m_frames;
+    std::mutex m_mutex;
+    std::atomic<int64_t> m_connection;
+    bool m_up = true;
+    const bool m_serialised;
 };
 
-ClassService::ClassService()
+ClassService::ClassService(std::unique_ptr<CodeSigner> signer)
     : m_random(std::random_device{}())
+    , m_signer(std::move(signer))
 {}
 
 ClassService::~ClassService() = default;
@@ -88,8 +126,29 @@ std::unique_ptr<ServiceLink> ClassService::openLink(std::shared_ptr<EventQueue> 
                                                     bool serialised,
                                                     std::shared_ptr<FrameReceiver> frames)
 {
-    const int64_t id = connect(std::move(queue), std::move(frames));
-    return std::make_unique<InProcessLink>(*this, id, serialised);
+    const int64_t id = connect(queue, frames);
+    return std::make_unique<InProcessLink>(
+        *this, std::move(queue), std::move(frames), id, serialised);
+}
+
+std::string ClassService::issueLaunchCode(const LaunchCode &identity,
+                                          const std::string &address) const
+{
+    return m_signer ? m_signer->issue(identity, address) : std::string();
+}
+
+bool ClassService::vouchedFor(const msg::Join &request) const
+{
+    if (!m_signer)
+        return true;
+    LaunchCode identity;
+    identity.classId = request.classId;
+    identity.userId = request.userId;
+    identity.role = request.role;
+    identity.clientType = request.clientType;
+    identity.name = request.name;
+    identity.className = request.className;
+    return m_signer->verify(identity, request.mac);
 }
 
 int64_t ClassService::clockNow() const
@@ -110,11 +169,16 @@ Message ClassService::handle(int64_t connectionId, const Message &request)
     if (it == m_connections.end())
         return lineCut();
     Connection &connection = it->second;
-    if (request.type == MsgType::Join)
-        return join(connectionId, connection, request);
-    if (request.type == MsgType::IdcList || request.type == MsgType::IdcGet
-        || request.type == MsgType::IdcSet)
+    switch (request.type()) {
+    case msg::Join::Type:
+        return join(connectionId, connection, request.as<msg::Join>());
+    case msg::IdcList::Type:
+    case msg::IdcGet::Type:
+    case msg::IdcSet::Type:
         return serviceRequest(connection, request);
+    default:
+        break;
+    }
     const auto room = m_rooms.find(connection.classId);
     if (room == m_rooms.end())
         return reply(false);
@@ -140,7 +204,7 @@ bool ClassService::relayFrame(int64_t connectionId, FrameKind kind, const Pictur
         && picture->bytes.size() != static_cast<size_t>(picture->width) * picture->height * 2)
         fault = "length does not match the size";
     if (fault) {
-        logLine("frame %dx%d dropped: %s", picture->width, picture->height, fault);
+        logFormat("frame %dx%d dropped: %s", picture->width, picture->height, fault);
         return false;
     }
     std::lock_guard lock(m_mutex);
@@ -154,11 +218,14 @@ bool ClassService::relayFrame(int64_t connectionId, FrameKind kind, const Pictur
     return sender && room->second->relayFrame(*sender, kind, picture);
 }
 
-Message ClassService::join(int64_t connectionId, Connection &connection, const Message &request)
+Message ClassService::join(int64_t connectionId, Connection &connection, const msg::Join &request)
 {
-    const int64_t classId = request.num[0];
-    if (classId <= 0) {
-        connection.queue->post(numberEvent(MsgType::EvJoin, JoinResult::Refused, 0));
+    const int64_t classId = request.classId;
+    if (classId <= 0 || !vouchedFor(request)) {
+        if (classId > 0)
+            logLine("refused a join to class " + std::to_string(classId)
+                    + ": its launch code was not issued by this service for that identity");
+        connection.queue->post(msg::EvJoin{.result = JoinResult::Refused});
         return reply(false, JoinResult::Refused);
     }
     // A client is in one class at a time.
@@ -182,27 +249,23 @@ Message ClassService::join(int64_t connectionId, Connection &connection, const M
         connection.classId = classId;
         return reply(true, result);
     }
-    Message refused = numberEvent(MsgType::EvJoin, result, 0);
-    connection.queue->post(std::move(refused));
+    connection.queue->post(msg::EvJoin{.result = result});
     return reply(false, result);
 }
 
 Message ClassService::serviceRequest(Connection &connection, const Message &request)
 {
     const auto lines = dataCentres();
-    if (request.type == MsgType::IdcList) {
-        Message answer = reply(true);
+    if (request.type() == msg::IdcList::Type) {
+        msg::IdcLines answer;
         for (const auto &line : lines)
-            answer.map.emplace_back(line.id, line.name);
+            answer.lines.emplace_back(line.id, line.name);
         return answer;
     }
-    if (request.type == MsgType::IdcGet) {
-        Message answer = reply(true);
-        answer.text[0] = connection.idc;
-        return answer;
-    }
+    if (request.type() == msg::IdcGet::Type)
+        return msg::Reply{.ok = true, .text = connection.idc};
     for (const auto &line : lines) {
-        if (line.id == request.text[0]) {
+        if (line.id == request.as<msg::IdcSet>().id) {
             connection.idc = line.id;
             return reply(true);
         }
@@ -219,7 +282,7 @@ void ClassService::disconnect(int64_t connectionId)
     const auto room = m_rooms.find(it->second.classId);
     if (room != m_rooms.end()) {
         if (Member *m = room->second->memberByConnection(connectionId))
-            room->second->drop(m->id());
+            room->second->lose(m->id());
     }
     m_connections.erase(it);
 }
@@ -260,7 +323,7 @@ bool ClassService::requestLogs(int64_t classId, int64_t userId)
     Member *m = room->second->member(userId);
     if (!m)
         return false;
-    m->queue->post(Message(MsgType::EvSendLog));
+    m->queue->post(msg::EvSendLog{});
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "frameworks/libPramoxOSX/include/RoomRecords.h"
 #include "frameworks/libPramoxOSX/src/ClassRoom.h"
+#include "frameworks/libPramoxOSX/src/CodeSigner.h"
 #include "frameworks/libPramoxOSX/src/EventQueue.h"
 #include "frameworks/libPramoxOSX/src/ServiceLink.h"
 
@@ -16,11 +17,13 @@ namespace pramox {
 
 // The class service: every class and every connected client. Requests are handled one at a
 // time, under one lock, on the caller's thread; events go to the clients' queues. The embedded
-// instance serves RoutineInstance(0) and the peers of one process.
+// instance serves RoutineInstance(0) and the peers of one process and takes the readable launch
+// codes as they are. A service with a signer (the one behind the socket) lets a client into a
+// class only with a launch code it issued itself: the join's identity must carry its MAC.
 class ClassService
 {
 public:
-    ClassService();
+    explicit ClassService(std::unique_ptr<CodeSigner> signer = nullptr);
     ~ClassService();
     ClassService(const ClassService &) = delete;
     ClassService &operator=(const ClassService &) = delete;
@@ -34,12 +37,19 @@ public:
                                           bool serialised = false,
                                           std::shared_ptr<FrameReceiver> frames = nullptr);
 
+    // A connection whose events go to queue and pictures to frames (none when null); answers its
+    // id for handle, relayFrame and disconnect.
+    int64_t connect(std::shared_ptr<EventQueue> queue,
+                    std::shared_ptr<FrameReceiver> frames = nullptr);
     Message handle(int64_t connection, const Message &request);
     // A picture of the client on that connection, checked and passed on to the members of its
     // class it is for; false (with a log line) when it is dropped.
     bool relayFrame(int64_t connection, FrameKind kind, const PicturePtr &picture);
     // The client went away: its user leaves its class.
     void disconnect(int64_t connection);
+
+    // A launch code of this service for that identity (a signer is needed).
+    std::string issueLaunchCode(const LaunchCode &identity, const std::string &address) const;
 
     void reset();
     void setClock(std::function<int64_t()> nowMs);
@@ -60,8 +70,8 @@ private:
         std::string idc;
     };
 
-    int64_t connect(std::shared_ptr<EventQueue> queue, std::shared_ptr<FrameReceiver> frames);
-    Message join(int64_t connectionId, Connection &connection, const Message &request);
+    bool vouchedFor(const msg::Join &join) const;
+    Message join(int64_t connectionId, Connection &connection, const msg::Join &request);
     Message serviceRequest(Connection &connection, const Message &request);
     int64_t clockNow() const;
 
@@ -72,6 +82,7 @@ private:
     std::function<int64_t()> m_clock;
     SiteSettings m_settings;
     std::mt19937 m_random;
+    const std::unique_ptr<CodeSigner> m_signer;
 
     friend class InProcessLink;
 };

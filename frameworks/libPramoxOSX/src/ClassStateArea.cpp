@@ -1,7 +1,6 @@
 #include "frameworks/libPramoxOSX/src/ClassStateArea.h"
 
 #include "frameworks/libPramoxOSX/src/Checks.h"
-#include "frameworks/libPramoxOSX/src/RecordCodec.h"
 
 #include <set>
 
@@ -15,105 +14,125 @@ Message
 ClassStateArea::handle(RoomCore &core, Member &caller, const Message &request, int64_t presenter)
 {
     const bool teacher = caller.teacherSide();
-    const int64_t n = request.num[0];
-    switch (request.type) {
-    case MsgType::Lock:
+    switch (request.type()) {
+    case msg::Lock::Type:
         if (!teacher)
             return reply(false);
-        m_locked = n != 0;
-        core.sendAll(numberEvent(MsgType::EvLock, m_locked ? 1 : 0));
+        m_locked = request.as<msg::Lock>().locked;
+        core.sendAll(msg::EvLock{.locked = m_locked});
         return reply(true);
-    case MsgType::Record:
-        if (!teacher || n < RecordState::Recording || n > RecordState::Paused)
+    case msg::Record::Type: {
+        const int32_t state = request.as<msg::Record>().state;
+        if (!teacher || state < RecordState::Recording || state > RecordState::Paused)
             return reply(false);
-        m_record = static_cast<STATE>(n);
-        core.sendAll(numberEvent(MsgType::EvRecord, m_record));
+        m_record = static_cast<STATE>(state);
+        core.sendAll(msg::EvRecord{.state = m_record});
         return reply(true);
-    case MsgType::Publish:
-        if (!teacher || n < 0 || n > 255)
+    }
+    case msg::Publish::Type: {
+        const int32_t state = request.as<msg::Publish>().state;
+        if (!teacher || state < 0 || state > 255)
             return reply(false);
-        m_publish = static_cast<STATE>(n);
-        core.sendAll(numberEvent(MsgType::EvPublish, m_publish));
+        m_publish = static_cast<STATE>(state);
+        core.sendAll(msg::EvPublish{.state = m_publish});
         return reply(true);
-    case MsgType::RecordRemind:
+    }
+    case msg::RecordRemind::Type: {
         if (!teacher)
             return reply(false);
-        m_remindShow = n != 0;
-        m_remindLast = static_cast<uint32_t>(request.num[1]);
-        core.sendTeacherSide(numberEvent(MsgType::EvRecordRemind, 1, m_remindShow, m_remindLast));
+        const auto &remind = request.as<msg::RecordRemind>();
+        m_remindShow = remind.show;
+        m_remindLast = remind.lastTime;
+        core.sendTeacherSide(remindEvent());
         return reply(true);
-    case MsgType::EntranceBitSet:
-        if (!teacher || n < 0 || n > 31)
+    }
+    case msg::EntranceBitSet::Type: {
+        const int32_t bit = request.as<msg::EntranceBitSet>().bit;
+        if (!teacher || bit < 0 || bit > 31)
             return reply(false);
-        m_entranceBits |= 1u << n;
-        core.sendAll(numberEvent(MsgType::EvEntranceBits, m_entranceBits));
+        m_entranceBits |= 1u << bit;
+        core.sendAll(msg::EvEntranceBits{.bits = m_entranceBits});
         return reply(true);
-    case MsgType::EntranceBitGet:
-        return reply(n >= 0 && n <= 31, n >= 0 && n <= 31 ? (m_entranceBits >> n) & 1 : 0);
-    case MsgType::ServerTime:
+    }
+    case msg::EntranceBitGet::Type: {
+        const int32_t bit = request.as<msg::EntranceBitGet>().bit;
+        const bool valid = bit >= 0 && bit <= 31;
+        return reply(valid, valid ? (m_entranceBits >> bit) & 1 : 0);
+    }
+    case msg::ServerTime::Type:
         return reply(true, static_cast<uint32_t>(core.now()));
-    case MsgType::ClassAlarm:
+    case msg::ClassAlarm::Type:
         if (!teacher)
             return reply(false);
-        core.sendAll(numberEvent(MsgType::EvClassAlarm, static_cast<uint32_t>(core.now())));
+        core.sendAll(msg::EvClassAlarm{.time = static_cast<uint32_t>(core.now())});
         return reply(true);
-    case MsgType::LessonTimer:
-        return lessonTimer(core, caller, n);
-    case MsgType::LessonTime:
+    case msg::LessonTimer::Type:
+        return lessonTimer(core, caller, request.as<msg::LessonTimer>().operation);
+    case msg::LessonTime::Type:
         return reply(true, lessonSeconds(core.now()));
-    case MsgType::PushUserList:
+    case msg::PushUserList::Type:
         if (!teacher)
             return reply(false);
-        m_pushUserList = n != 0;
-        core.sendAll(numberEvent(MsgType::EvPushList, m_pushUserList));
+        m_pushUserList = request.as<msg::PushUserList>().push;
+        core.sendAll(msg::EvPushList{.push = m_pushUserList});
         return reply(true);
-    case MsgType::SetFakeQuantity:
-        if (!teacher || n < 0 || n > UINT32_MAX)
+    case msg::SetFakeQuantity::Type:
+        if (!teacher)
             return reply(false);
-        m_fakeQuantity = static_cast<uint32_t>(n);
+        m_fakeQuantity = request.as<msg::SetFakeQuantity>().quantity;
         return reply(true);
-    case MsgType::GetFakeQuantity:
+    case msg::GetFakeQuantity::Type:
         return reply(true, m_fakeQuantity);
-    case MsgType::SetWebLayout:
-        if (!teacher || n < INT32_MIN || n > INT32_MAX)
+    case msg::SetWebLayout::Type:
+        if (!teacher)
             return reply(false);
-        m_webLayout = static_cast<int32_t>(n);
+        m_webLayout = request.as<msg::SetWebLayout>().layout;
         m_webLayoutSet = true;
-        core.sendAll(numberEvent(MsgType::EvWebLayout, m_webLayout));
+        core.sendAll(msg::EvWebLayout{.layout = m_webLayout});
         return reply(true);
-    case MsgType::BroadcastMsg:
-        if (!teacher || !validText(request.text[0]))
+    case msg::BroadcastMsg::Type: {
+        const auto &broadcast = request.as<msg::BroadcastMsg>();
+        if (!teacher || !validText(broadcast.message))
             return reply(false);
-        if (n != 0) {
+        if (broadcast.buffer) {
             if (m_announcements.size() >= limits::BufferedAnnouncements)
                 m_announcements.pop_front();
-            m_announcements.push_back(request.text[0]);
+            m_announcements.push_back(broadcast.message);
         }
-        core.sendAll(textEvent(MsgType::EvBroadcastMsg, request.text[0]));
+        core.sendAll(msg::EvBroadcastMsg{.message = broadcast.message});
         return reply(true);
-    case MsgType::BroadcastCmd:
-        return broadcastCmd(core, caller, request);
-    case MsgType::Navigate:
-        if ((!teacher && caller.id() != presenter) || request.text[0].empty()
-            || !validUrl(request.text[0]))
+    }
+    case msg::BroadcastCmd::Type:
+        return broadcastCmd(core, caller, request.as<msg::BroadcastCmd>());
+    case msg::Navigate::Type: {
+        const std::string &url = request.as<msg::Navigate>().url;
+        if ((!teacher && caller.id() != presenter) || url.empty() || !validUrl(url))
             return reply(false);
-        core.sendAll(textEvent(MsgType::EvNavigate, request.text[0]));
+        core.sendAll(msg::EvNavigate{.url = url});
         return reply(true);
-    case MsgType::LayoutSync:
-        return layoutSync(core, caller, request, presenter);
-    case MsgType::LayoutGetAll: {
-        Message answer = reply(true);
+    }
+    case msg::LayoutSync::Type:
+        return layoutSync(core, caller, request.as<msg::LayoutSync>().layout, presenter);
+    case msg::LayoutGetAll::Type: {
+        msg::Layouts answer;
         for (const auto &[key, layout] : m_layouts)
-            answer.texts.push_back(encodeLayout(layout));
+            answer.layouts.push_back(layout);
         return answer;
     }
-    case MsgType::TokenDetect:
-    case MsgType::TokenGet:
-    case MsgType::TokenRelease:
-        return token(caller, request, presenter);
+    case msg::TokenDetect::Type:
+        return reply(true, m_token.code);
+    case msg::TokenGet::Type:
+        return takeToken(caller, request.as<msg::TokenGet>().code, presenter);
+    case msg::TokenRelease::Type:
+        return releaseToken(caller);
     default:
         return reply(false);
     }
+}
+
+msg::EvRecordRemind ClassStateArea::remindEvent() const
+{
+    return {.ok = true, .show = m_remindShow, .lastTime = m_remindLast};
 }
 
 Message ClassStateArea::lessonTimer(RoomCore &core, Member &caller, int64_t operation)
@@ -133,14 +152,14 @@ Message ClassStateArea::lessonTimer(RoomCore &core, Member &caller, int64_t oper
             return reply(false);
         m_lessonMs += now - m_lessonSince;
         m_lessonRunning = false;
-        core.sendAll(numberEvent(MsgType::EvLessonPaused, 1));
+        core.sendAll(msg::EvLessonPaused{.paused = true});
         return reply(true);
     case 2: // resume
         if (!m_lessonStarted || m_lessonRunning)
             return reply(false);
         m_lessonRunning = true;
         m_lessonSince = now;
-        core.sendAll(numberEvent(MsgType::EvLessonPaused, 0));
+        core.sendAll(msg::EvLessonPaused{.paused = false});
         return reply(true);
     default:
         return reply(false);
@@ -153,13 +172,14 @@ int64_t ClassStateArea::lessonSeconds(int64_t now) const
     return ms < 0 ? 0 : ms / 1000;
 }
 
-Message ClassStateArea::broadcastCmd(RoomCore &core, Member &caller, const Message &request)
+Message
+ClassStateArea::broadcastCmd(RoomCore &core, Member &caller, const msg::BroadcastCmd &request)
 {
-    if (request.map.empty() || request.map.size() > limits::MapEntries)
+    if (request.command.empty() || request.command.size() > limits::MapEntries)
         return reply(false);
     std::set<std::string> keys;
     std::map<std::string, std::string> cmd;
-    for (const auto &[key, value] : request.map) {
+    for (const auto &[key, value] : request.command) {
         if (!validKey(key) || !validText(value, limits::MapValueBytes) || !keys.insert(key).second)
             return reply(false);
         cmd[key] = value;
@@ -177,10 +197,11 @@ Message ClassStateArea::broadcastCmd(RoomCore &core, Member &caller, const Messa
         if (!ownAnswer)
             return reply(false);
     }
-    Message event(MsgType::EvBroadcastCmd);
-    event.map.assign(cmd.begin(), cmd.end());
+    msg::EvBroadcastCmd body;
+    body.command.assign(cmd.begin(), cmd.end());
+    const Message event = std::move(body);
     // A buzzer turn is a live race: a late joiner must not start one that is long over.
-    if (request.num[0] != 0 && caller.teacherSide() && type != "Responder")
+    if (request.buffer && caller.teacherSide() && type != "Responder")
         m_commands[type] = event;
     core.sendAll(event);
     return reply(true);
@@ -188,36 +209,31 @@ Message ClassStateArea::broadcastCmd(RoomCore &core, Member &caller, const Messa
 
 Message ClassStateArea::layoutSync(RoomCore &core,
                                    Member &caller,
-                                   const Message &request,
+                                   const LayoutInfo &layout,
                                    int64_t presenter)
 {
-    LayoutInfo layout;
-    if ((!caller.teacherSide() && caller.id() != presenter)
-        || !decodeLayout(request.record, layout))
+    if (!caller.teacherSide() && caller.id() != presenter)
         return reply(false);
     const auto key = std::make_pair(layout.m_module, layout.m_index);
     if (!m_layouts.count(key) && m_layouts.size() >= limits::Layouts)
         return reply(false);
     m_layouts[key] = layout;
-    Message event(MsgType::EvLayoutSync);
-    event.record = request.record;
-    core.sendAllExcept(caller.id(), event);
+    core.sendAllExcept(caller.id(), msg::EvLayoutSync{.layout = layout});
     return reply(true);
 }
 
-Message ClassStateArea::token(Member &caller, const Message &request, int64_t presenter)
+Message ClassStateArea::takeToken(Member &caller, int32_t code, int64_t presenter)
 {
-    if (request.type == MsgType::TokenDetect)
-        return reply(true, m_token.code);
-    if (request.type == MsgType::TokenGet) {
-        // A screen share is the presenter's; a media file the teacher side's.
-        const int64_t code = request.num[0];
-        const bool allowed = (code == MediaToken::ScreenShare && caller.id() == presenter)
-                             || (code == MediaToken::MediaFile && caller.teacherSide());
-        if (!allowed || !m_token.take(caller.id(), static_cast<int32_t>(code)))
-            return reply(false);
-        return reply(true);
-    }
+    // A screen share is the presenter's; a media file the teacher side's.
+    const bool allowed = (code == MediaToken::ScreenShare && caller.id() == presenter)
+                         || (code == MediaToken::MediaFile && caller.teacherSide());
+    if (!allowed || !m_token.take(caller.id(), code))
+        return reply(false);
+    return reply(true);
+}
+
+Message ClassStateArea::releaseToken(Member &caller)
+{
     if (m_token.holder == 0 || (m_token.holder != caller.id() && !caller.teacherSide()))
         return reply(false);
     m_token = MediaToken();
@@ -228,29 +244,26 @@ void ClassStateArea::welcome(RoomCore &core, Member &joiner)
 {
     const int64_t id = joiner.id();
     if (m_locked)
-        core.sendTo(id, numberEvent(MsgType::EvLock, 1));
+        core.sendTo(id, msg::EvLock{.locked = true});
     if (m_publish)
-        core.sendTo(id, numberEvent(MsgType::EvPublish, m_publish));
+        core.sendTo(id, msg::EvPublish{.state = m_publish});
     if (m_record)
-        core.sendTo(id, numberEvent(MsgType::EvRecord, m_record));
+        core.sendTo(id, msg::EvRecord{.state = m_record});
     if (joiner.teacherSide())
-        core.sendTo(id, numberEvent(MsgType::EvRecordRemind, 1, m_remindShow, m_remindLast));
-    core.sendTo(id, numberEvent(MsgType::EvEntranceBits, m_entranceBits));
+        core.sendTo(id, remindEvent());
+    core.sendTo(id, msg::EvEntranceBits{.bits = m_entranceBits});
     if (m_lessonStarted && !m_lessonRunning)
-        core.sendTo(id, numberEvent(MsgType::EvLessonPaused, 1));
+        core.sendTo(id, msg::EvLessonPaused{.paused = true});
     if (m_pushUserList)
-        core.sendTo(id, numberEvent(MsgType::EvPushList, 1));
+        core.sendTo(id, msg::EvPushList{.push = true});
     if (m_webLayoutSet)
-        core.sendTo(id, numberEvent(MsgType::EvWebLayout, m_webLayout));
-    for (const auto &[key, layout] : m_layouts) {
-        Message event(MsgType::EvLayoutSync);
-        event.record = encodeLayout(layout);
-        core.sendTo(id, std::move(event));
-    }
+        core.sendTo(id, msg::EvWebLayout{.layout = m_webLayout});
+    for (const auto &[key, layout] : m_layouts)
+        core.sendTo(id, msg::EvLayoutSync{.layout = layout});
     for (const auto &text : m_announcements)
-        core.sendTo(id, textEvent(MsgType::EvBroadcastMsg, text));
+        core.sendTo(id, msg::EvBroadcastMsg{.message = text});
     for (const auto &[type, event] : m_commands)
-        core.sendTo(id, Message(event));
+        core.sendTo(id, event);
 }
 
 void ClassStateArea::memberLeft(RoomCore &, int64_t userId)

@@ -29,9 +29,11 @@ public:
 
 private:
     Message lessonTimer(RoomCore &core, Member &caller, int64_t operation);
-    Message broadcastCmd(RoomCore &core, Member &caller, const Message &request);
-    Message layoutSync(RoomCore &core, Member &caller, const Message &request, int64_t presenter);
-    Message token(Member &caller, const Message &request, int64_t presenter);
+    Message broadcastCmd(RoomCore &core, Member &caller, const msg::BroadcastCmd &request);
+    Message layoutSync(RoomCore &core, Member &caller, const LayoutInfo &layout, int64_t presenter);
+    Message takeToken(Member &caller, int32_t code, int64_t presenter);
+    Message releaseToken(Member &caller);
+    msg::EvRecordRemind remindEvent() const;
     int64_t lessonSeconds(int64_t now) const;
 
     bool m_locked = false;

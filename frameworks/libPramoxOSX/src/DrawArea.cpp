@@ -26,8 +26,8 @@ bool isPayload(const std::string &text)
 
 } // namespace
 
-DrawArea::DrawArea(MsgType eventType, std::mt19937 &random)
-    : m_eventType(eventType)
+DrawArea::DrawArea(int32_t tool, std::mt19937 &random)
+    : m_tool(tool)
     , m_random(random)
 {}
 
@@ -63,44 +63,45 @@ Message DrawArea::handle(RoomCore &core, Member &caller, const Message &request)
 {
     if (!caller.teacherSide())
         return reply(false);
-    Message event(m_eventType);
-    switch (request.type) {
-    case MsgType::DrawBegin: {
-        const std::string payload = payloadFor(core, request.text[0]);
+    int32_t step = 0;
+    switch (request.type()) {
+    case msg::DrawBegin::Type: {
+        const std::string payload = payloadFor(core, request.as<msg::DrawBegin>().payload);
         if (payload.empty())
             return reply(false);
         m_state = State::Begun;
         m_payload = payload;
-        event.num[0] = 1;
+        step = 1;
         break;
     }
-    case MsgType::DrawEnd: {
+    case msg::DrawEnd::Type: {
+        const std::string &result = request.as<msg::DrawEnd>().result;
         if (m_state != State::Begun)
             return reply(false);
-        if (!request.text[0].empty()) {
-            if (!isPayload(request.text[0]))
+        if (!result.empty()) {
+            if (!isPayload(result))
                 return reply(false);
-            m_payload = request.text[0];
+            m_payload = result;
         }
         m_state = State::Ended;
-        event.num[0] = 2;
+        step = 2;
         break;
     }
-    case MsgType::DrawCancel:
+    case msg::DrawCancel::Type:
         if (m_state == State::Idle)
             return reply(false);
         m_state = State::Idle;
         m_payload.clear();
-        event.num[0] = 3;
+        step = 3;
         break;
     default:
         return reply(false);
     }
-    event.text[0] = m_payload;
-    core.sendAll(event);
-    Message answer = reply(true);
-    answer.text[0] = m_payload;
-    return answer;
+    if (m_tool == DrawTool::Lottery)
+        core.sendAll(msg::EvLottery{.step = step, .payload = m_payload});
+    else
+        core.sendAll(msg::EvRandomSelect{.step = step, .payload = m_payload});
+    return msg::Reply{.ok = true, .text = m_payload};
 }
 
 } // namespace pramox

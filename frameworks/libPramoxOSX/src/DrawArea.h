@@ -14,7 +14,8 @@ namespace pramox {
 class DrawArea
 {
 public:
-    DrawArea(MsgType eventType, std::mt19937 &random);
+    // tool: a DrawTool, which also names the events sent.
+    DrawArea(int32_t tool, std::mt19937 &random);
 
     Message handle(RoomCore &core, Member &caller, const Message &request);
 
@@ -27,7 +28,7 @@ private:
     // The payload to send, or empty when the given text is neither a payload nor a count.
     std::string payloadFor(RoomCore &core, const std::string &text);
 
-    MsgType m_eventType;
+    int32_t m_tool;
     std::mt19937 &m_random;
     State m_state = State::Idle;
     std::string m_payload;

@@ -59,6 +59,18 @@ makeLaunchCode(int64_t classId, int64_t userId, const std::string &name, const s
            + "&name=" + percentEncode(name) + "&role=" + percentEncode(role);
 }
 
+bool cutOff(IRoutine *client)
+{
+    auto *routine = dynamic_cast<RoutineClient *>(client);
+    return routine && routine->cutLine();
+}
+
+bool letBack(IRoutine *client)
+{
+    auto *routine = dynamic_cast<RoutineClient *>(client);
+    return routine && routine->letLineBack();
+}
+
 void resetService()
 {
     ClassService::embedded().reset();

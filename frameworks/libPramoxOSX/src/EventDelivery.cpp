@@ -1,13 +1,12 @@
 #include "frameworks/libPramoxOSX/src/EventDelivery.h"
 
-#include "frameworks/libPramoxOSX/src/RecordCodec.h"
 #include "frameworks/libPramoxOSX/src/RoutineClient.h"
 #include "frameworks/libPramoxOSX/src/Utf8.h"
 
 #include <iterator>
 
-// How the client hands each queued event to its sinks. Events whose sink is not registered,
-// and events whose records do not decode, are dropped.
+// How the client hands each queued event to its sinks. Events whose sink is not registered are
+// dropped.
 
 namespace pramox {
 
@@ -57,382 +56,392 @@ namespace {
 
 constexpr std::size_t AppVersionBytes = 64;
 
-bool decodeUsers(const std::vector<std::string> &records, std::vector<UserInfo> &users)
-{
-    users.resize(records.size());
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        if (!decodeUser(records[i], users[i]))
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
-void RoutineClient::deliver(Message &event)
-{
-    if (event.type >= MsgType::EvLodStart && event.type <= MsgType::EvSpeaker) {
-        deliverMedia(event);
-        return;
-    }
-    if (event.type >= MsgType::EvChatEnable && event.type <= MsgType::EvCardEnd) {
-        deliverChatAndVote(event);
-        return;
-    }
-    if (event.type >= MsgType::EvPraiseSet && event.type <= MsgType::EvTaskAnswer) {
-        deliverPraiseAndTasks(event);
-        return;
-    }
-    deliverRoom(event);
-}
-
-void RoutineClient::deliverRoom(Message &event)
+// Every event the service sends, by type. The participants' picture is kept up to date whether
+// or not a room sink is registered.
+void RoutineClient::deliver(const Message &event)
 {
     IRoomEvent *room = m_sinks.room;
-    const int64_t a = event.num[0];
-    switch (event.type) {
-    case MsgType::EvInit:
+    IChatEvent *chat = m_sinks.chat;
+    IVoteEvent *vote = m_sinks.vote;
+    IMedalPraiseEvent *praise = m_sinks.praise;
+    switch (event.type()) {
+    // --- joining and leaving, the participants -----------------------------------------------
+    case msg::EvInit::Type: {
+        const bool ok = event.as<msg::EvInit>().ok;
         // The service learns the client's version with the join; the room receiver knows it.
         if (room) {
             std::string version;
-            if (a != 0 && room->OnSettingQuery("app.version", version)
+            if (ok && room->OnSettingQuery("app.version", version)
                 && version.size() <= AppVersionBytes && isCleanText(version, false))
                 m_appVersion = version;
-            room->OnInit(a != 0);
+            room->OnInit(ok);
         }
-        return;
-    case MsgType::EvJoin: {
-        if (a == 0) {
-            UserInfo mine;
-            std::vector<UserInfo> present;
-            if (!decodeUser(event.record, mine) || !decodeUsers(event.texts, present))
-                return;
-            m_replica.joined(mine.m_userId, present);
-            m_joined = true;
-            m_beats = 0;
-            if (room)
-                room->OnRoomJoin(static_cast<int32_t>(a), event.num[1], false);
-            mediaJoined(present);
-            return;
-        }
-        if (room)
-            room->OnRoomJoin(static_cast<int32_t>(a), 0, false);
         return;
     }
-    case MsgType::EvLeave:
+    case msg::EvJoin::Type: {
+        const auto &join = event.as<msg::EvJoin>();
+        if (join.result == 0) {
+            m_replica.joined(join.mine.m_userId, join.present);
+            m_joined = true;
+            m_beats = 0;
+        } else {
+            m_wantsClass = false;
+        }
+        if (room)
+            room->OnRoomJoin(
+                join.result, join.result == 0 ? join.myId : 0, join.result == 0 && join.failover);
+        if (join.result == 0)
+            mediaJoined(join.present);
+        return;
+    }
+    case msg::EvLeave::Type:
         mediaLeft();
         if (room)
-            room->OnRoomLeave(static_cast<int32_t>(a));
+            room->OnRoomLeave(event.as<msg::EvLeave>().reason);
         m_joined = false;
+        m_wantsClass = false;
         m_replica.clear();
         return;
-    case MsgType::EvUserJoin:
-    case MsgType::EvUserUpdate: {
-        UserInfo user;
-        if (!decodeUser(event.record, user))
-            return;
+    case msg::EvLineLost::Type:
+        // The service has taken the user out; the records stay readable until the new join
+        // answer replaces them.
+        if (m_joined) {
+            m_joined = false;
+            mediaLeft();
+            if (room)
+                room->OnRoomReconnecting();
+        }
+        return;
+    case msg::EvLineBack::Type:
+        if (m_wantsClass && !m_joined)
+            sendJoin();
+        return;
+    case msg::EvUserJoin::Type:
+    case msg::EvUserUpdate::Type: {
+        const bool joining = event.type() == msg::EvUserJoin::Type;
+        const UserInfo &user
+            = joining ? event.as<msg::EvUserJoin>().user : event.as<msg::EvUserUpdate>().user;
         const UserInfo *known = m_replica.find(user.m_userId);
         const uint32_t statusBefore = known ? known->m_status : 0;
         const UserInfo *record = m_replica.update(user);
         if (room) {
-            if (event.type == MsgType::EvUserJoin)
+            if (joining)
                 room->OnRoomUserJoin(record);
             else
-                room->OnRoomUserUpdate(record, static_cast<int32_t>(a));
+                room->OnRoomUserUpdate(record, event.as<msg::EvUserUpdate>().flags);
         }
         userMediaChanged(*record, statusBefore);
         return;
     }
-    case MsgType::EvUserLeave:
+    case msg::EvUserLeave::Type: {
+        const int64_t userId = event.as<msg::EvUserLeave>().userId;
         // The record stays readable while the receiver handles the leave.
         if (room)
-            room->OnRoomUserLeave(a);
-        if (const UserInfo *gone = m_replica.find(a)) {
+            room->OnRoomUserLeave(userId);
+        if (const UserInfo *gone = m_replica.find(userId)) {
             UserInfo closed = *gone;
             const uint32_t statusBefore = closed.m_status;
             closed.m_status = 0;
             userMediaChanged(closed, statusBefore);
         }
-        m_replica.remove(a);
+        m_replica.remove(userId);
         return;
-    case MsgType::EvPresenter:
-        m_replica.setPresenter(a);
+    }
+    case msg::EvPresenter::Type: {
+        const int64_t userId = event.as<msg::EvPresenter>().userId;
+        m_replica.setPresenter(userId);
         if (room)
-            room->OnRoomPresentorChanged(a);
+            room->OnRoomPresentorChanged(userId);
         return;
-    default:
-        break;
     }
-    if (!room)
+
+    // --- the room ----------------------------------------------------------------------------
+    case msg::EvLock::Type:
+        if (room)
+            room->OnRoomLock(event.as<msg::EvLock>().locked);
         return;
-    switch (event.type) {
-    case MsgType::EvLock:
-        room->OnRoomLock(a != 0);
-        break;
-    case MsgType::EvPublish:
-    case MsgType::EvRecord: {
-        STATE state = static_cast<STATE>(a);
-        if (event.type == MsgType::EvPublish)
+    case msg::EvPublish::Type:
+        if (room) {
+            STATE state = event.as<msg::EvPublish>().state;
             room->OnRoomPublish(state);
-        else
+        }
+        return;
+    case msg::EvRecord::Type:
+        if (room) {
+            STATE state = event.as<msg::EvRecord>().state;
             room->OnRoomRecord(state);
-        break;
-    }
-    case MsgType::EvData:
-        room->OnRoomData(event.text[0], a);
-        break;
-    case MsgType::EvDataKey:
-        room->OnRoomDataKey(event.text[0], event.text[1]);
-        break;
-    case MsgType::EvBroadcastMsg:
-        room->OnRoomBroadcastMsg(event.text[0]);
-        break;
-    case MsgType::EvRollcall:
-        room->OnRoomRollcall(static_cast<int32_t>(a));
-        break;
-    case MsgType::EvRollcallAck:
-        room->OnRoomRollcallAck(a);
-        break;
-    case MsgType::EvHandup:
-        room->OnRoomHandup(a, event.text[0]);
-        break;
-    case MsgType::EvHanddown:
-        room->OnRoomHanddown(a);
-        break;
-    case MsgType::EvSendLog:
-        room->OnRoomSendLog();
-        break;
-    case MsgType::EvSettingInt:
-        room->OnSettingSet(event.text[0], static_cast<int32_t>(a));
-        break;
-    case MsgType::EvSettingText:
-        room->OnSettingSet(event.text[0], event.text[1]);
-        break;
-    case MsgType::EvUpgrade:
-        room->OnUpgradeNotify(event.text[0]);
-        break;
-    case MsgType::EvLottery:
-        room->OnLottery(static_cast<uint8_t>(a), event.text[0]);
-        break;
-    case MsgType::EvRandomSelect:
-        room->OnRandomSelect(static_cast<uint8_t>(a), event.text[0]);
-        break;
-    case MsgType::EvWebLayout:
-        room->OnRoomWebLayoutChange(static_cast<int32_t>(a));
-        break;
-    case MsgType::EvPushQuantity:
-        room->OnRoomPushUserQuantity2WebChange(a != 0);
-        break;
-    case MsgType::EvPushList:
-        room->OnRoomPushUserList2WebChange(a != 0);
-        break;
-    case MsgType::EvLessonPaused:
-        room->OnLessonTimerPaused(a != 0);
-        break;
-    case MsgType::EvRollcallAdd:
-        room->OnRoomRollcallAddNotify();
-        break;
-    case MsgType::EvRecordRemind:
-        room->OnSetRecordRemindInfo(a != 0, event.num[1] != 0, static_cast<uint32_t>(event.num[2]));
-        break;
-    case MsgType::EvClassAlarm:
-        room->OnRoomClassAlarm(static_cast<uint32_t>(a));
-        break;
-    case MsgType::EvBroadcastCmd: {
-        const std::map<std::string, std::string> cmd(event.map.begin(), event.map.end());
-        room->OnRoomBroadcastCmd(cmd);
-        break;
-    }
-    case MsgType::EvLayoutSync: {
-        LayoutInfo layout;
-        if (decodeLayout(event.record, layout))
-            room->OnLayoutSync(layout);
-        break;
-    }
-    case MsgType::EvNeedPresenter:
-        room->OnRoomNeedSetPresentor();
-        break;
-    case MsgType::EvEntranceBits:
-        room->OnRoomNewEntranceBitData(static_cast<uint32_t>(a));
-        break;
-    case MsgType::EvNavigate:
-        room->OnRoomNavigate(event.text[0]);
-        break;
-    default:
-        break;
-    }
-}
-
-void RoutineClient::deliverChatAndVote(Message &event)
-{
-    IChatEvent *chat = m_sinks.chat;
-    IVoteEvent *vote = m_sinks.vote;
-    const int64_t a = event.num[0];
-    switch (event.type) {
-    case MsgType::EvChatEnable:
-        if (chat)
-            chat->OnChatEnable(a != 0);
-        return;
-    case MsgType::EvChatMessage:
-        if (chat && !event.texts.empty())
-            chat->OnChatMessage(a,
-                                static_cast<uint32_t>(event.num[1]),
-                                event.texts[0],
-                                static_cast<int32_t>(event.num[2]),
-                                event.text[0],
-                                event.text[1],
-                                event.text[2]);
-        return;
-    case MsgType::EvChatCensorUser:
-        if (chat)
-            chat->OnChatCensor(a);
-        return;
-    case MsgType::EvChatCensorMsg:
-        if (chat)
-            chat->OnChatCensorStrmsgID(event.text[0]);
-        return;
-    default:
-        break;
-    }
-    if (!vote)
-        return;
-    switch (event.type) {
-    case MsgType::EvVoteAdd:
-    case MsgType::EvVoteDel:
-    case MsgType::EvVotePublish:
-    case MsgType::EvVoteResult:
-    case MsgType::EvVoteSubmit:
-    case MsgType::EvVoteDeadline: {
-        CVoteGroup group;
-        if (!decodeVoteGroup(event.record, group))
-            return;
-        switch (event.type) {
-        case MsgType::EvVoteAdd:
-            vote->OnVoteAdd(group, a);
-            break;
-        case MsgType::EvVoteDel:
-            vote->OnVoteDel(group, a);
-            break;
-        case MsgType::EvVotePublish:
-            vote->OnVotePublish(group, a);
-            break;
-        case MsgType::EvVoteResult:
-            vote->OnVotePublishResult(group, a);
-            break;
-        case MsgType::EvVoteSubmit:
-            vote->OnVoteSubmit(group, a);
-            break;
-        default:
-            vote->OnVoteDeadline(group, a);
-            break;
         }
         return;
-    }
-    case MsgType::EvVotePostUrl:
-        vote->OnVotePostUrl(event.text[0], a);
+    case msg::EvData::Type:
+        if (room) {
+            const auto &data = event.as<msg::EvData>();
+            room->OnRoomData(data.key, data.value);
+        }
         return;
-    case MsgType::EvVoteClose:
-        vote->OnVoteClose();
+    case msg::EvDataKey::Type:
+        if (room) {
+            const auto &data = event.as<msg::EvDataKey>();
+            room->OnRoomDataKey(data.key, data.value);
+        }
         return;
-    case MsgType::EvCardPublish: {
-        if (event.list.size() != event.texts.size())
-            return;
-        CardItemList items;
-        for (std::size_t i = 0; i < event.list.size(); ++i)
-            items.emplace_back(static_cast<int32_t>(event.list[i]), event.texts[i]);
-        vote->OnCardPublish(static_cast<int32_t>(a), items, static_cast<int32_t>(event.num[1]));
+    case msg::EvBroadcastMsg::Type:
+        if (room)
+            room->OnRoomBroadcastMsg(event.as<msg::EvBroadcastMsg>().message);
         return;
-    }
-    case MsgType::EvCardResult: {
-        if (event.list.size() % 2 != 0)
-            return;
-        CardResultList items;
-        for (std::size_t i = 0; i < event.list.size(); i += 2)
-            items.emplace_back(static_cast<int32_t>(event.list[i]), event.list[i + 1] != 0);
-        vote->OnCardResultPublish(
-            static_cast<int32_t>(a), static_cast<int32_t>(event.num[1]), items);
+    case msg::EvRollcall::Type:
+        if (room)
+            room->OnRoomRollcall(event.as<msg::EvRollcall>().seconds);
         return;
-    }
-    case MsgType::EvCardSubmit: {
-        CardIdList ids;
-        for (const int64_t id : event.list)
-            ids.push_back(static_cast<int32_t>(id));
-        vote->OnCardSubmit(a, ids);
+    case msg::EvRollcallAck::Type:
+        if (room)
+            room->OnRoomRollcallAck(event.as<msg::EvRollcallAck>().userId);
         return;
-    }
-    case MsgType::EvCardEnd:
-        vote->OnCardEnd();
+    case msg::EvHandup::Type:
+        if (room) {
+            const auto &handup = event.as<msg::EvHandup>();
+            room->OnRoomHandup(handup.userId, handup.data);
+        }
         return;
-    default:
+    case msg::EvHanddown::Type:
+        if (room)
+            room->OnRoomHanddown(event.as<msg::EvHanddown>().userId);
         return;
-    }
-}
+    case msg::EvSendLog::Type:
+        if (room)
+            room->OnRoomSendLog();
+        return;
+    case msg::EvSettingInt::Type:
+        if (room) {
+            const auto &setting = event.as<msg::EvSettingInt>();
+            room->OnSettingSet(setting.key, setting.value);
+        }
+        return;
+    case msg::EvSettingText::Type:
+        if (room) {
+            const auto &setting = event.as<msg::EvSettingText>();
+            room->OnSettingSet(setting.key, setting.value);
+        }
+        return;
+    case msg::EvUpgrade::Type:
+        if (room)
+            room->OnUpgradeNotify(event.as<msg::EvUpgrade>().info);
+        return;
+    case msg::EvLottery::Type:
+        if (room) {
+            const auto &draw = event.as<msg::EvLottery>();
+            room->OnLottery(static_cast<uint8_t>(draw.step), draw.payload);
+        }
+        return;
+    case msg::EvRandomSelect::Type:
+        if (room) {
+            const auto &draw = event.as<msg::EvRandomSelect>();
+            room->OnRandomSelect(static_cast<uint8_t>(draw.step), draw.payload);
+        }
+        return;
+    case msg::EvWebLayout::Type:
+        if (room)
+            room->OnRoomWebLayoutChange(event.as<msg::EvWebLayout>().layout);
+        return;
+    case msg::EvPushQuantity::Type:
+        if (room)
+            room->OnRoomPushUserQuantity2WebChange(event.as<msg::EvPushQuantity>().push);
+        return;
+    case msg::EvPushList::Type:
+        if (room)
+            room->OnRoomPushUserList2WebChange(event.as<msg::EvPushList>().push);
+        return;
+    case msg::EvLessonPaused::Type:
+        if (room)
+            room->OnLessonTimerPaused(event.as<msg::EvLessonPaused>().paused);
+        return;
+    case msg::EvRollcallAdd::Type:
+        if (room)
+            room->OnRoomRollcallAddNotify();
+        return;
+    case msg::EvRecordRemind::Type:
+        if (room) {
+            const auto &remind = event.as<msg::EvRecordRemind>();
+            room->OnSetRecordRemindInfo(remind.ok, remind.show, remind.lastTime);
+        }
+        return;
+    case msg::EvClassAlarm::Type:
+        if (room)
+            room->OnRoomClassAlarm(event.as<msg::EvClassAlarm>().time);
+        return;
+    case msg::EvBroadcastCmd::Type:
+        if (room) {
+            const auto &command = event.as<msg::EvBroadcastCmd>().command;
+            room->OnRoomBroadcastCmd(
+                std::map<std::string, std::string>(command.begin(), command.end()));
+        }
+        return;
+    case msg::EvLayoutSync::Type:
+        if (room)
+            room->OnLayoutSync(event.as<msg::EvLayoutSync>().layout);
+        return;
+    case msg::EvNeedPresenter::Type:
+        if (room)
+            room->OnRoomNeedSetPresentor();
+        return;
+    case msg::EvEntranceBits::Type:
+        if (room)
+            room->OnRoomNewEntranceBitData(event.as<msg::EvEntranceBits>().bits);
+        return;
+    case msg::EvNavigate::Type:
+        if (room)
+            room->OnRoomNavigate(event.as<msg::EvNavigate>().url);
+        return;
 
-void RoutineClient::deliverPraiseAndTasks(Message &event)
-{
-    if (event.type == MsgType::EvTaskAnswer) {
+    // --- chat --------------------------------------------------------------------------------
+    case msg::EvChatEnable::Type:
+        if (chat)
+            chat->OnChatEnable(event.as<msg::EvChatEnable>().enabled);
+        return;
+    case msg::EvChatMessage::Type:
+        if (chat) {
+            const auto &m = event.as<msg::EvChatMessage>();
+            chat->OnChatMessage(
+                m.sender, m.senderRole, m.senderName, m.chatType, m.text, m.rich, m.id);
+        }
+        return;
+    case msg::EvChatCensorUser::Type:
+        if (chat)
+            chat->OnChatCensor(event.as<msg::EvChatCensorUser>().userId);
+        return;
+    case msg::EvChatCensorMsg::Type:
+        if (chat)
+            chat->OnChatCensorStrmsgID(event.as<msg::EvChatCensorMsg>().id);
+        return;
+
+    // --- votes and answer cards --------------------------------------------------------------
+    case msg::EvVoteAdd::Type:
+        if (vote) {
+            const auto &e = event.as<msg::EvVoteAdd>();
+            vote->OnVoteAdd(e.paper, e.actor);
+        }
+        return;
+    case msg::EvVoteDel::Type:
+        if (vote) {
+            const auto &e = event.as<msg::EvVoteDel>();
+            vote->OnVoteDel(e.paper, e.actor);
+        }
+        return;
+    case msg::EvVotePublish::Type:
+        if (vote) {
+            const auto &e = event.as<msg::EvVotePublish>();
+            vote->OnVotePublish(e.paper, e.actor);
+        }
+        return;
+    case msg::EvVoteResult::Type:
+        if (vote) {
+            const auto &e = event.as<msg::EvVoteResult>();
+            vote->OnVotePublishResult(e.paper, e.actor);
+        }
+        return;
+    case msg::EvVoteSubmit::Type:
+        if (vote) {
+            const auto &e = event.as<msg::EvVoteSubmit>();
+            vote->OnVoteSubmit(e.paper, e.actor);
+        }
+        return;
+    case msg::EvVoteDeadline::Type:
+        if (vote) {
+            const auto &e = event.as<msg::EvVoteDeadline>();
+            vote->OnVoteDeadline(e.paper, e.actor);
+        }
+        return;
+    case msg::EvVotePostUrl::Type:
+        if (vote) {
+            const auto &e = event.as<msg::EvVotePostUrl>();
+            vote->OnVotePostUrl(e.url, e.userId);
+        }
+        return;
+    case msg::EvVoteClose::Type:
+        if (vote)
+            vote->OnVoteClose();
+        return;
+    case msg::EvCardPublish::Type:
+        if (vote) {
+            const auto &card = event.as<msg::EvCardPublish>();
+            vote->OnCardPublish(card.cardType,
+                                CardItemList(card.options.begin(), card.options.end()),
+                                card.timeout);
+        }
+        return;
+    case msg::EvCardResult::Type:
+        if (vote) {
+            const auto &card = event.as<msg::EvCardResult>();
+            vote->OnCardResultPublish(
+                card.cardType, card.total, CardResultList(card.counts.begin(), card.counts.end()));
+        }
+        return;
+    case msg::EvCardSubmit::Type:
+        if (vote) {
+            const auto &card = event.as<msg::EvCardSubmit>();
+            vote->OnCardSubmit(card.userId, CardIdList(card.ids.begin(), card.ids.end()));
+        }
+        return;
+    case msg::EvCardEnd::Type:
+        if (vote)
+            vote->OnCardEnd();
+        return;
+
+    // --- praise and behaviour requests -------------------------------------------------------
+    case msg::EvPraiseSet::Type:
+        if (praise) {
+            const auto &e = event.as<msg::EvPraiseSet>();
+            praise->OnSetPraiseInfo(e.result, e.kind, e.info);
+        }
+        return;
+    case msg::EvPraiseInfo::Type:
+        if (praise) {
+            const auto &e = event.as<msg::EvPraiseInfo>();
+            praise->OnGetPraiseInfo(e.result, e.kind, e.info);
+        }
+        return;
+    case msg::EvPraiseSend::Type:
+        if (praise) {
+            const auto &e = event.as<msg::EvPraiseSend>();
+            praise->OnSendPraise(e.result, e.kind, e.info);
+        }
+        return;
+    case msg::EvPraiseBatch::Type:
+        if (praise) {
+            const auto &e = event.as<msg::EvPraiseBatch>();
+            praise->OnSendPraiseBatch(e.result, e.kind, e.info);
+        }
+        return;
+    case msg::EvPraiseTotal::Type:
+        if (praise) {
+            const auto &e = event.as<msg::EvPraiseTotal>();
+            praise->OnGetPraiseTotal(e.result, e.kind, e.total);
+        }
+        return;
+    case msg::EvPraiseList::Type:
+        if (praise) {
+            const auto &e = event.as<msg::EvPraiseList>();
+            praise->OnGetPraiseRecvList(
+                e.result, e.kind, std::list<CPraiseInfo>(e.list.begin(), e.list.end()));
+        }
+        return;
+    case msg::EvPraiseNotify::Type:
+        if (praise) {
+            const auto &e = event.as<msg::EvPraiseNotify>();
+            praise->OnSendPraiseNotify(
+                e.kind, e.from, e.to, e.time, e.giver, e.receiver, e.comment, e.action);
+        }
+        return;
+    case msg::EvTaskAnswer::Type:
         if (IBhvRquestSink *sink = m_requester.sink()) {
-            sink->OnRequestResultString(event.text[0], event.text[1]);
-            sink->OnRequestResult(event.text[0],
-                                  static_cast<int32_t>(event.num[0]),
-                                  static_cast<int32_t>(event.num[1]));
+            const auto &answer = event.as<msg::EvTaskAnswer>();
+            sink->OnRequestResultString(answer.key, answer.json);
+            sink->OnRequestResult(answer.key, answer.requestType, answer.code);
         }
         return;
-    }
-    IMedalPraiseEvent *praise = m_sinks.praise;
-    if (!praise)
-        return;
-    const auto result = static_cast<int32_t>(event.num[0]);
-    const std::string &type = event.text[0];
-    switch (event.type) {
-    case MsgType::EvPraiseSet:
-    case MsgType::EvPraiseInfo:
-    case MsgType::EvPraiseSend:
-    case MsgType::EvPraiseBatch: {
-        CPraiseUserInfo info;
-        if (!decodePraiseUser(event.record, info))
-            return;
-        if (event.type == MsgType::EvPraiseSet)
-            praise->OnSetPraiseInfo(result, type, info);
-        else if (event.type == MsgType::EvPraiseInfo)
-            praise->OnGetPraiseInfo(result, type, info);
-        else if (event.type == MsgType::EvPraiseSend)
-            praise->OnSendPraise(result, type, info);
-        else
-            praise->OnSendPraiseBatch(result, type, info);
-        return;
-    }
-    case MsgType::EvPraiseTotal:
-        praise->OnGetPraiseTotal(result, type, static_cast<uint32_t>(event.num[1]));
-        return;
-    case MsgType::EvPraiseList: {
-        std::list<CPraiseInfo> list;
-        for (const auto &bytes : event.texts) {
-            CPraiseInfo info;
-            if (!decodePraise(bytes, info))
-                return;
-            list.push_back(std::move(info));
-        }
-        praise->OnGetPraiseRecvList(result, type, list);
-        return;
-    }
-    case MsgType::EvPraiseNotify: {
-        CPraiseUserInfo src;
-        CPraiseUserInfo dst;
-        if (event.texts.size() != 2 || !decodePraiseUser(event.texts[0], src)
-            || !decodePraiseUser(event.texts[1], dst))
-            return;
-        praise->OnSendPraiseNotify(type,
-                                   event.num[0],
-                                   event.num[1],
-                                   static_cast<uint32_t>(event.num[2]),
-                                   src,
-                                   dst,
-                                   event.text[1],
-                                   static_cast<int32_t>(event.num[3]));
-        return;
-    }
     default:
+        deliverMedia(event);
         return;
     }
 }

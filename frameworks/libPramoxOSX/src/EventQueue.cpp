@@ -6,6 +6,11 @@ EventQueue::EventQueue(bool serialised)
     : m_serialised(serialised)
 {}
 
+EventQueue::EventQueue(bool serialised, std::function<void()> onFirstEvent)
+    : m_serialised(serialised)
+    , m_onFirstEvent(std::move(onFirstEvent))
+{}
+
 void EventQueue::post(Message &&event)
 {
     if (m_serialised) {
@@ -14,9 +19,15 @@ void EventQueue::post(Message &&event)
             return;
         event = std::move(copy);
     }
-    std::lock_guard lock(m_mutex);
-    m_events.push_back(std::move(event));
-    m_hasEvents.store(true, std::memory_order_release);
+    bool first = false;
+    {
+        std::lock_guard lock(m_mutex);
+        first = m_events.empty();
+        m_events.push_back(std::move(event));
+        m_hasEvents.store(true, std::memory_order_release);
+    }
+    if (first && m_onFirstEvent)
+        m_onFirstEvent();
 }
 
 void EventQueue::takeAll(std::vector<Message> &out)

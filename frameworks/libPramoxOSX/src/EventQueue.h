@@ -3,6 +3,7 @@
 #include "frameworks/libPramoxOSX/src/Message.h"
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -17,6 +18,9 @@ public:
     // With serialised set, every posted event goes through its byte form first, as it would
     // over a socket; events that do not survive the trip are dropped.
     explicit EventQueue(bool serialised = false);
+    // onFirstEvent runs on the posting thread whenever an event arrives in an empty queue (the
+    // socket service wakes its I/O thread with it).
+    EventQueue(bool serialised, std::function<void()> onFirstEvent);
 
     void post(Message &&event);
     bool hasEvents() const { return m_hasEvents.load(std::memory_order_acquire); }
@@ -29,6 +33,7 @@ private:
     std::vector<Message> m_events;
     std::atomic<bool> m_hasEvents{false};
     bool m_serialised;
+    const std::function<void()> m_onFirstEvent;
 };
 
 } // namespace pramox

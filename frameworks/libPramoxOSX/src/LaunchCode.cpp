@@ -1,7 +1,9 @@
 #include "frameworks/libPramoxOSX/src/LaunchCode.h"
 
 #include "frameworks/libPramoxOSX/include/UserInfo.h"
+#include "frameworks/libPramoxOSX/src/CodeSigner.h"
 #include "frameworks/libPramoxOSX/src/Limits.h"
+#include "frameworks/libPramoxOSX/src/Socket.h"
 #include "frameworks/libPramoxOSX/src/Utf8.h"
 
 #include <charconv>
@@ -43,6 +45,21 @@ std::optional<int64_t> positiveNumber(std::string_view text)
     return value;
 }
 
+bool hexDecode(std::string_view text, std::string &out)
+{
+    out.clear();
+    if (text.size() % 2 != 0)
+        return false;
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+        const int high = hexValue(text[i]);
+        const int low = hexValue(text[i + 1]);
+        if (high < 0 || low < 0)
+            return false;
+        out += static_cast<char>(high * 16 + low);
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<int32_t> roleBits(std::string_view role)
@@ -53,6 +70,15 @@ std::optional<int32_t> roleBits(std::string_view role)
         return UserRole::Assistant;
     if (role == "student")
         return 0;
+    return std::nullopt;
+}
+
+std::optional<std::string> roleWord(int32_t bits)
+{
+    for (const char *word : {"teacher", "assistant", "student"}) {
+        if (roleBits(word) == bits)
+            return std::string(word);
+    }
     return std::nullopt;
 }
 
@@ -148,6 +174,13 @@ std::optional<LaunchCode> parseLaunchCode(std::string_view code)
             if (!type || *type > 255)
                 return std::nullopt;
             result.clientType = static_cast<int32_t>(*type);
+        } else if (key == "service") {
+            if (!loopbackAddress(value))
+                return std::nullopt;
+            result.service = value;
+        } else if (key == "mac") {
+            if (!hexDecode(value, result.mac) || result.mac.size() != MacBytes)
+                return std::nullopt;
         }
     }
     if (result.classId == 0 || result.userId == 0 || result.name.empty() || !haveRole)

@@ -26,6 +26,8 @@ constexpr std::size_t CardOptions = 8;
 constexpr std::size_t CardOptionBytes = 64;
 constexpr std::size_t Layouts = 64;
 constexpr std::size_t TaskLog = 100000;
-constexpr std::size_t MessageBytes = 8 * 1024 * 1024; // one encoded message
+constexpr std::size_t MessageBytes = 8 * 1024 * 1024;        // one encoded message
+constexpr std::size_t SocketClients = 1024;                  // connections of the socket service
+constexpr std::size_t ClientBacklogBytes = 64 * 1024 * 1024; // unsent bytes for one client
 
 } // namespace pramox::limits

@@ -26,28 +26,41 @@ uint32_t MediaFileArea::positionAt(int64_t now) const
     return m_playing->repeat != 0 ? static_cast<uint32_t>(at % TotalMs) : TotalMs;
 }
 
-Message MediaFileArea::event(MsgType type, uint32_t position) const
+msg::MediaFileState MediaFileArea::state(uint32_t position) const
 {
-    Message e(type);
-    e.num[0] = m_playing->player;
-    e.num[1] = TotalMs;
-    e.num[2] = position;
-    e.num[3] = m_playing->repeat;
-    e.text[0] = m_playing->id;
-    e.text[1] = nameOf(m_playing->id);
-    return e;
+    return {.player = m_playing->player,
+            .id = m_playing->id,
+            .name = nameOf(m_playing->id),
+            .totalMs = TotalMs,
+            .positionMs = position,
+            .repeat = m_playing->repeat};
 }
 
 Message
 MediaFileArea::handle(RoomCore &core, Member &caller, const Message &request, MediaToken &token)
 {
-    const std::string &id = request.text[0];
-    const int64_t time = request.num[0];
+    std::string id;
+    switch (request.type()) {
+    case msg::LodStart::Type:
+        id = request.as<msg::LodStart>().id;
+        break;
+    case msg::LodSkip::Type:
+        id = request.as<msg::LodSkip>().id;
+        break;
+    case msg::LodPause::Type:
+        id = request.as<msg::LodPause>().id;
+        break;
+    case msg::LodStop::Type:
+        id = request.as<msg::LodStop>().id;
+        break;
+    default:
+        return reply(false);
+    }
     if (!caller.teacherSide() || !validKey(id))
         return reply(false);
     const int64_t now = core.now();
-    if (request.type == MsgType::LodStart) {
-        if (time < 0 || time > TotalMs)
+    if (const auto *start = request.find<msg::LodStart>()) {
+        if (start->startMs > TotalMs)
             return reply(false);
         // The file that plays is the room's: another teacher may take it over.
         if (m_playing && token.code == MediaToken::MediaFile)
@@ -55,41 +68,37 @@ MediaFileArea::handle(RoomCore &core, Member &caller, const Message &request, Me
         if (!token.take(caller.id(), MediaToken::MediaFile))
             return reply(false); // a screen share holds the token
         if (m_playing && m_playing->id != id)
-            core.sendAll(event(MsgType::EvLodStop, positionAt(now)));
-        m_playing = Playing{id,
-                            caller.id(),
-                            static_cast<int32_t>(request.num[1]),
-                            static_cast<uint32_t>(time),
-                            now,
-                            false};
-        core.sendAll(event(MsgType::EvLodStart, m_playing->position));
-        core.sendAll(event(MsgType::EvLodPlaying, m_playing->position));
+            core.sendAll(msg::EvLodStop{.file = state(positionAt(now))});
+        m_playing = Playing{id, caller.id(), start->repeat, start->startMs, now, false};
+        core.sendAll(msg::EvLodStart{.file = state(m_playing->position)});
+        core.sendAll(msg::EvLodPlaying{.file = state(m_playing->position)});
         return reply(true);
     }
-    if (!m_playing)
-        return reply(request.type
-                     == MsgType::LodStop); // stopping what does not play changes nothing
+    if (!m_playing) // stopping what does not play changes nothing
+        return reply(request.type() == msg::LodStop::Type);
     if (m_playing->id != id)
         return reply(false);
-    switch (request.type) {
-    case MsgType::LodSkip:
-        if (time < 0 || time > TotalMs)
+    switch (request.type()) {
+    case msg::LodSkip::Type: {
+        const uint32_t to = request.as<msg::LodSkip>().toMs;
+        if (to > TotalMs)
             return reply(false);
-        m_playing->position = static_cast<uint32_t>(time);
+        m_playing->position = to;
         m_playing->since = now;
-        core.sendAll(event(MsgType::EvLodSkip, m_playing->position));
+        core.sendAll(msg::EvLodSkip{.file = state(m_playing->position)});
         if (!m_playing->paused)
-            core.sendAll(event(MsgType::EvLodPlaying, m_playing->position));
+            core.sendAll(msg::EvLodPlaying{.file = state(m_playing->position)});
         return reply(true);
-    case MsgType::LodPause:
+    }
+    case msg::LodPause::Type:
         if (m_playing->paused)
             return reply(false);
         m_playing->position = positionAt(now);
         m_playing->since = now;
         m_playing->paused = true;
-        core.sendAll(event(MsgType::EvLodPause, m_playing->position));
+        core.sendAll(msg::EvLodPause{.file = state(m_playing->position)});
         return reply(true);
-    case MsgType::LodStop:
+    case msg::LodStop::Type:
         stop(core, token);
         return reply(true);
     default:
@@ -99,7 +108,7 @@ MediaFileArea::handle(RoomCore &core, Member &caller, const Message &request, Me
 
 void MediaFileArea::stop(RoomCore &core, MediaToken &token)
 {
-    core.sendAll(event(MsgType::EvLodStop, positionAt(core.now())));
+    core.sendAll(msg::EvLodStop{.file = state(positionAt(core.now()))});
     token.releaseFrom(MediaToken::MediaFile);
     m_playing.reset();
 }
@@ -107,8 +116,8 @@ void MediaFileArea::stop(RoomCore &core, MediaToken &token)
 bool MediaFileArea::relay(RoomCore &core, Member &sender, const PicturePtr &picture)
 {
     if (!m_playing || m_playing->paused || sender.id() != m_playing->player) {
-        logLine("media frame of user %lld dropped: not the playing media file",
-                static_cast<long long>(sender.id()));
+        logFormat("media frame of user %lld dropped: not the playing media file",
+                  static_cast<long long>(sender.id()));
         return false;
     }
     core.relay(RoutedFrame{FrameKind::MediaFile, AuxiliaryUserId, 0, picture});
@@ -120,9 +129,11 @@ void MediaFileArea::welcome(RoomCore &core, Member &joiner)
     if (!m_playing)
         return;
     const uint32_t at = positionAt(core.now());
-    core.sendTo(joiner.id(), event(MsgType::EvLodStart, at));
-    core.sendTo(joiner.id(),
-                event(m_playing->paused ? MsgType::EvLodPause : MsgType::EvLodPlaying, at));
+    core.sendTo(joiner.id(), msg::EvLodStart{.file = state(at)});
+    if (m_playing->paused)
+        core.sendTo(joiner.id(), msg::EvLodPause{.file = state(at)});
+    else
+        core.sendTo(joiner.id(), msg::EvLodPlaying{.file = state(at)});
 }
 
 void MediaFileArea::memberLeft(RoomCore &core, int64_t userId, MediaToken &token)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frameworks/libPramoxOSX/src/MediaMessages.h"
 #include "frameworks/libPramoxOSX/src/MediaToken.h"
 #include "frameworks/libPramoxOSX/src/RoomCore.h"
 
@@ -39,7 +40,7 @@ private:
     };
 
     uint32_t positionAt(int64_t now) const;
-    Message event(MsgType type, uint32_t position) const;
+    msg::MediaFileState state(uint32_t position) const;
     void stop(RoomCore &core, MediaToken &token);
 
     std::optional<Playing> m_playing;

@@ -1,69 +1,90 @@
 #include "frameworks/libPramoxOSX/src/Message.h"
 
-#include "frameworks/libPramoxOSX/src/ByteCodec.h"
+#include "frameworks/libPramoxOSX/src/AllMessages.h"
 #include "frameworks/libPramoxOSX/src/Limits.h"
+
+#include <algorithm>
+#include <array>
 
 namespace pramox {
 
 namespace {
-constexpr uint8_t WireVersion = 1;
+
+constexpr uint8_t WireVersion = 2;
+
+using Decoder = bool (*)(ByteReader &in, Message &out);
+
+template<class Body>
+bool decodeBody(ByteReader &in, Message &out)
+{
+    Body body{};
+    FieldReader reader(in);
+    body.fields(reader);
+    if (!reader.ok() || !in.atEnd())
+        return false;
+    out = Message(std::move(body));
+    return true;
 }
 
-std::size_t Message::approximateSize() const
+struct DecoderEntry
 {
-    std::size_t size = 48 + record.size() + list.size() * 8;
-    for (const auto &t : text)
-        size += t.size();
-    for (const auto &t : texts)
-        size += 4 + t.size();
-    for (const auto &[key, value] : map)
-        size += 8 + key.size() + value.size();
-    return size;
+    MsgType type;
+    Decoder decode;
+};
+
+template<class... Body>
+constexpr auto decoderTable(BodyList<Body...>)
+{
+    std::array<DecoderEntry, sizeof...(Body)> table{DecoderEntry{Body::Type, &decodeBody<Body>}...};
+    std::sort(table.begin(), table.end(), [](const DecoderEntry &a, const DecoderEntry &b) {
+        return a.type < b.type;
+    });
+    return table;
 }
+
+constexpr auto Decoders = decoderTable(AllBodies{});
+
+Decoder decoderFor(MsgType type)
+{
+    const auto it = std::lower_bound(Decoders.begin(),
+                                     Decoders.end(),
+                                     type,
+                                     [](const DecoderEntry &e, MsgType t) { return e.type < t; });
+    return it != Decoders.end() && it->type == type ? it->decode : nullptr;
+}
+
+} // namespace
 
 Message reply(bool ok, int64_t result)
 {
-    Message message(MsgType::Reply);
-    message.num[0] = ok ? 1 : 0;
-    message.num[1] = result;
-    return message;
+    // Most requests answer a bare yes or no: those replies are made once and shared.
+    static const Message yes = msg::Reply{.ok = true};
+    static const Message no = msg::Reply{.ok = false};
+    if (result == 0)
+        return ok ? yes : no;
+    return msg::Reply{.ok = ok, .result = result};
 }
 
 Message lineCut()
 {
-    Message message = reply(false);
-    message.num[3] = 1;
-    return message;
+    return msg::Reply{.ok = false, .lineCut = true};
 }
 
 bool isLineCut(const Message &answer)
 {
-    return answer.type == MsgType::Reply && answer.num[0] == 0 && answer.num[3] == 1;
+    const msg::Reply *r = answer.find<msg::Reply>();
+    return r && !r->ok && r->lineCut;
 }
 
 std::string encodeMessage(const Message &message)
 {
     std::string out;
-    out.reserve(message.approximateSize() + 32);
+    out.reserve(message.approximateSize() + 8);
     ByteWriter w(out);
     w.u8(WireVersion);
-    w.u16(static_cast<uint16_t>(message.type));
-    for (const int64_t n : message.num)
-        w.i64(n);
-    for (const auto &t : message.text)
-        w.str(t);
-    w.u32(static_cast<uint32_t>(message.texts.size()));
-    for (const auto &t : message.texts)
-        w.str(t);
-    w.u32(static_cast<uint32_t>(message.list.size()));
-    for (const int64_t n : message.list)
-        w.i64(n);
-    w.u32(static_cast<uint32_t>(message.map.size()));
-    for (const auto &[key, value] : message.map) {
-        w.str(key);
-        w.str(value);
-    }
-    w.str(message.record);
+    w.u16(message.type());
+    if (message.m_ops)
+        message.m_ops->encode(message.bodyAddress(), w);
     return out;
 }
 
@@ -76,41 +97,8 @@ bool decodeMessage(std::string_view bytes, Message &message)
     uint16_t type = 0;
     if (!r.u8(version) || version != WireVersion || !r.u16(type))
         return false;
-    Message out(static_cast<MsgType>(type));
-    for (int64_t &n : out.num) {
-        if (!r.i64(n))
-            return false;
-    }
-    for (auto &t : out.text) {
-        if (!r.str(t))
-            return false;
-    }
-    uint32_t count = 0;
-    if (!r.count(count, 4))
-        return false;
-    out.texts.resize(count);
-    for (auto &t : out.texts) {
-        if (!r.str(t))
-            return false;
-    }
-    if (!r.count(count, 8))
-        return false;
-    out.list.resize(count);
-    for (int64_t &n : out.list) {
-        if (!r.i64(n))
-            return false;
-    }
-    if (!r.count(count, 8))
-        return false;
-    out.map.resize(count);
-    for (auto &[key, value] : out.map) {
-        if (!r.str(key) || !r.str(value))
-            return false;
-    }
-    if (!r.str(out.record) || !r.atEnd())
-        return false;
-    message = std::move(out);
-    return true;
+    const Decoder decode = decoderFor(type);
+    return decode && decode(r, message);
 }
 
 } // namespace pramox

@@ -1,205 +1,183 @@
 #pragma once
 
+// Everything that passes between a client and the class service. Requests go from a client to
+// the service and get one answer each (a msg::Reply unless the request names another); events go
+// from the service into a client's queue.
+//
+// A Message is a type and an immutable body: one struct per request, answer and event, with
+// named fields. A message is cheap to copy: copies share the body, so one event made by the
+// service reaches every client's queue without being copied or allocated again.
+//
+// How to add a request or an event:
+//  1. Write its body in the message header of its area (ClassMessages.h for the class's own;
+//     a new area takes a file of its own, e.g. MediaMessages.h, and a free block of type
+//     numbers, listed in AllMessages.h):
+//
+//        struct SetThing
+//        {
+//            static constexpr MsgType Type{190};
+//            int64_t userId = 0;
+//            std::string name{};
+//            void fields(auto &v) { v(userId, name); }
+//        };
+//
+//     Every field is listed once in fields(): the same list encodes, decodes and sizes it, so
+//     the two directions cannot drift. Fields may be bool, integers, enums, float, std::string,
+//     std::vector / std::list of fields, std::pair of fields, the records with a codec in
+//     RecordCodec.h (UserInfo, LayoutInfo, CVoteGroup, CPraiseUserInfo, CPraiseInfo) and structs
+//     that have a fields() of their own. Give every field a default value (= 0, = false, {}).
+//  2. Add the struct to its area's list (ClassBodies in ClassMessages.h, or the new area's list,
+//     which goes into AllBodies in AllMessages.h). The build refuses a type number used twice.
+//  3. Make one: Message request = msg::SetThing{.userId = id, .name = name};
+//     Read one: switch (message.type()) { case msg::SetThing::Type: {
+//                   const auto &thing = message.as<msg::SetThing>(); … } }
+//     The service answers a request with msg::Reply (reply(ok, result), or with a text
+//     msg::Reply{.ok = true, .text = …}); the client delivers an event in the switch of
+//     EventDelivery.cpp.
+//  4. Decoding refuses truncated bytes, trailing bytes, unknown types and anything larger than
+//     limits::MessageBytes; the service still checks every value (sizes, ranges, rights).
+
+#include "frameworks/libPramoxOSX/src/MessageFields.h"
+
+#include <cassert>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
+#include <type_traits>
 
 namespace pramox {
 
-// Everything that passes between a client and the class service. Requests go from a client to
-// the service and get one Reply each; events go from the service into a client's queue. The
-// meaning of the generic fields is given per type below (num, text, list, map, texts, record).
-enum class MsgType : uint16_t {
-    None = 0,
-    Reply, // num[0] 1 ok, 0 refused; num[1] a result number; text[0] a result text; others by request
+// The number of a message's type; each body names its own (Body::Type). 0 is no message.
+using MsgType = uint16_t;
 
-    // --- requests ---
-    Join = 100, // text[0] name, text[1] class name, text[2] app version; num[0] class, num[1] user,
-                // num[2] role, num[3] client type
-    Leave,      // num[0] end the class
-    SetPresenter,    // num[0] user
-    Eject,           // num[0] user, num[1] bar from the class
-    AnnotationRight, // num[0] user, num[1] grant
-    Topmost,         // num[0] user, num[1] on top
-    UpgradeClient,   // num[0] user
-    Rename,          // num[0] user, text[0] name, text[1] extra
-    GrantHost,       // num[0] user
-    UserAudio,       // num[0] user, num[1] open
-    UserVideo,       // num[0] user, num[1] open
-    Invite,          // num[0] user, num[1] 1 audio 2 video 3 both, num[2] cancel
-    SetData,         // text[0] key, num[0] value
-    SetDataKey,      // text[0] key, text[1] value
-    Lock,            // num[0] locked
-    Record,          // num[0] state
-    Publish,         // num[0] state
-    RecordRemind,    // num[0] show, num[1] last time
-    EntranceBitSet,  // num[0] bit
-    EntranceBitGet,  // num[0] bit
-    ServerTime,
-    ClassAlarm,
-    LessonTimer, // num[0] 0 start, 1 pause, 2 resume
-    LessonTime,
-    PushUserList,    // num[0] push
-    SetFakeQuantity, // num[0] quantity
-    GetFakeQuantity,
-    SetWebLayout, // num[0] layout
-    Handup,       // text[0] data
-    Handdown,     // num[0] all
-    Rollcall,     // num[0] duration
-    RollcallAck,
-    IsRollCalling,
-    SaveRollcall,
-    PushNotSign,  // list: users
-    BroadcastMsg, // text[0] message, num[0] buffer
-    BroadcastCmd, // map, num[0] buffer
-    Navigate,     // text[0] url
-    IdcList,      // reply: map (id, name)
-    IdcGet,       // reply: text[0]
-    IdcSet,       // text[0] id
-    LayoutSync,   // record: LayoutInfo
-    LayoutGetAll, // reply: texts, each a LayoutInfo record
-    TokenDetect,
-    TokenGet, // num[0] code
-    TokenRelease,
-    TaskUpload,     // record: task
-    TaskRequest,    // num[0] type, num[1] user, text[0] key
-    ChatPublic,     // text[0] msg, text[1] rich, text[2] id; texts: sub-class, group, content type
-    ChatPrivate,    // text[0] msg, text[1] rich, text[2] id, num[0] to; texts: content type
-    ChatPanelist,   // text[0] msg, text[1] rich, text[2] id; texts: content type
-    ChatCensorMsg,  // text[0] id
-    ChatCensorUser, // num[0] user
-    ChatEnable,     // num[0] user, num[1] enable
-    VoteAdd,        // record: CVoteGroup
-    VoteDel,        // text[0] id
-    VotePublish,    // text[0] id, num[0] force
-    VotePublishResult, // text[0] id
-    VoteSubmit,        // text[0] id; texts: question id, option id, reserved, … in threes
-    VoteDeadline,      // text[0] id
-    VoteThirdUrl,      // text[0] url
-    VoteImport,        // text[0] JSON
-    VoteExport,        // reply: text[0] JSON
-    VoteClose,
-    CardPublish, // num[0] type, num[1] timeout; list: ids; texts: option texts
-    CardResult,  // list: right ids
-    CardSubmit,  // list: ids
-    CardEnd,
-    CardId,         // reply: text[0]
-    DrawBegin,      // num[0] 0 lottery 1 random pick, text[0] payload
-    DrawEnd,        // num[0] kind, text[0] payload
-    DrawCancel,     // num[0] kind
-    PraiseInfo,     // text[0] type, num[0] user
-    PraiseSetTotal, // text[0] type, num[0] total
-    PraiseSend,     // text[0] type, num[0] to, num[1] count (1 for one praise), text[1] comment,
-                    // text[2] receiver name; num[2] 1 for a batch
-    PraiseRecvList, // text[0] type, num[0] max users
-    PraiseTotal,    // text[0] type
-    LodStart,       // text[0] media id, num[0] start time (ms), num[1] repeat
-    LodSkip,        // text[0] media id, num[0] time (ms)
-    LodPause,       // text[0] media id
-    LodStop,        // text[0] media id
-    AsBegin,        // num[0] a browser share; reply num[1] the share's serial
-    AsEnd,
-    AsForceKey,
-
-    // --- events ---
-    EvInit = 300,   // num[0] ok (made by the client itself)
-    EvJoin,         // num[0] result, num[1] own id; record: own UserInfo; texts: everybody's
-    EvLeave,        // num[0] reason
-    EvLock,         // num[0]
-    EvPublish,      // num[0] state
-    EvRecord,       // num[0] state
-    EvData,         // text[0] key, num[0] value, num[1] writer, num[2] writer's role
-    EvDataKey,      // text[0] key, text[1] value, num[1] writer, num[2] writer's role
-    EvUserJoin,     // record: UserInfo
-    EvUserUpdate,   // record: UserInfo, num[0] update flags
-    EvUserLeave,    // num[0] user
-    EvBroadcastMsg, // text[0]
-    EvRollcall,     // num[0] duration
-    EvRollcallAck,  // num[0] user
-    EvHandup,       // num[0] user, text[0] data
-    EvHanddown,     // num[0] user
-    EvSendLog,
-    EvSettingInt,   // text[0] key, num[0] value
-    EvSettingText,  // text[0] key, text[1] value
-    EvUpgrade,      // text[0]
-    EvLottery,      // num[0] code, text[0] payload
-    EvRandomSelect, // num[0] code, text[0] payload
-    EvWebLayout,    // num[0]
-    EvPushQuantity, // num[0]
-    EvPushList,     // num[0]
-    EvLessonPaused, // num[0]
-    EvRollcallAdd,
-    EvRecordRemind, // num[0] result, num[1] show, num[2] last time
-    EvClassAlarm,   // num[0] time
-    EvBroadcastCmd, // map
-    EvLayoutSync,   // record: LayoutInfo
-    EvPresenter,    // num[0] user
-    EvNeedPresenter,
-    EvEntranceBits,   // num[0]
-    EvNavigate,       // text[0]
-    EvChatEnable,     // num[0]
-    EvChatMessage,    // num[0] sender, num[1] role, num[2] type; text[0] msg, text[1] rich,
-                      // text[2] id; texts[0] sender name
-    EvChatCensorUser, // num[0] user
-    EvChatCensorMsg,  // text[0] id
-    EvVoteAdd,        // record: CVoteGroup, num[0] acting user
-    EvVoteDel,
-    EvVotePublish,
-    EvVoteResult,
-    EvVoteSubmit,
-    EvVoteDeadline,
-    EvVotePostUrl, // text[0] url, num[0] user
-    EvVoteClose,
-    EvCardPublish, // num[0] type, num[1] timeout; list: ids; texts: option texts
-    EvCardResult,  // num[0] type, num[1] total; list: count, right, count, right …
-    EvCardSubmit,  // num[0] user; list: ids
-    EvCardEnd,
-    EvPraiseSet, // num[0] result, text[0] type, record: CPraiseUserInfo
-    EvPraiseInfo,
-    EvPraiseSend,
-    EvPraiseBatch,
-    EvPraiseTotal,  // num[0] result, text[0] type, num[1] total
-    EvPraiseList,   // num[0] result, text[0] type; texts: CPraiseInfo records
-    EvPraiseNotify, // text[0] type, num[0] from, num[1] to, num[2] time, num[3] action,
-                    // text[1] comment; texts[0], texts[1]: the two CPraiseUserInfo records
-    EvTaskAnswer,   // text[0] key, num[0] type, num[1] result, text[1] JSON
-    EvLodStart,     // the media item: text[0] id, text[1] name, num[1] total (ms), num[2] position
-                    // (ms), num[3] repeat; num[0] the player
-    EvLodSkip,      // as EvLodStart
-    EvLodPause,     // as EvLodStart
-    EvLodStop,      // as EvLodStart
-    EvLodPlaying,   // as EvLodStart
-    EvAsBegin,      // num[0] sharer, num[1] share serial
-    EvAsEnd,        // num[0] share serial
-    EvAsForceKey,   // to the sharer: num[0] who asks for a key frame
-    EvSpeaker,      // num[0] the speaker opened, else closed (made by the client itself)
+template<class Body>
+concept MessageBody = requires(Body &body, FieldSize &size)
+{
+    {
+        Body::Type
+        } -> std::convertible_to<MsgType>;
+    body.fields(size);
 };
 
-struct Message
-{
-    MsgType type = MsgType::None;
-    int64_t num[4] = {};
-    std::string text[3];
-    std::vector<std::string> texts;
-    std::vector<int64_t> list;
-    std::vector<std::pair<std::string, std::string>> map;
-    std::string record;
+// What a message does with its body without knowing its type.
+template<class... Body>
+struct BodyList
+{};
 
+struct BodyOps
+{
+    void (*encode)(const void *body, ByteWriter &out);
+    std::size_t (*size)(const void *body);
+};
+
+template<MessageBody Body>
+inline constexpr BodyOps bodyOpsOf = {
+    // The writer and the size only read the fields; fields() is not const because the reader
+    // fills them. An empty body has no object.
+    [](const void *body, ByteWriter &out) {
+        if constexpr (!std::is_empty_v<Body>) {
+            FieldWriter writer(out);
+            const_cast<Body *>(static_cast<const Body *>(body))->fields(writer);
+        }
+    },
+    [](const void *body) -> std::size_t {
+        if constexpr (std::is_empty_v<Body>) {
+            return 0;
+        } else {
+            FieldSize size;
+            const_cast<Body *>(static_cast<const Body *>(body))->fields(size);
+            return size.bytes;
+        }
+    },
+};
+
+class Message
+{
+public:
     Message() = default;
-    explicit Message(MsgType messageType)
-        : type(messageType)
-    {}
+    // Any body makes a message of its type.
+    template<MessageBody Body>
+    Message(Body body)
+        : m_type(Body::Type)
+        , m_ops(&bodyOpsOf<Body>)
+    {
+        if constexpr (!std::is_empty_v<Body>) {
+            m_size = static_cast<uint32_t>(bodyOpsOf<Body>.size(&body));
+            m_body = std::make_shared<const Body>(std::move(body));
+        }
+    }
+
+    MsgType type() const { return m_type; }
+
+    // The body when the message is of that type, else null.
+    template<MessageBody Body>
+    const Body *find() const
+    {
+        if (m_type != Body::Type)
+            return nullptr;
+        if constexpr (std::is_empty_v<Body>) {
+            static const Body none{};
+            return &none;
+        } else {
+            return static_cast<const Body *>(m_body.get());
+        }
+    }
+
+    // The body of a message known to be of that type (after a switch on type()).
+    template<MessageBody Body>
+    const Body &as() const
+    {
+        const Body *body = find<Body>();
+        assert(body);
+        if (body)
+            return *body;
+        static const Body none{};
+        return none;
+    }
 
     // Rough size on the wire, for the bandwidth figures.
-    std::size_t approximateSize() const;
+    std::size_t approximateSize() const { return 3 + m_size; }
+
+private:
+    const void *bodyAddress() const { return m_body.get(); }
+
+    MsgType m_type = 0;
+    uint32_t m_size = 0; // of the body, counted once when it is made
+    const BodyOps *m_ops = nullptr;
+    std::shared_ptr<const void> m_body;
+
+    friend std::string encodeMessage(const Message &message);
 };
+
+namespace msg {
+
+// The answer to most requests: whether the service did it, and a result where the request has
+// one (a number or a text).
+struct Reply
+{
+    static constexpr MsgType Type{1};
+    bool ok = false;
+    int64_t result = 0;
+    std::string text{};
+    // The service no longer knows the client's connection.
+    bool lineCut = false;
+    void fields(auto &v) { v(ok, result, text, lineCut); }
+};
+
+} // namespace msg
 
 // A reply with only a flag (and an optional number).
 Message reply(bool ok, int64_t result = 0);
 
-// The reply to a client whose connection the service no longer has (num[3] marks it).
+// Whether an answer is a reply that says done.
+inline bool replyOk(const Message &answer)
+{
+    const msg::Reply *r = answer.find<msg::Reply>();
+    return r && r->ok;
+}
+
+// The reply to a client whose connection the service no longer has.
 Message lineCut();
 bool isLineCut(const Message &answer);
 

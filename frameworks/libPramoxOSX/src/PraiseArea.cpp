@@ -1,7 +1,6 @@
 #include "frameworks/libPramoxOSX/src/PraiseArea.h"
 
 #include "frameworks/libPramoxOSX/src/Checks.h"
-#include "frameworks/libPramoxOSX/src/RecordCodec.h"
 
 #include <algorithm>
 #include <vector>
@@ -39,51 +38,62 @@ CPraiseUserInfo PraiseArea::figures(RoomCore &core, const std::string &type, int
     return info;
 }
 
+namespace {
+
+// The kind of praise a request is about.
+const std::string &kindOf(const Message &request)
+{
+    switch (request.type()) {
+    case msg::PraiseInfo::Type:
+        return request.as<msg::PraiseInfo>().kind;
+    case msg::PraiseSetTotal::Type:
+        return request.as<msg::PraiseSetTotal>().kind;
+    case msg::PraiseSend::Type:
+        return request.as<msg::PraiseSend>().kind;
+    case msg::PraiseRecvList::Type:
+        return request.as<msg::PraiseRecvList>().kind;
+    default:
+        return request.as<msg::PraiseTotal>().kind;
+    }
+}
+
+} // namespace
+
+template<class Event>
 void PraiseArea::answer(RoomCore &core,
                         int64_t to,
-                        MsgType type,
                         int32_t result,
                         const std::string &kindName,
                         const CPraiseUserInfo &info)
 {
-    Message event(type);
-    event.num[0] = result;
-    event.text[0] = kindName;
-    event.record = encodePraiseUser(info);
-    core.sendTo(to, std::move(event));
+    core.sendTo(to, Event{.result = result, .kind = kindName, .info = info});
 }
 
 Message PraiseArea::handle(RoomCore &core, Member &caller, const Message &request)
 {
-    const std::string &type = request.text[0];
+    const std::string &type = kindOf(request);
     Kind *k = kind(type);
     if (!k)
         return reply(false);
-    switch (request.type) {
-    case MsgType::PraiseInfo:
-        answer(core,
-               caller.id(),
-               MsgType::EvPraiseInfo,
-               k->total ? PraiseResult::Ok : PraiseResult::NoTotal,
-               type,
-               figures(core, type, request.num[0]));
+    switch (request.type()) {
+    case msg::PraiseInfo::Type:
+        answer<msg::EvPraiseInfo>(core,
+                                  caller.id(),
+                                  k->total ? PraiseResult::Ok : PraiseResult::NoTotal,
+                                  type,
+                                  figures(core, type, request.as<msg::PraiseInfo>().userId));
         return reply(true);
-    case MsgType::PraiseSetTotal:
+    case msg::PraiseSetTotal::Type:
         // The first client to need a total sets it; after that it is the teacher side's.
-        if ((k->total && !caller.teacherSide()) || request.num[0] < 0
-            || request.num[0] > UINT32_MAX)
+        if (k->total && !caller.teacherSide())
             return reply(false);
-        k->total = static_cast<uint32_t>(request.num[0]);
-        answer(core,
-               caller.id(),
-               MsgType::EvPraiseSet,
-               PraiseResult::Ok,
-               type,
-               figures(core, type, caller.id()));
+        k->total = request.as<msg::PraiseSetTotal>().total;
+        answer<msg::EvPraiseSet>(
+            core, caller.id(), PraiseResult::Ok, type, figures(core, type, caller.id()));
         return reply(true);
-    case MsgType::PraiseSend:
-        return send(core, caller, request);
-    case MsgType::PraiseRecvList: {
+    case msg::PraiseSend::Type:
+        return send(core, caller, request.as<msg::PraiseSend>());
+    case msg::PraiseRecvList::Type: {
         std::vector<std::pair<int64_t, uint32_t>> list(k->received.begin(), k->received.end());
         list.erase(
             std::remove_if(list.begin(), list.end(), [](const auto &e) { return e.second == 0; }),
@@ -91,56 +101,50 @@ Message PraiseArea::handle(RoomCore &core, Member &caller, const Message &reques
         std::stable_sort(list.begin(), list.end(), [](const auto &a, const auto &b) {
             return a.second > b.second;
         });
-        const auto most = static_cast<std::size_t>(std::clamp<int64_t>(request.num[0], 0, 10000));
+        const auto most = std::min<std::size_t>(request.as<msg::PraiseRecvList>().maxUsers, 10000);
         if (list.size() > most)
             list.resize(most);
-        Message event(MsgType::EvPraiseList);
-        event.text[0] = type;
+        msg::EvPraiseList event{.kind = type};
         for (const auto &[user, count] : list) {
             CPraiseInfo info;
             info.m_userId = user;
             info.m_name = figures(core, type, user).m_name;
             info.m_count = count;
-            event.texts.push_back(encodePraise(info));
+            event.list.push_back(std::move(info));
         }
         core.sendTo(caller.id(), std::move(event));
         return reply(true);
     }
-    case MsgType::PraiseTotal: {
-        Message event(MsgType::EvPraiseTotal);
-        event.num[0] = k->total ? PraiseResult::Ok : PraiseResult::NoTotal;
-        event.num[1] = k->total.value_or(0);
-        event.text[0] = type;
-        core.sendTo(caller.id(), std::move(event));
+    case msg::PraiseTotal::Type:
+        core.sendTo(
+            caller.id(),
+            msg::EvPraiseTotal{.result = k->total ? PraiseResult::Ok : PraiseResult::NoTotal,
+                               .kind = type,
+                               .total = k->total.value_or(0)});
         return reply(true);
-    }
     default:
         return reply(false);
     }
 }
 
-Message PraiseArea::send(RoomCore &core, Member &caller, const Message &request)
+template<class Event>
+Message PraiseArea::sendAs(RoomCore &core, Member &caller, const msg::PraiseSend &request)
 {
-    const std::string &type = request.text[0];
+    const std::string &type = request.kind;
     Kind &k = *kind(type);
-    const int64_t to = request.num[0];
-    const bool batch = request.num[2] != 0;
-    const uint32_t number = static_cast<uint32_t>(request.num[1]);
-    const std::string &comment = request.text[1];
+    const int64_t to = request.to;
+    const bool batch = request.batch;
+    const uint32_t number = request.count;
+    const std::string &comment = request.comment;
     const bool medal = type == PraiseType::Medal;
     Member *receiver = core.member(to);
     if ((medal && !caller.teacherSide()) || !receiver || to == caller.id()
         || !validText(comment, 1024)
         || (batch && number != TakeOneBack && (number == 0 || number > LargestBatch)))
         return reply(false);
-    const MsgType answerType = batch ? MsgType::EvPraiseBatch : MsgType::EvPraiseSend;
     if (!k.total) {
-        answer(core,
-               caller.id(),
-               answerType,
-               PraiseResult::NoTotal,
-               type,
-               figures(core, type, caller.id()));
+        answer<Event>(
+            core, caller.id(), PraiseResult::NoTotal, type, figures(core, type, caller.id()));
         return reply(true);
     }
     m_names[to] = receiver->user.m_name;
@@ -157,12 +161,11 @@ Message PraiseArea::send(RoomCore &core, Member &caller, const Message &request)
         const uint32_t count = batch ? number : 1;
         uint32_t &given = k.given[caller.id()];
         if (uint64_t(given) + count > *k.total) {
-            answer(core,
-                   caller.id(),
-                   answerType,
-                   PraiseResult::QuotaReached,
-                   type,
-                   figures(core, type, caller.id()));
+            answer<Event>(core,
+                          caller.id(),
+                          PraiseResult::QuotaReached,
+                          type,
+                          figures(core, type, caller.id()));
             return reply(true);
         }
         given += count;
@@ -171,23 +174,23 @@ Message PraiseArea::send(RoomCore &core, Member &caller, const Message &request)
             core.journal().medalsChanged(to, count);
     }
     // The answer names the giver for a single praise, the receiver for a batch.
-    answer(core,
-           caller.id(),
-           answerType,
-           PraiseResult::Ok,
-           type,
-           figures(core, type, batch ? to : caller.id()));
-    Message notify(MsgType::EvPraiseNotify);
-    notify.text[0] = type;
-    notify.text[1] = comment;
-    notify.num[0] = caller.id();
-    notify.num[1] = to;
-    notify.num[2] = static_cast<uint32_t>(core.now() / 1000);
-    notify.num[3] = action;
-    notify.texts.push_back(encodePraiseUser(figures(core, type, caller.id())));
-    notify.texts.push_back(encodePraiseUser(figures(core, type, to)));
-    core.sendAll(notify);
+    answer<Event>(
+        core, caller.id(), PraiseResult::Ok, type, figures(core, type, batch ? to : caller.id()));
+    core.sendAll(msg::EvPraiseNotify{.kind = type,
+                                     .from = caller.id(),
+                                     .to = to,
+                                     .time = static_cast<uint32_t>(core.now() / 1000),
+                                     .action = action,
+                                     .comment = comment,
+                                     .giver = figures(core, type, caller.id()),
+                                     .receiver = figures(core, type, to)});
     return reply(true);
+}
+
+Message PraiseArea::send(RoomCore &core, Member &caller, const msg::PraiseSend &request)
+{
+    return request.batch ? sendAs<msg::EvPraiseBatch>(core, caller, request)
+                         : sendAs<msg::EvPraiseSend>(core, caller, request);
 }
 
 } // namespace pramox

@@ -26,11 +26,14 @@ private:
         std::map<int64_t, uint32_t> received;
     };
 
-    Message send(RoomCore &core, Member &caller, const Message &request);
+    Message send(RoomCore &core, Member &caller, const msg::PraiseSend &request);
+    // Answers the sender with an Event (EvPraiseSend or EvPraiseBatch).
+    template<class Event>
+    Message sendAs(RoomCore &core, Member &caller, const msg::PraiseSend &request);
     CPraiseUserInfo figures(RoomCore &core, const std::string &type, int64_t userId);
+    template<class Event>
     void answer(RoomCore &core,
                 int64_t to,
-                MsgType type,
                 int32_t result,
                 const std::string &kind,
                 const CPraiseUserInfo &info);

@@ -10,47 +10,63 @@ constexpr std::size_t HandupDataBytes = 1024;
 
 Message PresenceArea::handle(RoomCore &core, Member &caller, const Message &request)
 {
-    const int64_t target = request.num[0];
-    switch (request.type) {
-    case MsgType::SetPresenter:
-        return setPresenter(core, caller, target);
-    case MsgType::AnnotationRight:
-    case MsgType::UserAudio:
-    case MsgType::UserVideo:
-        return setStatusBit(core, caller, request);
-    case MsgType::Topmost:
-    case MsgType::Invite:
-        // Accepted for a present user other than the caller; nothing to tell anybody.
-        return reply(caller.teacherSide() && target != caller.id() && core.member(target));
-    case MsgType::UpgradeClient: {
+    switch (request.type()) {
+    case msg::SetPresenter::Type:
+        return setPresenter(core, caller, request.as<msg::SetPresenter>().userId);
+    case msg::AnnotationRight::Type: {
+        const auto &right = request.as<msg::AnnotationRight>();
+        return setStatusBit(core, caller, right.userId, UserStatus::AnnotationRight, right.grant);
+    }
+    case msg::UserAudio::Type: {
+        const auto &audio = request.as<msg::UserAudio>();
+        return setStatusBit(core, caller, audio.userId, UserStatus::MicrophoneOpen, audio.open);
+    }
+    case msg::UserVideo::Type: {
+        const auto &video = request.as<msg::UserVideo>();
+        return setStatusBit(core, caller, video.userId, UserStatus::CameraOpen, video.open);
+    }
+    case msg::Topmost::Type:
+        return acceptFor(core, caller, request.as<msg::Topmost>().userId);
+    case msg::Invite::Type:
+        return acceptFor(core, caller, request.as<msg::Invite>().userId);
+    case msg::UpgradeClient::Type: {
+        const int64_t target = request.as<msg::UpgradeClient>().userId;
         if (!caller.teacherSide() || !core.member(target))
             return reply(false);
-        core.sendTo(target, textEvent(MsgType::EvUpgrade, std::string()));
+        core.sendTo(target, msg::EvUpgrade{});
         return reply(true);
     }
-    case MsgType::Rename: {
-        Member *m = core.member(target);
-        if (!m || (target != caller.id() && !caller.teacherSide()) || !validName(request.text[0]))
+    case msg::Rename::Type: {
+        const auto &rename = request.as<msg::Rename>();
+        Member *m = core.member(rename.userId);
+        if (!m || (rename.userId != caller.id() && !caller.teacherSide())
+            || !validName(rename.name))
             return reply(false);
-        m->user.m_name = request.text[0];
+        m->user.m_name = rename.name;
         core.announceUpdate(*m, UpdateFlag::Name);
         return reply(true);
     }
-    case MsgType::GrantHost: {
-        Member *m = core.member(target);
+    case msg::GrantHost::Type: {
+        Member *m = core.member(request.as<msg::GrantHost>().userId);
         if (!caller.teacherSide() || !m)
             return reply(false);
         m->user.m_role |= UserRole::Teacher;
         core.announceUpdate(*m, UpdateFlag::Role);
         return reply(true);
     }
-    case MsgType::Handup:
-        return handup(core, caller, request.text[0]);
-    case MsgType::Handdown:
-        return handdown(core, caller, request.num[0] != 0);
+    case msg::Handup::Type:
+        return handup(core, caller, request.as<msg::Handup>().data);
+    case msg::Handdown::Type:
+        return handdown(core, caller, request.as<msg::Handdown>().all);
     default:
         return reply(false);
     }
+}
+
+Message PresenceArea::acceptFor(RoomCore &core, Member &caller, int64_t target)
+{
+    // Accepted for a present user other than the caller; nothing to tell anybody.
+    return reply(caller.teacherSide() && target != caller.id() && core.member(target));
 }
 
 Message PresenceArea::setPresenter(RoomCore &core, Member &caller, int64_t userId)
@@ -58,34 +74,24 @@ Message PresenceArea::setPresenter(RoomCore &core, Member &caller, int64_t userI
     if (!caller.teacherSide() || (userId != 0 && !core.member(userId)))
         return reply(false);
     m_presenter = userId;
-    core.sendAll(numberEvent(MsgType::EvPresenter, userId));
+    core.sendAll(msg::EvPresenter{.userId = userId});
     return reply(true);
 }
 
-Message PresenceArea::setStatusBit(RoomCore &core, Member &caller, const Message &request)
+Message
+PresenceArea::setStatusBit(RoomCore &core, Member &caller, int64_t target, uint32_t bit, bool on)
 {
-    const int64_t target = request.num[0];
-    const bool on = request.num[1] != 0;
     Member *m = core.member(target);
     if (!m)
         return reply(false);
-    uint32_t bit = 0;
+    // The annotation right is the teacher side's to give; a user opens or closes its own
+    // microphone and camera, if it has them.
     uint32_t needs = 0;
     bool teacherOnly = true;
-    switch (request.type) {
-    case MsgType::AnnotationRight:
-        bit = UserStatus::AnnotationRight;
-        break;
-    case MsgType::UserAudio:
-        bit = UserStatus::MicrophoneOpen;
-        needs = UserStatus::HasMicrophone;
+    if (bit == UserStatus::MicrophoneOpen || bit == UserStatus::CameraOpen) {
+        needs
+            = bit == UserStatus::MicrophoneOpen ? UserStatus::HasMicrophone : UserStatus::HasCamera;
         teacherOnly = target != caller.id();
-        break;
-    default:
-        bit = UserStatus::CameraOpen;
-        needs = UserStatus::HasCamera;
-        teacherOnly = target != caller.id();
-        break;
     }
     if (teacherOnly && !caller.teacherSide())
         return reply(false);
@@ -106,8 +112,7 @@ Message PresenceArea::handup(RoomCore &core, Member &caller, const std::string &
         return reply(true); // already up: nothing new to tell
     caller.user.m_status |= UserStatus::HandRaised;
     core.journal().handRaised(caller.id());
-    Message event = textEvent(MsgType::EvHandup, data, caller.id());
-    core.sendAll(event);
+    core.sendAll(msg::EvHandup{.userId = caller.id(), .data = data});
     core.announceUpdate(caller, UpdateFlag::Status);
     return reply(true);
 }
@@ -127,16 +132,16 @@ void PresenceArea::lowerHand(RoomCore &core, Member &member)
     if (!(member.user.m_status & UserStatus::HandRaised))
         return;
     member.user.m_status &= ~UserStatus::HandRaised;
-    core.sendAll(numberEvent(MsgType::EvHanddown, member.id()));
+    core.sendAll(msg::EvHanddown{.userId = member.id()});
     core.announceUpdate(member, UpdateFlag::Status);
 }
 
 void PresenceArea::welcome(RoomCore &core, Member &joiner)
 {
     if (m_presenter != 0)
-        core.sendTo(joiner.id(), numberEvent(MsgType::EvPresenter, m_presenter));
+        core.sendTo(joiner.id(), msg::EvPresenter{.userId = m_presenter});
     else if (joiner.teacherSide())
-        core.sendTo(joiner.id(), Message(MsgType::EvNeedPresenter));
+        core.sendTo(joiner.id(), msg::EvNeedPresenter{});
 }
 
 void PresenceArea::memberLeft(RoomCore &core, int64_t userId)
@@ -144,7 +149,7 @@ void PresenceArea::memberLeft(RoomCore &core, int64_t userId)
     if (m_presenter != userId)
         return;
     m_presenter = 0;
-    core.sendAll(numberEvent(MsgType::EvPresenter, 0));
+    core.sendAll(msg::EvPresenter{.userId = 0});
 }
 
 } // namespace pramox

@@ -18,7 +18,8 @@ public:
 
 private:
     Message setPresenter(RoomCore &core, Member &caller, int64_t userId);
-    Message setStatusBit(RoomCore &core, Member &caller, const Message &request);
+    Message setStatusBit(RoomCore &core, Member &caller, int64_t target, uint32_t bit, bool on);
+    Message acceptFor(RoomCore &core, Member &caller, int64_t target);
     Message handup(RoomCore &core, Member &caller, const std::string &data);
     Message handdown(RoomCore &core, Member &caller, bool all);
     void lowerHand(RoomCore &core, Member &member);

@@ -15,9 +15,9 @@ bool RollCallArea::running(int64_t now) const
 Message RollCallArea::handle(RoomCore &core, Member &caller, const Message &request)
 {
     const int64_t now = core.now();
-    switch (request.type) {
-    case MsgType::Rollcall: {
-        const int64_t duration = request.num[0];
+    switch (request.type()) {
+    case msg::Rollcall::Type: {
+        const int32_t duration = request.as<msg::Rollcall>().seconds;
         if (!caller.teacherSide() || duration <= 0 || duration > LongestRollCall)
             return reply(false, Failed);
         if (running(now))
@@ -25,28 +25,29 @@ Message RollCallArea::handle(RoomCore &core, Member &caller, const Message &requ
         if (m_start >= 0 && now - m_start < MinimumGapMs)
             return reply(false, TooSoon);
         m_start = now;
-        m_duration = static_cast<int32_t>(duration);
+        m_duration = duration;
         m_signed.clear();
-        core.sendStudents(numberEvent(MsgType::EvRollcall, duration));
+        core.sendStudents(msg::EvRollcall{.seconds = duration});
         return reply(true, Started);
     }
-    case MsgType::RollcallAck:
+    case msg::RollcallAck::Type:
         if (caller.teacherSide() || !running(now) || !m_signed.insert(caller.id()).second)
             return reply(false);
-        core.sendTeacherSide(numberEvent(MsgType::EvRollcallAck, caller.id()));
+        core.sendTeacherSide(msg::EvRollcallAck{.userId = caller.id()});
         return reply(true);
-    case MsgType::IsRollCalling:
+    case msg::IsRollCalling::Type:
         return reply(true, running(now) ? 1 : 0);
-    case MsgType::SaveRollcall:
+    case msg::SaveRollcall::Type:
         return reply(caller.teacherSide() && m_start >= 0);
-    case MsgType::PushNotSign: {
+    case msg::PushNotSign::Type: {
         if (!caller.teacherSide() || !running(now))
             return reply(false);
-        const int64_t left = (m_start + int64_t(m_duration) * 1000 - now + 999) / 1000;
-        for (const int64_t id : request.list) {
+        const auto left
+            = static_cast<int32_t>((m_start + int64_t(m_duration) * 1000 - now + 999) / 1000);
+        for (const int64_t id : request.as<msg::PushNotSign>().users) {
             const Member *m = core.member(id);
             if (m && !m->teacherSide() && !m_signed.count(id))
-                core.sendTo(id, numberEvent(MsgType::EvRollcall, left));
+                core.sendTo(id, msg::EvRollcall{.seconds = left});
         }
         return reply(true);
     }

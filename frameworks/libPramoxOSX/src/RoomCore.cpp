@@ -1,7 +1,5 @@
 #include "frameworks/libPramoxOSX/src/RoomCore.h"
 
-#include "frameworks/libPramoxOSX/src/RecordCodec.h"
-
 #include <algorithm>
 
 namespace pramox {
@@ -19,23 +17,27 @@ Member *RoomCore::member(int64_t userId)
 
 Member *RoomCore::memberByConnection(int64_t connection)
 {
-    for (auto &[id, m] : m_members) {
-        if (m.connection == connection)
-            return &m;
-    }
-    return nullptr;
+    const auto it = m_byConnection.find(connection);
+    return it == m_byConnection.end() ? nullptr : member(it->second);
 }
 
 Member &RoomCore::add(Member member)
 {
     const int64_t id = member.id();
     m_order.push_back(id);
+    m_byConnection[member.connection] = id;
     return m_members.emplace(id, std::move(member)).first->second;
 }
 
 void RoomCore::remove(int64_t userId)
 {
-    m_members.erase(userId);
+    const auto it = m_members.find(userId);
+    if (it == m_members.end())
+        return;
+    const auto byConnection = m_byConnection.find(it->second.connection);
+    if (byConnection != m_byConnection.end() && byConnection->second == userId)
+        m_byConnection.erase(byConnection);
+    m_members.erase(it);
     m_order.erase(std::remove(m_order.begin(), m_order.end(), userId), m_order.end());
 }
 
@@ -84,32 +86,7 @@ void RoomCore::relay(const RoutedFrame &frame, int64_t exceptUserId)
 
 void RoomCore::announceUpdate(const Member &member, int32_t updateFlag)
 {
-    sendAll(userEvent(MsgType::EvUserUpdate, member.user, updateFlag));
-}
-
-Message userEvent(MsgType type, const UserInfo &user, int64_t number)
-{
-    Message event(type);
-    event.record = encodeUser(user);
-    event.num[0] = number;
-    return event;
-}
-
-Message numberEvent(MsgType type, int64_t a, int64_t b, int64_t c)
-{
-    Message event(type);
-    event.num[0] = a;
-    event.num[1] = b;
-    event.num[2] = c;
-    return event;
-}
-
-Message textEvent(MsgType type, const std::string &text, int64_t a)
-{
-    Message event(type);
-    event.text[0] = text;
-    event.num[0] = a;
-    return event;
+    sendAll(msg::EvUserUpdate{.user = member.user, .flags = updateFlag});
 }
 
 } // namespace pramox

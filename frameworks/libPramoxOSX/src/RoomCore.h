@@ -2,6 +2,7 @@
 
 #include "frameworks/libPramoxOSX/include/UserInfo.h"
 #include "frameworks/libPramoxOSX/src/BehaviourJournal.h"
+#include "frameworks/libPramoxOSX/src/ClassMessages.h"
 #include "frameworks/libPramoxOSX/src/EventQueue.h"
 #include "frameworks/libPramoxOSX/src/FrameRelay.h"
 #include "frameworks/libPramoxOSX/src/Message.h"
@@ -65,14 +66,10 @@ private:
     int64_t m_classId;
     std::function<int64_t()> m_clock;
     std::map<int64_t, Member> m_members;
+    std::map<int64_t, int64_t> m_byConnection; // connection to user id
     std::vector<int64_t> m_order;
     BehaviourJournal m_journal;
 };
-
-// Small event makers shared by the areas.
-Message userEvent(MsgType type, const UserInfo &user, int64_t number = 0);
-Message numberEvent(MsgType type, int64_t a, int64_t b = 0, int64_t c = 0);
-Message textEvent(MsgType type, const std::string &text, int64_t a = 0);
 
 // Update flags of OnRoomUserUpdate: which part of the record changed.
 namespace UpdateFlag {

@@ -39,11 +39,18 @@ std::optional<std::vector<int64_t>> parseSeatList(std::string_view text)
 
 Message RoomDataArea::handle(RoomCore &core, Member &caller, const Message &request)
 {
-    if (request.type == MsgType::SetData)
-        return setInteger(core, caller, request.text[0], request.num[0]);
-    if (request.type == MsgType::SetDataKey)
-        return setText(core, caller, request.text[0], request.text[1]);
-    return reply(false);
+    switch (request.type()) {
+    case msg::SetData::Type: {
+        const auto &data = request.as<msg::SetData>();
+        return setInteger(core, caller, data.key, data.value);
+    }
+    case msg::SetDataKey::Type: {
+        const auto &data = request.as<msg::SetDataKey>();
+        return setText(core, caller, data.key, data.value);
+    }
+    default:
+        return reply(false);
+    }
 }
 
 Message
@@ -51,13 +58,15 @@ RoomDataArea::setInteger(RoomCore &core, Member &caller, const std::string &key,
 {
     if (!validKey(key) || (isTeacherOnlyKey(key) && !caller.teacherSide()))
         return reply(false);
-    if (!m_integers.count(key) && m_integers.size() >= limits::RoomDataItems)
+    const auto it = m_integers.find(key);
+    if (it != m_integers.end())
+        it->second = value;
+    else if (m_integers.size() < limits::RoomDataItems)
+        m_integers.emplace(key, value);
+    else
         return reply(false);
-    m_integers[key] = value;
-    Message event = textEvent(MsgType::EvData, key, value);
-    event.num[1] = caller.id();
-    event.num[2] = caller.user.m_role;
-    core.sendAll(event);
+    core.sendAll(msg::EvData{
+        .key = key, .value = value, .writer = caller.id(), .writerRole = caller.user.m_role});
     return reply(true);
 }
 
@@ -103,12 +112,8 @@ Message RoomDataArea::setText(RoomCore &core,
         setAnnotationRight(core, caller, true);
     else if (studentMove == SeatMove::StandsUp)
         setAnnotationRight(core, caller, false);
-    Message event(MsgType::EvDataKey);
-    event.text[0] = key;
-    event.text[1] = value;
-    event.num[1] = caller.id();
-    event.num[2] = caller.user.m_role;
-    core.sendAll(event);
+    core.sendAll(msg::EvDataKey{
+        .key = key, .value = value, .writer = caller.id(), .writerRole = caller.user.m_role});
     return reply(true);
 }
 
@@ -151,13 +156,9 @@ void RoomDataArea::setAnnotationRight(RoomCore &core, Member &member, bool on)
 void RoomDataArea::welcome(RoomCore &core, Member &joiner)
 {
     for (const auto &[key, value] : m_integers)
-        core.sendTo(joiner.id(), textEvent(MsgType::EvData, key, value));
-    for (const auto &[key, value] : m_texts) {
-        Message event(MsgType::EvDataKey);
-        event.text[0] = key;
-        event.text[1] = value;
-        core.sendTo(joiner.id(), std::move(event));
-    }
+        core.sendTo(joiner.id(), msg::EvData{.key = key, .value = value});
+    for (const auto &[key, value] : m_texts)
+        core.sendTo(joiner.id(), msg::EvDataKey{.key = key, .value = value});
 }
 
 std::optional<int64_t> RoomDataArea::integer(const std::string &key) const

@@ -1,8 +1,7 @@
 #include "frameworks/libPramoxOSX/src/RoutineClient.h"
 
 #include "frameworks/libPramoxOSX/src/ClassService.h"
-#include "frameworks/libPramoxOSX/src/RecordCodec.h"
-#include "frameworks/libPramoxOSX/src/RoomCore.h"
+#include "frameworks/libPramoxOSX/src/SocketLink.h"
 
 #include <algorithm>
 
@@ -33,8 +32,10 @@ void RoutineClient::resetSession()
     m_link.reset();
     m_queue->clear();
     m_queue = std::make_shared<EventQueue>(m_serialised);
+    m_linkService.clear();
     m_code.reset();
     m_joined = false;
+    m_wantsClass = false;
     m_replica.clear();
     m_beats = 0;
     m_bytesIn = 0;
@@ -57,23 +58,6 @@ Message RoutineClient::call(const Message &request)
         m_replica.clear();
     }
     return answer;
-}
-
-bool RoutineClient::simple(MsgType type, int64_t a, int64_t b, int64_t c)
-{
-    Message request(type);
-    request.num[0] = a;
-    request.num[1] = b;
-    request.num[2] = c;
-    return ok(request);
-}
-
-bool RoutineClient::withText(MsgType type, const std::string &text, int64_t a)
-{
-    Message request(type);
-    request.text[0] = text;
-    request.num[0] = a;
-    return ok(request);
 }
 
 void RoutineClient::queueOwn(Message event)
@@ -119,42 +103,77 @@ bool RoutineClient::Init(const std::string &launchCode)
         return false;
     // The launch code is the class link's secret: it is parsed, kept in memory, never logged.
     m_code = parseLaunchCode(launchCode);
-    Message event(MsgType::EvInit);
-    event.num[0] = m_code ? 1 : 0;
-    if (m_code && !m_link) {
+    const bool ok = m_code && openLink();
+    if (!ok)
+        m_code.reset();
+    queueOwn(msg::EvInit{.ok = ok});
+    return ok;
+}
+
+bool RoutineClient::openLink()
+{
+    if (m_link && m_linkService == m_code->service)
+        return true;
+    // The picture threads stop before the line they send on goes.
+    m_media.detach();
+    m_link.reset();
+    m_linkService = m_code->service;
+    if (m_code->service.empty()) {
         m_link = m_service.openLink(m_queue, m_serialised, m_media.mailbox);
-        m_media.setLink(m_link.get());
+    } else if (const auto address = loopbackAddress(m_code->service)) {
+        m_link = SocketLink::open(*address, m_queue, m_media.mailbox);
     }
-    queueOwn(std::move(event));
-    return m_code.has_value();
+    m_media.setLink(m_link.get());
+    return m_link != nullptr;
+}
+
+bool RoutineClient::cutLine()
+{
+    if (!m_link)
+        return false;
+    m_link->cut();
+    return true;
+}
+
+bool RoutineClient::letLineBack()
+{
+    if (!m_link)
+        return false;
+    m_link->letBack();
+    return true;
 }
 
 bool RoutineClient::Join()
 {
     if (!m_code || !m_link || m_joined) {
         if (!m_joined)
-            queueOwn(numberEvent(MsgType::EvJoin, 1, 0));
+            queueOwn(msg::EvJoin{.result = 1});
         return false;
     }
-    Message request(MsgType::Join);
-    request.num[0] = m_code->classId;
-    request.num[1] = m_code->userId;
-    request.num[2] = m_code->role;
-    request.num[3] = m_code->clientType;
-    request.text[0] = m_code->name;
-    request.text[1] = m_code->className;
-    request.text[2] = m_appVersion;
-    const Message answer = call(request);
+    m_wantsClass = true;
+    const Message answer = sendJoin();
     if (isLineCut(answer))
-        queueOwn(numberEvent(MsgType::EvJoin, 1, 0)); // nobody else will answer
-    return answer.num[0] != 0;
+        queueOwn(msg::EvJoin{.result = 1}); // nobody else will answer
+    return replyOk(answer);
+}
+
+Message RoutineClient::sendJoin()
+{
+    return call(msg::Join{.classId = m_code->classId,
+                          .userId = m_code->userId,
+                          .role = m_code->role,
+                          .clientType = m_code->clientType,
+                          .name = m_code->name,
+                          .className = m_code->className,
+                          .appVersion = m_appVersion,
+                          .mac = m_code->mac});
 }
 
 bool RoutineClient::Leave(bool endClass)
 {
     if (!m_joined)
         return false;
-    return simple(MsgType::Leave, endClass ? 1 : 0);
+    return ok(msg::Leave{.endClass = endClass});
 }
 
 // --- sinks ---------------------------------------------------------------------------------------
@@ -234,302 +253,283 @@ int64_t RoutineClient::RoomGetPresentor()
 
 bool RoutineClient::RoomSetPresentor(int64_t userId)
 {
-    return simple(MsgType::SetPresenter, userId);
+    return ok(msg::SetPresenter{.userId = userId});
 }
 
 bool RoutineClient::RoomEjectUser(int64_t userId, bool blockIP)
 {
-    return simple(MsgType::Eject, userId, blockIP);
+    return ok(msg::Eject{.userId = userId, .bar = blockIP});
 }
 
 bool RoutineClient::RoomSetAnnoPri(int64_t userId)
 {
-    return simple(MsgType::AnnotationRight, userId, 1);
+    return ok(msg::AnnotationRight{.userId = userId, .grant = true});
 }
 
 bool RoutineClient::RoomCancelAnnoPri(int64_t userId)
 {
-    return simple(MsgType::AnnotationRight, userId, 0);
+    return ok(msg::AnnotationRight{.userId = userId, .grant = false});
 }
 
 bool RoutineClient::RoomSetUserTopmost(int64_t userId, bool top)
 {
-    return simple(MsgType::Topmost, userId, top);
+    return ok(msg::Topmost{.userId = userId, .top = top});
 }
 
 bool RoutineClient::RoomUpgradeUserClient(int64_t userId)
 {
-    return simple(MsgType::UpgradeClient, userId);
+    return ok(msg::UpgradeClient{.userId = userId});
 }
 
 bool RoutineClient::RoomRename(int64_t userId, const std::string &newName, const std::string &extra)
 {
-    Message request(MsgType::Rename);
-    request.num[0] = userId;
-    request.text[0] = newName;
-    request.text[1] = extra;
-    return ok(request);
+    return ok(msg::Rename{.userId = userId, .name = newName, .extra = extra});
 }
 
 bool RoutineClient::RoomGrantHost(int64_t userId)
 {
-    return simple(MsgType::GrantHost, userId);
+    return ok(msg::GrantHost{.userId = userId});
 }
 
 bool RoutineClient::RoomOpenUserAudio(int64_t userId)
 {
-    return simple(MsgType::UserAudio, userId, 1);
+    return ok(msg::UserAudio{.userId = userId, .open = true});
 }
 
 bool RoutineClient::RoomCloseUserAudio(int64_t userId)
 {
-    return simple(MsgType::UserAudio, userId, 0);
+    return ok(msg::UserAudio{.userId = userId, .open = false});
 }
 
 bool RoutineClient::RoomOpenUserVideo(int64_t userId)
 {
-    return simple(MsgType::UserVideo, userId, 1);
+    return ok(msg::UserVideo{.userId = userId, .open = true});
 }
 
 bool RoutineClient::RoomCloseUserVideo(int64_t userId)
 {
-    return simple(MsgType::UserVideo, userId, 0);
+    return ok(msg::UserVideo{.userId = userId, .open = false});
 }
 
 bool RoutineClient::RoomInvateUserAudio(int64_t userId, bool cancel)
 {
-    return simple(MsgType::Invite, userId, 1, cancel);
+    return ok(msg::Invite{.userId = userId, .media = 1, .cancel = cancel});
 }
 
 bool RoutineClient::RoomInvateUserVideo(int64_t userId, bool cancel)
 {
-    return simple(MsgType::Invite, userId, 2, cancel);
+    return ok(msg::Invite{.userId = userId, .media = 2, .cancel = cancel});
 }
 
 bool RoutineClient::RoomInvateUserAudioVideo(int64_t userId, bool cancel)
 {
-    return simple(MsgType::Invite, userId, 3, cancel);
+    return ok(msg::Invite{.userId = userId, .media = 3, .cancel = cancel});
 }
 
 // --- room data and state ---------------------------------------------------------------------------
 
 bool RoutineClient::RoomSetData(const std::string &key, int64_t value)
 {
-    return withText(MsgType::SetData, key, value);
+    return ok(msg::SetData{.key = key, .value = value});
 }
 
 bool RoutineClient::RoomSetDataKey(const std::string &key, const std::string &value)
 {
-    Message request(MsgType::SetDataKey);
-    request.text[0] = key;
-    request.text[1] = value;
-    return ok(request);
+    return ok(msg::SetDataKey{.key = key, .value = value});
 }
 
 bool RoutineClient::RoomLock(bool lock)
 {
-    return simple(MsgType::Lock, lock);
+    return ok(msg::Lock{.locked = lock});
 }
 
 bool RoutineClient::RoomRecord(STATE &state)
 {
-    return simple(MsgType::Record, state);
+    return ok(msg::Record{.state = state});
 }
 
 bool RoutineClient::RoomPublish(STATE &state)
 {
-    return simple(MsgType::Publish, state);
+    return ok(msg::Publish{.state = state});
 }
 
 bool RoutineClient::SetRecordRemindInfo(bool show, uint32_t dwLastTime)
 {
-    return simple(MsgType::RecordRemind, show, dwLastTime);
+    return ok(msg::RecordRemind{.show = show, .lastTime = dwLastTime});
 }
 
 void RoutineClient::RoomNewEntranceBitSet(int32_t bit)
 {
-    simple(MsgType::EntranceBitSet, bit);
+    ok(msg::EntranceBitSet{.bit = bit});
 }
 
 bool RoutineClient::RoomNewEntranceBitGet(int32_t bit)
 {
-    Message request(MsgType::EntranceBitGet);
-    request.num[0] = bit;
-    return call(request).num[1] != 0;
+    return result(msg::EntranceBitGet{.bit = bit}) != 0;
 }
 
 uint32_t RoutineClient::RoomGetSvrTime()
 {
-    return static_cast<uint32_t>(call(Message(MsgType::ServerTime)).num[1]);
+    return static_cast<uint32_t>(result(msg::ServerTime{}));
 }
 
 bool RoutineClient::RoomClassAlarm()
 {
-    return simple(MsgType::ClassAlarm);
+    return ok(msg::ClassAlarm{});
 }
 
 bool RoutineClient::RoomStartLessonTimer()
 {
-    return simple(MsgType::LessonTimer, 0);
+    return ok(msg::LessonTimer{.operation = 0});
 }
 
 uint32_t RoutineClient::RoomGetLessonTime()
 {
-    return static_cast<uint32_t>(call(Message(MsgType::LessonTime)).num[1]);
+    return static_cast<uint32_t>(result(msg::LessonTime{}));
 }
 
 bool RoutineClient::RoomPauseLessonTimer()
 {
-    return simple(MsgType::LessonTimer, 1);
+    return ok(msg::LessonTimer{.operation = 1});
 }
 
 bool RoutineClient::ResumeLessonTimer()
 {
-    return simple(MsgType::LessonTimer, 2);
+    return ok(msg::LessonTimer{.operation = 2});
 }
 
 bool RoutineClient::RoomPushUserList2Web(bool push)
 {
-    return simple(MsgType::PushUserList, push);
+    return ok(msg::PushUserList{.push = push});
 }
 
 bool RoutineClient::RoomSetFakeUserBaseQuantity(uint32_t quantity)
 {
-    return simple(MsgType::SetFakeQuantity, quantity);
+    return ok(msg::SetFakeQuantity{.quantity = quantity});
 }
 
 uint32_t RoutineClient::RoomGetFakeUserBaseQuantity()
 {
-    return static_cast<uint32_t>(call(Message(MsgType::GetFakeQuantity)).num[1]);
+    return static_cast<uint32_t>(result(msg::GetFakeQuantity{}));
 }
 
 bool RoutineClient::RoomSetWebLayout(int32_t layout)
 {
-    return simple(MsgType::SetWebLayout, layout);
+    return ok(msg::SetWebLayout{.layout = layout});
 }
 
 // --- hands and roll call -----------------------------------------------------------------------
 
 bool RoutineClient::RoomHandup(const std::string &data)
 {
-    return withText(MsgType::Handup, data);
+    return ok(msg::Handup{.data = data});
 }
 
 bool RoutineClient::RoomHanddown(bool all)
 {
-    return simple(MsgType::Handdown, all);
+    return ok(msg::Handdown{.all = all});
 }
 
 int32_t RoutineClient::RoomRollcall(int32_t duration)
 {
-    Message request(MsgType::Rollcall);
-    request.num[0] = duration;
-    const Message answer = call(request);
-    if (answer.type != MsgType::Reply)
+    const Message answer = call(msg::Rollcall{.seconds = duration});
+    const msg::Reply *r = answer.find<msg::Reply>();
+    if (!r)
         return 3;
-    return static_cast<int32_t>(answer.num[0] ? 0 : (answer.num[1] ? answer.num[1] : 3));
+    return static_cast<int32_t>(r->ok ? 0 : (r->result ? r->result : 3));
 }
 
 bool RoutineClient::RoomRollcallAck()
 {
-    return simple(MsgType::RollcallAck);
+    return ok(msg::RollcallAck{});
 }
 
 bool RoutineClient::IsRollCalling()
 {
-    return call(Message(MsgType::IsRollCalling)).num[1] != 0;
+    return result(msg::IsRollCalling{}) != 0;
 }
 
 bool RoutineClient::RoomSaveRollcallResult()
 {
-    return simple(MsgType::SaveRollcall);
+    return ok(msg::SaveRollcall{});
 }
 
 bool RoutineClient::PushNotSignRollcall(std::set<int64_t> users)
 {
-    Message request(MsgType::PushNotSign);
-    request.list.assign(users.begin(), users.end());
-    return ok(request);
+    return ok(msg::PushNotSign{.users = {users.begin(), users.end()}});
 }
 
 // --- messages to the class -------------------------------------------------------------------------
 
 bool RoutineClient::RoomNotifyBroadcastMsg(const std::string &msg, bool bBuffer)
 {
-    return withText(MsgType::BroadcastMsg, msg, bBuffer);
+    return ok(msg::BroadcastMsg{.message = msg, .buffer = bBuffer});
 }
 
 bool RoutineClient::RoomBroadcastCmd(const std::map<std::string, std::string> &cmd, bool bBuffer)
 {
-    Message request(MsgType::BroadcastCmd);
-    request.map.assign(cmd.begin(), cmd.end());
-    request.num[0] = bBuffer;
-    return ok(request);
+    return ok(msg::BroadcastCmd{.command = {cmd.begin(), cmd.end()}, .buffer = bBuffer});
 }
 
 bool RoutineClient::Navigate(const std::string &url)
 {
-    return withText(MsgType::Navigate, url);
+    return ok(msg::Navigate{.url = url});
 }
 
 // --- data centres, layout, media token ---------------------------------------------------------------
 
 bool RoutineClient::RoomIDCGetList(std::vector<IDCInfo> &list)
 {
-    const Message answer = call(Message(MsgType::IdcList));
-    if (!answer.num[0])
+    const Message answer = call(msg::IdcList{});
+    const auto *lines = answer.find<msg::IdcLines>();
+    if (!lines)
         return false;
     list.clear();
-    for (const auto &[id, name] : answer.map)
+    for (const auto &[id, name] : lines->lines)
         list.push_back({id, name});
     return true;
 }
 
 bool RoutineClient::RoomIDCGetCurrent(std::string &idcId)
 {
-    const Message answer = call(Message(MsgType::IdcGet));
-    if (!answer.num[0])
+    const Message answer = call(msg::IdcGet{});
+    if (!replyOk(answer))
         return false;
-    idcId = answer.text[0];
+    idcId = answer.as<msg::Reply>().text;
     return true;
 }
 
 bool RoutineClient::RoomIDCSetCurrent(const std::string &idcId)
 {
-    return withText(MsgType::IdcSet, idcId);
+    return ok(msg::IdcSet{.id = idcId});
 }
 
 void RoutineClient::GetAllSyncLayout(std::vector<LayoutInfo> &layouts)
 {
-    const Message answer = call(Message(MsgType::LayoutGetAll));
+    const Message answer = call(msg::LayoutGetAll{});
     layouts.clear();
-    for (const auto &bytes : answer.texts) {
-        LayoutInfo layout;
-        if (decodeLayout(bytes, layout))
-            layouts.push_back(layout);
-    }
+    if (const auto *all = answer.find<msg::Layouts>())
+        layouts = all->layouts;
 }
 
 bool RoutineClient::RoomLayoutSync(LayoutInfo &layout)
 {
-    Message request(MsgType::LayoutSync);
-    request.record = encodeLayout(layout);
-    return ok(request);
+    return ok(msg::LayoutSync{.layout = layout});
 }
 
 int32_t RoutineClient::RoomDetectToken()
 {
-    return static_cast<int32_t>(call(Message(MsgType::TokenDetect)).num[1]);
+    return static_cast<int32_t>(result(msg::TokenDetect{}));
 }
 
 bool RoutineClient::RoomGetToken(int32_t code)
 {
-    return simple(MsgType::TokenGet, code);
+    return ok(msg::TokenGet{.code = code});
 }
 
 bool RoutineClient::RoomReleaseToken()
 {
-    return simple(MsgType::TokenRelease);
+    return ok(msg::TokenRelease{});
 }
 
 IBhvUpload *RoutineClient::RoomGetBhvUploader()

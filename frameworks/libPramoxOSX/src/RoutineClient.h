@@ -2,11 +2,13 @@
 
 #include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
 #include "frameworks/libPramoxOSX/src/Behaviour.h"
+#include "frameworks/libPramoxOSX/src/ClassMessages.h"
 #include "frameworks/libPramoxOSX/src/ClientMedia.h"
 #include "frameworks/libPramoxOSX/src/ClientReplica.h"
 #include "frameworks/libPramoxOSX/src/EventDelivery.h"
 #include "frameworks/libPramoxOSX/src/EventQueue.h"
 #include "frameworks/libPramoxOSX/src/LaunchCode.h"
+#include "frameworks/libPramoxOSX/src/MediaMessages.h"
 #include "frameworks/libPramoxOSX/src/ServiceLink.h"
 
 #include <memory>
@@ -33,6 +35,10 @@ public:
     void resetSession();
     // The camera preview's renderer also gets this client's own camera pictures.
     void setPreview(VideoPreview *preview) { m_media.setPreview(preview); }
+    // Cuts the client's line as a lost connection would and keeps it down until letLineBack
+    // (PramoxStandIn.h: cutOff, letBack); false without a line.
+    bool cutLine();
+    bool letLineBack();
 
     bool Init(const std::string &launchCode) override;
     bool Join() override;
@@ -278,32 +284,43 @@ private:
 
     // Sends a request; a refused reply when the client has no line.
     Message call(const Message &request);
-    bool ok(const Message &request) { return call(request).num[0] != 0; }
-    bool simple(MsgType type, int64_t a = 0, int64_t b = 0, int64_t c = 0);
-    bool withText(MsgType type, const std::string &text, int64_t a = 0);
+    // Whether the service did it.
+    bool ok(const Message &request) { return replyOk(call(request)); }
+    // The reply's result number (0 when refused or unanswered).
+    int64_t result(const Message &request)
+    {
+        const Message answer = call(request);
+        const msg::Reply *r = answer.find<msg::Reply>();
+        return r ? r->result : 0;
+    }
+    // Opens the line the launch code names: the embedded service, or a socket service.
+    bool openLink();
+    // Asks to join the launch code's class; the answer comes as EvJoin.
+    Message sendJoin();
     void queueOwn(Message event);
     // Hands the queued events to the sinks (EventDelivery.cpp); answers how many.
     int32_t deliverQueued();
-    void deliver(Message &event);
-    void deliverRoom(Message &event);
-    void deliverChatAndVote(Message &event);
-    void deliverPraiseAndTasks(Message &event);
+    void deliver(const Message &event);
     void reportNetwork();
-    // Audio, video, media-file and screen-share events (RoutineClientMedia.cpp).
-    void deliverMedia(Message &event);
+    // Audio, video, media-file and screen-share events (RoutineClientAv.cpp); false for an event
+    // of another area.
+    bool deliverMedia(const Message &event);
     void mediaJoined(const std::vector<UserInfo> &present);
     void mediaLeft();
     void userMediaChanged(const UserInfo &user, uint32_t statusBefore);
     void mediaBeat();
     void startOwnCamera();
-    void deliverMediaFile(Message &event);
+    void deliverMediaFile(MsgType type, const msg::MediaFileState &file);
 
     ClassService &m_service;
     bool m_serialised;
     std::shared_ptr<EventQueue> m_queue;
     std::unique_ptr<ServiceLink> m_link;
+    std::string m_linkService; // the launch code's service the line goes to
     std::optional<LaunchCode> m_code;
     bool m_joined = false;
+    // Join was asked and neither refused nor left: a line that comes back joins again.
+    bool m_wantsClass = false;
     ClientReplica m_replica;
     Sinks m_sinks;
     BhvUploader m_uploader;

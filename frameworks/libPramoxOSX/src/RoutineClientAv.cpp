@@ -1,3 +1,4 @@
+#include "frameworks/libPramoxOSX/src/MediaMessages.h"
 #include "frameworks/libPramoxOSX/src/RoomCore.h"
 #include "frameworks/libPramoxOSX/src/RoutineClient.h"
 #include "frameworks/libPramoxOSX/src/TestTone.h"
@@ -23,12 +24,12 @@ constexpr uint16_t MaxVolume = 100;
 
 bool RoutineClient::AudioOpenMic()
 {
-    return m_joined && simple(MsgType::UserAudio, myUserId(), 1);
+    return m_joined && ok(msg::UserAudio{.userId = myUserId(), .open = true});
 }
 
 bool RoutineClient::AudioCloseMic()
 {
-    return m_joined && simple(MsgType::UserAudio, myUserId(), 0);
+    return m_joined && ok(msg::UserAudio{.userId = myUserId(), .open = false});
 }
 
 bool RoutineClient::AudioOpenSpeaker()
@@ -37,7 +38,7 @@ bool RoutineClient::AudioOpenSpeaker()
         return false;
     if (!m_media.speakerOpen) {
         m_media.speakerOpen = true;
-        queueOwn(numberEvent(MsgType::EvSpeaker, 1));
+        queueOwn(msg::EvSpeaker{.open = true});
     }
     return true;
 }
@@ -47,7 +48,7 @@ bool RoutineClient::AudioCloseSpeaker()
     if (!m_joined || !m_media.speakerOpen)
         return false;
     m_media.speakerOpen = false;
-    queueOwn(numberEvent(MsgType::EvSpeaker, 0));
+    queueOwn(msg::EvSpeaker{.open = false});
     return true;
 }
 
@@ -107,12 +108,12 @@ bool RoutineClient::AudioSetSpeakerVolume(uint16_t volume)
 
 bool RoutineClient::VideoOpenCamera()
 {
-    return m_joined && simple(MsgType::UserVideo, myUserId(), 1);
+    return m_joined && ok(msg::UserVideo{.userId = myUserId(), .open = true});
 }
 
 bool RoutineClient::VideoCloseCamera()
 {
-    return m_joined && simple(MsgType::UserVideo, myUserId(), 0);
+    return m_joined && ok(msg::UserVideo{.userId = myUserId(), .open = false});
 }
 
 bool RoutineClient::VideoDisplayVideo(int64_t userId)
@@ -197,26 +198,22 @@ void RoutineClient::startOwnCamera()
 
 bool RoutineClient::LodStart(const std::string &id, uint32_t startTime, int32_t repeat)
 {
-    Message request(MsgType::LodStart);
-    request.text[0] = id;
-    request.num[0] = startTime;
-    request.num[1] = repeat;
-    return m_joined && ok(request);
+    return m_joined && ok(msg::LodStart{.id = id, .startMs = startTime, .repeat = repeat});
 }
 
 bool RoutineClient::LodSkip(const std::string &id, uint32_t skipToTime)
 {
-    return m_joined && withText(MsgType::LodSkip, id, skipToTime);
+    return m_joined && ok(msg::LodSkip{.id = id, .toMs = skipToTime});
 }
 
 bool RoutineClient::LodPause(const std::string &id)
 {
-    return m_joined && withText(MsgType::LodPause, id);
+    return m_joined && ok(msg::LodPause{.id = id});
 }
 
 bool RoutineClient::LodStop(const std::string &id)
 {
-    return m_joined && withText(MsgType::LodStop, id);
+    return m_joined && ok(msg::LodStop{.id = id});
 }
 
 bool RoutineClient::LodAdd(const std::string &, const std::string &)
@@ -233,7 +230,7 @@ bool RoutineClient::LodRemove(const std::string &)
 
 bool RoutineClient::AsBegin(bool browser)
 {
-    if (!m_joined || !simple(MsgType::AsBegin, browser ? 1 : 0))
+    if (!m_joined || !call(msg::AsBegin{.browser = browser}).find<msg::ShareBegun>())
         return false;
     m_media.startSharing();
     return true;
@@ -241,7 +238,7 @@ bool RoutineClient::AsBegin(bool browser)
 
 bool RoutineClient::AsEnd()
 {
-    if (!m_joined || !simple(MsgType::AsEnd))
+    if (!m_joined || !ok(msg::AsEnd{}))
         return false;
     m_media.stopSharing();
     return true;
@@ -250,7 +247,7 @@ bool RoutineClient::AsEnd()
 void RoutineClient::AsForceKey()
 {
     if (m_joined)
-        simple(MsgType::AsForceKey);
+        call(msg::AsForceKey{});
 }
 
 bool RoutineClient::AsBrowserEnd()
@@ -337,58 +334,74 @@ void RoutineClient::userMediaChanged(const UserInfo &user, uint32_t statusBefore
     }
 }
 
-void RoutineClient::deliverMedia(Message &event)
+bool RoutineClient::deliverMedia(const Message &event)
 {
     IAsEvent *as = m_sinks.as;
-    switch (event.type) {
-    case MsgType::EvSpeaker:
+    switch (event.type()) {
+    case msg::EvSpeaker::Type:
         if (IAudioEvent *audio = m_sinks.audio) {
-            if (event.num[0])
+            if (event.as<msg::EvSpeaker>().open)
                 audio->OnAudioSpeakerOpened();
             else
                 audio->OnAudioSpeakerClosed();
         }
-        return;
-    case MsgType::EvAsBegin:
+        return true;
+    case msg::EvAsBegin::Type: {
+        const auto &begin = event.as<msg::EvAsBegin>();
         m_media.shareShown = true;
-        m_media.shareSerial = static_cast<uint64_t>(event.num[1]);
+        m_media.shareSerial = begin.serial;
         if (as)
-            as->OnAsBegin(event.num[0]);
-        return;
-    case MsgType::EvAsEnd:
-        if (m_media.shareSerial == static_cast<uint64_t>(event.num[0]))
+            as->OnAsBegin(begin.sharer);
+        return true;
+    }
+    case msg::EvAsEnd::Type:
+        if (m_media.shareSerial == event.as<msg::EvAsEnd>().serial)
             m_media.stopSharing();
         m_media.shareShown = false;
         m_media.mailbox->dropShare();
         if (as)
             as->OnAsEnd();
-        return;
-    case MsgType::EvAsForceKey:
+        return true;
+    case msg::EvAsForceKey::Type:
         if (as)
             as->OnAsPushModeForceKey(nullptr);
-        return;
+        return true;
+    case msg::EvLodStart::Type:
+        deliverMediaFile(event.type(), event.as<msg::EvLodStart>().file);
+        return true;
+    case msg::EvLodPlaying::Type:
+        deliverMediaFile(event.type(), event.as<msg::EvLodPlaying>().file);
+        return true;
+    case msg::EvLodSkip::Type:
+        deliverMediaFile(event.type(), event.as<msg::EvLodSkip>().file);
+        return true;
+    case msg::EvLodPause::Type:
+        deliverMediaFile(event.type(), event.as<msg::EvLodPause>().file);
+        return true;
+    case msg::EvLodStop::Type:
+        deliverMediaFile(event.type(), event.as<msg::EvLodStop>().file);
+        return true;
     default:
-        deliverMediaFile(event);
-        return;
+        return false;
     }
 }
 
-void RoutineClient::deliverMediaFile(Message &event)
+void RoutineClient::deliverMediaFile(MsgType type, const msg::MediaFileState &file)
 {
     ClientMedia &m = m_media;
     LiveodItem &item = m.mediaItem;
     item.m_type = 1;
-    item.m_id = event.text[0];
-    item.m_name = event.text[1];
-    item.m_totalTime = static_cast<uint32_t>(event.num[1]);
-    item.m_position = static_cast<uint32_t>(event.num[2]);
-    item.m_repeat = static_cast<int32_t>(event.num[3]);
-    m.mediaPlayer = event.num[0];
+    item.m_id = file.id;
+    item.m_name = file.name;
+    item.m_totalTime = file.totalMs;
+    item.m_position = file.positionMs;
+    item.m_repeat = file.repeat;
+    m.mediaPlayer = file.player;
     const bool player = m.mediaPlayer == myUserId();
     ILodEvent *lod = m_sinks.lod;
     IVideoEvent *video = m_sinks.video;
-    switch (event.type) {
-    case MsgType::EvLodStart: {
+    switch (type) {
+    case msg::EvLodStart::Type: {
         const bool first = !m.mediaOn;
         m.mediaOn = true;
         m.mediaPaused = false;
@@ -405,23 +418,23 @@ void RoutineClient::deliverMediaFile(Message &event)
         }
         return;
     }
-    case MsgType::EvLodPlaying:
+    case msg::EvLodPlaying::Type:
         m.setMediaFile(item.m_name, item.m_position, m.mediaPaused, player);
         if (lod)
             lod->OnLodPlaying(&item);
         return;
-    case MsgType::EvLodSkip:
+    case msg::EvLodSkip::Type:
         m.setMediaFile(item.m_name, item.m_position, m.mediaPaused, player);
         if (lod)
             lod->OnLodSkip(&item);
         return;
-    case MsgType::EvLodPause:
+    case msg::EvLodPause::Type:
         m.mediaPaused = true;
         m.setMediaFile(item.m_name, item.m_position, true, player);
         if (lod)
             lod->OnLodPause(&item);
         return;
-    case MsgType::EvLodStop:
+    case msg::EvLodStop::Type:
         m.mediaOn = false;
         m.stopMediaFile();
         if (lod)

@@ -1,25 +1,8 @@
-#include "frameworks/libPramoxOSX/src/RecordCodec.h"
 #include "frameworks/libPramoxOSX/src/RoutineClient.h"
 
 // The client's chat, vote, card, draw and praise operations.
 
 namespace pramox {
-
-namespace {
-
-Message chatRequest(MsgType type,
-                    const std::string &msg,
-                    const std::string &richText,
-                    const std::string &msgId)
-{
-    Message request(type);
-    request.text[0] = msg;
-    request.text[1] = richText;
-    request.text[2] = msgId;
-    return request;
-}
-
-} // namespace
 
 bool RoutineClient::ChatWithPublic(const std::string &msg,
                                    const std::string &richText,
@@ -28,9 +11,12 @@ bool RoutineClient::ChatWithPublic(const std::string &msg,
                                    const std::string &str2Group,
                                    const std::string &contentType)
 {
-    Message request = chatRequest(MsgType::ChatPublic, msg, richText, strMsgID);
-    request.texts = {str2SubClass, str2Group, contentType};
-    return ok(request);
+    return ok(msg::ChatPublic{.text = msg,
+                              .rich = richText,
+                              .id = strMsgID,
+                              .subClass = str2SubClass,
+                              .group = str2Group,
+                              .contentType = contentType});
 }
 
 bool RoutineClient::ChatWithPersion(const std::string &msg,
@@ -39,10 +25,8 @@ bool RoutineClient::ChatWithPersion(const std::string &msg,
                                     const std::string &strMsgID,
                                     const std::string &contentType)
 {
-    Message request = chatRequest(MsgType::ChatPrivate, msg, richText, strMsgID);
-    request.num[0] = userId;
-    request.texts = {contentType};
-    return ok(request);
+    return ok(msg::ChatPrivate{
+        .text = msg, .rich = richText, .id = strMsgID, .to = userId, .contentType = contentType});
 }
 
 bool RoutineClient::ChatWithPanelist(const std::string &msg,
@@ -50,171 +34,156 @@ bool RoutineClient::ChatWithPanelist(const std::string &msg,
                                      const std::string &strMsgID,
                                      const std::string &contentType)
 {
-    Message request = chatRequest(MsgType::ChatPanelist, msg, richText, strMsgID);
-    request.texts = {contentType};
-    return ok(request);
+    return ok(msg::ChatPanelist{
+        .text = msg, .rich = richText, .id = strMsgID, .contentType = contentType});
 }
 
 bool RoutineClient::ChatSendCensorMsg(const std::string &strMsgID)
 {
-    return withText(MsgType::ChatCensorMsg, strMsgID);
+    return ok(msg::ChatCensorMsg{.id = strMsgID});
 }
 
 bool RoutineClient::ChatSendCensorMsg(int64_t userId)
 {
-    return simple(MsgType::ChatCensorUser, userId);
+    return ok(msg::ChatCensorUser{.userId = userId});
 }
 
 bool RoutineClient::ChatEnable(int64_t userId, bool enable)
 {
-    return simple(MsgType::ChatEnable, userId, enable);
+    return ok(msg::ChatEnable{.userId = userId, .enable = enable});
 }
 
 // --- votes -------------------------------------------------------------------------------------
 
 bool RoutineClient::VoteAdd(const CVoteGroup &group)
 {
-    Message request(MsgType::VoteAdd);
-    request.record = encodeVoteGroup(group);
-    return ok(request);
+    return ok(msg::VoteAdd{.paper = group});
 }
 
 bool RoutineClient::VoteDel(const std::string &id)
 {
-    return withText(MsgType::VoteDel, id);
+    return ok(msg::VoteDel{.id = id});
 }
 
 bool RoutineClient::VotePublish(const std::string &id, bool bForceAnswer)
 {
-    return withText(MsgType::VotePublish, id, bForceAnswer);
+    return ok(msg::VotePublish{.id = id, .force = bForceAnswer});
 }
 
 bool RoutineClient::VotePublishResult(const std::string &id)
 {
-    return withText(MsgType::VotePublishResult, id);
+    return ok(msg::VotePublishResult{.id = id});
 }
 
 bool RoutineClient::VoteSubmit(const std::string &id, const std::list<CVoteResultItem> &answers)
 {
-    Message request(MsgType::VoteSubmit);
-    request.text[0] = id;
-    for (const auto &item : answers) {
-        request.texts.push_back(item.m_questionId);
-        request.texts.push_back(item.m_answerId);
-        request.texts.push_back(item.m_reserved);
-    }
-    return ok(request);
+    msg::VoteSubmit request{.id = id};
+    for (const auto &item : answers)
+        request.choices.push_back({item.m_questionId, item.m_answerId, item.m_reserved});
+    return ok(std::move(request));
 }
 
 bool RoutineClient::VoteDeadline(const std::string &id)
 {
-    return withText(MsgType::VoteDeadline, id);
+    return ok(msg::VoteDeadline{.id = id});
 }
 
 bool RoutineClient::VoteAddThirdUrl(const std::string &url)
 {
-    return withText(MsgType::VoteThirdUrl, url);
+    return ok(msg::VoteThirdUrl{.url = url});
 }
 
 bool RoutineClient::VoteImport(const std::string &papers)
 {
-    return withText(MsgType::VoteImport, papers);
+    return ok(msg::VoteImport{.json = papers});
 }
 
 bool RoutineClient::VoteExport(std::string &papers)
 {
-    const Message answer = call(Message(MsgType::VoteExport));
-    if (!answer.num[0])
+    const Message answer = call(msg::VoteExport{});
+    if (!replyOk(answer))
         return false;
-    papers = answer.text[0];
+    papers = answer.as<msg::Reply>().text;
     return true;
 }
 
 void RoutineClient::VoteClose()
 {
-    simple(MsgType::VoteClose);
+    ok(msg::VoteClose{});
 }
 
 // --- answer cards ----------------------------------------------------------------------------------
 
 bool RoutineClient::CardPublish(int32_t type, const CardItemList &items, int32_t timeout)
 {
-    Message request(MsgType::CardPublish);
-    request.num[0] = type;
-    request.num[1] = timeout;
-    for (const auto &[id, text] : items) {
-        request.list.push_back(id);
-        request.texts.push_back(text);
-    }
-    return ok(request);
+    return ok(msg::CardPublish{
+        .cardType = type, .timeout = timeout, .options = {items.begin(), items.end()}});
 }
 
 bool RoutineClient::CardPublishResult(const CardIdList &rightIds)
 {
-    Message request(MsgType::CardResult);
-    request.list.assign(rightIds.begin(), rightIds.end());
-    return ok(request);
+    return ok(msg::CardResult{.rightIds = {rightIds.begin(), rightIds.end()}});
 }
 
 bool RoutineClient::CardSubmit(const CardIdList &itemIds)
 {
-    Message request(MsgType::CardSubmit);
-    request.list.assign(itemIds.begin(), itemIds.end());
-    return ok(request);
+    return ok(msg::CardSubmit{.ids = {itemIds.begin(), itemIds.end()}});
 }
 
 bool RoutineClient::CardEnd()
 {
-    return simple(MsgType::CardEnd);
+    return ok(msg::CardEnd{});
 }
 
 std::string RoutineClient::CardID()
 {
-    return call(Message(MsgType::CardId)).text[0];
+    const Message answer = call(msg::CardId{});
+    const msg::Reply *r = answer.find<msg::Reply>();
+    return r ? r->text : std::string();
 }
 
 // --- lottery and random pick -------------------------------------------------------------------------
 
 bool RoutineClient::LotteryBegin(const std::string &param)
 {
-    return withText(MsgType::DrawBegin, param, 0);
+    return ok(msg::DrawBegin{.tool = DrawTool::Lottery, .payload = param});
 }
 
 bool RoutineClient::LotteryEnd(const std::string &result)
 {
-    return withText(MsgType::DrawEnd, result, 0);
+    return ok(msg::DrawEnd{.tool = DrawTool::Lottery, .result = result});
 }
 
 bool RoutineClient::LotteryCancel()
 {
-    return simple(MsgType::DrawCancel, 0);
+    return ok(msg::DrawCancel{.tool = DrawTool::Lottery});
 }
 
 bool RoutineClient::RandomSelectBegin(const std::string &param)
 {
-    return withText(MsgType::DrawBegin, param, 1);
+    return ok(msg::DrawBegin{.tool = DrawTool::RandomSelect, .payload = param});
 }
 
 bool RoutineClient::RandomSelectEnd(const std::string &result)
 {
-    return withText(MsgType::DrawEnd, result, 1);
+    return ok(msg::DrawEnd{.tool = DrawTool::RandomSelect, .result = result});
 }
 
 bool RoutineClient::RandomSelectCancel()
 {
-    return simple(MsgType::DrawCancel, 1);
+    return ok(msg::DrawCancel{.tool = DrawTool::RandomSelect});
 }
 
 // --- medals and likes ----------------------------------------------------------------------------------
 
 bool RoutineClient::GetPraiseInfo(const std::string &type, int64_t llUserID)
 {
-    return withText(MsgType::PraiseInfo, type, llUserID);
+    return ok(msg::PraiseInfo{.kind = type, .userId = llUserID});
 }
 
 bool RoutineClient::SetPraiseInfo(const std::string &type, uint32_t dwTotal)
 {
-    return withText(MsgType::PraiseSetTotal, type, dwTotal);
+    return ok(msg::PraiseSetTotal{.kind = type, .total = dwTotal});
 }
 
 bool RoutineClient::SendPraise(const std::string &type,
@@ -222,13 +191,11 @@ bool RoutineClient::SendPraise(const std::string &type,
                                const std::string &strToUserName,
                                const std::string &strComment)
 {
-    Message request(MsgType::PraiseSend);
-    request.text[0] = type;
-    request.text[1] = strComment;
-    request.text[2] = strToUserName;
-    request.num[0] = llToUserID;
-    request.num[1] = 1;
-    return ok(request);
+    return ok(msg::PraiseSend{.kind = type,
+                              .to = llToUserID,
+                              .toName = strToUserName,
+                              .comment = strComment,
+                              .count = 1});
 }
 
 bool RoutineClient::SendPraiseBatch(const std::string &type,
@@ -237,24 +204,22 @@ bool RoutineClient::SendPraiseBatch(const std::string &type,
                                     const std::string &strComment,
                                     uint32_t dwNum)
 {
-    Message request(MsgType::PraiseSend);
-    request.text[0] = type;
-    request.text[1] = strComment;
-    request.text[2] = strToUserName;
-    request.num[0] = llToUserID;
-    request.num[1] = dwNum;
-    request.num[2] = 1;
-    return ok(request);
+    return ok(msg::PraiseSend{.kind = type,
+                              .to = llToUserID,
+                              .toName = strToUserName,
+                              .comment = strComment,
+                              .count = dwNum,
+                              .batch = true});
 }
 
 bool RoutineClient::GetPraiseRecvList(const std::string &type, uint32_t dwMaxUser)
 {
-    return withText(MsgType::PraiseRecvList, type, dwMaxUser);
+    return ok(msg::PraiseRecvList{.kind = type, .maxUsers = dwMaxUser});
 }
 
 bool RoutineClient::GetPraiseTotal(const std::string &type)
 {
-    return withText(MsgType::PraiseTotal, type);
+    return ok(msg::PraiseTotal{.kind = type});
 }
 
 } // namespace pramox

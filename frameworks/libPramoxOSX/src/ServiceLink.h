@@ -6,18 +6,25 @@
 namespace pramox {
 
 // A client's line to its class service: one request, one reply. Events come back separately,
-// through the client's EventQueue. The in-process line calls the service directly; a socket
-// line would send the request's bytes and wait for the reply's.
+// through the client's EventQueue. The in-process line calls the service directly; the socket
+// line (SocketLink.h) sends the request's bytes and waits for the reply's.
+//
+// A line can go and come back. When it goes, the service takes the client's user out of its
+// class and the line posts EvLineLost into the client's queue; when it is back, EvLineBack. The
+// client then joins its class again.
 class ServiceLink
 {
 public:
     virtual ~ServiceLink() = default;
-    // A refused reply (num[0] 0) when the line is cut.
+    // A refused msg::Reply when the line is cut or down.
     virtual Message call(const Message &request) = 0;
     // Sends one of the client's pictures (its camera, the media file it plays, its screen share);
     // false when the line or the service drops it. May be called on any thread, also while
     // another thread is in call().
     virtual bool sendFrame(FrameKind kind, const PicturePtr &picture) = 0;
+    // Cuts the line as a lost connection would, and keeps it down until letBack.
+    virtual void cut() = 0;
+    virtual void letBack() = 0;
 };
 
 } // namespace pramox

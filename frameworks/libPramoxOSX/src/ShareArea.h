@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frameworks/libPramoxOSX/src/MediaMessages.h"
 #include "frameworks/libPramoxOSX/src/MediaToken.h"
 #include "frameworks/libPramoxOSX/src/RoomCore.h"
 

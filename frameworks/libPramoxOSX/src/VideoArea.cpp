@@ -7,8 +7,8 @@ namespace pramox {
 bool VideoArea::relay(RoomCore &core, Member &sender, const PicturePtr &picture)
 {
     if (!(sender.user.m_status & UserStatus::CameraOpen)) {
-        logLine("camera frame of user %lld dropped: the camera is closed",
-                static_cast<long long>(sender.id()));
+        logFormat("camera frame of user %lld dropped: the camera is closed",
+                  static_cast<long long>(sender.id()));
         return false;
     }
     core.relay(RoutedFrame{FrameKind::Camera, sender.id(), 0, picture});

@@ -50,25 +50,25 @@ PicturePtr pictureFromCamera(const VideoDisPlayParam &param,
     const int64_t w = param.m_width;
     const int64_t h = param.m_height;
     if (const char *fault = pictureSizeFault(w, h, frameLimits::MaxCameraPixels)) {
-        logLine("camera frame %lldx%lld dropped: %s",
-                static_cast<long long>(w),
-                static_cast<long long>(h),
-                fault);
+        logFormat("camera frame %lldx%lld dropped: %s",
+                  static_cast<long long>(w),
+                  static_cast<long long>(h),
+                  fault);
         return nullptr;
     }
     if (param.m_format != FrameFormat::PlanarYuv420
         || (param.m_bytesPerRow != 0 && param.m_bytesPerRow != w)) {
-        logLine("camera frame dropped: format %d, %d bytes per row",
-                param.m_format,
-                param.m_bytesPerRow);
+        logFormat("camera frame dropped: format %d, %d bytes per row",
+                  param.m_format,
+                  param.m_bytesPerRow);
         return nullptr;
     }
     if (!data || length != i420Length(w, h)) {
-        logLine("camera frame %lldx%lld dropped: %lld bytes, %lld expected",
-                static_cast<long long>(w),
-                static_cast<long long>(h),
-                static_cast<long long>(length),
-                static_cast<long long>(i420Length(w, h)));
+        logFormat("camera frame %lldx%lld dropped: %lld bytes, %lld expected",
+                  static_cast<long long>(w),
+                  static_cast<long long>(h),
+                  static_cast<long long>(length),
+                  static_cast<long long>(i420Length(w, h)));
         return nullptr;
     }
     const auto width = static_cast<int32_t>(w);
@@ -97,18 +97,18 @@ PicturePtr pictureFromCamera(const VideoDisPlayParam &param,
 PicturePtr pictureFromScreen(const uint8_t *data, int64_t length, int64_t width, int64_t height)
 {
     if (const char *fault = pictureSizeFault(width, height, frameLimits::MaxSharePixels)) {
-        logLine("share frame %lldx%lld dropped: %s",
-                static_cast<long long>(width),
-                static_cast<long long>(height),
-                fault);
+        logFormat("share frame %lldx%lld dropped: %s",
+                  static_cast<long long>(width),
+                  static_cast<long long>(height),
+                  fault);
         return nullptr;
     }
     if (!data || length != width * height * 3) {
-        logLine("share frame %lldx%lld dropped: %lld bytes, %lld expected",
-                static_cast<long long>(width),
-                static_cast<long long>(height),
-                static_cast<long long>(length),
-                static_cast<long long>(width * height * 3));
+        logFormat("share frame %lldx%lld dropped: %lld bytes, %lld expected",
+                  static_cast<long long>(width),
+                  static_cast<long long>(height),
+                  static_cast<long long>(length),
+                  static_cast<long long>(width * height * 3));
         return nullptr;
     }
     const auto w = static_cast<int32_t>(width);

@@ -11,7 +11,9 @@ namespace pramox {
 
 bool validPaper(const CVoteGroup &group)
 {
-    if (!validText(group.m_title, limits::TextBytes)
+    // Each stem may be long, the paper not endless.
+    if (encodeVoteGroup(group).size() > limits::PaperBytes
+        || !validText(group.m_title, limits::TextBytes)
         || group.m_questions.size() > limits::VoteQuestions || group.m_answerTime < 0)
         return false;
     for (const auto &q : group.m_questions) {
@@ -61,97 +63,104 @@ void VoteArea::count(Paper &paper)
     }
 }
 
-void VoteArea::announce(
-    RoomCore &core, MsgType type, const Paper &paper, int64_t actor, bool toStudents)
+namespace {
+
+// Students learn how many chose an option, not who.
+CVoteGroup anonymous(CVoteGroup group)
 {
-    Message event(type);
-    event.num[0] = actor;
-    event.record = encodeVoteGroup(paper.group);
-    core.sendTeacherSide(event);
-    if (!toStudents)
-        return;
-    // Students learn how many chose an option, not who.
-    CVoteGroup anonymous = paper.group;
-    for (auto &q : anonymous.m_questions) {
+    for (auto &q : group.m_questions) {
         for (auto &a : q.m_answers)
             std::fill(a.m_userIds.begin(), a.m_userIds.end(), 0);
     }
-    event.record = encodeVoteGroup(anonymous);
-    core.sendStudents(event);
+    return group;
+}
+
+} // namespace
+
+template<class Event>
+void VoteArea::announce(RoomCore &core, const Paper &paper, int64_t actor, bool toStudents)
+{
+    core.sendTeacherSide(Event{.paper = paper.group, .actor = actor});
+    if (toStudents)
+        core.sendStudents(Event{.paper = anonymous(paper.group), .actor = actor});
 }
 
 Message VoteArea::handle(RoomCore &core, Member &caller, const Message &request)
 {
-    if (request.type == MsgType::VoteSubmit)
-        return submit(core, caller, request);
+    if (request.type() == msg::VoteSubmit::Type)
+        return submit(core, caller, request.as<msg::VoteSubmit>());
     if (!caller.teacherSide())
         return reply(false);
-    switch (request.type) {
-    case MsgType::VoteAdd:
-        return add(core, caller, request);
-    case MsgType::VoteImport:
-        return import(core, caller, request.text[0]);
-    case MsgType::VoteExport: {
+    switch (request.type()) {
+    case msg::VoteAdd::Type:
+        return add(core, caller, request.as<msg::VoteAdd>().paper);
+    case msg::VoteImport::Type:
+        return import(core, caller, request.as<msg::VoteImport>().json);
+    case msg::VoteExport::Type: {
         std::vector<CVoteGroup> papers;
         for (const auto &paper : m_papers)
             papers.push_back(paper.group);
-        Message answer = reply(true);
-        answer.text[0] = exportJson(papers);
-        return answer;
+        return msg::Reply{.ok = true, .text = exportJson(papers)};
     }
-    case MsgType::VoteThirdUrl:
-        if (request.text[0].empty() || !validUrl(request.text[0]))
+    case msg::VoteThirdUrl::Type: {
+        const std::string &url = request.as<msg::VoteThirdUrl>().url;
+        if (url.empty() || !validUrl(url))
             return reply(false);
-        core.sendAll(textEvent(MsgType::EvVotePostUrl, request.text[0], caller.id()));
+        core.sendAll(msg::EvVotePostUrl{.url = url, .userId = caller.id()});
         return reply(true);
-    case MsgType::VoteClose:
-        core.sendAll(Message(MsgType::EvVoteClose));
-        return reply(true);
-    default:
-        break;
     }
-    Paper *paper = find(request.text[0]);
-    if (!paper)
-        return reply(false);
-    CVoteGroup &g = paper->group;
-    switch (request.type) {
-    case MsgType::VoteDel: {
-        const bool published = g.m_published != 0;
+    case msg::VoteClose::Type:
+        core.sendAll(msg::EvVoteClose{});
+        return reply(true);
+    case msg::VoteDel::Type: {
+        Paper *paper = find(request.as<msg::VoteDel>().id);
+        if (!paper)
+            return reply(false);
+        const bool published = paper->group.m_published != 0;
         const Paper removed = std::move(*paper);
         m_papers.erase(m_papers.begin() + (paper - m_papers.data()));
-        announce(core, MsgType::EvVoteDel, removed, caller.id(), published);
+        announce<msg::EvVoteDel>(core, removed, caller.id(), published);
         return reply(true);
     }
-    case MsgType::VotePublish:
+    case msg::VotePublish::Type: {
+        const auto &publish = request.as<msg::VotePublish>();
+        Paper *paper = find(publish.id);
+        if (!paper)
+            return reply(false);
+        CVoteGroup &g = paper->group;
         g.m_published = 1;
         g.m_deadline = 0;
         g.m_resultPublished = 0;
-        g.m_force = request.num[0] != 0 ? 1 : 0;
-        announce(core, MsgType::EvVotePublish, *paper, caller.id(), true);
+        g.m_force = publish.force ? 1 : 0;
+        announce<msg::EvVotePublish>(core, *paper, caller.id(), true);
         return reply(true);
-    case MsgType::VoteDeadline:
-        if (!g.m_published || g.m_deadline)
+    }
+    case msg::VoteDeadline::Type: {
+        Paper *paper = find(request.as<msg::VoteDeadline>().id);
+        if (!paper || !paper->group.m_published || paper->group.m_deadline)
             return reply(false);
-        g.m_deadline = 1;
-        announce(core, MsgType::EvVoteDeadline, *paper, caller.id(), true);
+        paper->group.m_deadline = 1;
+        announce<msg::EvVoteDeadline>(core, *paper, caller.id(), true);
         return reply(true);
-    case MsgType::VotePublishResult:
-        if (!g.m_published)
+    }
+    case msg::VotePublishResult::Type: {
+        Paper *paper = find(request.as<msg::VotePublishResult>().id);
+        if (!paper || !paper->group.m_published)
             return reply(false);
-        g.m_resultPublished = 1;
-        announce(core, MsgType::EvVoteResult, *paper, caller.id(), true);
+        paper->group.m_resultPublished = 1;
+        announce<msg::EvVoteResult>(core, *paper, caller.id(), true);
         return reply(true);
+    }
     default:
         return reply(false);
     }
 }
 
-Message VoteArea::add(RoomCore &core, Member &caller, const Message &request)
+Message VoteArea::add(RoomCore &core, Member &caller, const CVoteGroup &paperIn)
 {
-    CVoteGroup group;
-    if (request.record.size() > limits::PaperBytes || !decodeVoteGroup(request.record, group)
-        || !validPaper(group))
+    if (!validPaper(paperIn))
         return reply(false);
+    CVoteGroup group = paperIn;
     if (group.m_id.empty()) {
         if (m_papers.size() >= limits::VotePapers)
             return reply(false);
@@ -163,10 +172,8 @@ Message VoteArea::add(RoomCore &core, Member &caller, const Message &request)
         g.m_force = g.m_published = g.m_resultPublished = g.m_deadline = 0;
         assignIds(g);
         m_papers.push_back(std::move(paper));
-        announce(core, MsgType::EvVoteAdd, m_papers.back(), caller.id(), false);
-        Message answer = reply(true);
-        answer.text[0] = m_papers.back().group.m_id;
-        return answer;
+        announce<msg::EvVoteAdd>(core, m_papers.back(), caller.id(), false);
+        return msg::Reply{.ok = true, .text = m_papers.back().group.m_id};
     }
     Paper *paper = find(group.m_id);
     if (!paper)
@@ -179,23 +186,20 @@ Message VoteArea::add(RoomCore &core, Member &caller, const Message &request)
     g.m_answerTime = group.m_answerTime;
     assignIds(g);
     paper->submissions.clear();
-    announce(core, MsgType::EvVoteAdd, *paper, caller.id(), g.m_published != 0);
-    Message answer = reply(true);
-    answer.text[0] = g.m_id;
-    return answer;
+    announce<msg::EvVoteAdd>(core, *paper, caller.id(), g.m_published != 0);
+    return msg::Reply{.ok = true, .text = g.m_id};
 }
 
-Message VoteArea::submit(RoomCore &core, Member &caller, const Message &request)
+Message VoteArea::submit(RoomCore &core, Member &caller, const msg::VoteSubmit &request)
 {
-    Paper *paper = find(request.text[0]);
-    if (!paper || !paper->group.m_published || paper->group.m_deadline
-        || request.texts.size() % 3 != 0)
+    Paper *paper = find(request.id);
+    if (!paper || !paper->group.m_published || paper->group.m_deadline)
         return reply(false);
     std::vector<std::pair<std::string, std::string>> choices;
     std::set<std::string> singleAnswered;
-    for (std::size_t i = 0; i < request.texts.size(); i += 3) {
-        const std::string &questionId = request.texts[i];
-        const std::string &answerId = request.texts[i + 1];
+    for (const msg::VoteChoice &choice : request.choices) {
+        const std::string &questionId = choice.questionId;
+        const std::string &answerId = choice.answerId;
         const auto q = std::find_if(
             paper->group.m_questions.begin(),
             paper->group.m_questions.end(),
@@ -216,10 +220,7 @@ Message VoteArea::submit(RoomCore &core, Member &caller, const Message &request)
     paper->submissions[caller.id()] = std::move(choices);
     count(*paper);
     core.journal().answered(caller.id());
-    Message event(MsgType::EvVoteSubmit);
-    event.num[0] = caller.id();
-    event.record = encodeVoteGroup(paper->group);
-    core.sendTeacherSide(event);
+    core.sendTeacherSide(msg::EvVoteSubmit{.paper = paper->group, .actor = caller.id()});
     return reply(true);
 }
 
@@ -240,7 +241,7 @@ Message VoteArea::import(RoomCore &core, Member &caller, const std::string &json
         paper.group.m_ownerId = caller.id();
         assignIds(paper.group);
         m_papers.push_back(std::move(paper));
-        announce(core, MsgType::EvVoteAdd, m_papers.back(), caller.id(), false);
+        announce<msg::EvVoteAdd>(core, m_papers.back(), caller.id(), false);
     }
     return reply(true);
 }
@@ -248,20 +249,10 @@ Message VoteArea::import(RoomCore &core, Member &caller, const std::string &json
 void VoteArea::welcome(RoomCore &core, Member &joiner)
 {
     for (const auto &paper : m_papers) {
-        if (joiner.teacherSide()) {
-            Message event(MsgType::EvVoteAdd);
-            event.record = encodeVoteGroup(paper.group);
-            core.sendTo(joiner.id(), std::move(event));
-        } else if (paper.group.m_published && !paper.group.m_deadline) {
-            CVoteGroup anonymous = paper.group;
-            for (auto &q : anonymous.m_questions) {
-                for (auto &a : q.m_answers)
-                    std::fill(a.m_userIds.begin(), a.m_userIds.end(), 0);
-            }
-            Message event(MsgType::EvVotePublish);
-            event.record = encodeVoteGroup(anonymous);
-            core.sendTo(joiner.id(), std::move(event));
-        }
+        if (joiner.teacherSide())
+            core.sendTo(joiner.id(), msg::EvVoteAdd{.paper = paper.group});
+        else if (paper.group.m_published && !paper.group.m_deadline)
+            core.sendTo(joiner.id(), msg::EvVotePublish{.paper = anonymous(paper.group)});
     }
 }
 

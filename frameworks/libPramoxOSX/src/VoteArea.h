@@ -33,14 +33,15 @@ private:
         std::map<int64_t, std::vector<std::pair<std::string, std::string>>> submissions;
     };
 
-    Message add(RoomCore &core, Member &caller, const Message &request);
-    Message submit(RoomCore &core, Member &caller, const Message &request);
+    Message add(RoomCore &core, Member &caller, const CVoteGroup &paper);
+    Message submit(RoomCore &core, Member &caller, const msg::VoteSubmit &request);
     Message import(RoomCore &core, Member &caller, const std::string &json);
     Paper *find(const std::string &id);
     void assignIds(CVoteGroup &group);
     void count(Paper &paper);
     // Sends the paper to the teacher side and, once published, to the students.
-    void announce(RoomCore &core, MsgType type, const Paper &paper, int64_t actor, bool toStudents);
+    template<class Event>
+    void announce(RoomCore &core, const Paper &paper, int64_t actor, bool toStudents);
 
     std::vector<Paper> m_papers;
     int64_t m_nextPaper = 1;

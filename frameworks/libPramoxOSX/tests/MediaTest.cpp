@@ -236,7 +236,7 @@ TEST_F(MediaTest, BadCameraFramesAreDroppedWithALogLineAndTheClassGoesOn)
         EXPECT_EQ(
             sink->OnVideoCaptureData(c.withRecord ? &c.param : nullptr, bytes.data(), c.length), -1)
             << c.what;
-        EXPECT_NE(testing::internal::GetCapturedStderr().find("libPramoxOSX: camera frame"),
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("[libPramoxOSX] camera frame"),
                   std::string::npos)
             << c.what;
     }
@@ -255,12 +255,8 @@ TEST_F(MediaTest, TheServiceRelaysOnlyPicturesTheSenderMaySend)
 
     auto queue = std::make_shared<pramox::EventQueue>();
     auto link = pramox::ClassService::embedded().openLink(queue);
-    pramox::Message join(pramox::MsgType::Join);
-    join.num[0] = ClassId;
-    join.num[1] = 5001;
-    join.num[3] = 11;
-    join.text[0] = "Eve";
-    ASSERT_EQ(link->call(join).num[0], 1);
+    ASSERT_TRUE(pramox::replyOk(link->call(
+        pramox::msg::Join{.classId = ClassId, .userId = 5001, .clientType = 11, .name = "Eve"})));
     pump();
     ASSERT_TRUE(ann->VideoDisplayVideo(5001));
 
@@ -269,10 +265,7 @@ TEST_F(MediaTest, TheServiceRelaysOnlyPicturesTheSenderMaySend)
     EXPECT_FALSE(link->sendFrame(pramox::FrameKind::Camera, picture));    // camera closed
     EXPECT_FALSE(link->sendFrame(pramox::FrameKind::Share, picture));     // no share
     EXPECT_FALSE(link->sendFrame(pramox::FrameKind::MediaFile, picture)); // plays nothing
-    pramox::Message open(pramox::MsgType::UserVideo);
-    open.num[0] = 5001;
-    open.num[1] = 1;
-    ASSERT_EQ(link->call(open).num[0], 1);
+    ASSERT_TRUE(pramox::replyOk(link->call(pramox::msg::UserVideo{.userId = 5001, .open = true})));
 
     struct Case
     {
@@ -501,7 +494,7 @@ TEST_F(MediaTest, BadShareFramesAreDroppedWithALogLineAndTheShareGoesOn)
         annMedia.setScreen(c.bytes, c.width, c.height);
         std::this_thread::sleep_for(std::chrono::milliseconds(250)); // two or three requests
         annMedia.setScreen(std::string(), 0, 0);
-        EXPECT_NE(testing::internal::GetCapturedStderr().find("libPramoxOSX: share frame"),
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("[libPramoxOSX] share frame"),
                   std::string::npos)
             << c.what;
         pump();

@@ -1,6 +1,9 @@
+#include "frameworks/libPramoxOSX/src/AllMessages.h"
+#include "frameworks/libPramoxOSX/src/Limits.h"
 #include "frameworks/libPramoxOSX/src/Message.h"
 #include "frameworks/libPramoxOSX/src/RecordCodec.h"
 
+#include <cstring>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -9,18 +12,26 @@ using namespace pramox;
 
 namespace {
 
+UserInfo sampleUser(int64_t id)
+{
+    UserInfo u;
+    u.m_userId = id;
+    u.m_name = "Ann";
+    u.m_role = UserRole::Teacher;
+    u.m_status = UserStatus::HandRaised | UserStatus::HasCamera;
+    u.m_joinTime = 123;
+    return u;
+}
+
 Message sample()
 {
-    Message m(MsgType::EvChatMessage);
-    m.num[0] = -5;
-    m.num[3] = INT64_MAX;
-    m.text[0] = "hello";
-    m.text[2] = std::string("with\0zero", 9);
-    m.texts = {"Ann", ""};
-    m.list = {1, -2, 3};
-    m.map = {{"type", "Responder"}, {"RId", "7"}};
-    m.record = "\x01\x02";
-    return m;
+    return msg::EvChatMessage{.sender = -5,
+                              .senderRole = UINT32_MAX,
+                              .senderName = "Ann",
+                              .chatType = 2,
+                              .text = "hello",
+                              .rich = "",
+                              .id = std::string("with\0zero", 9)};
 }
 
 CVoteGroup samplePaper()
@@ -48,21 +59,78 @@ CVoteGroup samplePaper()
     return g;
 }
 
+// One message of each kind of field: numbers at their limits, texts with a zero byte, records,
+// lists of records, pairs, nested structs, an empty body.
+std::vector<Message> samples()
+{
+    return {
+        sample(),
+        msg::Reply{.ok = true, .result = INT64_MIN, .text = "msg-1", .lineCut = true},
+        msg::EvJoin{.result = 0,
+                    .myId = INT64_MAX,
+                    .mine = sampleUser(2001),
+                    .present = {sampleUser(2001), sampleUser(3001)}},
+        msg::BroadcastCmd{.command = {{"type", "Responder"}, {"RId", "7"}}, .buffer = true},
+        msg::EvCardResult{.cardType = 2, .total = 3, .counts = {{1, true}, {0, false}}},
+        msg::VoteSubmit{.id = "paper-1", .choices = {{"q-1", "a-2", ""}, {"q-2", "a-3", "x"}}},
+        msg::VoteAdd{.paper = samplePaper()},
+        msg::EvPraiseList{.result = 1, .kind = "medal", .list = {CPraiseInfo{}, CPraiseInfo{}}},
+        msg::LayoutSync{.layout = LayoutInfo{.m_module = 3, .m_fw = 0.5f, .m_visible = true}},
+        msg::ServerTime{},
+    };
+}
+
 } // namespace
 
-TEST(MessageCodecTest, MessageRoundTrips)
+TEST(MessageCodecTest, EveryKindOfFieldRoundTrips)
 {
-    const Message m = sample();
+    for (const Message &m : samples()) {
+        const std::string bytes = encodeMessage(m);
+        Message back;
+        ASSERT_TRUE(decodeMessage(bytes, back)) << static_cast<int>(m.type());
+        EXPECT_EQ(back.type(), m.type());
+        EXPECT_EQ(encodeMessage(back), bytes) << static_cast<int>(m.type());
+    }
     Message back;
-    ASSERT_TRUE(decodeMessage(encodeMessage(m), back));
-    EXPECT_EQ(back.type, m.type);
-    EXPECT_EQ(back.num[0], -5);
-    EXPECT_EQ(back.num[3], INT64_MAX);
-    EXPECT_EQ(back.text[2], m.text[2]);
-    EXPECT_EQ(back.texts, m.texts);
-    EXPECT_EQ(back.list, m.list);
-    EXPECT_EQ(back.map, m.map);
-    EXPECT_EQ(back.record, m.record);
+    ASSERT_TRUE(decodeMessage(encodeMessage(sample()), back));
+    const auto &chat = back.as<msg::EvChatMessage>();
+    EXPECT_EQ(chat.sender, -5);
+    EXPECT_EQ(chat.senderRole, UINT32_MAX);
+    EXPECT_EQ(chat.id, std::string("with\0zero", 9));
+    ASSERT_TRUE(decodeMessage(encodeMessage(samples()[2]), back));
+    const auto &join = back.as<msg::EvJoin>();
+    ASSERT_EQ(join.present.size(), 2u);
+    EXPECT_EQ(join.present[1].m_userId, 3001);
+    EXPECT_EQ(join.mine.m_status, sampleUser(1).m_status);
+    ASSERT_TRUE(decodeMessage(encodeMessage(samples()[5]), back));
+    EXPECT_EQ(back.as<msg::VoteSubmit>().choices[1].reserved, "x");
+}
+
+// Every body the codec knows decodes from its own bytes: none was left out of the list.
+TEST(MessageCodecTest, EveryBodyTypeDecodes)
+{
+    const auto check = []<class... Body>(BodyList<Body...>) {
+        int decoded = 0;
+        (
+            [&] {
+                Message back;
+                const Message m = Body{};
+                EXPECT_TRUE(decodeMessage(encodeMessage(m), back) && back.type() == Body::Type)
+                    << static_cast<int>(Body::Type);
+                ++decoded;
+            }(),
+            ...);
+        return decoded;
+    };
+    EXPECT_GT(check(AllBodies{}), 100);
+}
+
+TEST(MessageCodecTest, CopiesShareOneBody)
+{
+    const Message event = msg::EvData{.key = "class.config.auto.record", .value = 1};
+    const Message copy = event;
+    EXPECT_EQ(&copy.as<msg::EvData>(), &event.as<msg::EvData>());
+    EXPECT_EQ(copy.find<msg::EvDataKey>(), nullptr);
 }
 
 TEST(MessageCodecTest, RecordsRoundTrip)
@@ -103,14 +171,42 @@ TEST(MessageCodecTest, RecordsRoundTrip)
     EXPECT_EQ(lBack.m_owner, 9u);
 }
 
-TEST(MessageCodecTest, EveryTruncationIsRefused)
+TEST(MessageCodecTest, MalformedBytesAreRefused)
 {
-    const std::string bytes = encodeMessage(sample());
     Message out;
-    for (std::size_t n = 0; n < bytes.size(); ++n)
-        EXPECT_FALSE(decodeMessage(std::string_view(bytes).substr(0, n), out)) << n;
-    EXPECT_FALSE(decodeMessage(bytes + "x", out)); // trailing bytes
-
+    for (const Message &m : samples()) {
+        const std::string bytes = encodeMessage(m);
+        for (std::size_t n = 0; n < bytes.size(); ++n)
+            EXPECT_FALSE(decodeMessage(std::string_view(bytes).substr(0, n), out)) << n;
+        EXPECT_FALSE(decodeMessage(bytes + "x", out)); // trailing bytes
+    }
+    const std::string good = encodeMessage(sample());
+    struct Case
+    {
+        const char *what;
+        std::string bytes;
+    };
+    std::string unknownType = good;
+    unknownType[1] = unknownType[2] = '\x7f';
+    std::string otherVersion = good;
+    otherVersion[0] = 9;
+    std::string badFlag = encodeMessage(msg::Leave{.endClass = true});
+    badFlag.back() = 2;
+    // A text that takes the message one byte past the limit (type, version, length: 7 bytes).
+    const std::string atLimit
+        = encodeMessage(msg::VoteImport{.json = std::string(limits::MessageBytes - 7, ' ')});
+    const std::string oversized
+        = encodeMessage(msg::VoteImport{.json = std::string(limits::MessageBytes - 6, ' ')});
+    EXPECT_TRUE(decodeMessage(atLimit, out));
+    const Case cases[] = {
+        {"unknown type", unknownType},
+        {"other wire version", otherVersion},
+        {"a flag that is neither 0 nor 1", badFlag},
+        {"larger than the limit", oversized},
+        {"empty", std::string()},
+    };
+    for (const Case &c : cases)
+        EXPECT_FALSE(decodeMessage(c.bytes, out)) << c.what;
     const std::string paper = encodeVoteGroup(samplePaper());
     CVoteGroup g;
     for (std::size_t n = 0; n < paper.size(); ++n)
@@ -120,21 +216,24 @@ TEST(MessageCodecTest, EveryTruncationIsRefused)
 TEST(MessageCodecTest, GarbageNeverCrashesTheDecoders)
 {
     std::mt19937 random(7);
-    const std::string good = encodeMessage(sample());
-    for (int i = 0; i < 2000; ++i) {
-        std::string bytes = good;
-        for (int flips = 0; flips < 4; ++flips)
-            bytes[random() % bytes.size()] = static_cast<char>(random());
-        Message m;
-        CVoteGroup g;
-        UserInfo u;
-        decodeMessage(bytes, m);
-        decodeVoteGroup(bytes, g);
-        decodeUser(bytes, u);
+    for (const Message &m : samples()) {
+        const std::string good = encodeMessage(m);
+        for (int i = 0; i < 500; ++i) {
+            std::string bytes = good;
+            for (int flips = 0; flips < 4; ++flips)
+                bytes[random() % bytes.size()] = static_cast<char>(random());
+            Message out;
+            CVoteGroup g;
+            UserInfo u;
+            decodeMessage(bytes, out);
+            decodeVoteGroup(bytes, g);
+            decodeUser(bytes, u);
+        }
     }
     // A count that claims far more items than there are bytes is refused at once.
-    std::string forged = good.substr(0, 1 + 2 + 32 + 3 * 4 + 5 + 9);
-    forged += std::string("\xff\xff\xff\x7f", 4);
+    std::string forged = encodeMessage(msg::PushNotSign{.users = {1, 2}});
+    const uint32_t count = 0x7fffffff;
+    std::memcpy(&forged[3], &count, sizeof count);
     Message m;
     EXPECT_FALSE(decodeMessage(forged, m));
 }

@@ -1,4 +1,4 @@
-#include "updater/tests/TestHttpServer.h"
+#include "testsupport/TestHttpServer.h"
 
 #include <QHostAddress>
 #include <QTcpServer>
@@ -31,16 +31,38 @@ QUrl TestHttpServer::url(const QString &path) const
     return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server->serverPort()).arg(path));
 }
 
+QByteArray TestHttpServer::lastBody() const
+{
+    if (m_raw.isEmpty())
+        return {};
+    const QByteArray &request = m_raw.constLast();
+    return request.mid(request.indexOf("\r\n\r\n") + 4);
+}
+
 void TestHttpServer::serve(QTcpSocket *socket)
 {
     QByteArray request = socket->property("request").toByteArray() + socket->readAll();
     socket->setProperty("request", request);
-    if (!request.contains("\r\n\r\n") || socket->property("answered").toBool())
+    const qsizetype headEnd = request.indexOf("\r\n\r\n");
+    if (headEnd < 0 || socket->property("answered").toBool())
         return;
+    // A request with a body is answered once the whole body has come.
+    const QByteArray requestHead = request.left(headEnd).toLower();
+    const qsizetype lengthAt = requestHead.indexOf("\r\ncontent-length:");
+    if (lengthAt >= 0) {
+        const qsizetype valueAt = lengthAt + qstrlen("\r\ncontent-length:");
+        const qsizetype lineEnd = requestHead.indexOf("\r\n", valueAt);
+        const qint64 length
+            = requestHead.mid(valueAt, lineEnd < 0 ? -1 : lineEnd - valueAt).trimmed().toLongLong();
+        if (request.size() - headEnd - 4 < length)
+            return;
+    }
     socket->setProperty("answered", true);
     ++m_requests;
+    m_raw.append(request);
 
-    const QString path = QString::fromLatin1(request.split(' ').value(1));
+    const QString target = QString::fromLatin1(request.split(' ').value(1));
+    const QString path = m_responses.contains(target) ? target : target.section('?', 0, 0);
     const Response response
         = m_responses.value(path, Response{404, "not here", Delivery::Whole, {}});
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + " Test\r\n"

@@ -2,13 +2,14 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QUrl>
 
 class QTcpServer;
 class QTcpSocket;
 
-// A small HTTP server on 127.0.0.1 for the download tests. Each path answers with a fixed
+// A small HTTP server on 127.0.0.1 for tests that talk to a web server. Each path answers with a fixed
 // status and body, delivered whole, cut short, stalled after a few bytes, trickled slowly, or
 // paced: in 64 KiB pieces, one a millisecond at most and each once the one before has left, so
 // that bodySent() tells how much of it the client took before it closed the connection.
@@ -37,6 +38,10 @@ public:
     void setResponse(const QString &path, const Response &response);
     QUrl url(const QString &path) const;
     int requestCount() const { return m_requests; }
+    // Every request as it arrived, head and body, in order.
+    const QList<QByteArray> &requests() const { return m_raw; }
+    // The body of the last request; empty when none came.
+    QByteArray lastBody() const;
     // Body bytes of paced answers that have left the server.
     qint64 bodySent() const { return m_bodySent; }
 
@@ -46,5 +51,6 @@ private:
     QTcpServer *m_server;
     QHash<QString, Response> m_responses;
     int m_requests = 0;
+    QList<QByteArray> m_raw;
     qint64 m_bodySent = 0;
 };

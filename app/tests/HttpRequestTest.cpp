@@ -1,0 +1,376 @@
+#include "app/HttpRequest.h"
+#include "app/HttpRequestVersion.h"
+#include "platform/AppVersion.h"
+#include "platform/UserDefaults.h"
+#include "testsupport/TestHttpServer.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The shared helper with its picture server pointed at a test server.
+class HttpRequestTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        request = HttpRequest::sharedInstanced();
+        request->setBaseUrlProvider([this] { return server.url("").toString(); });
+        request->setVersionTimeoutMs(HttpRequest::VersionTimeoutMs);
+        UserDefaults::standardUserDefaults().setObject(HttpRequest::VersionFileSetting,
+                                                       server.url("/mac.ver").toString());
+    }
+
+    struct Fetched
+    {
+        bool done = false;
+        bool fetched = false;
+        QVariantMap file;
+        bool onMainThread = false;
+    };
+    Fetched fetchVersionFile()
+    {
+        Fetched result;
+        request->checkVersionForCompleteResult([&](const QVariantMap &file, bool fetched) {
+            result = {true, fetched, file, QThread::currentThread() == qApp->thread()};
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return result.done; }, 20000));
+        return result;
+    }
+
+    struct Uploaded
+    {
+        bool done = false;
+        bool ok = false;
+        QVariant reply;
+    };
+    Uploaded upload(const QVariantMap &params)
+    {
+        Uploaded result;
+        request->uploadWithUrlString(
+            "/info/upload/deal", params, [&](bool ok, const QVariant &reply) {
+                result = {true, ok, reply};
+            });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return result.done; }, 20000));
+        return result;
+    }
+
+    TestHttpServer server;
+    HttpRequest *request = nullptr;
+};
+
+} // namespace
+
+TEST(VersionFileTest, ComparesPieceByPieceAsNumbers)
+{
+    const struct
+    {
+        const char *installed;
+        const char *offered;
+        int order; // of offered against installed
+    } cases[] = {
+        {"1.5.0", "2.0.0", 1},
+        {"2.0.0", "1.5.0", -1},
+        {"1.9.0", "1.10.0", 1},
+        {"1.2.0", "1.2", 0},
+        {"1.2.3", "1.2.3.9", 0},
+        {"1.2.3", "1a.2b.3c", 0},                          // lettered pieces: their leading digits
+        {"0.0.0", "x.y.z", 0},                             // no digits at all: 0
+        {"4294967295.0.0", "99999999999999999999.0.0", 0}, // huge pieces saturate
+        {"1.0.0", "", -1},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(VersionFile::compare(c.offered, c.installed), c.order)
+            << c.installed << " vs " << c.offered;
+}
+
+TEST(VersionFileTest, ForcesWithinTheClosedRangeOfTwoPieces)
+{
+    const struct
+    {
+        const char *range;
+        const char *installed;
+        bool forced;
+    } cases[] = {
+        {"1.0.0-1.4.9", "1.4.9", true},
+        {"1.0.0-1.4.9", "1.5.0", false},
+        {"1.0.0-1.4.9", "1.0.0", true},
+        {"1.0.0-1.4.9", "0.9.9", false},
+        {"1.0.0", "1.0.0", false},
+        {"1.0-1.2-1.3", "1.1.0", false},
+        {"", "1.0.0", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(VersionFile::forces(c.range, c.installed), c.forced)
+            << c.range << " with " << c.installed;
+}
+
+TEST(VersionFileTest, OffersOnlyANewerVersionWithItsTexts)
+{
+    EXPECT_TRUE(VersionFile::evaluate({}, "1.0.0").isEmpty());
+    EXPECT_TRUE(VersionFile::evaluate({{"version", "1.0.0"}}, "1.0.0").isEmpty());
+    EXPECT_TRUE(VersionFile::evaluate({{"forceUpgrade", "0.0.0-9.9.9"}}, "1.0.0").isEmpty());
+    // A version that is not a text counts as absent.
+    EXPECT_TRUE(VersionFile::evaluate({{"version", 5}}, "1.0.0").isEmpty());
+
+    const QVariantMap offer = VersionFile::evaluate({{"version", "2.0.0"},
+                                                     {"forceUpgrade", "1.0.0-1.4.9"},
+                                                     {"appUrl", "https://example.org/get"},
+                                                     {"sha256", "ab"},
+                                                     {"signature", "cd"}},
+                                                    "1.2.0");
+    EXPECT_EQ(offer,
+              (QVariantMap{{"version", "2.0.0"},
+                           {"isForce", true},
+                           {"appUrl", "https://example.org/get"},
+                           {"sha256", "ab"},
+                           {"signature", "cd"}}));
+    // Without "appUrl" the offer still reaches the caller, without the entry.
+    EXPECT_EQ(VersionFile::evaluate({{"version", "2.0.0"}, {"appUrl", QVariantList{}}}, "1.2.0"),
+              (QVariantMap{{"version", "2.0.0"}, {"isForce", false}}));
+}
+
+TEST(UrlEncodeTest, EncodesEveryByteButTheUnreservedOnes)
+{
+    const struct
+    {
+        const char *text;
+        const char *encoded;
+    } cases[] = {
+        {" ", "%20"},
+        {"/", "%2F"},
+        {"é", "%C3%A9"},
+        {"-._~", "-._~"},
+        {"aZ09", "aZ09"},
+        {"!*'();:@&=+$,/?%#[]", "%21%2A%27%28%29%3B%3A%40%26%3D%2B%24%2C%2F%3F%25%23%5B%5D"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(URLEncode::urlEncode(QString::fromUtf8(c.text)), QString::fromLatin1(c.encoded))
+            << c.text;
+}
+
+TEST(PostDataConstructerTest, MultipartBytesInTheFixedOrderWhateverTheKeyOrder)
+{
+    const QByteArray sep = "\r\n------WebKitFormBoundaryT3nR8qLw5ZpYc1Km\r\n";
+    const QByteArray expected
+        = sep
+          + "Content-Disposition: form-data; name=\"siteId\"\r\n"
+            "Content-Type: text/plain; charset=UTF-8\r\n"
+            "Content-Transfer-Encoding: 8bit\r\n\r\n12"
+          + sep
+          + "Content-Disposition: form-data; name=\"specs\"\r\n"
+            "Content-Type: text/plain; charset=UTF-8\r\n"
+            "Content-Transfer-Encoding: 8bit\r\n\r\n120,90,100,0"
+          + sep
+          + "Content-Disposition: form-data; name=\"file\";filename=\"a.jpg\"\r\n"
+            "Content-Type: image/jpeg\r\n\r\n"
+          + QByteArray("\x01\x02\x03", 3) + "\r\n------WebKitFormBoundaryT3nR8qLw5ZpYc1Km--\r\n";
+
+    QVariantMap forward;
+    forward.insert("siteId", 12);
+    forward.insert("fileName", "a.jpg");
+    forward.insert("imageData", QByteArray("\x01\x02\x03", 3));
+    forward.insert("specs", "120,90,100,0");
+    forward.insert("other", "ignored");
+    QVariantMap backward;
+    for (const char *key : {"other", "specs", "imageData", "fileName", "siteId"})
+        backward.insert(QString::fromLatin1(key), forward.value(QString::fromLatin1(key)));
+    const QString type = QString::fromLatin1(HttpRequest::UploadContentType);
+    EXPECT_EQ(PostDataConstructer::formDataWithParams(forward, type), expected);
+    EXPECT_EQ(PostDataConstructer::formDataWithParams(backward, type), expected);
+}
+
+TEST(PostDataConstructerTest, FileNamesCannotBreakOutOfTheirQuotes)
+{
+    const QByteArray body = PostDataConstructer::formDataWithParams(
+        {{"fileName", "a\"b\r\nContent-Type: text/html.jpg"}, {"imageData", QByteArray("x")}},
+        QString::fromLatin1(HttpRequest::UploadContentType));
+    EXPECT_TRUE(body.contains("filename=\"a%22b%0D%0AContent-Type: text/html.jpg\"\r\n"));
+}
+
+TEST(PostDataConstructerTest, OtherContentTypesGiveEncodedPairs)
+{
+    EXPECT_EQ(PostDataConstructer::formDataWithParams({{"a", "x y"}, {"b", "&"}}, "text/plain"),
+              "a=x%20y&b=%26");
+}
+
+TEST(HttpRequestSingleTest, ASecondAllocationRaisesTheNamedException)
+{
+    HttpRequest::sharedInstanced();
+    try {
+        HttpRequest second;
+        FAIL() << "a second instance was made";
+    } catch (const OnlyOnceException &exception) {
+        EXPECT_EQ(exception.name(), QStringLiteral("提示"));
+        EXPECT_EQ(exception.reason(), QStringLiteral("HttpRequest类只能初始化一次"));
+    }
+    EXPECT_EQ(HttpRequest::sharedInstanced(), HttpRequest::sharedInstanced());
+}
+
+TEST_F(HttpRequestTest, UploadAnswersByStatusAndBody)
+{
+    const struct
+    {
+        int status;
+        QByteArray body;
+        bool ok;
+    } cases[] = {
+        {200, R"({"code":200,"data":["http://a/1","http://a/2"]})", true},
+        {500, R"({"code":500})", false},
+        {200, "<html>not json</html>", false},
+        {200, QByteArray(HttpRequest::UploadReplyCap + 10, ' ') + "{}", false},
+    };
+    for (const auto &c : cases) {
+        server.setResponse("/info/upload/deal",
+                           {c.status, c.body, TestHttpServer::Delivery::Whole, {}});
+        const Uploaded result
+            = upload({{"siteId", 7}, {"fileName", "p.jpg"}, {"imageData", QByteArray("jpg")}});
+        EXPECT_EQ(result.ok, c.ok) << c.status << " " << c.body.left(40).constData();
+        if (c.ok)
+            EXPECT_EQ(result.reply.toMap().value("data").toList().size(), 2);
+        else
+            EXPECT_FALSE(result.reply.isValid());
+    }
+}
+
+TEST_F(HttpRequestTest, UploadSendsTheHeadersAndTheFormButLeavesAcceptEncodingToQt)
+{
+    server.setResponse("/info/upload/deal", {200, "{}", TestHttpServer::Delivery::Whole, {}});
+    const QVariantMap params{
+        {"siteId", 7}, {"fileName", "p.jpg"}, {"imageData", QByteArray("jpg")}};
+    upload(params);
+    ASSERT_EQ(server.requests().size(), 1);
+    const QByteArray raw = server.requests().constFirst();
+    EXPECT_TRUE(raw.startsWith("POST /info/upload/deal "));
+    EXPECT_TRUE(
+        raw.contains("\r\nContent-Type: "
+                     "multipart/form-data;boundary=----WebKitFormBoundaryT3nR8qLw5ZpYc1Km\r\n"));
+    EXPECT_TRUE(raw.contains("\r\nAccept-Language: zh-CN,zh\r\n"));
+    EXPECT_TRUE(raw.contains("\r\nCache-Control: max-age=0\r\n"));
+    EXPECT_FALSE(raw.contains("br\r\n"));
+    EXPECT_EQ(server.lastBody(),
+              PostDataConstructer::formDataWithParams(params, HttpRequest::UploadContentType));
+    EXPECT_EQ(HttpRequest::getAllHTTPHeaderFields().value("Accept-Encoding"), "gzip, deflate, br");
+}
+
+TEST_F(HttpRequestTest, UploadToAnUnreachableServerFails)
+{
+    request->setBaseUrlProvider([] { return QStringLiteral("http://127.0.0.1:1"); });
+    EXPECT_FALSE(upload({{"fileName", "p.jpg"}, {"imageData", QByteArray("jpg")}}).ok);
+    request->setBaseUrlProvider([] { return QStringLiteral("file:///etc"); });
+    EXPECT_FALSE(upload({{"fileName", "p.jpg"}, {"imageData", QByteArray("jpg")}}).ok);
+}
+
+TEST_F(HttpRequestTest, DownloadHandsOverTheFileUntilTheHandlerReturns)
+{
+    server.setResponse("/info/download/doc?imageKey=A%20B%26c%3Dd",
+                       {200, "picture bytes", TestHttpServer::Delivery::Whole, {}});
+    bool called = false;
+    QString path;
+    request->downloadWithUrlString(
+        "/info/download/doc", {{"imageKey", "A B&c=d"}}, [&](bool ok, const QVariantMap &info) {
+            called = ok;
+            path = info.value("location").toUrl().toLocalFile();
+            QFile file(path);
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), "picture bytes");
+            EXPECT_EQ(file.permissions() & (QFile::ReadOther | QFile::ReadGroup), 0);
+        });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return called; }, 20000));
+    QTest::qWait(50);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(path).path()));
+}
+
+TEST_F(HttpRequestTest, ADownloadThatFailsCallsNothing)
+{
+    server.setResponse(
+        "/big",
+        {200, QByteArray(HttpRequest::PictureCap + 1, 'x'), TestHttpServer::Delivery::Whole, {}});
+    int calls = 0;
+    auto count = [&](bool, const QVariantMap &) { ++calls; };
+    request->downloadWithUrlString("/info/download/doc", {{"imageKey", "missing"}}, count);
+    request->downloadWithUrlString(server.url("/big").toString(), {}, count);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestCount() == 2; }, 20000));
+    QTest::qWait(500);
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(HttpRequestTest, VersionFileIsFetchedOnlyWhenItIsAnObject)
+{
+    const struct
+    {
+        int status;
+        QByteArray body;
+        bool fetched;
+    } cases[] = {
+        {200, R"({"version":"9.0.0","forceUpgrade":"0.0.0-9.0.0","appUrl":"https://x/"})", true},
+        {404, R"({"version":"9.0.0"})", false},
+        {200, "not json", false},
+        {200, R"(["9.0.0"])", false},
+        {200, R"({"version":")" + QByteArray(HttpRequest::VersionReplyCap, '9') + "\"}", false},
+    };
+    for (const auto &c : cases) {
+        server.setResponse("/mac.ver", {c.status, c.body, TestHttpServer::Delivery::Whole, {}});
+        const Fetched result = fetchVersionFile();
+        EXPECT_EQ(result.fetched, c.fetched) << c.status << " " << c.body.left(40).constData();
+        EXPECT_EQ(result.file.isEmpty(), !c.fetched);
+        EXPECT_TRUE(result.onMainThread);
+    }
+}
+
+TEST_F(HttpRequestTest, CheckVersionOffersANewerVersionAndNothingWhenTheCheckFails)
+{
+    server.setResponse("/mac.ver",
+                       {200,
+                        R"({"version":"999.0.0","forceUpgrade":"0.0.0-999.0.0"})",
+                        TestHttpServer::Delivery::Whole,
+                        {}});
+    QVariantMap offer{{"unset", true}};
+    request->checkVersion([&](const QVariantMap &result) { offer = result; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !offer.contains("unset"); }, 20000));
+    EXPECT_EQ(offer, (QVariantMap{{"version", "999.0.0"}, {"isForce", true}}));
+
+    server.setResponse("/mac.ver", {503, "busy", TestHttpServer::Delivery::Whole, {}});
+    offer = {{"unset", true}};
+    request->checkVersion([&](const QVariantMap &result) { offer = result; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !offer.contains("unset"); }, 20000));
+    EXPECT_TRUE(offer.isEmpty());
+}
+
+TEST_F(HttpRequestTest, ASlowOrUnreachableVersionServerFailsTheCheck)
+{
+    server.setResponse("/mac.ver",
+                       {200, R"({"version":"9.9.9"})", TestHttpServer::Delivery::Stall, {}});
+    request->setVersionTimeoutMs(300);
+    EXPECT_FALSE(fetchVersionFile().fetched);
+    UserDefaults::standardUserDefaults().setObject(HttpRequest::VersionFileSetting,
+                                                   "http://127.0.0.1:1/mac.ver");
+    EXPECT_FALSE(fetchVersionFile().fetched);
+}
+
+TEST(HttpRequestAddressTest, VersionFileOverHttpsOrHttpToThisMachineOnly)
+{
+    const struct
+    {
+        const char *url;
+        bool allowed;
+    } cases[] = {
+        {"https://download.example/mac.ver", true},
+        {"http://127.0.0.1:8080/mac.ver", true},
+        {"http://localhost/mac.ver", true},
+        {"http://[::1]/mac.ver", true},
+        {"http://download.example/mac.ver", false},
+        {"http://127.0.0.1.example/mac.ver", false},
+        {"file:///etc/passwd", false},
+        {"ftp://download.example/mac.ver", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(HttpRequest::isAllowedVersionFileUrl(QUrl(c.url)), c.allowed) << c.url;
+}

@@ -1,0 +1,220 @@
+#include "frameworks/libPramoxOSX/src/SocketLink.h"
+
+#include "frameworks/libPramoxOSX/src/AllMessages.h"
+#include "frameworks/libPramoxOSX/src/Log.h"
+
+#include <cerrno>
+
+#include <poll.h>
+#include <sys/socket.h>
+
+namespace pramox {
+
+namespace {
+constexpr std::size_t ReadChunk = 64 * 1024;
+}
+
+std::unique_ptr<SocketLink> SocketLink::open(const sockaddr_in &address,
+                                             std::shared_ptr<EventQueue> queue,
+                                             std::shared_ptr<FrameReceiver> frames)
+{
+    Fd socket = connectTo(address);
+    if (!socket.valid()) {
+        logLine("the class service at " + addressText(address) + " cannot be reached");
+        return nullptr;
+    }
+    return std::make_unique<SocketLink>(
+        address, std::move(queue), std::move(frames), std::move(socket));
+}
+
+SocketLink::SocketLink(const sockaddr_in &address,
+                       std::shared_ptr<EventQueue> queue,
+                       std::shared_ptr<FrameReceiver> frames,
+                       Fd socket)
+    : m_address(address)
+    , m_queue(std::move(queue))
+    , m_frames(std::move(frames))
+    , m_socket(std::move(socket))
+{
+    m_thread = std::thread([this] { run(); });
+}
+
+SocketLink::~SocketLink()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_changed.notify_all();
+    m_waker.wake();
+    m_thread.join();
+}
+
+void SocketLink::shutdownLocked()
+{
+    if (m_socket.valid())
+        ::shutdown(m_socket.get(), SHUT_RDWR);
+}
+
+Message SocketLink::call(const Message &request)
+{
+    std::lock_guard callLock(m_callMutex);
+    std::string bytes;
+    appendFrame(bytes, request);
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_up || m_stopping)
+            return reply(false);
+        m_reply.reset();
+        m_awaiting = true;
+    }
+    bool sent = false;
+    {
+        std::lock_guard sendLock(m_sendMutex);
+        sent = m_socket.valid() && sendAll(m_socket.get(), bytes);
+    }
+    std::unique_lock lock(m_mutex);
+    const bool answered = sent && m_changed.wait_for(lock, CallTimeout, [this] {
+        return m_reply.has_value() || !m_up || m_stopping;
+    });
+    m_awaiting = false;
+    if (m_reply) {
+        Message answer = std::move(*m_reply);
+        m_reply.reset();
+        return answer;
+    }
+    if (!answered && m_up && !m_stopping) {
+        // A reply that comes later would answer the next call: start the line afresh.
+        logLine("the class service did not answer in time; the line is reconnecting");
+        shutdownLocked();
+    }
+    return reply(false);
+}
+
+bool SocketLink::sendFrame(FrameKind, const PicturePtr &)
+{
+    return false;
+}
+
+void SocketLink::cut()
+{
+    std::lock_guard lock(m_mutex);
+    m_held = true;
+    shutdownLocked();
+}
+
+void SocketLink::letBack()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_held = false;
+    }
+    m_changed.notify_all();
+}
+
+void SocketLink::run()
+{
+    for (;;) {
+        int fd = -1;
+        {
+            std::unique_lock lock(m_mutex);
+            if (m_stopping)
+                return;
+            if (!m_up) {
+                m_changed.wait_for(lock, RetryInterval, [this] { return m_stopping; });
+                if (m_stopping)
+                    return;
+                if (m_held)
+                    continue;
+                lock.unlock();
+                if (reconnect())
+                    m_queue->post(msg::EvLineBack{});
+                continue;
+            }
+            fd = m_socket.get();
+        }
+        pollfd fds[2] = {{fd, POLLIN, 0}, {m_waker.fd(), POLLIN, 0}};
+        const int ready = ::poll(fds, 2, -1);
+        if (ready < 0 && errno != EINTR) {
+            lineLost();
+            continue;
+        }
+        if (fds[1].revents != 0)
+            m_waker.drain();
+        if (fds[0].revents != 0 && !readSocket(fd))
+            lineLost();
+    }
+}
+
+bool SocketLink::readSocket(int fd)
+{
+    char buffer[ReadChunk];
+    const ssize_t got = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (got < 0)
+        return errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK;
+    if (got == 0) {
+        if (m_reader.midFrame())
+            logLine("the class service's line ended inside a frame; the rest is dropped");
+        return false;
+    }
+    m_reader.add(buffer, static_cast<std::size_t>(got));
+    std::string frame;
+    while (m_reader.next(frame))
+        take(frame);
+    if (m_reader.failed()) {
+        logLine("the class service sent a frame longer than the limit; the line is reconnecting");
+        return false;
+    }
+    return true;
+}
+
+void SocketLink::take(std::string &frame)
+{
+    Message message;
+    if (!decodeMessage(frame, message)) {
+        logLine("dropped a malformed frame from the class service");
+        return;
+    }
+    if (!isAnswer(message.type())) {
+        m_queue->post(std::move(message));
+        return;
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_awaiting || m_reply) {
+            logLine("dropped an answer of the class service that no call waits for");
+            return;
+        }
+        m_reply = std::move(message);
+    }
+    m_changed.notify_all();
+}
+
+void SocketLink::lineLost()
+{
+    {
+        std::lock_guard sendLock(m_sendMutex);
+        std::lock_guard lock(m_mutex);
+        m_socket.reset();
+        m_up = false;
+        m_reader = FrameReader();
+    }
+    m_changed.notify_all();
+    m_queue->post(msg::EvLineLost{});
+}
+
+bool SocketLink::reconnect()
+{
+    Fd socket = connectTo(m_address);
+    if (!socket.valid())
+        return false;
+    std::lock_guard sendLock(m_sendMutex);
+    std::lock_guard lock(m_mutex);
+    if (m_stopping || m_held)
+        return false;
+    m_socket = std::move(socket);
+    m_up = true;
+    return true;
+}
+
+} // namespace pramox

@@ -1,0 +1,89 @@
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+// The class service program and two client processes on this machine: what one client writes
+// reaches the other.
+
+namespace {
+
+struct ServiceProgram
+{
+    QProcess process;
+    QString address;
+    QString teacherCode;
+    QStringList studentCodes;
+
+    ~ServiceProgram()
+    {
+        process.terminate();
+        if (!process.waitForFinished(5000))
+            process.kill();
+    }
+
+    // Starts the program and reads its address and codes; false when they do not come.
+    bool start(int students)
+    {
+        process.start(ORV_CLASSD_PATH, {"--port", "0", "--students", QString::number(students)});
+        if (!process.waitForStarted(5000))
+            return false;
+        const QRegularExpression listening(R"(^orvandale-classd listening on (127\.0\.0\.1:\d+)$)");
+        const QRegularExpression code(R"(^(teacher|student \d+): (\S+)$)");
+        while (studentCodes.size() < students || teacherCode.isEmpty()) {
+            if (!process.canReadLine() && !process.waitForReadyRead(5000))
+                return false;
+            while (process.canReadLine()) {
+                const QString line = QString::fromUtf8(process.readLine()).trimmed();
+                if (const auto m = listening.match(line); m.hasMatch())
+                    address = m.captured(1);
+                else if (const auto m = code.match(line); m.hasMatch()) {
+                    if (m.captured(1) == "teacher")
+                        teacherCode = m.captured(2);
+                    else
+                        studentCodes << m.captured(2);
+                }
+            }
+        }
+        return !address.isEmpty();
+    }
+};
+
+} // namespace
+
+TEST(ProcessClassTest, RoomDataWrittenByOneClientProcessReachesTheOther)
+{
+    ServiceProgram service;
+    ASSERT_TRUE(service.start(2));
+    EXPECT_TRUE(service.teacherCode.contains("service=" + service.address));
+    EXPECT_TRUE(service.teacherCode.contains("role=teacher"));
+    EXPECT_TRUE(service.studentCodes[1].contains("role=student"));
+
+    QProcess student;
+    student.start(ORV_CLASS_TEST_CLIENT_PATH,
+                  {service.studentCodes[0], "wait", "lesson.topic", "fractions"});
+    ASSERT_TRUE(student.waitForStarted(5000));
+    QProcess teacher;
+    teacher.start(ORV_CLASS_TEST_CLIENT_PATH,
+                  {service.teacherCode, "write", "lesson.topic", "fractions"});
+    ASSERT_TRUE(teacher.waitForStarted(5000));
+
+    ASSERT_TRUE(teacher.waitForFinished(30000));
+    EXPECT_EQ(teacher.exitCode(), 0) << teacher.readAllStandardError().toStdString();
+    ASSERT_TRUE(student.waitForFinished(30000));
+    EXPECT_EQ(student.exitCode(), 0) << student.readAllStandardError().toStdString();
+    EXPECT_EQ(student.readAllStandardOutput().trimmed().toStdString(),
+              "saw lesson.topic=fractions");
+}
+
+TEST(ProcessClassTest, ClientWithAnAlteredCodeCannotEnter)
+{
+    ServiceProgram service;
+    ASSERT_TRUE(service.start(1));
+    QString claimed = service.studentCodes[0];
+    claimed.replace("role=student", "role=teacher");
+    QProcess client;
+    client.start(ORV_CLASS_TEST_CLIENT_PATH, {claimed, "write", "k", "v"});
+    ASSERT_TRUE(client.waitForFinished(30000));
+    EXPECT_EQ(client.exitCode(), 3);
+}

@@ -1,0 +1,196 @@
+#include "frameworks/site/src/SiteServer.h"
+
+#include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
+#include "frameworks/site/src/SiteForm.h"
+#include "platform/AppVersion.h"
+#include "platform/StandardFolders.h"
+
+#include <QFile>
+#include <QHostAddress>
+#include <QHttpServer>
+#include <QHttpServerRequest>
+#include <QHttpServerResponse>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+namespace {
+
+using Status = QHttpServerResponse::StatusCode;
+
+// Room for the form's other parts and headers beside its file.
+constexpr qint64 FormOverhead = 64 * 1024;
+
+QHttpServerResponse plain(const QByteArray &text, Status status = Status::Ok)
+{
+    return QHttpServerResponse("text/plain; charset=utf-8", text, status);
+}
+
+QHttpServerResponse badRequest(const QByteArray &why)
+{
+    return plain(why, Status::BadRequest);
+}
+
+bool isStoredName(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[0-9a-f]{32}$"));
+    return pattern.match(name).hasMatch();
+}
+
+} // namespace
+
+SiteServer::SiteServer(QObject *parent)
+    : QObject(parent)
+    , m_server(std::make_unique<QHttpServer>())
+    , m_folder(std::make_unique<QTemporaryDir>(StandardFolders::privateTemporaryFolder()
+                                               + "/site-XXXXXX"))
+    , m_versionFile{{"version", AppVersion::bundleVersion()}}
+{
+    using Method = QHttpServerRequest::Method;
+    m_server->route(VersionFilePath, Method::Get, [this] {
+        return QHttpServerResponse("application/json",
+                                   QJsonDocument(m_versionFile).toJson(QJsonDocument::Compact));
+    });
+    for (const char *path : {"/info/upload/deal", "/info/upload/doc"}) {
+        m_server->route(path, Method::Post, [this](const QHttpServerRequest &request) {
+            return uploadPicture(request);
+        });
+    }
+    m_server->route("/info/download/doc", Method::Get, [this](const QHttpServerRequest &request) {
+        return downloadPicture(
+            m_pictures.value(request.query().queryItemValue("imageKey", QUrl::FullyDecoded)));
+    });
+    m_server->route(
+        "/files/<arg>", Method::Get, [this](const QString &name) { return downloadPicture(name); });
+    m_server->route("/traupload", Method::Post, [this](const QHttpServerRequest &request) {
+        return uploadArchive(request);
+    });
+    m_server->route("/api/clientDiagnosis",
+                    Method::Post,
+                    [this](const QHttpServerRequest &request) { return fileReport(request); });
+}
+
+SiteServer::~SiteServer() = default;
+
+bool SiteServer::listen()
+{
+    if (!m_folder->isValid())
+        return false;
+    const quint16 port = m_server->listen(QHostAddress::LocalHost, 0);
+    if (port == 0)
+        return false;
+    m_baseUrl = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port));
+    return true;
+}
+
+QUrl SiteServer::address(const QString &path) const
+{
+    if (m_baseUrl.isEmpty())
+        return {};
+    return QUrl(m_baseUrl.toString() + path);
+}
+
+void SiteServer::publishSiteSettings() const
+{
+    pramox::setSiteSetting("pic.server.address", m_baseUrl.toString().toStdString());
+    pramox::setSiteSetting("diagnose.upload.url", diagnoseUploadUrl().toString().toStdString());
+    pramox::setSiteSetting("web.api.url", webApiUrl().toString().toStdString());
+}
+
+QString SiteServer::randomName()
+{
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    return QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char *>(words), sizeof words).toHex());
+}
+
+QHttpServerResponse SiteServer::uploadPicture(const QHttpServerRequest &request)
+{
+    if (request.body().size() > m_pictureLimit + FormOverhead)
+        return badRequest("the picture is too large");
+    const auto form = SiteForm::read(request.value("Content-Type"), request.body());
+    if (!form)
+        return badRequest("not a form");
+    const SiteForm::Part *file = SiteForm::find(*form, "file");
+    if (!file || !file->hasFileName || file->data.isEmpty())
+        return badRequest("the form has no picture");
+    if (file->data.size() > m_pictureLimit)
+        return badRequest("the picture is too large");
+    const SiteForm::Part *keyPart = SiteForm::find(*form, "imageKey");
+    const QString name = randomName();
+    const QString key
+        = keyPart && !keyPart->data.isEmpty() ? QString::fromUtf8(keyPart->data) : name;
+    QFile stored(m_folder->filePath(name));
+    if (!stored.open(QIODevice::WriteOnly) || stored.write(file->data) != file->data.size()) {
+        stored.remove();
+        return plain("cannot store the picture", Status::InternalServerError);
+    }
+    m_pictures.insert(key, name);
+    const QJsonArray data{address("/files/" + name).toString(),
+                          m_baseUrl.toString() + "/info/download/doc?imageKey="
+                              + QString::fromLatin1(QUrl::toPercentEncoding(key))};
+    return QHttpServerResponse(QJsonObject{{"code", 200}, {"data", data}});
+}
+
+QHttpServerResponse SiteServer::downloadPicture(const QString &name) const
+{
+    if (!isStoredName(name))
+        return plain("not here", Status::NotFound);
+    QFile file(m_folder->filePath(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return plain("not here", Status::NotFound);
+    return QHttpServerResponse("image/jpeg", file.readAll());
+}
+
+QHttpServerResponse SiteServer::uploadArchive(const QHttpServerRequest &request)
+{
+    if (request.body().size() > m_archiveLimit + FormOverhead)
+        return badRequest("the archive is too large");
+    const auto form = SiteForm::read(request.value("Content-Type"), request.body());
+    if (!form)
+        return badRequest("not a form");
+    const SiteForm::Part *file = SiteForm::find(*form, "file1");
+    if (!file || !file->hasFileName || file->data.isEmpty())
+        return badRequest("the form has no archive");
+    if (file->data.size() > m_archiveLimit)
+        return badRequest("the archive is too large");
+    m_archives.append(file->data);
+    return plain(address("/traces/" + randomName() + ".zip").toString().toUtf8());
+}
+
+QHttpServerResponse SiteServer::fileReport(const QHttpServerRequest &request)
+{
+    if (request.body().size() > MaximumReportBytes)
+        return badRequest("the report is too large");
+    QXmlStreamReader xml(request.body());
+    Report report;
+    bool root = false;
+    bool file = false;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("clientDiagnosis")) {
+            root = true;
+            report.siteId = xml.attributes().value("siteid").toString();
+            report.userId = xml.attributes().value("userid").toString();
+            report.confId = xml.attributes().value("confid").toString();
+        } else if (xml.name() == QLatin1String("username")) {
+            report.userName = xml.readElementText();
+        } else if (xml.name() == QLatin1String("desc")) {
+            report.desc = xml.readElementText();
+        } else if (xml.name() == QLatin1String("file")) {
+            report.file = xml.readElementText();
+            file = true;
+        }
+    }
+    const char *answer = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><result>%1</result>";
+    if (xml.hasError() || !root || !file || report.file.isEmpty())
+        return QHttpServerResponse(
+            "text/xml", QByteArray(answer).replace("%1", "fail"), Status::BadRequest);
+    m_reports.append(report);
+    return QHttpServerResponse("text/xml", QByteArray(answer).replace("%1", "ok"));
+}

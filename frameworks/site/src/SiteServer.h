@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <algorithm>
+#include <memory>
+
+class QHttpServer;
+class QHttpServerRequest;
+class QHttpServerResponse;
+class QTemporaryDir;
+
+// The local stand-in for the class site's web servers, on 127.0.0.1 at a free port: the version
+// file, the picture server (upload under a random name, download), the diagnostic archive upload
+// and the diagnosis report. What it is sent stays in a private folder of its own, removed with it.
+class SiteServer : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr const char *VersionFilePath = "/download/orvandale/config/mac/mac.ver";
+    static constexpr qint64 MaximumPictureBytes = 50 * 1024 * 1024;
+    static constexpr qint64 MaximumArchiveBytes = 256 * 1024 * 1024;
+    static constexpr qint64 MaximumReportBytes = 1024 * 1024;
+    // Lowers the caps on pictures and archives (tests).
+    void setMaximumFormBytes(qint64 bytes)
+    {
+        m_pictureLimit = std::min(bytes, MaximumPictureBytes);
+        m_archiveLimit = std::min(bytes, MaximumArchiveBytes);
+    }
+
+    // A diagnosis report as the site read it.
+    struct Report
+    {
+        QString siteId;
+        QString userId;
+        QString confId;
+        QString userName;
+        QString desc;
+        QString file;
+    };
+
+    explicit SiteServer(QObject *parent = nullptr);
+    ~SiteServer() override;
+
+    // Listens on 127.0.0.1 at a free port; false when it cannot.
+    bool listen();
+    // http://127.0.0.1:<port>; empty before listen().
+    QUrl baseUrl() const { return m_baseUrl; }
+    QUrl versionFileUrl() const { return address(VersionFilePath); }
+    QUrl diagnoseUploadUrl() const { return address("/traupload"); }
+    QUrl webApiUrl() const { return address("/api/clientDiagnosis"); }
+    // Hands the addresses to the embedded class service as site settings, which it pushes to
+    // every client that joins: "pic.server.address", "diagnose.upload.url", "web.api.url".
+    void publishSiteSettings() const;
+
+    // The version file served; by default it names the running version.
+    QJsonObject versionFile() const { return m_versionFile; }
+    void setVersionFile(const QJsonObject &file) { m_versionFile = file; }
+
+    // What arrived: stored picture names, archives (their bytes) and reports, in order.
+    int pictureCount() const { return m_pictures.size(); }
+    QList<QByteArray> archives() const { return m_archives; }
+    QList<Report> reports() const { return m_reports; }
+
+private:
+    QUrl address(const QString &path) const;
+    QHttpServerResponse uploadPicture(const QHttpServerRequest &request);
+    QHttpServerResponse downloadPicture(const QString &name) const;
+    QHttpServerResponse uploadArchive(const QHttpServerRequest &request);
+    QHttpServerResponse fileReport(const QHttpServerRequest &request);
+    // A fresh random name for something stored: 32 hexadecimal digits.
+    static QString randomName();
+
+    std::unique_ptr<QHttpServer> m_server;
+    std::unique_ptr<QTemporaryDir> m_folder;
+    QUrl m_baseUrl;
+    QJsonObject m_versionFile;
+    QMap<QString, QString> m_pictures; // image key -> stored name
+    QList<QByteArray> m_archives;
+    QList<Report> m_reports;
+    qint64 m_pictureLimit = MaximumPictureBytes;
+    qint64 m_archiveLimit = MaximumArchiveBytes;
+};

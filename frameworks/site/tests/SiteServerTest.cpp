@@ -1,0 +1,144 @@
+#include "frameworks/site/src/SiteServer.h"
+#include "platform/AppVersion.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Answer
+{
+    int status = 0;
+    QByteArray body;
+};
+
+class SiteServerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(site.listen()); }
+
+    Answer wait(QNetworkReply *reply)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([reply] { return reply->isFinished(); }, 20000));
+        Answer answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                      reply->readAll()};
+        reply->deleteLater();
+        return answer;
+    }
+    Answer get(const QString &path)
+    {
+        return wait(manager.get(QNetworkRequest(QUrl(site.baseUrl().toString() + path))));
+    }
+    Answer post(const QString &path, const QByteArray &type, const QByteArray &body)
+    {
+        QNetworkRequest request(QUrl(site.baseUrl().toString() + path));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, type);
+        return wait(manager.post(request, body));
+    }
+    static QByteArray pictureForm(const QByteArray &key, const QByteArray &bytes)
+    {
+        QByteArray body
+            = "\r\n--b\r\nContent-Disposition: form-data; name=\"imageKey\"\r\n\r\n" + key;
+        if (!bytes.isNull())
+            body
+                += "\r\n--b\r\nContent-Disposition: form-data; name=\"file\";filename=\"p.jpg\"\r\n"
+                   "Content-Type: image/jpeg\r\n\r\n"
+                   + bytes;
+        return body + "\r\n--b--\r\n";
+    }
+
+    SiteServer site;
+    QNetworkAccessManager manager;
+};
+
+} // namespace
+
+TEST_F(SiteServerTest, ServesTheRunningVersionByDefault)
+{
+    EXPECT_TRUE(site.baseUrl().toString().startsWith("http://127.0.0.1:"));
+    const Answer answer = get(SiteServer::VersionFilePath);
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(QJsonDocument::fromJson(answer.body).object().value("version").toString(),
+              AppVersion::bundleVersion());
+    site.setVersionFile({{"version", "9.0.0"}});
+    EXPECT_EQ(QJsonDocument::fromJson(get(SiteServer::VersionFilePath).body).object(),
+              (QJsonObject{{"version", "9.0.0"}}));
+}
+
+TEST_F(SiteServerTest, StoresAPictureUnderARandomNameAndGivesTwoAddresses)
+{
+    const Answer answer = post(
+        "/info/upload/doc", "multipart/form-data; boundary=b", pictureForm("K/1 ?", "jpeg bytes"));
+    ASSERT_EQ(answer.status, 200);
+    const QJsonObject reply = QJsonDocument::fromJson(answer.body).object();
+    const QStringList addresses = reply.value("data").toVariant().toStringList();
+    ASSERT_EQ(addresses.size(), 2);
+    for (const QString &address : addresses) {
+        ASSERT_TRUE(address.startsWith(site.baseUrl().toString())) << address.toStdString();
+        const Answer picture = get(address.mid(site.baseUrl().toString().size()));
+        EXPECT_EQ(picture.status, 200);
+        EXPECT_EQ(picture.body, "jpeg bytes");
+    }
+    EXPECT_FALSE(addresses.first().contains("K"));
+    EXPECT_EQ(get("/info/download/doc?imageKey=K%2F1%20%3F").body, "jpeg bytes");
+    EXPECT_EQ(get("/info/download/doc?imageKey=other").status, 404);
+    EXPECT_EQ(get("/files/..%2F..%2Fetc%2Fpasswd").status, 404);
+}
+
+TEST_F(SiteServerTest, BadFormsGet400AndNothingIsStored)
+{
+    const struct
+    {
+        const char *why;
+        QByteArray type;
+        QByteArray body;
+    } cases[] = {
+        {"no file part", "multipart/form-data; boundary=b", pictureForm("k", QByteArray())},
+        {"empty file", "multipart/form-data; boundary=b", pictureForm("k", "")},
+        {"no closing delimiter",
+         "multipart/form-data; boundary=b",
+         pictureForm("k", "x").chopped(4)},
+        {"not a form", "application/json", "{}"},
+        {"too large", "multipart/form-data; boundary=b", pictureForm("k", QByteArray(1001, 'x'))},
+    };
+    site.setMaximumFormBytes(1000);
+    for (const auto &c : cases) {
+        EXPECT_EQ(post("/info/upload/deal", c.type, c.body).status, 400) << c.why;
+        EXPECT_EQ(post("/traupload", c.type, c.body).status, 400) << c.why;
+    }
+    EXPECT_EQ(site.pictureCount(), 0);
+    EXPECT_TRUE(site.archives().isEmpty());
+}
+
+TEST_F(SiteServerTest, TakesAnArchiveAndAReport)
+{
+    const QByteArray form = "\r\n--B\r\nContent-Disposition: form-data; name=\"file1\"; "
+                            "filename=\"diagnose.zip\"\r\nContent-Type:application/x-zip-compressed"
+                            "\r\n\r\nPK zip\r\n--B--\r\n";
+    const Answer upload = post("/traupload", "multipart/form-data; boundary=B", form);
+    EXPECT_EQ(upload.status, 200);
+    EXPECT_TRUE(upload.body.startsWith(site.baseUrl().toString().toUtf8() + "/traces/"));
+    EXPECT_EQ(site.archives(), QList<QByteArray>{"PK zip"});
+
+    const Answer report = post("/api/clientDiagnosis",
+                               "text/xml",
+                               "<?xml version=\"1.0\"?><clientDiagnosis siteid=\"3\" userid=\"4\" "
+                               "confid=\"c\"><username><![CDATA[n]]></username><desc><![CDATA[d]]>"
+                               "</desc><file type=\"log\"><![CDATA["
+                                   + upload.body + "]]></file></clientDiagnosis>");
+    EXPECT_EQ(report.status, 200);
+    EXPECT_TRUE(report.body.contains("<result>ok</result>"));
+    ASSERT_EQ(site.reports().size(), 1);
+    EXPECT_EQ(site.reports().first().file, QString::fromUtf8(upload.body));
+    EXPECT_EQ(site.reports().first().desc, "d");
+
+    const Answer bad = post("/api/clientDiagnosis", "text/xml", "<clientDiagnosis><file>");
+    EXPECT_EQ(bad.status, 400);
+    EXPECT_TRUE(bad.body.contains("<result>fail</result>"));
+    EXPECT_EQ(site.reports().size(), 1);
+}

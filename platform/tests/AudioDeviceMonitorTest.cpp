@@ -1,0 +1,131 @@
+#include "platform/AudioDeviceMonitor.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QTest>
+#include <QThread>
+
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A sound system played by the test: default devices it names, and changes it reports from a
+// thread of its own.
+class ScriptedBackend : public AudioDeviceBackend
+{
+public:
+    bool server = true;
+    AudioDeviceState defaults[2]
+        = {{"mic", 0.5, "analog-input"}, {"speakers", 0.8, "analog-output"}};
+
+    bool start(Changed changed) override
+    {
+        m_changed = std::move(changed);
+        return server;
+    }
+    std::optional<AudioDeviceState> defaultDevice(int kind) override
+    {
+        if (!server)
+            return std::nullopt;
+        return defaults[kind];
+    }
+    // Reports the change from another thread, as the sound server's client does.
+    void report(int kind, const AudioDeviceState &state)
+    {
+        if (m_changed)
+            std::thread([this, kind, state] { m_changed(kind, state); }).join();
+    }
+
+private:
+    Changed m_changed;
+};
+
+class AudioDeviceMonitorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        AudioDeviceMonitor::shared().setBackend(backend);
+        NotificationCenter::defaultCenter().addObserver(
+            &context, NotificationNames::AudioDeviceChange, [this](const QVariantMap &info) {
+                posted.append(info.value("type").toString() + ":"
+                              + QString::number(info.value("audio").toInt()));
+                onMainThread
+                    = onMainThread
+                      && QThread::currentThread() == QCoreApplication::instance()->thread();
+            });
+    }
+    void TearDown() override { AudioDeviceMonitor::shared().setBackend(nullptr); }
+
+    void settle() { QTest::qWait(20); }
+
+    std::shared_ptr<ScriptedBackend> backend = std::make_shared<ScriptedBackend>();
+    QObject context;
+    QStringList posted;
+    bool onMainThread = true;
+};
+
+} // namespace
+
+TEST_F(AudioDeviceMonitorTest, ChangesOfTheWatchedDevicesArePostedOnTheMainThread)
+{
+    AudioDeviceMonitor &monitor = AudioDeviceMonitor::shared();
+    monitor.watchDefaultDevice(AudioDeviceMonitor::Input);
+    monitor.watchDefaultDevice(AudioDeviceMonitor::Output);
+
+    backend->report(1, {"speakers", 0.6, "analog-output"});
+    backend->report(0, {"mic", 0.5, "headset-input"});
+    // Both at once, and a report that changes nothing.
+    backend->report(1, {"speakers", 0.7, "headphones"});
+    backend->report(1, {"speakers", 0.7, "headphones"});
+    settle();
+
+    EXPECT_EQ(posted, QStringList({"volume:1", "number:0", "volume:1", "number:1"}));
+    EXPECT_TRUE(onMainThread);
+}
+
+TEST_F(AudioDeviceMonitorTest, OnlyTheDeviceThatWasTheDefaultIsWatched)
+{
+    AudioDeviceMonitor &monitor = AudioDeviceMonitor::shared();
+    // Nothing is watched before it is asked for.
+    backend->report(1, {"speakers", 0.1, "analog-output"});
+    monitor.watchDefaultDevice(AudioDeviceMonitor::Output);
+    backend->defaults[1] = {"hdmi", 1.0, "hdmi-output"};
+    // A second call keeps the first device.
+    monitor.watchDefaultDevice(AudioDeviceMonitor::Output);
+    backend->report(1, {"hdmi", 0.3, "hdmi-output"});
+    backend->report(1, {"speakers", 0.2, "analog-output"});
+    settle();
+    EXPECT_EQ(posted, QStringList({"volume:1"}));
+}
+
+TEST_F(AudioDeviceMonitorTest, VolumesOutsideZeroToOneReadAsZero)
+{
+    const struct
+    {
+        double reported;
+        float read;
+    } cases[] = {{1.0, 1.0f}, {0.25, 0.25f}, {0.0, 0.0f}, {1.5, 0.0f}, {-0.1, 0.0f}};
+    for (const auto &c : cases) {
+        backend->defaults[1].volume = c.reported;
+        EXPECT_FLOAT_EQ(AudioDeviceMonitor::shared().volume(AudioDeviceMonitor::Output), c.read)
+            << c.reported;
+    }
+    EXPECT_FLOAT_EQ(AudioDeviceMonitor::shared().volume(7), 0.0f);
+}
+
+TEST_F(AudioDeviceMonitorTest, WithoutASoundServerNothingIsWatchedOrPosted)
+{
+    backend->server = false;
+    AudioDeviceMonitor &monitor = AudioDeviceMonitor::shared();
+    monitor.watchDefaultDevice(AudioDeviceMonitor::Output);
+    EXPECT_FALSE(monitor.isWatching(AudioDeviceMonitor::Output));
+    EXPECT_FLOAT_EQ(monitor.volume(AudioDeviceMonitor::Output), 0.0f);
+    backend->report(1, {"speakers", 0.1, "analog-output"});
+    settle();
+    EXPECT_TRUE(posted.isEmpty());
+}
