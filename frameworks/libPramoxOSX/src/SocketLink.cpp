@@ -91,9 +91,23 @@ Message SocketLink::call(const Message &request)
     return reply(false);
 }
 
-bool SocketLink::sendFrame(FrameKind, const PicturePtr &)
+bool SocketLink::sendFrame(FrameKind kind, const PicturePtr &picture)
 {
-    return false;
+    if (!picture)
+        return false;
+    std::string bytes;
+    appendPicture(bytes, RoutedFrame{kind, 0, 0, picture});
+    // A picture never waits for another send: while a request or another picture goes out, this
+    // one is dropped, as a slow line drops frames.
+    std::unique_lock sendLock(m_sendMutex, std::try_to_lock);
+    if (!sendLock.owns_lock())
+        return false;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_up || m_stopping)
+            return false;
+    }
+    return m_socket.valid() && sendAll(m_socket.get(), bytes);
 }
 
 void SocketLink::cut()
@@ -159,8 +173,13 @@ bool SocketLink::readSocket(int fd)
     }
     m_reader.add(buffer, static_cast<std::size_t>(got));
     std::string frame;
-    while (m_reader.next(frame))
-        take(frame);
+    bool picture = false;
+    while (m_reader.next(frame, picture)) {
+        if (picture)
+            takePicture(frame);
+        else
+            take(frame);
+    }
     if (m_reader.failed()) {
         logLine("the class service sent a frame longer than the limit; the line is reconnecting");
         return false;
@@ -188,6 +207,17 @@ void SocketLink::take(std::string &frame)
         m_reply = std::move(message);
     }
     m_changed.notify_all();
+}
+
+void SocketLink::takePicture(const std::string &frame)
+{
+    RoutedFrame routed;
+    if (const char *fault = decodePicture(frame, routed)) {
+        logLine(std::string("dropped a picture from the class service: ") + fault);
+        return;
+    }
+    if (m_frames)
+        m_frames->receive(routed);
 }
 
 void SocketLink::lineLost()
