@@ -31,15 +31,29 @@ void CameraFeed::start(const Ask &ask,
         fps = DefaultFps;
     m_running = true;
     m_capturing = true;
-    if (ask && ask(this, width, height, fps)) {
-        m_release = std::move(release);
-        return;
+    {
+        std::lock_guard lock(m_frameMutex);
+        m_lastCaptured = std::chrono::steady_clock::now();
     }
-    m_capturing = false;
+    if (ask && ask(this, width, height, fps))
+        m_release = std::move(release);
+    else
+        m_capturing = false;
     // The test pattern's label is drawn here, on the caller's thread, where fonts may be used.
     auto pattern = std::make_shared<const TestPattern>(width, height, label);
-    m_pattern.start(std::chrono::milliseconds(1000 / fps),
-                    [this, pattern](uint64_t tick) { m_output(pattern->paint(tick)); });
+    m_pattern.start(std::chrono::milliseconds(1000 / fps), [this, pattern](uint64_t tick) {
+        std::lock_guard lock(m_frameMutex);
+        if (m_capturing && std::chrono::steady_clock::now() - m_lastCaptured < CaptureGrace)
+            return;
+        m_output(pattern->paint(tick));
+    });
+}
+
+bool CameraFeed::synthetic() const
+{
+    std::lock_guard lock(m_frameMutex);
+    return m_pattern.running()
+           && (!m_capturing || std::chrono::steady_clock::now() - m_lastCaptured >= CaptureGrace);
 }
 
 void CameraFeed::stop()
@@ -70,6 +84,7 @@ CameraFeed::OnVideoCaptureData(const VideoDisPlayParam *param, const uint8_t *da
     PicturePtr picture = pictureFromCamera(*param, data, length, m_applyMirrorFlip);
     if (!picture)
         return -1;
+    m_lastCaptured = std::chrono::steady_clock::now();
     m_output(picture);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "frameworks/libPramoxOSX/src/VideoFrame.h"
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -13,9 +14,12 @@ namespace pramox {
 
 // One camera's pictures. The feed first asks the client to capture into it (the client then
 // hands it every frame, record and I420 bytes, on the client's capture thread); when the client
-// will not, it paints the synthetic test pattern with the label on a thread of its own. Either
-// way each frame becomes one packed picture, handed to the output on that thread. Frames handed
-// over while the feed is stopped, and frames that do not match their record, are dropped.
+// will not, it paints the synthetic test pattern with the label on a thread of its own. A client
+// that agreed to capture but hands nothing over for CaptureGrace (a camera that never starts or
+// stalls) gets the test pattern too, until its frames come again: the user's video never stays
+// blank. Either way each frame becomes one packed picture, handed to the output on that thread.
+// Frames handed over while the feed is stopped, and frames that do not match their record, are
+// dropped.
 class CameraFeed : public IVideoDataSink
 {
 public:
@@ -29,6 +33,7 @@ public:
     static constexpr int32_t DefaultWidth = 640;
     static constexpr int32_t DefaultHeight = 480;
     static constexpr int32_t DefaultFps = 15;
+    static constexpr std::chrono::milliseconds CaptureGrace{1000};
 
     explicit CameraFeed(Output output);
     ~CameraFeed() override;
@@ -45,7 +50,9 @@ public:
     // Returns once no frame goes to the output any more.
     void stop();
     bool running() const { return m_running; }
-    bool synthetic() const { return m_pattern.running(); }
+    // Whether the pictures are the test pattern's (the client does not capture, or has handed
+    // nothing over for CaptureGrace).
+    bool synthetic() const;
     // Whether the mirror and flip flags of the client's records turn the pictures.
     void setApplyMirrorFlip(bool apply) { m_applyMirrorFlip = apply; }
 
@@ -56,7 +63,8 @@ public:
 private:
     Output m_output;
     Release m_release;
-    std::mutex m_frameMutex; // held while a captured frame is converted and handed on
+    mutable std::mutex m_frameMutex; // held while a frame is made and handed on
+    std::chrono::steady_clock::time_point m_lastCaptured; // guarded by m_frameMutex
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_capturing{false};
     std::atomic<bool> m_applyMirrorFlip{false};

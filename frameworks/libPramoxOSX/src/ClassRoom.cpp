@@ -181,7 +181,11 @@ Message ClassRoom::handle(Member &caller, const Message &request)
         const auto &eject = request.as<msg::Eject>();
         return this->eject(caller, eject.userId, eject.bar);
     }
-    case msg::SetPresenter::Type:
+    case msg::SetPresenter::Type: {
+        Message answer = m_presence.handle(m_core, caller, request);
+        m_share.presenterChanged(m_core, m_presence.presenter(), m_classState.mediaToken());
+        return answer;
+    }
     case msg::AnnotationRight::Type:
     case msg::Topmost::Type:
     case msg::UpgradeClient::Type:
@@ -242,6 +246,8 @@ Message ClassRoom::handle(Member &caller, const Message &request)
     case msg::LodSkip::Type:
     case msg::LodPause::Type:
     case msg::LodStop::Type:
+    case msg::LodAdd::Type:
+    case msg::LodRemove::Type:
         return m_mediaFile.handle(m_core, caller, request, m_classState.mediaToken());
     case msg::AsBegin::Type:
     case msg::AsEnd::Type:

@@ -53,6 +53,9 @@ MediaFileArea::handle(RoomCore &core, Member &caller, const Message &request, Me
     case msg::LodStop::Type:
         id = request.as<msg::LodStop>().id;
         break;
+    case msg::LodAdd::Type:
+    case msg::LodRemove::Type:
+        return caller.teacherSide() ? resources(core, request, token) : reply(false);
     default:
         return reply(false);
     }
@@ -106,6 +109,30 @@ MediaFileArea::handle(RoomCore &core, Member &caller, const Message &request, Me
     }
 }
 
+msg::MediaFileState MediaFileArea::resource(const std::string &id)
+{
+    return {.id = id, .name = nameOf(id), .totalMs = TotalMs};
+}
+
+Message MediaFileArea::resources(RoomCore &core, const Message &request, MediaToken &token)
+{
+    if (const auto *add = request.find<msg::LodAdd>()) {
+        if (!validKey(add->id) || add->url.empty() || !validUrl(add->url)
+            || m_resources.count(add->id) || m_resources.size() >= MaxResources)
+            return reply(false);
+        m_resources.emplace(add->id, add->url);
+        core.sendAll(msg::EvLodResourceAdd{.file = resource(add->id)});
+        return reply(true);
+    }
+    const std::string &id = request.as<msg::LodRemove>().id;
+    if (m_resources.erase(id) == 0)
+        return reply(false);
+    if (m_playing && m_playing->id == id)
+        stop(core, token);
+    core.sendAll(msg::EvLodResourceRemove{.id = id});
+    return reply(true);
+}
+
 void MediaFileArea::stop(RoomCore &core, MediaToken &token)
 {
     core.sendAll(msg::EvLodStop{.file = state(positionAt(core.now()))});
@@ -126,6 +153,8 @@ bool MediaFileArea::relay(RoomCore &core, Member &sender, const PicturePtr &pict
 
 void MediaFileArea::welcome(RoomCore &core, Member &joiner)
 {
+    for (const auto &entry : m_resources)
+        core.sendTo(joiner.id(), msg::EvLodResourceAdd{.file = resource(entry.first)});
     if (!m_playing)
         return;
     const uint32_t at = positionAt(core.now());

@@ -4,6 +4,7 @@
 #include "frameworks/libPramoxOSX/src/MediaToken.h"
 #include "frameworks/libPramoxOSX/src/RoomCore.h"
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -13,7 +14,9 @@ namespace pramox {
 // one who started it (the player) holds the media token and sends its pictures, which everybody
 // gets as the auxiliary user's video. The position runs on the service's clock while the file
 // plays; every event carries the item with the position of that moment. A file that is not set
-// to repeat stops at its end; one that is starts again from the beginning.
+// to repeat stops at its end; one that is starts again from the beginning. The teacher side also
+// keeps the class's list of media files (LodAdd, LodRemove), which every member hears of, late
+// joiners included; removing the file that plays stops it.
 class MediaFileArea
 {
 public:
@@ -27,6 +30,8 @@ public:
 
     // The file's name: its id up to the first "*", else up to the last ".".
     static std::string nameOf(const std::string &id);
+    // Media files the class may play, at most this many.
+    static constexpr std::size_t MaxResources = 64;
 
 private:
     struct Playing
@@ -42,8 +47,11 @@ private:
     uint32_t positionAt(int64_t now) const;
     msg::MediaFileState state(uint32_t position) const;
     void stop(RoomCore &core, MediaToken &token);
+    Message resources(RoomCore &core, const Message &request, MediaToken &token);
+    static msg::MediaFileState resource(const std::string &id);
 
     std::optional<Playing> m_playing;
+    std::map<std::string, std::string> m_resources; // id to address
 };
 
 } // namespace pramox

@@ -66,6 +66,22 @@ struct LodStop
     void fields(auto &v) { v(id); }
 };
 
+// A media file the class may play, by its id and where it is.
+struct LodAdd
+{
+    static constexpr MsgType Type{1107};
+    std::string id{};
+    std::string url{};
+    void fields(auto &v) { v(id, url); }
+};
+
+struct LodRemove
+{
+    static constexpr MsgType Type{1108};
+    std::string id{};
+    void fields(auto &v) { v(id); }
+};
+
 // browser: a shared browser page instead of the screen
 struct AsBegin
 {
@@ -155,11 +171,27 @@ struct EvSpeaker
     void fields(auto &v) { v(open); }
 };
 
+struct EvLodResourceAdd
+{
+    static constexpr MsgType Type{1309};
+    MediaFileState file{};
+    void fields(auto &v) { v(file); }
+};
+
+struct EvLodResourceRemove
+{
+    static constexpr MsgType Type{1310};
+    std::string id{};
+    void fields(auto &v) { v(id); }
+};
+
 using MediaBodies = BodyList<ShareBegun,
                              LodStart,
                              LodSkip,
                              LodPause,
                              LodStop,
+                             LodAdd,
+                             LodRemove,
                              AsBegin,
                              AsEnd,
                              AsForceKey,
@@ -171,6 +203,8 @@ using MediaBodies = BodyList<ShareBegun,
                              EvAsBegin,
                              EvAsEnd,
                              EvAsForceKey,
-                             EvSpeaker>;
+                             EvSpeaker,
+                             EvLodResourceAdd,
+                             EvLodResourceRemove>;
 
 } // namespace pramox::msg

@@ -216,14 +216,14 @@ bool RoutineClient::LodStop(const std::string &id)
     return m_joined && ok(msg::LodStop{.id = id});
 }
 
-bool RoutineClient::LodAdd(const std::string &, const std::string &)
+bool RoutineClient::LodAdd(const std::string &id, const std::string &url)
 {
-    return false;
+    return m_joined && ok(msg::LodAdd{.id = id, .url = url});
 }
 
-bool RoutineClient::LodRemove(const std::string &)
+bool RoutineClient::LodRemove(const std::string &id)
 {
-    return false;
+    return m_joined && ok(msg::LodRemove{.id = id});
 }
 
 // --- screen sharing ------------------------------------------------------------------------------------
@@ -380,6 +380,21 @@ bool RoutineClient::deliverMedia(const Message &event)
         return true;
     case msg::EvLodStop::Type:
         deliverMediaFile(event.type(), event.as<msg::EvLodStop>().file);
+        return true;
+    case msg::EvLodResourceAdd::Type:
+        if (ILodEvent *lod = m_sinks.lod) {
+            const msg::MediaFileState &file = event.as<msg::EvLodResourceAdd>().file;
+            LiveodItem item;
+            item.m_type = 2; // a file the class keeps
+            item.m_id = file.id;
+            item.m_name = file.name;
+            item.m_totalTime = file.totalMs;
+            lod->OnLodResourceAdd(&item);
+        }
+        return true;
+    case msg::EvLodResourceRemove::Type:
+        if (ILodEvent *lod = m_sinks.lod)
+            lod->OnLodResourceRemove(event.as<msg::EvLodResourceRemove>().id);
         return true;
     default:
         return false;

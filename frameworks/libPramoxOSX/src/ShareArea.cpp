@@ -56,6 +56,12 @@ void ShareArea::memberLeft(RoomCore &core, int64_t userId, MediaToken &token)
         end(core, token);
 }
 
+void ShareArea::presenterChanged(RoomCore &core, int64_t presenter, MediaToken &token)
+{
+    if (m_sharer != 0 && m_sharer != presenter)
+        end(core, token);
+}
+
 void ShareArea::end(RoomCore &core, MediaToken &token)
 {
     core.sendAll(msg::EvAsEnd{.serial = m_serial});

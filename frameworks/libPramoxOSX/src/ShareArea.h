@@ -9,7 +9,7 @@ namespace pramox {
 // Screen sharing: the presenter begins a share and holds the media token for it; every member
 // hears OnAsBegin and OnAsEnd; the sharer's pictures go to everybody else, tagged with the share's
 // serial so that a client never shows a picture outside its share; a key-frame request reaches
-// the sharer. The share ends when its sharer ends it or leaves.
+// the sharer. The share ends when its sharer ends it, leaves or no longer presents.
 class ShareArea
 {
 public:
@@ -21,6 +21,8 @@ public:
     bool relay(RoomCore &core, Member &sender, const PicturePtr &picture);
     void welcome(RoomCore &core, Member &joiner);
     void memberLeft(RoomCore &core, int64_t userId, MediaToken &token);
+    // A share is its presenter's: it ends when somebody else presents.
+    void presenterChanged(RoomCore &core, int64_t presenter, MediaToken &token);
 
     int64_t sharer() const { return m_sharer; }
 

@@ -191,6 +191,16 @@ void MediaRecorder::item(const char *event, const LiveodItem *item)
         + std::to_string(item->m_position) + "/" + std::to_string(item->m_totalTime) + " "
         + std::to_string(item->m_repeat));
 }
+void MediaRecorder::OnLodResourceAdd(LiveodItem *item)
+{
+    this->item("OnLodResourceAdd", item);
+}
+
+void MediaRecorder::OnLodResourceRemove(const std::string &id)
+{
+    add("OnLodResourceRemove " + id);
+}
+
 void MediaRecorder::OnLodJoinConfirm(bool success)
 {
     add("OnLodJoinConfirm " + std::to_string(success));

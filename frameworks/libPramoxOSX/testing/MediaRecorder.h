@@ -110,8 +110,8 @@ public:
     void OnLodPause(LiveodItem *item) override;
     void OnLodStop(LiveodItem *item) override;
     void OnLodPlaying(LiveodItem *item) override;
-    void OnLodResourceAdd(LiveodItem *) override {}
-    void OnLodResourceRemove(const std::string &) override {}
+    void OnLodResourceAdd(LiveodItem *item) override;
+    void OnLodResourceRemove(const std::string &id) override;
 
     // IAsEvent
     void OnAsJoinConfirm(bool success) override;

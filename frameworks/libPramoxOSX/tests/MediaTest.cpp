@@ -1,3 +1,4 @@
+#include "frameworks/libPramoxOSX/src/CameraFeed.h"
 #include "frameworks/libPramoxOSX/src/ClassService.h"
 #include "frameworks/libPramoxOSX/src/FrameRelay.h"
 #include "frameworks/libPramoxOSX/src/VideoPreview.h"
@@ -505,3 +506,140 @@ TEST_F(MediaTest, BadShareFramesAreDroppedWithALogLineAndTheShareGoesOn)
 }
 
 } // namespace
+
+TEST_F(MediaTest, AShareEndsWhenItsSharerNoLongerPresents)
+{
+    Participant &ann = enter(2001, "Ann", "teacher");
+    Participant &bo = enter(3001, "Bo", "student");
+    MediaRecorder &annMedia = media(ann);
+    MediaRecorder &boMedia = media(bo);
+    annMedia.setScreen(redOverBlue(), 32, 16);
+    ASSERT_TRUE(ann->RoomSetPresentor(2001));
+    ASSERT_TRUE(ann->AsBegin(false));
+    ASSERT_TRUE(pumpUntil([&] { return boMedia.frames(-1) > 0; }));
+
+    ASSERT_TRUE(ann->RoomSetPresentor(3001));
+    pump();
+    EXPECT_TRUE(boMedia.has("OnAsEnd"));
+    EXPECT_TRUE(annMedia.has("OnAsEnd"));
+    EXPECT_EQ(bo->RoomDetectToken(), 0);
+    // The new presenter may share at once; the old one no longer.
+    EXPECT_FALSE(ann->AsBegin(false));
+    boMedia.setScreen(redOverBlue(), 32, 16);
+    ASSERT_TRUE(bo->AsBegin(false));
+    pump();
+    EXPECT_TRUE(annMedia.has("OnAsBegin 3001"));
+    EXPECT_TRUE(pumpUntil([&] { return annMedia.frames(-1) > 0; }));
+}
+
+TEST_F(MediaTest, ALateJoinerSeesTheShareAndTheMediaFileThatRun)
+{
+    Participant &ann = enter(2001, "Ann", "teacher");
+    MediaRecorder &annMedia = media(ann);
+    annMedia.setScreen(redOverBlue(), 32, 16);
+    const auto join = [&](int64_t id, const std::string &name) -> MediaRecorder & {
+        auto p = std::make_unique<Participant>();
+        p->client = std::make_unique<pramox::RoutineClient>(pramox::ClassService::embedded());
+        MediaRecorder &m = media(*p);
+        EXPECT_TRUE(p->client->Init(pramox::makeLaunchCode(ClassId, id, name, "student")));
+        EXPECT_TRUE(p->client->Join());
+        people.push_back(std::move(p));
+        pump();
+        return m;
+    };
+
+    ASSERT_TRUE(ann->RoomSetPresentor(2001));
+    ASSERT_TRUE(ann->AsBegin(false));
+    MediaRecorder &cyMedia = join(4001, "Cy");
+    EXPECT_TRUE(cyMedia.has("OnAsBegin 2001"));
+    EXPECT_TRUE(pumpUntil([&] { return cyMedia.frames(-1) > 0; }));
+    ASSERT_TRUE(ann->AsEnd());
+
+    ASSERT_TRUE(ann->LodStart("clip*2001.mp4", 1000, 0));
+    now += 4000;
+    MediaRecorder &danMedia = join(4002, "Dan");
+    EXPECT_TRUE(danMedia.has("OnLodStart clip*2001.mp4 clip 5000/300000 0"));
+    EXPECT_TRUE(danMedia.has("OnLodPlaying clip*2001.mp4 clip 5000/300000 0"));
+    EXPECT_TRUE(danMedia.has("OnVideoJoin " + std::to_string(AuxiliaryUserId)));
+    EXPECT_TRUE(danMedia.waitForFrames(AuxiliaryUserId));
+    EXPECT_TRUE(danMedia.matching("OnAsBegin").empty()); // the share has ended
+}
+
+TEST_F(MediaTest, TheTeacherSideKeepsTheClassesListOfMediaFiles)
+{
+    Participant &ann = enter(2001, "Ann", "teacher");
+    Participant &bo = enter(3001, "Bo", "student");
+    MediaRecorder &boMedia = media(bo);
+    const std::string id = "song*2001.mp3";
+    const std::string url = "https://files.example/song.mp3";
+
+    const struct
+    {
+        const char *what;
+        Participant *who;
+        std::string id;
+        std::string url;
+    } refused[] = {
+        {"a student", &bo, id, url},
+        {"no id", &ann, "", url},
+        {"no address", &ann, id, ""},
+        {"an address of two lines", &ann, id, "https://a\nb"},
+        {"an address too long", &ann, id, "https://" + std::string(5000, 'a')},
+    };
+    for (const auto &c : refused)
+        EXPECT_FALSE((*c.who)->LodAdd(c.id, c.url)) << c.what;
+    ASSERT_TRUE(ann->LodAdd(id, url));
+    EXPECT_FALSE(ann->LodAdd(id, url)); // once
+    pump();
+    EXPECT_TRUE(boMedia.has("OnLodResourceAdd song*2001.mp3 song 0/300000 0"));
+
+    auto cy = std::make_unique<Participant>();
+    cy->client = std::make_unique<pramox::RoutineClient>(pramox::ClassService::embedded());
+    MediaRecorder &cyMedia = media(*cy);
+    ASSERT_TRUE(cy->client->Init(pramox::makeLaunchCode(ClassId, 4001, "Cy", "student")));
+    ASSERT_TRUE(cy->client->Join());
+    people.push_back(std::move(cy));
+    pump();
+    EXPECT_TRUE(cyMedia.has("OnLodResourceAdd song*2001.mp3 song 0/300000 0"));
+
+    // Removing the file that plays stops it.
+    ASSERT_TRUE(ann->LodStart(id, 0, 0));
+    EXPECT_FALSE(bo->LodRemove(id));
+    ASSERT_TRUE(ann->LodRemove(id));
+    EXPECT_FALSE(ann->LodRemove(id));
+    pump();
+    EXPECT_TRUE(boMedia.has("OnLodStop song*2001.mp3 song 0/300000 0"));
+    EXPECT_TRUE(boMedia.has("OnLodResourceRemove song*2001.mp3"));
+    EXPECT_EQ(bo->RoomDetectToken(), 0);
+}
+
+// A program that agrees to capture but never hands a frame over: the class sees the test
+// pattern until the frames come, then the captured pictures only.
+TEST_F(MediaTest, ACameraThatHandsBackNoFramesShowsTheTestPattern)
+{
+    Participant &ann = enter(2001, "Ann", "teacher");
+    Participant &bo = enter(3001, "Bo", "student");
+    MediaRecorder &annMedia = media(ann);
+    MediaRecorder &boMedia = media(bo);
+    annMedia.capture = true;
+    ASSERT_TRUE(ann->VideoOpenCamera());
+    pump();
+    ASSERT_NE(annMedia.sink(), nullptr);
+    ASSERT_TRUE(bo->VideoDisplayVideo(2001));
+    std::this_thread::sleep_for(pramox::CameraFeed::CaptureGrace / 2);
+    EXPECT_EQ(boMedia.frames(2001), 0); // still waiting for the program's frames
+    ASSERT_TRUE(pumpUntil([&] { return boMedia.frames(2001) > 0; }));
+    EXPECT_EQ(boMedia.frame(2001).width, 640);
+
+    // The program's frames come after all: they replace the pattern.
+    const std::vector<uint8_t> bytes = i420(8, 4);
+    VideoDisPlayParam param = record(8, 4);
+    ASSERT_EQ(annMedia.sink()->OnVideoCaptureData(
+                  &param, bytes.data(), static_cast<int32_t>(bytes.size())),
+              0);
+    ASSERT_TRUE(pumpUntil([&] { return boMedia.frame(2001).width == 8; }));
+    const int count = boMedia.frames(2001);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(boMedia.frame(2001).width, 8);
+    EXPECT_LE(boMedia.frames(2001), count + 1);
+}
