@@ -299,9 +299,13 @@ TEST_F(RoundTripTest, AnswersOfTheServiceComeBackThroughTheFacade)
     EXPECT_FALSE(t.CardID().empty());
     EXPECT_EQ(t.CardID(), teacher.client->CardID());
 
-    // The media token: free, taken for screen sharing, released.
+    // The media token: free, refused to a teacher who does not present, taken for screen sharing
+    // by the presenter, released.
     EXPECT_FALSE(t.IsAsRunning());
     EXPECT_FALSE(t.IsLodRunning());
+    EXPECT_FALSE(t.SetAsRunning());
+    EXPECT_TRUE(t.RoomSetPresentor(TeacherId));
+    pump();
     EXPECT_TRUE(t.SetAsRunning());
     EXPECT_TRUE(t.IsAsRunning());
     EXPECT_FALSE(t.IsLodRunning());

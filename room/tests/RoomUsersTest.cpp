@@ -149,6 +149,8 @@ TEST_F(RoomUsersTest, APresenterBackAfterALostConnectionSharesAgain)
     EXPECT_FALSE(chooser->desktopAsWindow()->isVisible());
 
     chooser->desktopAsWindow()->show();
+    // The service takes the share token only from its presenter.
+    ASSERT_TRUE(RoomManager::shareRoomManager()->RoomSetPresentor(1));
     room->setIsReNetworkAS(true);
     room->OnRoomPresentorChanged(1);
     EXPECT_FALSE(room->isReNetworkAS());

@@ -2,6 +2,7 @@
 
 #include "frameworks/libPramoxOSX/src/ClassMessages.h"
 #include "frameworks/libPramoxOSX/src/DocMessages.h"
+#include "frameworks/libPramoxOSX/src/MediaMessages.h"
 #include "frameworks/libPramoxOSX/src/Message.h"
 
 #include <algorithm>
@@ -42,7 +43,7 @@ constexpr bool typesUnique(BodyList<Body...>)
 
 } // namespace detail
 
-using AllBodies = detail::JoinBodies<msg::ClassBodies, msg::DocBodies>::type;
+using AllBodies = detail::JoinBodies<msg::ClassBodies, msg::DocBodies, msg::MediaBodies>::type;
 
 static_assert(detail::typesUnique(AllBodies{}), "two message bodies share a type number");
 

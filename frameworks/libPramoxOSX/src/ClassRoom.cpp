@@ -29,6 +29,7 @@ ClassRoom::ClassRoom(int64_t classId, std::function<int64_t()> clock, std::mt199
 
 int32_t ClassRoom::join(int64_t connection,
                         std::shared_ptr<EventQueue> queue,
+                        std::shared_ptr<FrameReceiver> frames,
                         const msg::Join &request,
                         const SiteSettings &settings)
 {
@@ -56,6 +57,7 @@ int32_t ClassRoom::join(int64_t connection,
     Member member;
     member.connection = connection;
     member.queue = std::move(queue);
+    member.frames = std::move(frames);
     UserInfo &user = member.user;
     user.m_userId = userId;
     user.m_name = request.name;
@@ -80,6 +82,8 @@ int32_t ClassRoom::join(int64_t connection,
     m_votes.welcome(m_core, joiner);
     m_cards.welcome(m_core, joiner);
     m_documents.welcome(m_core, joiner);
+    m_mediaFile.welcome(m_core, joiner);
+    m_share.welcome(m_core, joiner);
     m_core.sendAllExcept(userId, msg::EvUserJoin{.user = joiner.user});
     return JoinResult::Ok;
 }
@@ -109,6 +113,8 @@ void ClassRoom::removeMember(int64_t userId)
     m_core.journal().left(userId, m_core.now());
     m_core.remove(userId);
     m_core.sendAll(msg::EvUserLeave{.userId = userId});
+    m_share.memberLeft(m_core, userId, m_classState.mediaToken());
+    m_mediaFile.memberLeft(m_core, userId, m_classState.mediaToken());
     m_presence.memberLeft(m_core, userId);
     m_classState.memberLeft(m_core, userId);
 }
@@ -154,6 +160,19 @@ Message ClassRoom::eject(Member &caller, int64_t userId, bool bar)
     return reply(true);
 }
 
+bool ClassRoom::relayFrame(Member &sender, FrameKind kind, const PicturePtr &picture)
+{
+    switch (kind) {
+    case FrameKind::Camera:
+        return m_video.relay(m_core, sender, picture);
+    case FrameKind::MediaFile:
+        return m_mediaFile.relay(m_core, sender, picture);
+    case FrameKind::Share:
+        return m_share.relay(m_core, sender, picture);
+    }
+    return false;
+}
+
 Message ClassRoom::handle(Member &caller, const Message &request)
 {
     if (isDocMessage(request.type()))
@@ -165,7 +184,11 @@ Message ClassRoom::handle(Member &caller, const Message &request)
         const auto &eject = request.as<msg::Eject>();
         return this->eject(caller, eject.userId, eject.bar);
     }
-    case msg::SetPresenter::Type:
+    case msg::SetPresenter::Type: {
+        Message answer = m_presence.handle(m_core, caller, request);
+        m_share.presenterChanged(m_core, m_presence.presenter(), m_classState.mediaToken());
+        return answer;
+    }
     case msg::AnnotationRight::Type:
     case msg::Topmost::Type:
     case msg::UpgradeClient::Type:
@@ -222,6 +245,18 @@ Message ClassRoom::handle(Member &caller, const Message &request)
     case msg::PraiseRecvList::Type:
     case msg::PraiseTotal::Type:
         return m_praise.handle(m_core, caller, request);
+    case msg::LodStart::Type:
+    case msg::LodSkip::Type:
+    case msg::LodPause::Type:
+    case msg::LodStop::Type:
+    case msg::LodAdd::Type:
+    case msg::LodRemove::Type:
+        return m_mediaFile.handle(m_core, caller, request, m_classState.mediaToken());
+    case msg::AsBegin::Type:
+    case msg::AsEnd::Type:
+    case msg::AsForceKey::Type:
+        return m_share.handle(
+            m_core, caller, request, m_presence.presenter(), m_classState.mediaToken());
     case msg::TaskUpload::Type:
     case msg::TaskRequest::Type:
         return m_behaviour.handle(m_core, caller, request);

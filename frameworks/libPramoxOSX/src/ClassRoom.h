@@ -6,11 +6,14 @@
 #include "frameworks/libPramoxOSX/src/ClassStateArea.h"
 #include "frameworks/libPramoxOSX/src/DocumentArea.h"
 #include "frameworks/libPramoxOSX/src/DrawArea.h"
+#include "frameworks/libPramoxOSX/src/MediaFileArea.h"
 #include "frameworks/libPramoxOSX/src/PraiseArea.h"
 #include "frameworks/libPramoxOSX/src/PresenceArea.h"
 #include "frameworks/libPramoxOSX/src/RollCallArea.h"
 #include "frameworks/libPramoxOSX/src/RoomCore.h"
 #include "frameworks/libPramoxOSX/src/RoomDataArea.h"
+#include "frameworks/libPramoxOSX/src/ShareArea.h"
+#include "frameworks/libPramoxOSX/src/VideoArea.h"
 #include "frameworks/libPramoxOSX/src/VoteArea.h"
 
 #include <map>
@@ -44,10 +47,14 @@ public:
     // Adds the member described by a Join request; answers a JoinResult.
     int32_t join(int64_t connection,
                  std::shared_ptr<EventQueue> queue,
+                 std::shared_ptr<FrameReceiver> frames,
                  const msg::Join &request,
                  const SiteSettings &settings);
     // Handles a request of a member; a Leave that ends the class sets ended().
     Message handle(Member &caller, const Message &request);
+    // Passes a member's picture on to the members it is for; false when the sender may not send
+    // it.
+    bool relayFrame(Member &sender, FrameKind kind, const PicturePtr &picture);
     // Takes a member out without telling it (its client went to another class).
     void drop(int64_t userId);
     // Takes a member out whose line was lost; its next join reports a failover.
@@ -76,6 +83,9 @@ private:
     PraiseArea m_praise;
     BehaviourArea m_behaviour;
     DocumentArea m_documents;
+    VideoArea m_video;
+    MediaFileArea m_mediaFile;
+    ShareArea m_share;
     std::set<int64_t> m_barred;
     std::set<int64_t> m_lost;
     std::string m_className;

@@ -3,6 +3,7 @@
 #include "frameworks/libPramoxOSX/src/Checks.h"
 #include "frameworks/libPramoxOSX/src/Log.h"
 
+#include <atomic>
 #include <chrono>
 
 namespace pramox {
@@ -24,10 +25,12 @@ class InProcessLink : public ServiceLink
 public:
     InProcessLink(ClassService &service,
                   std::shared_ptr<EventQueue> queue,
+                  std::shared_ptr<FrameReceiver> frames,
                   int64_t connection,
                   bool serialised)
         : m_service(service)
         , m_queue(std::move(queue))
+        , m_frames(std::move(frames))
         , m_connection(connection)
         , m_serialised(serialised)
     {}
@@ -49,7 +52,7 @@ public:
         if (m_up)
             return;
         m_up = true;
-        m_connection = m_service.connect(m_queue);
+        m_connection = m_service.connect(m_queue, m_frames);
         m_queue->post(msg::EvLineBack{});
     }
 
@@ -70,11 +73,19 @@ public:
         return received;
     }
 
+    // Not under m_mutex: a picture thread never waits for a call. A cut line's connection is gone
+    // from the service, which then drops the picture.
+    bool sendFrame(FrameKind kind, const PicturePtr &picture) override
+    {
+        return m_service.relayFrame(m_connection.load(), kind, picture);
+    }
+
 private:
     ClassService &m_service;
     const std::shared_ptr<EventQueue> m_queue;
+    const std::shared_ptr<FrameReceiver> m_frames;
     std::mutex m_mutex;
-    int64_t m_connection;
+    std::atomic<int64_t> m_connection;
     bool m_up = true;
     const bool m_serialised;
 };
@@ -98,22 +109,26 @@ std::vector<IDCInfo> ClassService::dataCentres()
     return {{"local", "本机线路"}, {"backup", "备用线路"}};
 }
 
-int64_t ClassService::connect(std::shared_ptr<EventQueue> queue)
+int64_t ClassService::connect(std::shared_ptr<EventQueue> queue,
+                              std::shared_ptr<FrameReceiver> frames)
 {
     std::lock_guard lock(m_mutex);
     const int64_t id = m_nextConnection++;
     Connection connection;
     connection.queue = std::move(queue);
+    connection.frames = std::move(frames);
     connection.idc = dataCentres().front().id;
     m_connections.emplace(id, std::move(connection));
     return id;
 }
 
 std::unique_ptr<ServiceLink> ClassService::openLink(std::shared_ptr<EventQueue> queue,
-                                                    bool serialised)
+                                                    bool serialised,
+                                                    std::shared_ptr<FrameReceiver> frames)
 {
-    const int64_t id = connect(queue);
-    return std::make_unique<InProcessLink>(*this, std::move(queue), id, serialised);
+    const int64_t id = connect(queue, frames);
+    return std::make_unique<InProcessLink>(
+        *this, std::move(queue), std::move(frames), id, serialised);
 }
 
 std::string ClassService::issueLaunchCode(const LaunchCode &identity,
@@ -176,6 +191,33 @@ Message ClassService::handle(int64_t connectionId, const Message &request)
     return answer;
 }
 
+bool ClassService::relayFrame(int64_t connectionId, FrameKind kind, const PicturePtr &picture)
+{
+    const int64_t maxPixels
+        = kind == FrameKind::Share ? frameLimits::MaxSharePixels : frameLimits::MaxCameraPixels;
+    if (!picture) {
+        logLine("frame dropped: no picture");
+        return false;
+    }
+    const char *fault = pictureSizeFault(picture->width, picture->height, maxPixels);
+    if (!fault
+        && picture->bytes.size() != static_cast<size_t>(picture->width) * picture->height * 2)
+        fault = "length does not match the size";
+    if (fault) {
+        logFormat("frame %dx%d dropped: %s", picture->width, picture->height, fault);
+        return false;
+    }
+    std::lock_guard lock(m_mutex);
+    const auto it = m_connections.find(connectionId);
+    if (it == m_connections.end())
+        return false;
+    const auto room = m_rooms.find(it->second.classId);
+    if (room == m_rooms.end())
+        return false;
+    Member *sender = room->second->memberByConnection(connectionId);
+    return sender && room->second->relayFrame(*sender, kind, picture);
+}
+
 Message ClassService::join(int64_t connectionId, Connection &connection, const msg::Join &request)
 {
     const int64_t classId = request.classId;
@@ -201,7 +243,8 @@ Message ClassService::join(int64_t connectionId, Connection &connection, const m
     }
     if (Member *m = room->memberByConnection(connectionId))
         room->drop(m->id()); // joining again from the same client starts afresh
-    const int32_t result = room->join(connectionId, connection.queue, request, m_settings);
+    const int32_t result
+        = room->join(connectionId, connection.queue, connection.frames, request, m_settings);
     if (result == JoinResult::Ok) {
         connection.classId = classId;
         return reply(true, result);

@@ -32,12 +32,19 @@ public:
 
     // A line for a client whose events go to queue. With serialised set every request and reply
     // passes through its byte form, as it would over a socket.
+    // The pictures for the client go to frames (none when null).
     std::unique_ptr<ServiceLink> openLink(std::shared_ptr<EventQueue> queue,
-                                          bool serialised = false);
+                                          bool serialised = false,
+                                          std::shared_ptr<FrameReceiver> frames = nullptr);
 
-    // A connection whose events go to queue; answers its id for handle and disconnect.
-    int64_t connect(std::shared_ptr<EventQueue> queue);
+    // A connection whose events go to queue and pictures to frames (none when null); answers its
+    // id for handle, relayFrame and disconnect.
+    int64_t connect(std::shared_ptr<EventQueue> queue,
+                    std::shared_ptr<FrameReceiver> frames = nullptr);
     Message handle(int64_t connection, const Message &request);
+    // A picture of the client on that connection, checked and passed on to the members of its
+    // class it is for; false (with a log line) when it is dropped.
+    bool relayFrame(int64_t connection, FrameKind kind, const PicturePtr &picture);
     // The client went away: its user leaves its class.
     void disconnect(int64_t connection);
 
@@ -58,6 +65,7 @@ private:
     struct Connection
     {
         std::shared_ptr<EventQueue> queue;
+        std::shared_ptr<FrameReceiver> frames;
         int64_t classId = 0;
         std::string idc;
     };

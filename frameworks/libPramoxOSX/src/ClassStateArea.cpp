@@ -120,9 +120,9 @@ ClassStateArea::handle(RoomCore &core, Member &caller, const Message &request, i
         return answer;
     }
     case msg::TokenDetect::Type:
-        return reply(true, m_tokenCode);
+        return reply(true, m_token.code);
     case msg::TokenGet::Type:
-        return takeToken(caller, request.as<msg::TokenGet>().code);
+        return takeToken(caller, request.as<msg::TokenGet>().code, presenter);
     case msg::TokenRelease::Type:
         return releaseToken(caller);
     default:
@@ -222,21 +222,21 @@ Message ClassStateArea::layoutSync(RoomCore &core,
     return reply(true);
 }
 
-Message ClassStateArea::takeToken(Member &caller, int32_t code)
+Message ClassStateArea::takeToken(Member &caller, int32_t code, int64_t presenter)
 {
-    if ((code != 1 && code != 2) || (m_tokenHolder != 0 && m_tokenHolder != caller.id()))
+    // A screen share is the presenter's; a media file the teacher side's.
+    const bool allowed = (code == MediaToken::ScreenShare && caller.id() == presenter)
+                         || (code == MediaToken::MediaFile && caller.teacherSide());
+    if (!allowed || !m_token.take(caller.id(), code))
         return reply(false);
-    m_tokenHolder = caller.id();
-    m_tokenCode = code;
     return reply(true);
 }
 
 Message ClassStateArea::releaseToken(Member &caller)
 {
-    if (m_tokenHolder == 0 || (m_tokenHolder != caller.id() && !caller.teacherSide()))
+    if (m_token.holder == 0 || (m_token.holder != caller.id() && !caller.teacherSide()))
         return reply(false);
-    m_tokenHolder = 0;
-    m_tokenCode = 0;
+    m_token = MediaToken();
     return reply(true);
 }
 
@@ -268,10 +268,8 @@ void ClassStateArea::welcome(RoomCore &core, Member &joiner)
 
 void ClassStateArea::memberLeft(RoomCore &, int64_t userId)
 {
-    if (m_tokenHolder == userId) {
-        m_tokenHolder = 0;
-        m_tokenCode = 0;
-    }
+    if (m_token.holder == userId)
+        m_token = MediaToken();
 }
 
 } // namespace pramox

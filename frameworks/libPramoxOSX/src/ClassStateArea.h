@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frameworks/libPramoxOSX/include/RoomRecords.h"
+#include "frameworks/libPramoxOSX/src/MediaToken.h"
 #include "frameworks/libPramoxOSX/src/RoomCore.h"
 
 #include <deque>
@@ -23,12 +24,14 @@ public:
     void memberLeft(RoomCore &core, int64_t userId);
 
     bool locked() const { return m_locked; }
+    // Screen sharing and the media file take and give back the token as they begin and end.
+    MediaToken &mediaToken() { return m_token; }
 
 private:
     Message lessonTimer(RoomCore &core, Member &caller, int64_t operation);
     Message broadcastCmd(RoomCore &core, Member &caller, const msg::BroadcastCmd &request);
     Message layoutSync(RoomCore &core, Member &caller, const LayoutInfo &layout, int64_t presenter);
-    Message takeToken(Member &caller, int32_t code);
+    Message takeToken(Member &caller, int32_t code, int64_t presenter);
     Message releaseToken(Member &caller);
     msg::EvRecordRemind remindEvent() const;
     int64_t lessonSeconds(int64_t now) const;
@@ -50,8 +53,7 @@ private:
     std::deque<std::string> m_announcements;
     std::map<std::string, Message> m_commands; // the last buffered command of each type
     std::map<std::pair<int32_t, int32_t>, LayoutInfo> m_layouts;
-    int64_t m_tokenHolder = 0;
-    int32_t m_tokenCode = 0;
+    MediaToken m_token;
 };
 
 } // namespace pramox

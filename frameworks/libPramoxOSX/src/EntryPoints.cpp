@@ -4,6 +4,7 @@
 #include "frameworks/libPramoxOSX/src/DeviceManager.h"
 #include "frameworks/libPramoxOSX/src/LaunchCode.h"
 #include "frameworks/libPramoxOSX/src/RoutineClient.h"
+#include "frameworks/libPramoxOSX/src/VideoPreview.h"
 
 namespace pramox {
 
@@ -12,7 +13,11 @@ namespace {
 RoutineClient &ownClient()
 {
     // Lives until the process ends, like every object the library hands out.
-    static RoutineClient *client = new RoutineClient(ClassService::embedded());
+    static RoutineClient *client = [] {
+        auto *own = new RoutineClient(ClassService::embedded());
+        own->setPreview(&VideoPreview::instance());
+        return own;
+    }();
     return *client;
 }
 
@@ -115,19 +120,23 @@ IAudioEngine *CreateAudioEngine()
     return engine;
 }
 
-bool InitVideoPreview(IVideoPreviewSink *)
+bool InitVideoPreview(IVideoPreviewSink *sink)
 {
-    return false;
+    return pramox::VideoPreview::instance().init(sink);
 }
 
-bool RunVideoPreview(IDevice *, IRenderer *)
+bool RunVideoPreview(IDevice *device, IRenderer *renderer)
 {
-    return false;
+    return pramox::VideoPreview::instance().run(device, renderer);
 }
 
-bool ApplyVideoDevice(IDevice *, int32_t, int32_t, int32_t, IRenderer *)
+bool ApplyVideoDevice(
+    IDevice *device, int32_t width, int32_t height, int32_t fps, IRenderer *renderer)
 {
-    return false;
+    return pramox::VideoPreview::instance().apply(device, width, height, fps, renderer);
 }
 
-void TermVideoPreview() {}
+void TermVideoPreview()
+{
+    pramox::VideoPreview::instance().term();
+}

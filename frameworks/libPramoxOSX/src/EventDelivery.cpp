@@ -110,9 +110,12 @@ void RoutineClient::deliver(const Message &event)
         if (room)
             room->OnRoomJoin(
                 join.result, join.result == 0 ? join.myId : 0, join.result == 0 && join.failover);
+        if (join.result == 0)
+            mediaJoined(join.present);
         return;
     }
     case msg::EvLeave::Type:
+        mediaLeft();
         if (room)
             room->OnRoomLeave(event.as<msg::EvLeave>().reason);
         m_joined = false;
@@ -125,6 +128,7 @@ void RoutineClient::deliver(const Message &event)
         // answer replaces them.
         if (m_joined) {
             m_joined = false;
+            mediaLeft();
             if (room)
                 room->OnRoomReconnecting();
         }
@@ -133,17 +137,21 @@ void RoutineClient::deliver(const Message &event)
         if (m_wantsClass && !m_joined)
             sendJoin();
         return;
-    case msg::EvUserJoin::Type: {
-        const UserInfo *record = m_replica.update(event.as<msg::EvUserJoin>().user);
-        if (room)
-            room->OnRoomUserJoin(record);
-        return;
-    }
+    case msg::EvUserJoin::Type:
     case msg::EvUserUpdate::Type: {
-        const auto &update = event.as<msg::EvUserUpdate>();
-        const UserInfo *record = m_replica.update(update.user);
-        if (room)
-            room->OnRoomUserUpdate(record, update.flags);
+        const bool joining = event.type() == msg::EvUserJoin::Type;
+        const UserInfo &user
+            = joining ? event.as<msg::EvUserJoin>().user : event.as<msg::EvUserUpdate>().user;
+        const UserInfo *known = m_replica.find(user.m_userId);
+        const uint32_t statusBefore = known ? known->m_status : 0;
+        const UserInfo *record = m_replica.update(user);
+        if (room) {
+            if (joining)
+                room->OnRoomUserJoin(record);
+            else
+                room->OnRoomUserUpdate(record, event.as<msg::EvUserUpdate>().flags);
+        }
+        userMediaChanged(*record, statusBefore);
         return;
     }
     case msg::EvUserLeave::Type: {
@@ -151,6 +159,12 @@ void RoutineClient::deliver(const Message &event)
         // The record stays readable while the receiver handles the leave.
         if (room)
             room->OnRoomUserLeave(userId);
+        if (const UserInfo *gone = m_replica.find(userId)) {
+            UserInfo closed = *gone;
+            const uint32_t statusBefore = closed.m_status;
+            closed.m_status = 0;
+            userMediaChanged(closed, statusBefore);
+        }
         m_replica.remove(userId);
         return;
     }
@@ -448,6 +462,8 @@ void RoutineClient::deliver(const Message &event)
     default:
         if (isDocMessage(event.type()))
             deliverDocs(event);
+        else
+            deliverMedia(event);
         return;
     }
 }

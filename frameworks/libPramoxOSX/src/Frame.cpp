@@ -3,6 +3,8 @@
 #include "frameworks/libPramoxOSX/src/ByteCodec.h"
 #include "frameworks/libPramoxOSX/src/Limits.h"
 
+#include <algorithm>
+
 namespace pramox {
 
 namespace {
@@ -19,6 +21,54 @@ void appendFrame(std::string &out, const Message &message)
     out.replace(start, HeaderBytes, header);
 }
 
+void appendPicture(std::string &out, const RoutedFrame &frame)
+{
+    const Picture &picture = *frame.picture;
+    ByteWriter writer(out);
+    writer.u32(static_cast<uint32_t>(PictureHeaderBytes + picture.bytes.size()) | PictureFlag);
+    writer.u8(static_cast<uint8_t>(frame.kind));
+    writer.i64(frame.userId);
+    writer.i64(static_cast<int64_t>(frame.shareSerial));
+    writer.i32(picture.width);
+    writer.i32(picture.height);
+    out.append(reinterpret_cast<const char *>(picture.bytes.data()), picture.bytes.size());
+}
+
+const char *decodePicture(std::string_view bytes, RoutedFrame &frame)
+{
+    if (bytes.size() < PictureHeaderBytes)
+        return "shorter than a picture header";
+    ByteReader reader(bytes.substr(0, PictureHeaderBytes));
+    uint8_t kind = 0;
+    int64_t userId = 0;
+    int64_t serial = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    reader.u8(kind);
+    reader.i64(userId);
+    reader.i64(serial);
+    reader.i32(width);
+    reader.i32(height);
+    if (kind < static_cast<uint8_t>(FrameKind::Camera)
+        || kind > static_cast<uint8_t>(FrameKind::Share))
+        return "unknown picture kind";
+    const auto frameKind = static_cast<FrameKind>(kind);
+    const int64_t maxPixels = frameKind == FrameKind::Share ? frameLimits::MaxSharePixels
+                                                            : frameLimits::MaxCameraPixels;
+    if (const char *fault = pictureSizeFault(width, height, maxPixels))
+        return fault;
+    const std::string_view pixels = bytes.substr(PictureHeaderBytes);
+    if (pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 2)
+        return "length does not match the size";
+    auto picture = Picture::make(width, height);
+    std::copy(pixels.begin(), pixels.end(), reinterpret_cast<char *>(picture->bytes.data()));
+    frame.kind = frameKind;
+    frame.userId = userId;
+    frame.shareSerial = static_cast<uint64_t>(serial);
+    frame.picture = std::move(picture);
+    return nullptr;
+}
+
 void FrameReader::add(const char *data, std::size_t size)
 {
     if (m_failed)
@@ -31,13 +81,15 @@ void FrameReader::add(const char *data, std::size_t size)
     m_buffer.append(data, size);
 }
 
-bool FrameReader::next(std::string &frame)
+bool FrameReader::next(std::string &frame, bool &picture)
 {
     if (m_failed || m_buffer.size() - m_start < HeaderBytes)
         return false;
     uint32_t length = 0;
     ByteReader(std::string_view(m_buffer).substr(m_start, HeaderBytes)).u32(length);
-    if (length > limits::MessageBytes) {
+    picture = (length & PictureFlag) != 0;
+    length &= ~PictureFlag;
+    if (length > (picture ? PictureFrameBytes : limits::MessageBytes)) {
         m_failed = true;
         m_buffer.clear();
         m_start = 0;

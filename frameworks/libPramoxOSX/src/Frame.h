@@ -1,9 +1,11 @@
 #pragma once
 
+#include "frameworks/libPramoxOSX/src/FrameRelay.h"
 #include "frameworks/libPramoxOSX/src/Message.h"
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace pramox {
 
@@ -12,16 +14,36 @@ namespace pramox {
 // limits::MessageBytes ends the line: nothing after it can be trusted to start a frame.
 void appendFrame(std::string &out, const Message &message);
 
+// Pictures travel beside the messages as picture frames: the length word with its top bit set
+// (PictureFlag), then the kind (1 byte), the user id and the share serial (8 bytes each), width
+// and height (4 bytes each) and width × height × 2 bytes of packed 4:2:2. A picture frame longer
+// than PictureFrameBytes ends the line like an oversized message. From a client the user id and
+// serial are 0: the service decides whose picture it is by the connection.
+constexpr uint32_t PictureFlag = 0x80000000u;
+constexpr std::size_t PictureHeaderBytes = 1 + 8 + 8 + 4 + 4;
+constexpr std::size_t PictureFrameBytes
+    = PictureHeaderBytes + static_cast<std::size_t>(frameLimits::MaxSharePixels) * 2;
+void appendPicture(std::string &out, const RoutedFrame &frame);
+// A picture frame's bytes (after the length) back into frame: null when they make a picture,
+// else why not (an unknown kind, a size outside the kind's limit, bytes that are not
+// width × height × 2).
+const char *decodePicture(std::string_view bytes, RoutedFrame &frame);
+
 // Cuts received bytes into frames.
 class FrameReader
 {
 public:
     // Takes bytes as they arrive.
     void add(const char *data, std::size_t size);
-    // Moves the next whole frame's message bytes into frame; false when none is complete or
-    // the reader has failed.
-    bool next(std::string &frame);
-    // A length above the limit arrived: the line must end.
+    // Moves the next whole frame's bytes into frame; false when none is complete or the reader
+    // has failed. picture tells a picture frame from a message.
+    bool next(std::string &frame, bool &picture);
+    bool next(std::string &frame)
+    {
+        bool picture = false;
+        return next(frame, picture);
+    }
+    // A length above its limit arrived: the line must end.
     bool failed() const { return m_failed; }
     // Bytes of an unfinished frame wait (a line that ends now ended inside a frame).
     bool midFrame() const { return m_start < m_buffer.size(); }

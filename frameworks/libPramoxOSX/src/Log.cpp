@@ -1,5 +1,6 @@
 #include "frameworks/libPramoxOSX/src/Log.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <mutex>
 
@@ -30,6 +31,16 @@ void logLine(std::string_view line)
         return;
     }
     std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+void logFormat(const char *format, ...)
+{
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    logLine(line);
 }
 
 void setLogSinkForTests(std::function<void(const std::string &)> sink)

@@ -80,6 +80,14 @@ void RoomCore::sendStudents(const Message &event)
     });
 }
 
+void RoomCore::relay(const RoutedFrame &frame, int64_t exceptUserId)
+{
+    forEach([&](Member &m) {
+        if (m.frames && m.id() != exceptUserId)
+            m.frames->receive(frame);
+    });
+}
+
 void RoomCore::announceUpdate(const Member &member, int32_t updateFlag)
 {
     sendAll(msg::EvUserUpdate{.user = member.user, .flags = updateFlag});

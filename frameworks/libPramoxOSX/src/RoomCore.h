@@ -4,6 +4,8 @@
 #include "frameworks/libPramoxOSX/src/BehaviourJournal.h"
 #include "frameworks/libPramoxOSX/src/ClassMessages.h"
 #include "frameworks/libPramoxOSX/src/EventQueue.h"
+#include "frameworks/libPramoxOSX/src/FrameRelay.h"
+#include "frameworks/libPramoxOSX/src/Message.h"
 
 #include <cstdint>
 #include <functional>
@@ -18,6 +20,7 @@ struct Member
 {
     int64_t connection = 0;
     std::shared_ptr<EventQueue> queue;
+    std::shared_ptr<FrameReceiver> frames; // null for a client that takes no pictures
     UserInfo user;
 
     int64_t id() const { return user.m_userId; }
@@ -45,6 +48,8 @@ public:
     void sendAllExcept(int64_t userId, const Message &event);
     void sendTeacherSide(const Message &event);
     void sendStudents(const Message &event);
+    // Hands a picture to every member's frame receiver, except one user's (0: nobody's).
+    void relay(const RoutedFrame &frame, int64_t exceptUserId = 0);
     // Tells everybody that this member's record changed.
     void announceUpdate(const Member &member, int32_t updateFlag);
 

@@ -20,10 +20,15 @@ RoutineClient::RoutineClient(ClassService &service, bool serialised)
     , m_requester([this](const Message &request) { return call(request); })
 {}
 
-RoutineClient::~RoutineClient() = default;
+RoutineClient::~RoutineClient()
+{
+    m_media.detach();
+}
 
 void RoutineClient::resetSession()
 {
+    mediaLeft();
+    m_media.detach();
     m_link.reset();
     m_queue->clear();
     m_queue = std::make_shared<EventQueue>(m_serialised);
@@ -47,6 +52,8 @@ Message RoutineClient::call(const Message &request)
     m_bytesIn += answer.approximateSize();
     if (isLineCut(answer)) {
         // The service no longer knows this client: it is out of its class.
+        mediaLeft();
+        m_media.detach();
         m_link.reset();
         m_joined = false;
         m_replica.clear();
@@ -68,7 +75,9 @@ int32_t RoutineClient::HeartBeat()
         m_beats = 0;
         reportNetwork();
     }
-    return deliverQueued();
+    const int32_t delivered = deliverQueued();
+    mediaBeat();
+    return delivered;
 }
 
 void RoutineClient::reportNetwork()
@@ -107,15 +116,16 @@ bool RoutineClient::openLink()
 {
     if (m_link && m_linkService == m_code->service)
         return true;
+    // The picture threads stop before the line they send on goes.
+    m_media.detach();
     m_link.reset();
     m_linkService = m_code->service;
     if (m_code->service.empty()) {
-        m_link = m_service.openLink(m_queue, m_serialised);
-        return true;
+        m_link = m_service.openLink(m_queue, m_serialised, m_media.mailbox);
+    } else if (const auto address = loopbackAddress(m_code->service)) {
+        m_link = SocketLink::open(*address, m_queue, m_media.mailbox);
     }
-    const auto address = loopbackAddress(m_code->service);
-    if (address)
-        m_link = SocketLink::open(*address, m_queue);
+    m_media.setLink(m_link.get());
     return m_link != nullptr;
 }
 
@@ -189,6 +199,7 @@ void RoutineClient::SetAudioEvent(IAudioEvent *sink)
 void RoutineClient::SetVideoEvent(IVideoEvent *sink)
 {
     m_sinks.video = sink;
+    m_media.mailbox->setVideoSink(sink);
 }
 void RoutineClient::SetVoteEvent(IVoteEvent *sink)
 {
@@ -201,6 +212,7 @@ void RoutineClient::SetLodEvent(ILodEvent *sink)
 void RoutineClient::SetAsEvent(IAsEvent *sink)
 {
     m_sinks.as = sink;
+    m_media.setAsSink(sink);
 }
 void RoutineClient::SetHongbaoEvent(IHongbaoEvent *sink)
 {

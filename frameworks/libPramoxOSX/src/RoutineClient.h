@@ -3,6 +3,7 @@
 #include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
 #include "frameworks/libPramoxOSX/src/Behaviour.h"
 #include "frameworks/libPramoxOSX/src/ClassMessages.h"
+#include "frameworks/libPramoxOSX/src/ClientMedia.h"
 #include "frameworks/libPramoxOSX/src/ClientReplica.h"
 #include "frameworks/libPramoxOSX/src/DocMessages.h"
 #include "frameworks/libPramoxOSX/src/DocReplica.h"
@@ -10,6 +11,7 @@
 #include "frameworks/libPramoxOSX/src/EventDelivery.h"
 #include "frameworks/libPramoxOSX/src/EventQueue.h"
 #include "frameworks/libPramoxOSX/src/LaunchCode.h"
+#include "frameworks/libPramoxOSX/src/MediaMessages.h"
 #include "frameworks/libPramoxOSX/src/ServiceLink.h"
 
 #include <map>
@@ -36,6 +38,8 @@ public:
     int64_t myUserId() const override { return m_replica.myId(); }
     // Back to a fresh client (no launch code, no class, nothing queued); sinks stay registered.
     void resetSession();
+    // The camera preview's renderer also gets this client's own camera pictures.
+    void setPreview(VideoPreview *preview) { m_media.setPreview(preview); }
     // Cuts the client's line as a lost connection would and keeps it down until letLineBack
     // (PramoxStandIn.h: cutOff, letBack); false without a line.
     bool cutLine();
@@ -320,6 +324,15 @@ private:
     std::optional<msg::DocumentHeader> upload(const ConvertedDocument &document);
     bool annotation(bool add, uint32_t docId, uint32_t pageId, RtAnnoBase *anno);
     void reportNetwork();
+    // Audio, video, media-file and screen-share events (RoutineClientAv.cpp); false for an event
+    // of another area.
+    bool deliverMedia(const Message &event);
+    void mediaJoined(const std::vector<UserInfo> &present);
+    void mediaLeft();
+    void userMediaChanged(const UserInfo &user, uint32_t statusBefore);
+    void mediaBeat();
+    void startOwnCamera();
+    void deliverMediaFile(MsgType type, const msg::MediaFileState &file);
 
     ClassService &m_service;
     bool m_serialised;
@@ -339,6 +352,8 @@ private:
     uint32_t m_beats = 0;
     uint64_t m_bytesIn = 0;
     uint64_t m_bytesOut = 0;
+    // After m_link: its picture threads stop before the line goes.
+    ClientMedia m_media;
     DocReplica m_docs;
     // Pages of translations in progress, by document.
     std::map<uint32_t, std::vector<ConvertedPage>> m_translations;

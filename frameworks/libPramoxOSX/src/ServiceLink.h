@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frameworks/libPramoxOSX/src/FrameRelay.h"
 #include "frameworks/libPramoxOSX/src/Message.h"
 
 namespace pramox {
@@ -17,6 +18,10 @@ public:
     virtual ~ServiceLink() = default;
     // A refused msg::Reply when the line is cut or down.
     virtual Message call(const Message &request) = 0;
+    // Sends one of the client's pictures (its camera, the media file it plays, its screen share);
+    // false when the line or the service drops it. May be called on any thread, also while
+    // another thread is in call().
+    virtual bool sendFrame(FrameKind kind, const PicturePtr &picture) = 0;
     // Cuts the line as a lost connection would, and keeps it down until letBack.
     virtual void cut() = 0;
     virtual void letBack() = 0;

@@ -15,19 +15,25 @@ constexpr std::size_t ReadChunk = 64 * 1024;
 }
 
 std::unique_ptr<SocketLink> SocketLink::open(const sockaddr_in &address,
-                                             std::shared_ptr<EventQueue> queue)
+                                             std::shared_ptr<EventQueue> queue,
+                                             std::shared_ptr<FrameReceiver> frames)
 {
     Fd socket = connectTo(address);
     if (!socket.valid()) {
         logLine("the class service at " + addressText(address) + " cannot be reached");
         return nullptr;
     }
-    return std::make_unique<SocketLink>(address, std::move(queue), std::move(socket));
+    return std::make_unique<SocketLink>(
+        address, std::move(queue), std::move(frames), std::move(socket));
 }
 
-SocketLink::SocketLink(const sockaddr_in &address, std::shared_ptr<EventQueue> queue, Fd socket)
+SocketLink::SocketLink(const sockaddr_in &address,
+                       std::shared_ptr<EventQueue> queue,
+                       std::shared_ptr<FrameReceiver> frames,
+                       Fd socket)
     : m_address(address)
     , m_queue(std::move(queue))
+    , m_frames(std::move(frames))
     , m_socket(std::move(socket))
 {
     m_thread = std::thread([this] { run(); });
@@ -83,6 +89,25 @@ Message SocketLink::call(const Message &request)
         shutdownLocked();
     }
     return reply(false);
+}
+
+bool SocketLink::sendFrame(FrameKind kind, const PicturePtr &picture)
+{
+    if (!picture)
+        return false;
+    std::string bytes;
+    appendPicture(bytes, RoutedFrame{kind, 0, 0, picture});
+    // A picture never waits for another send: while a request or another picture goes out, this
+    // one is dropped, as a slow line drops frames.
+    std::unique_lock sendLock(m_sendMutex, std::try_to_lock);
+    if (!sendLock.owns_lock())
+        return false;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_up || m_stopping)
+            return false;
+    }
+    return m_socket.valid() && sendAll(m_socket.get(), bytes);
 }
 
 void SocketLink::cut()
@@ -148,8 +173,13 @@ bool SocketLink::readSocket(int fd)
     }
     m_reader.add(buffer, static_cast<std::size_t>(got));
     std::string frame;
-    while (m_reader.next(frame))
-        take(frame);
+    bool picture = false;
+    while (m_reader.next(frame, picture)) {
+        if (picture)
+            takePicture(frame);
+        else
+            take(frame);
+    }
     if (m_reader.failed()) {
         logLine("the class service sent a frame longer than the limit; the line is reconnecting");
         return false;
@@ -177,6 +207,17 @@ void SocketLink::take(std::string &frame)
         m_reply = std::move(message);
     }
     m_changed.notify_all();
+}
+
+void SocketLink::takePicture(const std::string &frame)
+{
+    RoutedFrame routed;
+    if (const char *fault = decodePicture(frame, routed)) {
+        logLine(std::string("dropped a picture from the class service: ") + fault);
+        return;
+    }
+    if (m_frames)
+        m_frames->receive(routed);
 }
 
 void SocketLink::lineLost()

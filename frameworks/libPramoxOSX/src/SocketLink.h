@@ -16,8 +16,11 @@ namespace pramox {
 
 // A client's line to a class service on this machine over a TCP socket (the service program
 // orvandale-classd). Requests go out as frames (Frame.h) on the caller's thread, which waits for
-// the reply. The line's own I/O thread reads everything the service sends: the reply to the
-// waiting call, and events, which it posts into the client's queue; no Qt event loop is involved.
+// the reply; the client's pictures go out as picture frames on the threads that make them. The
+// line's own I/O thread reads everything the service sends: the reply to the waiting call,
+// events, which it posts into the client's queue, and pictures, which it checks and hands to the
+// client's frame receiver; no Qt event loop is involved. A picture that does not check out is
+// dropped with a log line and the line goes on.
 //
 // When the socket drops (or cut() cuts it), a waiting call answers refused, EvLineLost goes into
 // the queue, and the I/O thread tries to connect again every RetryInterval until it succeeds
@@ -31,26 +34,33 @@ public:
 
     // A line to the service at address, or null when it cannot be reached now.
     static std::unique_ptr<SocketLink> open(const sockaddr_in &address,
-                                            std::shared_ptr<EventQueue> queue);
+                                            std::shared_ptr<EventQueue> queue,
+                                            std::shared_ptr<FrameReceiver> frames = nullptr);
     ~SocketLink() override;
 
     Message call(const Message &request) override;
     void cut() override;
     void letBack() override;
+    bool sendFrame(FrameKind kind, const PicturePtr &picture) override;
 
-    SocketLink(const sockaddr_in &address, std::shared_ptr<EventQueue> queue, Fd socket);
+    SocketLink(const sockaddr_in &address,
+               std::shared_ptr<EventQueue> queue,
+               std::shared_ptr<FrameReceiver> frames,
+               Fd socket);
 
 private:
     void run();
     // Reads what the socket holds; false when the line has ended.
     bool readSocket(int fd);
     void take(std::string &frame);
+    void takePicture(const std::string &frame);
     void lineLost();
     bool reconnect();
     void shutdownLocked();
 
     const sockaddr_in m_address;
     const std::shared_ptr<EventQueue> m_queue;
+    const std::shared_ptr<FrameReceiver> m_frames;
     Waker m_waker;
     FrameReader m_reader; // I/O thread only
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <mutex>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -17,8 +18,45 @@ namespace {
 constexpr std::size_t ReadChunk = 64 * 1024;
 // Bytes read from one client before the others get their turn.
 constexpr std::size_t ReadPerTurn = 1024 * 1024;
+// Pictures that wait for one client; older ones make way for newer ones.
+constexpr std::size_t WaitingPictures = 8;
+// A picture goes out only while fewer unsent bytes than this wait for the client.
+constexpr std::size_t PictureBacklogBytes = 16 * 1024 * 1024;
 
 } // namespace
+
+// The pictures the service relays to one client, taken up by the I/O thread. receive is called
+// with the service's lock held, on whatever thread sent the picture.
+class SocketService::PictureOutbox : public FrameReceiver
+{
+public:
+    explicit PictureOutbox(Waker &waker)
+        : m_waker(waker)
+    {}
+
+    void receive(const RoutedFrame &frame) override
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_frames.size() >= WaitingPictures)
+                m_frames.erase(m_frames.begin());
+            m_frames.push_back(frame);
+        }
+        m_waker.wake();
+    }
+
+    void takeAll(std::vector<RoutedFrame> &out)
+    {
+        std::lock_guard lock(m_mutex);
+        out.swap(m_frames);
+        m_frames.clear();
+    }
+
+private:
+    Waker &m_waker;
+    std::mutex m_mutex;
+    std::vector<RoutedFrame> m_frames;
+};
 
 std::unique_ptr<SocketService> SocketService::start(ClassService &service, sockaddr_in address)
 {
@@ -104,7 +142,8 @@ void SocketService::accept()
         auto client = std::make_unique<Client>();
         client->socket = std::move(socket);
         client->queue = std::make_shared<EventQueue>(false, [this] { m_waker.wake(); });
-        client->connection = m_service.connect(client->queue);
+        client->pictures = std::make_shared<PictureOutbox>(m_waker);
+        client->connection = m_service.connect(client->queue, client->pictures);
         m_clients.push_back(std::move(client));
     }
 }
@@ -131,8 +170,13 @@ void SocketService::read(Client &client)
         total += static_cast<std::size_t>(got);
         client.reader.add(buffer, static_cast<std::size_t>(got));
         std::string frame;
-        while (!client.closing && client.reader.next(frame))
-            handleFrame(client, frame);
+        bool picture = false;
+        while (!client.closing && client.reader.next(frame, picture)) {
+            if (picture)
+                handlePicture(client, frame);
+            else
+                handleFrame(client, frame);
+        }
         if (client.reader.failed())
             drop(client, "a frame's length is above the limit");
     }
@@ -159,14 +203,32 @@ void SocketService::handleFrame(Client &client, const std::string &frame)
     appendFrame(client.out, answer);
 }
 
+void SocketService::handlePicture(Client &client, const std::string &frame)
+{
+    RoutedFrame routed;
+    if (const char *fault = decodePicture(frame, routed)) {
+        logLine("client " + std::to_string(client.connection) + ": dropped a picture: " + fault);
+        return;
+    }
+    // The service logs a picture it refuses (not the sender's to send).
+    m_service.relayFrame(client.connection, routed.kind, routed.picture);
+}
+
 void SocketService::collectEvents(Client &client)
 {
-    if (!client.queue->hasEvents())
-        return;
-    client.queue->takeAll(m_events);
-    for (const Message &event : m_events)
-        appendFrame(client.out, event);
-    m_events.clear();
+    if (client.queue->hasEvents()) {
+        client.queue->takeAll(m_events);
+        for (const Message &event : m_events)
+            appendFrame(client.out, event);
+        m_events.clear();
+    }
+    // After the events: a share's pictures follow its OnAsBegin.
+    client.pictures->takeAll(m_pictures);
+    for (const RoutedFrame &frame : m_pictures) {
+        if (client.out.size() - client.sent < PictureBacklogBytes)
+            appendPicture(client.out, frame);
+    }
+    m_pictures.clear();
 }
 
 void SocketService::flush(Client &client)

@@ -244,7 +244,7 @@ TEST_F(HeartBeatTest, NetworkFiguresArriveEveryTwoSecondsOfHeartBeats)
     EXPECT_EQ(lines[1].rfind("OnNetworkBandwidth ", 0), 0u);
 }
 
-TEST(MediaStandInTest, MediaAndPreviewAnswerFailureUntilTheyArrive)
+TEST(MediaStandInTest, MediaAndPreviewAnswerFailureOutsideAClassAndWithoutADevice)
 {
     IMultimediaManager *manager = CreateMultimediaManager();
     ASSERT_TRUE(manager);

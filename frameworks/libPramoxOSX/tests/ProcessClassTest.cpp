@@ -110,3 +110,24 @@ TEST(ProcessClassTest, BothSidesSeeTheWhiteboardAndAPdfPageWithEachOthersAnnotat
               "student: whiteboard page, PDF of 2 pages, teacher annotations on both, refused "
               "before the right");
 }
+
+TEST(ProcessClassTest, TeacherAndStudentProcessesSeeEachOthersVideoLevelsMediaFileAndShare)
+{
+    ServiceProgram service;
+    ASSERT_TRUE(service.start(1));
+    QProcess student;
+    student.start(ORV_CLASS_MEDIA_CLIENT_PATH, {service.studentCodes[0], "student", "1"});
+    ASSERT_TRUE(student.waitForStarted(5000));
+    QProcess teacher;
+    teacher.start(ORV_CLASS_MEDIA_CLIENT_PATH, {service.teacherCode, "teacher", "101"});
+    ASSERT_TRUE(teacher.waitForStarted(5000));
+
+    ASSERT_TRUE(student.waitForFinished(60000));
+    EXPECT_EQ(student.exitCode(), 0) << student.readAllStandardError().toStdString();
+    EXPECT_EQ(student.readAllStandardOutput().trimmed().toStdString(),
+              "saw video and level of 1, a media file, a share of 320x240");
+    ASSERT_TRUE(teacher.waitForFinished(60000));
+    EXPECT_EQ(teacher.exitCode(), 0) << teacher.readAllStandardError().toStdString();
+    EXPECT_EQ(teacher.readAllStandardOutput().trimmed().toStdString(),
+              "saw video and level of 101");
+}

@@ -242,12 +242,17 @@ TEST_F(ToolsTest, DataCentresLayoutsAndTheMediaToken)
     ASSERT_EQ(all.size(), 1u);
     EXPECT_FLOAT_EQ(all[0].m_fw, 0.5f);
 
+    // The media token: a media file is the teacher side's, a screen share the presenter's.
     EXPECT_EQ(bo->RoomDetectToken(), 0);
-    ASSERT_TRUE(bo->RoomGetToken(2));
+    EXPECT_FALSE(bo->RoomGetToken(2));
     EXPECT_FALSE(ann->RoomGetToken(1));
-    EXPECT_EQ(ann->RoomDetectToken(), 2);
-    ASSERT_TRUE(bo->Leave(false)); // a leaver's token is free again
-    EXPECT_EQ(ann->RoomDetectToken(), 0);
+    ASSERT_TRUE(ann->RoomGetToken(2));
+    ASSERT_TRUE(ann->RoomSetPresentor(bo.id));
+    EXPECT_FALSE(bo->RoomGetToken(1)); // the token is taken
+    EXPECT_EQ(bo->RoomDetectToken(), 2);
+    ASSERT_TRUE(ann->Leave(false)); // a leaver's token is free again
+    EXPECT_EQ(bo->RoomDetectToken(), 0);
+    EXPECT_TRUE(bo->RoomGetToken(1));
     pump();
     EXPECT_TRUE(bo.events.has("OnLayoutSync 1 0"));
 }

@@ -1,0 +1,127 @@
+#include "frameworks/libPramoxOSX/src/ClientMedia.h"
+
+#include "frameworks/libPramoxOSX/src/VideoPreview.h"
+
+#include <cstdio>
+
+namespace pramox {
+
+ClientMedia::ClientMedia()
+    : camera([this](const PicturePtr &picture) { painted(picture); })
+{}
+
+ClientMedia::~ClientMedia()
+{
+    detach();
+    mailbox->stop();
+}
+
+void ClientMedia::painted(const PicturePtr &picture)
+{
+    send(FrameKind::Camera, picture);
+    if (m_preview)
+        m_preview->render(picture);
+}
+
+void ClientMedia::setLink(ServiceLink *link)
+{
+    std::lock_guard lock(m_mutex);
+    m_link = link;
+}
+
+bool ClientMedia::send(FrameKind kind, const PicturePtr &picture)
+{
+    std::lock_guard lock(m_mutex);
+    return m_link && m_link->sendFrame(kind, picture);
+}
+
+void ClientMedia::setAsSink(IAsEvent *sink)
+{
+    std::lock_guard lock(m_mutex);
+    m_asSink = sink;
+}
+
+void ClientMedia::startSharing()
+{
+    if (m_sharePull.running())
+        return;
+    m_sharePull.start(std::chrono::milliseconds(1000 / ShareFps), [this](uint64_t) {
+        // The sink is asked with the lock held, so that it is not replaced during the call; the
+        // picture goes to the service after the lock is given back.
+        PicturePtr picture;
+        {
+            std::lock_guard lock(m_mutex);
+            int32_t width = 0;
+            int32_t height = 0;
+            if (!m_asSink || !m_asSink->OnAsCaptureData(m_shareBuffer, &width, &height, nullptr))
+                return;
+            if (width == 0 || height == 0)
+                return; // nothing to share this time
+            picture = pictureFromScreen(reinterpret_cast<const uint8_t *>(m_shareBuffer.data()),
+                                        static_cast<int64_t>(m_shareBuffer.size()),
+                                        width,
+                                        height);
+        }
+        if (picture)
+            send(FrameKind::Share, picture);
+    });
+}
+
+void ClientMedia::stopSharing()
+{
+    m_sharePull.stop();
+}
+
+void ClientMedia::setMediaFile(const std::string &name,
+                               uint32_t position,
+                               bool paused,
+                               bool makeFrames)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_mediaPosition = position;
+        m_mediaSince = std::chrono::steady_clock::now();
+        m_mediaPaused = paused;
+    }
+    if (paused || !makeFrames) {
+        m_mediaFrames.stop();
+        return;
+    }
+    if (m_mediaFrames.running())
+        return;
+    auto pattern = std::make_shared<const TestPattern>(MediaWidth, MediaHeight, name);
+    m_mediaFrames.start(std::chrono::milliseconds(1000 / MediaFps), [this, pattern](uint64_t tick) {
+        const uint32_t ms = mediaPosition();
+        char clock[16];
+        std::snprintf(
+            clock, sizeof clock, "%02u:%02u:%02u", ms / 3600000, ms / 60000 % 60, ms / 1000 % 60);
+        send(FrameKind::MediaFile, pattern->paint(tick, clock));
+    });
+}
+
+void ClientMedia::stopMediaFile()
+{
+    m_mediaFrames.stop();
+    std::lock_guard lock(m_mutex);
+    m_mediaPaused = true;
+}
+
+uint32_t ClientMedia::mediaPosition() const
+{
+    std::lock_guard lock(m_mutex);
+    if (m_mediaPaused)
+        return m_mediaPosition;
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - m_mediaSince);
+    return m_mediaPosition + static_cast<uint32_t>(elapsed.count());
+}
+
+void ClientMedia::detach()
+{
+    camera.stop();
+    m_sharePull.stop();
+    m_mediaFrames.stop();
+    setLink(nullptr);
+}
+
+} // namespace pramox

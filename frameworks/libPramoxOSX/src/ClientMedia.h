@@ -1,0 +1,108 @@
+#pragma once
+
+#include "frameworks/libPramoxOSX/include/DocRecords.h"
+#include "frameworks/libPramoxOSX/include/IAsEvent.h"
+#include "frameworks/libPramoxOSX/include/UserInfo.h"
+#include "frameworks/libPramoxOSX/src/CameraFeed.h"
+#include "frameworks/libPramoxOSX/src/FrameMailbox.h"
+#include "frameworks/libPramoxOSX/src/ServiceLink.h"
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace pramox {
+
+class VideoPreview;
+
+// A client's audio, video, media-file and screen-share state, and the threads that make its
+// pictures: its camera (captured by the program or the test pattern), the media file it plays
+// and the screen it shares. Pictures go to the service over the client's line on those threads;
+// the line is swapped under a lock, so a picture never goes to a line that is gone.
+class ClientMedia
+{
+public:
+    static constexpr int32_t ShareFps = 10;
+    static constexpr int32_t MediaFps = 15;
+    static constexpr int32_t MediaWidth = 640;
+    static constexpr int32_t MediaHeight = 360;
+
+    ClientMedia();
+    ~ClientMedia();
+
+    void setLink(ServiceLink *link);
+    bool send(FrameKind kind, const PicturePtr &picture);
+    void setPreview(VideoPreview *preview) { m_preview = preview; }
+
+    // Screen sharing of this client: asks the share sink for a picture ShareFps times a second.
+    void setAsSink(IAsEvent *sink);
+    void startSharing();
+    void stopSharing();
+    bool sharing() const { return m_sharePull.running(); }
+
+    // The clock of the media file that plays: position (ms) from now on, running while not
+    // paused. The client that plays the file (makeFrames) also paints its pictures, with the
+    // clock on them, while it is not paused.
+    void setMediaFile(const std::string &name, uint32_t position, bool paused, bool makeFrames);
+    void stopMediaFile();
+    // The position of the media file that plays, as this client counts it.
+    uint32_t mediaPosition() const;
+
+    // Stops every thread that makes pictures and forgets the line.
+    void detach();
+
+    std::shared_ptr<FrameMailbox> mailbox = std::make_shared<FrameMailbox>();
+    CameraFeed camera;
+
+    // Audio of this client.
+    bool speakerOpen = false;
+    bool micMuted = false;
+    bool speakerMuted = false;
+    uint16_t micVolume = 100;
+    uint16_t speakerVolume = 100;
+    uint64_t levelTick = 0;
+    std::vector<int64_t> talking; // users whose microphone is open, in order of opening
+
+    // Video parameters by user (the own ones size the camera).
+    struct VideoParam
+    {
+        int32_t width = CameraFeed::DefaultWidth;
+        int32_t height = CameraFeed::DefaultHeight;
+        int32_t fps = CameraFeed::DefaultFps;
+        int32_t qpType = 0;
+    };
+    std::map<int64_t, VideoParam> videoParams;
+
+    // The screen share this client shows (the one of the last OnAsBegin), if any.
+    bool shareShown = false;
+    uint64_t shareSerial = 0;
+
+    // The media file of the class as the last event described it.
+    bool mediaOn = false;
+    LiveodItem mediaItem;
+    UserInfo mediaUser; // the media file's stream as a user: AuxiliaryUserId
+    int64_t mediaPlayer = 0;
+    bool mediaPaused = false;
+    bool mediaStopAsked = false;
+    uint32_t playingBeats = 0;
+
+private:
+    void painted(const PicturePtr &picture);
+
+    mutable std::mutex m_mutex; // the line, the share sink, the media clock
+    ServiceLink *m_link = nullptr;
+    VideoPreview *m_preview = nullptr;
+    IAsEvent *m_asSink = nullptr;
+    std::string m_shareBuffer;
+
+    uint32_t m_mediaPosition = 0;
+    std::chrono::steady_clock::time_point m_mediaSince;
+    bool m_mediaPaused = true;
+    LevelThread m_sharePull;
+    LevelThread m_mediaFrames;
+};
+
+} // namespace pramox

@@ -1,0 +1,117 @@
+#include "frameworks/libPramoxOSX/src/FrameMailbox.h"
+
+#include <vector>
+
+namespace pramox {
+
+FrameMailbox::~FrameMailbox()
+{
+    stop();
+}
+
+void FrameMailbox::receive(const RoutedFrame &frame)
+{
+    std::lock_guard lock(m_mutex);
+    if (frame.kind == FrameKind::Share) {
+        m_share = frame;
+        return;
+    }
+    if (m_stopping || m_displayed.count(frame.userId) == 0)
+        return;
+    m_waiting[frame.userId] = frame;
+    m_wake.notify_one();
+}
+
+void FrameMailbox::setVideoSink(IVideoEvent *sink)
+{
+    std::lock_guard lock(m_sinkMutex);
+    m_sink = sink;
+}
+
+void FrameMailbox::display(int64_t userId, bool on)
+{
+    std::lock_guard lock(m_mutex);
+    if (on) {
+        m_displayed.insert(userId);
+        if (!m_thread.joinable() && !m_stopping)
+            m_thread = std::thread([this] { run(); });
+    } else {
+        m_displayed.erase(userId);
+        m_waiting.erase(userId);
+    }
+}
+
+bool FrameMailbox::displays(int64_t userId) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_displayed.count(userId) != 0;
+}
+
+void FrameMailbox::clear()
+{
+    std::lock_guard lock(m_mutex);
+    m_waiting.clear();
+    m_displayed.clear();
+    m_share = RoutedFrame();
+}
+
+PicturePtr FrameMailbox::takeShare(uint64_t serial)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_share.picture || m_share.shareSerial != serial)
+        return nullptr;
+    PicturePtr picture = std::move(m_share.picture);
+    m_share = RoutedFrame();
+    return picture;
+}
+
+void FrameMailbox::dropShare()
+{
+    std::lock_guard lock(m_mutex);
+    m_share = RoutedFrame();
+}
+
+void FrameMailbox::stop()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+        m_waiting.clear();
+    }
+    m_wake.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void FrameMailbox::run()
+{
+    std::vector<RoutedFrame> batch;
+    std::unique_lock lock(m_mutex);
+    while (true) {
+        m_wake.wait(lock, [this] { return m_stopping || !m_waiting.empty(); });
+        if (m_stopping)
+            return;
+        for (auto &[user, frame] : m_waiting)
+            batch.push_back(std::move(frame));
+        m_waiting.clear();
+        lock.unlock();
+        {
+            std::lock_guard sinkLock(m_sinkMutex);
+            for (const RoutedFrame &frame : batch) {
+                const Picture &p = *frame.picture;
+                if (m_sink)
+                    m_sink->OnVideoData4Render(frame.userId,
+                                               p.width,
+                                               p.height,
+                                               FrameFormat::PackedYuv422,
+                                               0.0f,
+                                               p.bytes.data(),
+                                               static_cast<int32_t>(p.bytes.size()));
+            }
+        }
+        batch.clear();
+        lock.lock();
+    }
+}
+
+} // namespace pramox

@@ -1,0 +1,210 @@
+#pragma once
+
+#include "frameworks/libPramoxOSX/src/Message.h"
+
+#include <cstdint>
+#include <string>
+
+// The requests, answers and events of cameras, speaking levels, media files and screen shares.
+// Type numbers: answers 1001-1099, requests 1100-1299, events 1300-1499. Pictures do not travel
+// as messages: they go over the line's picture path (ServiceLink::sendFrame).
+
+namespace pramox::msg {
+
+// A media file as the class sees it at one moment: who plays it and where it is.
+struct MediaFileState
+{
+    int64_t player = 0;
+    std::string id{};
+    std::string name{};
+    uint32_t totalMs = 0;
+    uint32_t positionMs = 0;
+    int32_t repeat = 0;
+    void fields(auto &v) { v(player, id, name, totalMs, positionMs, repeat); }
+};
+
+// --- answers ---------------------------------------------------------------------------------
+
+// The answer to AsBegin that began (or already had) the caller's share.
+struct ShareBegun
+{
+    static constexpr MsgType Type{1001};
+    uint64_t serial = 0;
+    void fields(auto &v) { v(serial); }
+};
+
+// --- requests --------------------------------------------------------------------------------
+
+struct LodStart
+{
+    static constexpr MsgType Type{1100};
+    std::string id{};
+    uint32_t startMs = 0;
+    int32_t repeat = 0;
+    void fields(auto &v) { v(id, startMs, repeat); }
+};
+
+struct LodSkip
+{
+    static constexpr MsgType Type{1101};
+    std::string id{};
+    uint32_t toMs = 0;
+    void fields(auto &v) { v(id, toMs); }
+};
+
+struct LodPause
+{
+    static constexpr MsgType Type{1102};
+    std::string id{};
+    void fields(auto &v) { v(id); }
+};
+
+struct LodStop
+{
+    static constexpr MsgType Type{1103};
+    std::string id{};
+    void fields(auto &v) { v(id); }
+};
+
+// A media file the class may play, by its id and where it is.
+struct LodAdd
+{
+    static constexpr MsgType Type{1107};
+    std::string id{};
+    std::string url{};
+    void fields(auto &v) { v(id, url); }
+};
+
+struct LodRemove
+{
+    static constexpr MsgType Type{1108};
+    std::string id{};
+    void fields(auto &v) { v(id); }
+};
+
+// browser: a shared browser page instead of the screen
+struct AsBegin
+{
+    static constexpr MsgType Type{1104};
+    bool browser = false;
+    void fields(auto &v) { v(browser); }
+};
+
+struct AsEnd
+{
+    static constexpr MsgType Type{1105};
+    void fields(auto &) {}
+};
+
+struct AsForceKey
+{
+    static constexpr MsgType Type{1106};
+    void fields(auto &) {}
+};
+
+// --- events ----------------------------------------------------------------------------------
+
+struct EvLodStart
+{
+    static constexpr MsgType Type{1300};
+    MediaFileState file{};
+    void fields(auto &v) { v(file); }
+};
+
+struct EvLodSkip
+{
+    static constexpr MsgType Type{1301};
+    MediaFileState file{};
+    void fields(auto &v) { v(file); }
+};
+
+struct EvLodPause
+{
+    static constexpr MsgType Type{1302};
+    MediaFileState file{};
+    void fields(auto &v) { v(file); }
+};
+
+struct EvLodStop
+{
+    static constexpr MsgType Type{1303};
+    MediaFileState file{};
+    void fields(auto &v) { v(file); }
+};
+
+// The position of the file that plays, as the service counts it.
+struct EvLodPlaying
+{
+    static constexpr MsgType Type{1304};
+    MediaFileState file{};
+    void fields(auto &v) { v(file); }
+};
+
+struct EvAsBegin
+{
+    static constexpr MsgType Type{1305};
+    int64_t sharer = 0;
+    uint64_t serial = 0;
+    void fields(auto &v) { v(sharer, serial); }
+};
+
+struct EvAsEnd
+{
+    static constexpr MsgType Type{1306};
+    uint64_t serial = 0;
+    void fields(auto &v) { v(serial); }
+};
+
+// To the sharer: a viewer asks for a key frame.
+struct EvAsForceKey
+{
+    static constexpr MsgType Type{1307};
+    int64_t from = 0;
+    void fields(auto &v) { v(from); }
+};
+
+// The client's own speaker opened or closed (made by the client itself).
+struct EvSpeaker
+{
+    static constexpr MsgType Type{1308};
+    bool open = false;
+    void fields(auto &v) { v(open); }
+};
+
+struct EvLodResourceAdd
+{
+    static constexpr MsgType Type{1309};
+    MediaFileState file{};
+    void fields(auto &v) { v(file); }
+};
+
+struct EvLodResourceRemove
+{
+    static constexpr MsgType Type{1310};
+    std::string id{};
+    void fields(auto &v) { v(id); }
+};
+
+using MediaBodies = BodyList<ShareBegun,
+                             LodStart,
+                             LodSkip,
+                             LodPause,
+                             LodStop,
+                             LodAdd,
+                             LodRemove,
+                             AsBegin,
+                             AsEnd,
+                             AsForceKey,
+                             EvLodStart,
+                             EvLodSkip,
+                             EvLodPause,
+                             EvLodStop,
+                             EvLodPlaying,
+                             EvAsBegin,
+                             EvAsEnd,
+                             EvAsForceKey,
+                             EvSpeaker,
+                             EvLodResourceAdd,
+                             EvLodResourceRemove>;
+
+} // namespace pramox::msg

@@ -1,0 +1,645 @@
+#include "frameworks/libPramoxOSX/src/CameraFeed.h"
+#include "frameworks/libPramoxOSX/src/ClassService.h"
+#include "frameworks/libPramoxOSX/src/FrameRelay.h"
+#include "frameworks/libPramoxOSX/src/VideoPreview.h"
+#include "frameworks/libPramoxOSX/testing/MediaRecorder.h"
+#include "frameworks/libPramoxOSX/tests/ClassroomFixture.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using pramox::AuxiliaryUserId;
+
+class MediaTest : public ClassroomTest
+{
+protected:
+    MediaRecorder &media(Participant &p)
+    {
+        recorders.push_back(std::make_unique<MediaRecorder>());
+        recorders.back()->attach(*p.client);
+        return *recorders.back();
+    }
+
+    // Heart beats until the condition holds, for at most two seconds of real time (pictures are
+    // made on threads).
+    bool pumpUntil(const std::function<bool()> &condition)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (std::chrono::steady_clock::now() < end) {
+            pump();
+            if (condition())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+    // An I420 picture whose lumas tell column and row apart: 20 + 10 x + 2 y; Cb 90, Cr 240.
+    static std::vector<uint8_t> i420(int32_t width, int32_t height)
+    {
+        std::vector<uint8_t> bytes;
+        for (int32_t y = 0; y < height; ++y) {
+            for (int32_t x = 0; x < width; ++x)
+                bytes.push_back(static_cast<uint8_t>(20 + 10 * x + 2 * y));
+        }
+        const size_t chroma = static_cast<size_t>((width + 1) / 2) * ((height + 1) / 2);
+        bytes.insert(bytes.end(), chroma, 90);
+        bytes.insert(bytes.end(), chroma, 240);
+        return bytes;
+    }
+
+    static VideoDisPlayParam record(int32_t width, int32_t height)
+    {
+        VideoDisPlayParam param;
+        param.m_width = width;
+        param.m_height = height;
+        param.m_format = 12;
+        param.m_bytesPerRow = width;
+        param.m_fps = 15;
+        return param;
+    }
+
+    // Must outlive the clients, whose threads call them: the base fixture's TearDown ends the
+    // clients first.
+    std::vector<std::unique_ptr<MediaRecorder>> recorders;
+};
+
+TEST_F(MediaTest, PeersSeeEachOthersTestPatternAndTheirOwnVideo)
+{
+    Participant &ann = enter(2001, "Ann", "teacher");
+    Participant &bo = enter(3001, "Bo", "student");
+    MediaRecorder &annMedia = media(ann);
+    MediaRecorder &boMedia = media(bo);
+
+    ASSERT_TRUE(bo->VideoOpenCamera());
+    pump();
+    // Bo's program does not capture, so the library paints Bo's test pattern.
+    EXPECT_TRUE(boMedia.has("OnVideoStartCaptureVideo 640x480 15"));
+    EXPECT_TRUE(boMedia.has("OnVideoCameraOpened"));
+    EXPECT_TRUE(boMedia.has("OnVideoJoin 3001"));
+    EXPECT_TRUE(annMedia.has("OnVideoJoin 3001"));
+    EXPECT_EQ(annMedia.frames(3001), 0); // nobody shows it yet
+
+    ASSERT_TRUE(ann->VideoDisplayVideo(3001));
+    ASSERT_TRUE(bo->VideoDisplayVideo(3001));
+    ASSERT_TRUE(annMedia.waitForFrames(3001));
+    ASSERT_TRUE(boMedia.waitForFrames(3001)); // Bo's own video comes back
+    const MediaRecorder::Frame first = annMedia.frame(3001);
+    EXPECT_EQ(first.width, 640);
+    EXPECT_EQ(first.height, 480);
+    EXPECT_EQ(first.format, pramox::FrameFormat::PackedYuv422);
+    ASSERT_EQ(first.bytes.size(), 640u * 480 * 2);
+    // The name band along the top: grey text on black, no colour.
+    bool text = false;
+    for (size_t i = 0; i < 640u * 2 * 40; i += 2) {
+        EXPECT_EQ(first.bytes[i + 1], 128) << i;
+        text = text || first.bytes[i] > 100;
+    }
+    EXPECT_TRUE(text);
+    // The pattern moves.
+    ASSERT_TRUE(annMedia.waitForFrames(3001, first.count));
+    EXPECT_NE(annMedia.frame(3001).bytes, first.bytes);
+
+    // A new size and rate restart the camera.
+    ASSERT_TRUE(bo->VideoSetParam(3001, 320, 240, 30, 0));
+    EXPECT_TRUE(pumpUntil([&] { return annMedia.frame(3001).width == 320; }));
+    EXPECT_FALSE(bo->VideoSetParam(3001, -320, 240, 30, 0));
+    EXPECT_FALSE(bo->VideoSetParam(3001, 320, 240, 0, 0));
+
+    ASSERT_TRUE(bo->VideoCloseCamera());
+    pump();
+    EXPECT_TRUE(boMedia.has("OnVideoCameraClosed"));
+    EXPECT_TRUE(annMedia.has("OnVideoLeave 3001"));
+    const int shown = annMedia.frames(3001);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_LE(annMedia.frames(3001), shown + 1); // at most one was on its way
+}
+
+TEST_F(MediaTest, TeacherOpensAStudentsCameraAndAJoinerSeesWhoseCamerasAreOpen)
+{
+    Participant &ann = enter(2001, "Ann", "teacher");
+    Participant &bo = enter(3001, "Bo", "student");
+    MediaRecorder &boMedia = media(bo);
+    EXPECT_FALSE(bo->RoomOpenUserVideo(2001)); // a student opens no one else's camera
+    ASSERT_TRUE(ann->RoomOpenUserVideo(3001));
+    pump();
+    EXPECT_TRUE(boMedia.has("OnVideoCameraOpened"));
+
+    auto cy = std::make_unique<Participant>();
+    cy->client = std::make_unique<pramox::RoutineClient>(pramox::ClassService::embedded());
+    MediaRecorder &cyMedia = media(*cy);
+    ASSERT_TRUE(cy->client->Init(pramox::makeLaunchCode(ClassId, 4001, "Cy", "student")));
+    ASSERT_TRUE(cy->client->Join());
+    cy->client->HeartBeat();
+    EXPECT_TRUE(cyMedia.has("OnVideoJoin 3001"));
+    EXPECT_TRUE(cyMedia.has("OnAudioJoinConfirm 1"));
+    EXPECT_TRUE(cyMedia.has("OnAsJoinConfirm 1"));
+    people.push_back(std::move(cy));
+}
+
+TEST_F(MediaTest, CapturedFramesAreConvertedForEveryClientAndThePreview)
+{
+    Participant &ann = enter(2001, "Ann", "teacher");
+    Participant &bo = enter(3001, "Bo", "student");
+    MediaRecorder &annMedia = media(ann);
+    MediaRecorder &boMedia = media(bo);
+    annMedia.capture = true;
+    pramox::VideoPreview preview;
+    preview.run(nullptr, &annMedia); // no camera of its own: only the renderer
+    ann.client->setPreview(&preview);
+
+    ASSERT_TRUE(ann->VideoOpenCamera());
+    pump();
+    IVideoDataSink *sink = annMedia.sink();
+    ASSERT_NE(sink, nullptr);
+    ASSERT_TRUE(bo->VideoDisplayVideo(2001));
+
+    const std::vector<uint8_t> bytes = i420(8, 4);
+    VideoDisPlayParam param = record(8, 4);
+    ASSERT_EQ(sink->OnVideoCaptureData(&param, bytes.data(), static_cast<int32_t>(bytes.size())),
+              0);
+    ASSERT_TRUE(boMedia.waitForFrames(2001));
+    const std::vector<uint8_t> firstRow
+        = {20, 90, 30, 240, 40, 90, 50, 240, 60, 90, 70, 240, 80, 90, 90, 240};
+    std::vector<uint8_t> got = boMedia.frame(2001).bytes;
+    ASSERT_EQ(got.size(), 8u * 4 * 2);
+    EXPECT_EQ(std::vector<uint8_t>(got.begin(), got.begin() + 16), firstRow);
+    EXPECT_EQ(annMedia.frame(0).bytes, got); // the preview has the same picture
+
+    // Mirrored and flipped as the record says: the first row shown is the last one taken, read
+    // from the right.
+    param.m_mirror = 1;
+    param.m_flip = 1;
+    ASSERT_EQ(sink->OnVideoCaptureData(&param, bytes.data(), static_cast<int32_t>(bytes.size())),
+              0);
+    ASSERT_TRUE(boMedia.waitForFrames(2001, 1));
+    got = boMedia.frame(2001).bytes;
+    const std::vector<uint8_t> mirroredLastRow
+        = {96, 90, 86, 240, 76, 90, 66, 240, 56, 90, 46, 240, 36, 90, 26, 240};
+    EXPECT_EQ(std::vector<uint8_t>(got.begin(), got.begin() + 16), mirroredLastRow);
+
+    ASSERT_TRUE(ann->VideoCloseCamera());
+    pump();
+    EXPECT_TRUE(annMedia.has("OnVideoStopCaptureVideo"));
+    EXPECT_EQ(sink->OnVideoCaptureData(&param, bytes.data(), static_cast<int32_t>(bytes.size())),
+              -1);
+    preview.term();
+}
+
+TEST_F(MediaTest, BadCameraFramesAreDroppedWithALogLineAndTheClassGoesOn)
+{
+    Participant &ann = enter(2001, "Ann", "teacher");
+    Participant &bo = enter(3001, "Bo", "student");
+    MediaRecorder &annMedia = media(ann);
+    MediaRecorder &boMedia = media(bo);
+    annMedia.capture = true;
+    ASSERT_TRUE(ann->VideoOpenCamera());
+    pump();
+    IVideoDataSink *sink = annMedia.sink();
+    ASSERT_NE(sink, nullptr);
+    ASSERT_TRUE(bo->VideoDisplayVideo(2001));
+
+    std::vector<uint8_t> bytes = i420(8, 4);
+    bytes.resize(bytes.size() + 64); // room for the longer claims below
+    const int32_t exact = static_cast<int32_t>(pramox::i420Length(8, 4));
+    struct Case
+    {
+        const char *what;
+        VideoDisPlayParam param;
+        int32_t length;
+        bool withRecord;
+    };
+    const auto with = [&](auto change) {
+        VideoDisPlayParam p = record(8, 4);
+        change(p);
+        return p;
+    };
+    const Case cases[] = {
+        {"no record", record(8, 4), exact, false},
+        {"one byte short", record(8, 4), exact - 1, true},
+        {"one byte long", record(8, 4), exact + 1, true},
+        {"negative length", record(8, 4), -exact, true},
+        {"negative width", with([](auto &p) { p.m_width = -8; }), exact, true},
+        {"no height", with([](auto &p) { p.m_height = 0; }), exact, true},
+        {"huge", with([](auto &p) { p.m_width = p.m_height = 1 << 30; }), exact, true},
+        {"larger than a camera",
+         with([](auto &p) { p.m_width = 4096, p.m_height = 4096; }),
+         exact,
+         true},
+        {"odd width", with([](auto &p) { p.m_width = 7, p.m_bytesPerRow = 7; }), exact, true},
+        {"not I420", with([](auto &p) { p.m_format = 0; }), exact, true},
+        {"rows with gaps", with([](auto &p) { p.m_bytesPerRow = 16; }), exact, true},
+    };
+    for (const Case &c : cases) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(
+            sink->OnVideoCaptureData(c.withRecord ? &c.param : nullptr, bytes.data(), c.length), -1)
+            << c.what;
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("[libPramoxOSX] camera frame"),
+                  std::string::npos)
+            << c.what;
+    }
+    EXPECT_EQ(boMedia.frames(2001), 0);
+    const VideoDisPlayParam good = record(8, 4);
+    ASSERT_EQ(sink->OnVideoCaptureData(&good, bytes.data(), exact), 0);
+    EXPECT_TRUE(boMedia.waitForFrames(2001));
+}
+
+// A client on its own line, as one over a socket could be: the service checks every picture.
+TEST_F(MediaTest, TheServiceRelaysOnlyPicturesTheSenderMaySend)
+{
+    Participant &ann = enter(2001, "Ann", "teacher");
+    MediaRecorder &annMedia = media(ann);
+    ASSERT_TRUE(ann->VideoDisplayVideo(2001));
+
+    auto queue = std::make_shared<pramox::EventQueue>();
+    auto link = pramox::ClassService::embedded().openLink(queue);
+    ASSERT_TRUE(pramox::replyOk(link->call(
+        pramox::msg::Join{.classId = ClassId, .userId = 5001, .clientType = 11, .name = "Eve"})));
+    pump();
+    ASSERT_TRUE(ann->VideoDisplayVideo(5001));
+
+    auto picture = pramox::Picture::make(64, 32);
+    std::fill(picture->bytes.begin(), picture->bytes.end(), uint8_t(128));
+    EXPECT_FALSE(link->sendFrame(pramox::FrameKind::Camera, picture));    // camera closed
+    EXPECT_FALSE(link->sendFrame(pramox::FrameKind::Share, picture));     // no share
+    EXPECT_FALSE(link->sendFrame(pramox::FrameKind::MediaFile, picture)); // plays nothing
+    ASSERT_TRUE(pramox::replyOk(link->call(pramox::msg::UserVideo{.userId = 5001, .open = true})));
+
+    struct Case
+    {
+        const char *what;
+        int32_t width;
+        int32_t height;
+        size_t bytes;
+    };
+    const Case bad[] = {
+        {"short", 64, 32, 64 * 32 * 2 - 1},
+        {"long", 64, 32, 64 * 32 * 2 + 2},
+        {"negative", -64, 32, 64 * 32 * 2},
+        {"huge", 1 << 20, 1 << 20, 16},
+        {"odd width", 63, 32, 63 * 32 * 2},
+    };
+    for (const Case &c : bad) {
+        auto p = std::make_shared<pramox::Picture>();
+        p->width = c.width;
+        p->height = c.height;
+        p->bytes.resize(c.bytes);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(link->sendFrame(pramox::FrameKind::Camera, p)) << c.what;
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("dropped"), std::string::npos)
+            << c.what;
+    }
+    EXPECT_FALSE(link->sendFrame(pramox::FrameKind::Camera, nullptr));
+    EXPECT_EQ(annMedia.frames(5001), 0);
+    EXPECT_TRUE(link->sendFrame(pramox::FrameKind::Camera, picture));
+    EXPECT_TRUE(annMedia.waitForFrames(5001));
+}
+
+TEST_F(MediaTest, MicrophonesSpeakersAndSpeakingLevels)
+{
+    Participant &ann = enter(2001, "Ann", "teacher");
+    Participant &bo = enter(3001, "Bo", "student");
+    MediaRecorder &annMedia = media(ann);
+    MediaRecorder &boMedia = media(bo);
+
+    ASSERT_TRUE(ann->AudioOpenSpeaker());
+    ASSERT_TRUE(bo->AudioOpenMic());
+    for (int i = 0; i < 50; ++i)
+        pump();
+    EXPECT_TRUE(annMedia.has("OnAudioSpeakerOpened"));
+    EXPECT_TRUE(boMedia.has("OnAudioMicOpened"));
+    EXPECT_FALSE(annMedia.has("OnAudioMicOpened"));
+    const auto heard = annMedia.matching("OnAudioSpeakerLevel ");
+    const auto own = boMedia.matching("OnAudioMicLevel ");
+    EXPECT_GE(own.size(), 4u);
+    std::vector<int> levels;
+    for (const auto &line : heard) {
+        if (line.size() > 5 && line.compare(line.size() - 5, 5, " 3001") == 0)
+            levels.push_back(std::stoi(line.substr(20)));
+    }
+    ASSERT_GE(levels.size(), 4u);
+    EXPECT_GT(*std::max_element(levels.begin(), levels.end()), 0);
+    EXPECT_LE(*std::max_element(levels.begin(), levels.end()), 100);
+
+    // The teacher closes Bo's microphone: the levels stop.
+    ASSERT_TRUE(ann->RoomCloseUserAudio(3001));
+    pump();
+    EXPECT_TRUE(boMedia.has("OnAudioMicClosed"));
+    annMedia.clear();
+    boMedia.clear();
+    for (int i = 0; i < 30; ++i)
+        pump();
+    EXPECT_TRUE(boMedia.matching("OnAudioMicLevel").empty());
+    for (const auto &line : annMedia.matching("OnAudioSpeakerLevel "))
+        EXPECT_EQ(line.find(" 3001"), std::string::npos) << line;
+
+    EXPECT_FALSE(bo->AudioSetMicVolume(101));
+    EXPECT_TRUE(bo->AudioSetMicVolume(40));
+    EXPECT_EQ(bo->AudioGetMicVolume(), 40);
+    ASSERT_TRUE(ann->AudioCloseSpeaker());
+    pump();
+    EXPECT_TRUE(annMedia.has("OnAudioSpeakerClosed"));
+}
+
+TEST_F(MediaTest, MediaFilePlaysForTheClassFromTheTeacherSideOnly)
+{
+    Participant &ann = enter(2001, "Ann", "teacher");
+    Participant &bo = enter(3001, "Bo", "student");
+    MediaRecorder &annMedia = media(ann);
+    MediaRecorder &boMedia = media(bo);
+    const std::string id = "lesson*2001.mp4";
+
+    EXPECT_FALSE(bo->LodStart(id, 0, 0));
+    EXPECT_FALSE(ann->LodStart(id, 300001, 0)); // beyond the end
+    EXPECT_FALSE(ann->LodStart("", 0, 0));
+    ASSERT_TRUE(ann->LodStart(id, 0, 0));
+    pump();
+    for (MediaRecorder *m : {&annMedia, &boMedia}) {
+        EXPECT_TRUE(m->has("OnLodStart lesson*2001.mp4 lesson 0/300000 0"));
+        EXPECT_TRUE(m->has("OnLodPlaying lesson*2001.mp4 lesson 0/300000 0"));
+        EXPECT_TRUE(m->has("OnVideoJoin " + std::to_string(AuxiliaryUserId)));
+    }
+    EXPECT_EQ(bo->RoomDetectToken(), 2);
+    ASSERT_TRUE(boMedia.waitForFrames(AuxiliaryUserId));
+    EXPECT_EQ(boMedia.frame(AuxiliaryUserId).width, 640);
+    EXPECT_EQ(boMedia.frame(AuxiliaryUserId).height, 360);
+
+    // A screen share waits for the media file.
+    ASSERT_TRUE(ann->RoomSetPresentor(2001));
+    EXPECT_FALSE(ann->AsBegin(false));
+
+    now += 5000;
+    EXPECT_FALSE(bo->LodPause(id));
+    ASSERT_TRUE(ann->LodPause(id));
+    EXPECT_FALSE(ann->LodPause(id)); // already paused
+    EXPECT_FALSE(ann->LodPause("other*2001.mp4"));
+    EXPECT_FALSE(bo->LodSkip(id, 1000));
+    ASSERT_TRUE(ann->LodSkip(id, 60000));
+    EXPECT_FALSE(ann->LodSkip(id, 300001));
+    pump();
+    EXPECT_TRUE(boMedia.has("OnLodPause lesson*2001.mp4 lesson 5000/300000 0"));
+    EXPECT_TRUE(boMedia.has("OnLodSkip lesson*2001.mp4 lesson 60000/300000 0"));
+
+    EXPECT_FALSE(bo->LodStop(id));
+    ASSERT_TRUE(ann->LodStop(id));
+    pump();
+    EXPECT_TRUE(boMedia.has("OnLodStop lesson*2001.mp4 lesson 60000/300000 0"));
+    EXPECT_TRUE(boMedia.has("OnVideoLeave " + std::to_string(AuxiliaryUserId)));
+    EXPECT_EQ(bo->RoomDetectToken(), 0);
+}
+
+TEST_F(MediaTest, PlayerLeavingStopsTheMediaFile)
+{
+    Participant &ann = enter(2001, "Ann", "teacher");
+    Participant &bo = enter(3001, "Bo", "student");
+    MediaRecorder &boMedia = media(bo);
+    ASSERT_TRUE(ann->LodStart("clip.mp4", 1000, 1));
+    ASSERT_TRUE(ann->Leave(false));
+    pump();
+    EXPECT_TRUE(boMedia.has("OnLodStop clip.mp4 clip 1000/300000 1"));
+    EXPECT_EQ(bo->RoomDetectToken(), 0);
+}
+
+// A screen of 32 × 16 pixels, bottom row first: the bottom half blue, the top half red.
+std::string redOverBlue()
+{
+    std::string bytes;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 32; ++x)
+            bytes += y < 8 ? std::string("\xFF\x00\x00", 3) : std::string("\x00\x00\xFF", 3);
+    }
+    return bytes;
+}
+
+TEST_F(MediaTest, PresenterSharesTheScreenWithEveryViewer)
+{
+    Participant &ann = enter(2001, "Ann", "teacher");
+    Participant &bo = enter(3001, "Bo", "student");
+    MediaRecorder &annMedia = media(ann);
+    MediaRecorder &boMedia = media(bo);
+    annMedia.setScreen(redOverBlue(), 32, 16);
+
+    EXPECT_FALSE(ann->AsBegin(false)); // nobody presents
+    EXPECT_FALSE(bo->AsBegin(false));
+    ASSERT_TRUE(ann->RoomSetPresentor(2001));
+    pump();
+    EXPECT_FALSE(bo->AsBegin(false));
+    ASSERT_TRUE(ann->AsBegin(false));
+    EXPECT_EQ(bo->RoomDetectToken(), 1);
+    EXPECT_FALSE(ann->LodStart("clip.mp4", 0, 0)); // the share holds the token
+    pump();
+    EXPECT_TRUE(annMedia.has("OnAsBegin 2001"));
+    EXPECT_TRUE(boMedia.has("OnAsBegin 2001"));
+
+    ASSERT_TRUE(pumpUntil([&] { return boMedia.frames(-1) > 0; }));
+    const MediaRecorder::Frame frame = boMedia.frame(-1);
+    EXPECT_EQ(frame.width, 32);
+    EXPECT_EQ(frame.height, 16);
+    ASSERT_EQ(frame.bytes.size(), 32u * 16 * 2);
+    // Top row red (high Cr), bottom row blue (high Cb).
+    const uint8_t *top = frame.bytes.data();
+    const uint8_t *bottom = top + 15 * 64;
+    EXPECT_GT(top[3], 200);
+    EXPECT_GT(bottom[1], 200);
+    EXPECT_EQ(annMedia.frames(-1), 0); // the sharer does not see its own share
+
+    bo->AsForceKey();
+    pump();
+    EXPECT_TRUE(annMedia.has("OnAsPushModeForceKey"));
+
+    EXPECT_FALSE(bo->AsEnd());
+    ASSERT_TRUE(ann->AsEnd());
+    pump();
+    EXPECT_TRUE(boMedia.has("OnAsEnd"));
+    EXPECT_TRUE(annMedia.has("OnAsEnd"));
+    EXPECT_EQ(bo->RoomDetectToken(), 0);
+    boMedia.clear();
+    for (int i = 0; i < 20; ++i) {
+        pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(boMedia.matching("OnAsData").empty());
+}
+
+TEST_F(MediaTest, BadShareFramesAreDroppedWithALogLineAndTheShareGoesOn)
+{
+    Participant &ann = enter(2001, "Ann", "teacher");
+    Participant &bo = enter(3001, "Bo", "student");
+    MediaRecorder &annMedia = media(ann);
+    MediaRecorder &boMedia = media(bo);
+    ASSERT_TRUE(ann->RoomSetPresentor(2001));
+    const std::string good = redOverBlue();
+    struct Case
+    {
+        const char *what;
+        std::string bytes;
+        int32_t width;
+        int32_t height;
+    };
+    const Case cases[] = {
+        {"one byte short", good.substr(1), 32, 16},
+        {"one byte long", good + "x", 32, 16},
+        {"negative width", good, -32, 16},
+        {"negative height", good, 32, -16},
+        {"huge", good, 1 << 30, 1 << 30},
+        {"larger than a viewer takes", good, 4096, 4096},
+        {"odd width", good, 31, 16},
+    };
+    annMedia.setScreen(cases[0].bytes, 32, 16);
+    ASSERT_TRUE(ann->AsBegin(false));
+    for (const Case &c : cases) {
+        testing::internal::CaptureStderr();
+        annMedia.setScreen(c.bytes, c.width, c.height);
+        std::this_thread::sleep_for(std::chrono::milliseconds(250)); // two or three requests
+        annMedia.setScreen(std::string(), 0, 0);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("[libPramoxOSX] share frame"),
+                  std::string::npos)
+            << c.what;
+        pump();
+    }
+    EXPECT_TRUE(boMedia.matching("OnAsData").empty());
+    annMedia.setScreen(good, 32, 16);
+    EXPECT_TRUE(pumpUntil([&] { return !boMedia.matching("OnAsData 32x16 1024").empty(); }));
+}
+
+} // namespace
+
+TEST_F(MediaTest, AShareEndsWhenItsSharerNoLongerPresents)
+{
+    Participant &ann = enter(2001, "Ann", "teacher");
+    Participant &bo = enter(3001, "Bo", "student");
+    MediaRecorder &annMedia = media(ann);
+    MediaRecorder &boMedia = media(bo);
+    annMedia.setScreen(redOverBlue(), 32, 16);
+    ASSERT_TRUE(ann->RoomSetPresentor(2001));
+    ASSERT_TRUE(ann->AsBegin(false));
+    ASSERT_TRUE(pumpUntil([&] { return boMedia.frames(-1) > 0; }));
+
+    ASSERT_TRUE(ann->RoomSetPresentor(3001));
+    pump();
+    EXPECT_TRUE(boMedia.has("OnAsEnd"));
+    EXPECT_TRUE(annMedia.has("OnAsEnd"));
+    EXPECT_EQ(bo->RoomDetectToken(), 0);
+    // The new presenter may share at once; the old one no longer.
+    EXPECT_FALSE(ann->AsBegin(false));
+    boMedia.setScreen(redOverBlue(), 32, 16);
+    ASSERT_TRUE(bo->AsBegin(false));
+    pump();
+    EXPECT_TRUE(annMedia.has("OnAsBegin 3001"));
+    EXPECT_TRUE(pumpUntil([&] { return annMedia.frames(-1) > 0; }));
+}
+
+TEST_F(MediaTest, ALateJoinerSeesTheShareAndTheMediaFileThatRun)
+{
+    Participant &ann = enter(2001, "Ann", "teacher");
+    MediaRecorder &annMedia = media(ann);
+    annMedia.setScreen(redOverBlue(), 32, 16);
+    const auto join = [&](int64_t id, const std::string &name) -> MediaRecorder & {
+        auto p = std::make_unique<Participant>();
+        p->client = std::make_unique<pramox::RoutineClient>(pramox::ClassService::embedded());
+        MediaRecorder &m = media(*p);
+        EXPECT_TRUE(p->client->Init(pramox::makeLaunchCode(ClassId, id, name, "student")));
+        EXPECT_TRUE(p->client->Join());
+        people.push_back(std::move(p));
+        pump();
+        return m;
+    };
+
+    ASSERT_TRUE(ann->RoomSetPresentor(2001));
+    ASSERT_TRUE(ann->AsBegin(false));
+    MediaRecorder &cyMedia = join(4001, "Cy");
+    EXPECT_TRUE(cyMedia.has("OnAsBegin 2001"));
+    EXPECT_TRUE(pumpUntil([&] { return cyMedia.frames(-1) > 0; }));
+    ASSERT_TRUE(ann->AsEnd());
+
+    ASSERT_TRUE(ann->LodStart("clip*2001.mp4", 1000, 0));
+    now += 4000;
+    MediaRecorder &danMedia = join(4002, "Dan");
+    EXPECT_TRUE(danMedia.has("OnLodStart clip*2001.mp4 clip 5000/300000 0"));
+    EXPECT_TRUE(danMedia.has("OnLodPlaying clip*2001.mp4 clip 5000/300000 0"));
+    EXPECT_TRUE(danMedia.has("OnVideoJoin " + std::to_string(AuxiliaryUserId)));
+    EXPECT_TRUE(danMedia.waitForFrames(AuxiliaryUserId));
+    EXPECT_TRUE(danMedia.matching("OnAsBegin").empty()); // the share has ended
+}
+
+TEST_F(MediaTest, TheTeacherSideKeepsTheClassesListOfMediaFiles)
+{
+    Participant &ann = enter(2001, "Ann", "teacher");
+    Participant &bo = enter(3001, "Bo", "student");
+    MediaRecorder &boMedia = media(bo);
+    const std::string id = "song*2001.mp3";
+    const std::string url = "https://files.example/song.mp3";
+
+    const struct
+    {
+        const char *what;
+        Participant *who;
+        std::string id;
+        std::string url;
+    } refused[] = {
+        {"a student", &bo, id, url},
+        {"no id", &ann, "", url},
+        {"no address", &ann, id, ""},
+        {"an address of two lines", &ann, id, "https://a\nb"},
+        {"an address too long", &ann, id, "https://" + std::string(5000, 'a')},
+    };
+    for (const auto &c : refused)
+        EXPECT_FALSE((*c.who)->LodAdd(c.id, c.url)) << c.what;
+    ASSERT_TRUE(ann->LodAdd(id, url));
+    EXPECT_FALSE(ann->LodAdd(id, url)); // once
+    pump();
+    EXPECT_TRUE(boMedia.has("OnLodResourceAdd song*2001.mp3 song 0/300000 0"));
+
+    auto cy = std::make_unique<Participant>();
+    cy->client = std::make_unique<pramox::RoutineClient>(pramox::ClassService::embedded());
+    MediaRecorder &cyMedia = media(*cy);
+    ASSERT_TRUE(cy->client->Init(pramox::makeLaunchCode(ClassId, 4001, "Cy", "student")));
+    ASSERT_TRUE(cy->client->Join());
+    people.push_back(std::move(cy));
+    pump();
+    EXPECT_TRUE(cyMedia.has("OnLodResourceAdd song*2001.mp3 song 0/300000 0"));
+
+    // Removing the file that plays stops it.
+    ASSERT_TRUE(ann->LodStart(id, 0, 0));
+    EXPECT_FALSE(bo->LodRemove(id));
+    ASSERT_TRUE(ann->LodRemove(id));
+    EXPECT_FALSE(ann->LodRemove(id));
+    pump();
+    EXPECT_TRUE(boMedia.has("OnLodStop song*2001.mp3 song 0/300000 0"));
+    EXPECT_TRUE(boMedia.has("OnLodResourceRemove song*2001.mp3"));
+    EXPECT_EQ(bo->RoomDetectToken(), 0);
+}
+
+// A program that agrees to capture but never hands a frame over: the class sees the test
+// pattern until the frames come, then the captured pictures only.
+TEST_F(MediaTest, ACameraThatHandsBackNoFramesShowsTheTestPattern)
+{
+    Participant &ann = enter(2001, "Ann", "teacher");
+    Participant &bo = enter(3001, "Bo", "student");
+    MediaRecorder &annMedia = media(ann);
+    MediaRecorder &boMedia = media(bo);
+    annMedia.capture = true;
+    ASSERT_TRUE(ann->VideoOpenCamera());
+    pump();
+    ASSERT_NE(annMedia.sink(), nullptr);
+    ASSERT_TRUE(bo->VideoDisplayVideo(2001));
+    std::this_thread::sleep_for(pramox::CameraFeed::CaptureGrace / 2);
+    EXPECT_EQ(boMedia.frames(2001), 0); // still waiting for the program's frames
+    ASSERT_TRUE(pumpUntil([&] { return boMedia.frames(2001) > 0; }));
+    EXPECT_EQ(boMedia.frame(2001).width, 640);
+
+    // The program's frames come after all: they replace the pattern.
+    const std::vector<uint8_t> bytes = i420(8, 4);
+    VideoDisPlayParam param = record(8, 4);
+    ASSERT_EQ(annMedia.sink()->OnVideoCaptureData(
+                  &param, bytes.data(), static_cast<int32_t>(bytes.size())),
+              0);
+    ASSERT_TRUE(pumpUntil([&] { return boMedia.frame(2001).width == 8; }));
+    const int count = boMedia.frames(2001);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(boMedia.frame(2001).width, 8);
+    EXPECT_LE(boMedia.frames(2001), count + 1);
+}

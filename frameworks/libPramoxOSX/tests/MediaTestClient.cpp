@@ -1,0 +1,132 @@
+// A client process for the media test of the class service program: a teacher and a student in
+// two processes see each other's camera and speaking level, the teacher's media file and the
+// teacher's screen share. The two take turns through room data items.
+//   classd-media-client CODE teacher PEER   presents, plays a media file, then shares its screen
+//   classd-media-client CODE student PEER   writes media.file=seen and media.share=seen
+// PEER is the other process's user id. Prints what it saw and exits 0; 1 on a time-out or a
+// refusal (stderr says at which step), 2 on a usage error, 3 when the class cannot be entered.
+#include "frameworks/libPramoxOSX/include/PramoxOSX.h"
+#include "frameworks/libPramoxOSX/testing/EventRecorder.h"
+#include "frameworks/libPramoxOSX/testing/MediaRecorder.h"
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace {
+
+constexpr int64_t AuxiliaryUserId = 0x7F00000000000000LL;
+constexpr int64_t ShareFrames = -1; // MediaRecorder keeps share frames under this id
+
+bool beatUntil(const std::function<bool()> &condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        VxHeartBeat();
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// A time-out at one step: says which on stderr.
+int timedOut(const char *step)
+{
+    std::fprintf(stderr, "timed out: %s\n", step);
+    return 1;
+}
+
+// A speaking level above zero of that user.
+bool heardSpeaking(const MediaRecorder &media, int64_t userId)
+{
+    const std::string suffix = " " + std::to_string(userId);
+    for (const std::string &line : media.matching("OnAudioSpeakerLevel ")) {
+        if (line.size() > suffix.size()
+            && line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0
+            && line.rfind("OnAudioSpeakerLevel 0 ", 0) != 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 4)
+        return 2;
+    const std::string role = argv[2];
+    const int64_t peer = std::stoll(argv[3]);
+    if (role != "teacher" && role != "student")
+        return 2;
+    const bool teacher = role == "teacher";
+
+    IRoutine *room = RoutineInstance(0);
+    // The recorders live as long as the process, like the library's client: its picture threads
+    // call them until it ends.
+    EventRecorder &events = *new EventRecorder;
+    events.attach(*room);
+    MediaRecorder &media = *new MediaRecorder;
+    media.attach(*room);
+    if (!room->Init(argv[1]) || !beatUntil([&] { return events.has("OnInit 1"); }))
+        return 3;
+    room->Join();
+    if (!beatUntil([&] { return !events.matching("OnRoomJoin").empty(); })
+        || events.matching("OnRoomJoin").front().rfind("OnRoomJoin 0 ", 0) != 0)
+        return 3;
+
+    // Both: camera (the library's test pattern) and microphone open; the other's video shown.
+    if (!beatUntil([&] { return media.has("OnVideoJoinConfirm 1"); }) || !room->VideoOpenCamera()
+        || !room->AudioOpenMic())
+        return timedOut("camera and microphone");
+    if (!beatUntil([&] { return room->VideoDisplayVideo(peer); }))
+        return timedOut("the other joins");
+    if (!beatUntil([&] { return media.frames(peer) > 0; }))
+        return timedOut("video");
+    if (!beatUntil([&] { return heardSpeaking(media, peer); }))
+        return timedOut("level");
+
+    if (teacher) {
+        // "OnRoomJoin 0 <own id> <failover>": the teacher presents, so that it may share.
+        const std::string joined = events.matching("OnRoomJoin").front();
+        const int64_t mine = std::stoll(joined.substr(std::string("OnRoomJoin 0 ").size()));
+        if (!room->RoomSetPresentor(mine) || !beatUntil([&] {
+                return events.has("OnRoomPresentorChanged " + std::to_string(mine));
+            }))
+            return timedOut("presenting");
+        if (!room->LodStart("fractions*1.mp4", 0, 0))
+            return timedOut("media file start");
+        if (!beatUntil([&] { return events.has("OnRoomDataKey media.file=seen"); }))
+            return timedOut("the media file seen");
+        if (!room->LodStop("fractions*1.mp4"))
+            return timedOut("media file stop");
+        media.setScreen(std::string(320 * 240 * 3, '\x50'), 320, 240);
+        if (!room->AsBegin(false))
+            return timedOut("share begin");
+        if (!beatUntil([&] { return events.has("OnRoomDataKey media.share=seen"); }))
+            return timedOut("the share seen");
+        room->AsEnd();
+        std::printf("saw video and level of %lld\n", static_cast<long long>(peer));
+        return 0;
+    }
+
+    if (!beatUntil([&] { return media.frames(AuxiliaryUserId) > 0; }))
+        return timedOut("media file");
+    room->RoomSetDataKey("media.file", "seen");
+    if (!beatUntil([&] {
+            return media.has("OnAsBegin " + std::to_string(peer)) && media.frames(ShareFrames) > 0;
+        }))
+        return timedOut("share");
+    room->RoomSetDataKey("media.share", "seen");
+    if (!beatUntil([&] { return events.has("OnRoomDataKey media.share=seen"); }))
+        return timedOut("own write");
+    const MediaRecorder::Frame share = media.frame(ShareFrames);
+    std::printf("saw video and level of %lld, a media file, a share of %dx%d\n",
+                static_cast<long long>(peer),
+                share.width,
+                share.height);
+    return 0;
+}

@@ -1,0 +1,282 @@
+#include "frameworks/libPramoxOSX/src/AllMessages.h"
+#include "frameworks/libPramoxOSX/src/ByteCodec.h"
+#include "frameworks/libPramoxOSX/src/Frame.h"
+#include "frameworks/libPramoxOSX/src/LaunchCode.h"
+#include "frameworks/libPramoxOSX/src/SocketLink.h"
+#include "frameworks/libPramoxOSX/testing/MediaRecorder.h"
+#include "frameworks/libPramoxOSX/tests/SocketClassFixture.h"
+
+#include <functional>
+
+#include <poll.h>
+#include <sys/socket.h>
+
+// Camera, media-file and share pictures between clients of a class service behind a loopback
+// socket, and pictures on the line that do not check out.
+
+namespace {
+
+using pramox::AuxiliaryUserId;
+
+// A picture frame as a client would write it, with any header and any number of pixel bytes.
+std::string pictureFrame(uint8_t kind, int32_t width, int32_t height, std::size_t pixelBytes)
+{
+    std::string out;
+    pramox::ByteWriter writer(out);
+    writer.u32(static_cast<uint32_t>(pramox::PictureHeaderBytes + pixelBytes)
+               | pramox::PictureFlag);
+    writer.u8(kind);
+    writer.i64(0);
+    writer.i64(0);
+    writer.i32(width);
+    writer.i32(height);
+    out.append(pixelBytes, '\x80');
+    return out;
+}
+
+// A length word with the picture flag and whatever follows it.
+std::string pictureBytes(uint32_t length, const std::string &rest)
+{
+    std::string out;
+    pramox::ByteWriter(out).u32(length | pramox::PictureFlag);
+    return out + rest;
+}
+
+std::string framed(const pramox::Message &message)
+{
+    std::string out;
+    pramox::appendFrame(out, message);
+    return out;
+}
+
+// A client that speaks the line's bytes itself.
+struct RawClient
+{
+    pramox::Fd socket;
+    pramox::FrameReader reader;
+
+    // The next answer the service sends (events are passed over); false after two seconds.
+    bool answer(pramox::Message &message)
+    {
+        std::string frame;
+        bool picture = false;
+        char buffer[4096];
+        for (;;) {
+            while (reader.next(frame, picture)) {
+                if (!picture && pramox::decodeMessage(frame, message)
+                    && pramox::isAnswer(message.type()))
+                    return true;
+            }
+            pollfd p{socket.get(), POLLIN, 0};
+            if (::poll(&p, 1, 2000) <= 0)
+                return false;
+            const ssize_t got = ::recv(socket.get(), buffer, sizeof buffer, 0);
+            if (got <= 0)
+                return false;
+            reader.add(buffer, static_cast<std::size_t>(got));
+        }
+    }
+
+    pramox::Message call(const pramox::Message &request)
+    {
+        pramox::Message message;
+        if (!pramox::sendAll(socket.get(), framed(request)) || !answer(message))
+            return pramox::reply(false);
+        return message;
+    }
+};
+
+class SocketMediaTest : public SocketClassTest
+{
+protected:
+    MediaRecorder &media(Participant &p)
+    {
+        recorders.push_back(std::make_unique<MediaRecorder>());
+        recorders.back()->attach(*p.client);
+        return *recorders.back();
+    }
+
+    // Beats everybody until the condition holds; false after five seconds.
+    bool beatUntil(const std::function<bool()> &condition)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < deadline) {
+            for (auto &person : people)
+                person->client->HeartBeat();
+            if (condition())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+    bool loggedSoon(const std::string &part)
+    {
+        return beatUntil([&] { return logged(part); });
+    }
+
+    // A raw client in the class with a code the service issued.
+    RawClient rawMember(int64_t user, const std::string &name, int32_t role)
+    {
+        RawClient raw;
+        raw.socket = pramox::connectTo(*pramox::loopbackAddress(server->address()));
+        const auto identity = pramox::parseLaunchCode(code(user, name, role));
+        EXPECT_TRUE(identity);
+        const pramox::Message joined
+            = raw.call(pramox::msg::Join{.classId = identity->classId,
+                                         .userId = identity->userId,
+                                         .role = identity->role,
+                                         .clientType = identity->clientType,
+                                         .name = identity->name,
+                                         .className = identity->className,
+                                         .mac = identity->mac});
+        EXPECT_TRUE(pramox::replyOk(joined));
+        return raw;
+    }
+
+    std::vector<std::unique_ptr<MediaRecorder>> recorders;
+};
+
+TEST_F(SocketMediaTest, CameraMediaFileAndSharePicturesCrossTheSocket)
+{
+    Participant &ann = enter(1, "Ann", UserRole::Teacher);
+    Participant &bo = enter(101, "Bo", 0);
+    MediaRecorder &annMedia = media(ann);
+    MediaRecorder &boMedia = media(bo);
+
+    // Bo's camera paints the test pattern; Ann shows it.
+    ASSERT_TRUE(bo->VideoOpenCamera());
+    ASSERT_TRUE(beatUntil([&] { return annMedia.has("OnVideoJoin 101"); }));
+    ASSERT_TRUE(ann->VideoDisplayVideo(101));
+    ASSERT_TRUE(beatUntil([&] { return annMedia.frames(101) > 0; }));
+    EXPECT_EQ(annMedia.frame(101).width, 640);
+    EXPECT_EQ(annMedia.frame(101).format, pramox::FrameFormat::PackedYuv422);
+
+    // Ann's media file plays for Bo as the auxiliary user's video.
+    ASSERT_TRUE(ann->LodStart("fractions.mp4", 0, 0));
+    ASSERT_TRUE(beatUntil([&] { return boMedia.frames(AuxiliaryUserId) > 0; }));
+    ASSERT_TRUE(ann->LodStop("fractions.mp4"));
+    ASSERT_TRUE(
+        beatUntil([&] { return boMedia.has("OnVideoLeave " + std::to_string(AuxiliaryUserId)); }));
+
+    // Ann presents and shares her screen; Bo sees its frames.
+    ASSERT_TRUE(ann->RoomSetPresentor(1));
+    ASSERT_TRUE(beatUntil([&] { return !bo.events.matching("OnRoomPresentorChanged 1").empty(); }));
+    annMedia.setScreen(std::string(64 * 32 * 3, '\x40'), 64, 32);
+    ASSERT_TRUE(ann->AsBegin(false));
+    ASSERT_TRUE(beatUntil([&] { return boMedia.has("OnAsBegin 1"); }));
+    ASSERT_TRUE(beatUntil([&] { return boMedia.frames(-1) > 0; }));
+    EXPECT_EQ(boMedia.frame(-1).width, 64);
+    EXPECT_EQ(boMedia.frame(-1).bytes.size(), 64u * 32 * 2);
+    EXPECT_EQ(annMedia.frames(-1), 0); // the sharer never gets its own share
+    ASSERT_TRUE(ann->AsEnd());
+    EXPECT_TRUE(beatUntil([&] { return boMedia.has("OnAsEnd"); }));
+}
+
+TEST_F(SocketMediaTest, PicturesThatDoNotCheckOutAreDroppedAndTheLineStaysUp)
+{
+    Participant &ann = enter(1, "Ann", UserRole::Teacher);
+    MediaRecorder &annMedia = media(ann);
+    RawClient eve = rawMember(102, "Eve", 0);
+    ASSERT_TRUE(eve.socket.valid());
+    ASSERT_TRUE(beatUntil([&] { return !ann.events.matching("OnRoomUserJoin").empty(); }));
+    ASSERT_TRUE(ann->VideoDisplayVideo(102));
+
+    constexpr uint8_t Camera = 1;
+    constexpr uint8_t Share = 3;
+    const struct
+    {
+        const char *what;
+        std::string bytes;
+        const char *logged;
+    } cases[] = {
+        {"one byte short", pictureFrame(Camera, 64, 32, 64 * 32 * 2 - 1), "does not match"},
+        {"one byte long", pictureFrame(Camera, 64, 32, 64 * 32 * 2 + 1), "does not match"},
+        {"no pixels", pictureFrame(Camera, 64, 32, 0), "does not match"},
+        {"negative width", pictureFrame(Camera, -64, 32, 0), "dropped a picture"},
+        {"no height", pictureFrame(Camera, 64, 0, 0), "dropped a picture"},
+        {"odd width", pictureFrame(Camera, 63, 32, 63 * 32 * 2), "dropped a picture"},
+        {"huge sides", pictureFrame(Camera, 1 << 30, 1 << 30, 16), "dropped a picture"},
+        {"larger than a camera", pictureFrame(Camera, 2560, 1440, 16), "dropped a picture"},
+        {"unknown kind", pictureFrame(9, 64, 32, 64 * 32 * 2), "unknown picture kind"},
+        {"no kind", pictureFrame(0, 64, 32, 64 * 32 * 2), "unknown picture kind"},
+        {"shorter than its header", pictureBytes(2, "ab"), "picture header"},
+        // Well-formed pictures the sender may not send: the service refuses them.
+        {"camera that is closed", pictureFrame(Camera, 64, 32, 64 * 32 * 2), "camera is closed"},
+        {"share of a viewer", pictureFrame(Share, 64, 32, 64 * 32 * 2), "not the sharer"},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(pramox::sendAll(eve.socket.get(), c.bytes)) << c.what;
+        EXPECT_TRUE(loggedSoon(c.logged)) << c.what;
+        // The line still serves a request.
+        const pramox::Message answer = eve.call(pramox::msg::IdcGet{});
+        ASSERT_TRUE(pramox::replyOk(answer)) << c.what;
+        {
+            std::lock_guard lock(logMutex);
+            log.clear();
+        }
+    }
+    EXPECT_EQ(annMedia.frames(102), 0);
+
+    // A picture frame whose length is above the limit ends that connection, and only that one.
+    const auto tooLong = static_cast<uint32_t>(pramox::PictureFrameBytes + 1);
+    ASSERT_TRUE(pramox::sendAll(eve.socket.get(), pictureBytes(tooLong, std::string(64, 'x'))));
+    EXPECT_TRUE(beatUntil([&] { return !ann.events.matching("OnRoomUserLeave 102").empty(); }));
+    ASSERT_TRUE(ann->RoomSetDataKey("after", "bad pictures"));
+    EXPECT_TRUE(waitFor(ann, "OnRoomDataKey after=bad pictures"));
+}
+
+// What the service sends is checked by the client's line too.
+class PictureReceiver : public pramox::FrameReceiver
+{
+public:
+    void receive(const pramox::RoutedFrame &frame) override
+    {
+        std::lock_guard lock(mutex);
+        frames.push_back(frame);
+    }
+    std::size_t count()
+    {
+        std::lock_guard lock(mutex);
+        return frames.size();
+    }
+    std::mutex mutex;
+    std::vector<pramox::RoutedFrame> frames;
+};
+
+TEST_F(SocketMediaTest, TheClientsLineDropsBadPicturesOfTheServiceAndGoesOn)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    pramox::Fd listener = pramox::listenOn(address);
+    ASSERT_TRUE(listener.valid());
+    auto receiver = std::make_shared<PictureReceiver>();
+    auto link = pramox::SocketLink::open(address, std::make_shared<pramox::EventQueue>(), receiver);
+    ASSERT_TRUE(link);
+    pollfd p{listener.get(), POLLIN, 0};
+    ASSERT_GT(::poll(&p, 1, 2000), 0);
+    pramox::Fd fake(::accept(listener.get(), nullptr, nullptr));
+    ASSERT_TRUE(fake.valid());
+
+    std::string bytes
+        = pictureFrame(1, 64, 32, 64 * 32 * 2 - 2) + pictureFrame(7, 64, 32, 64 * 32 * 2);
+    auto good = pramox::Picture::make(64, 32);
+    std::fill(good->bytes.begin(), good->bytes.end(), uint8_t(16));
+    pramox::appendPicture(bytes, pramox::RoutedFrame{pramox::FrameKind::Share, 1, 4, good});
+    ASSERT_TRUE(pramox::sendAll(fake.get(), bytes));
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (receiver->count() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(receiver->count(), 1u);
+    const pramox::RoutedFrame &frame = receiver->frames.front();
+    EXPECT_EQ(frame.kind, pramox::FrameKind::Share);
+    EXPECT_EQ(frame.userId, 1);
+    EXPECT_EQ(frame.shareSerial, 4u);
+    EXPECT_EQ(frame.picture->bytes, good->bytes);
+    EXPECT_TRUE(logged("does not match"));
+    EXPECT_TRUE(logged("unknown picture kind"));
+}
+
+} // namespace
