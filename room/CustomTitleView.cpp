@@ -45,6 +45,15 @@ void colourLabel(QLabel *label, const char *hex)
     label->setStyleSheet(QStringLiteral("color: #%1").arg(QLatin1String(hex)));
 }
 
+// Dialogs of the bar open over the middle of the room window.
+void showOverWindow(QWidget *dialog, const QWidget *roomWindow)
+{
+    dialog->adjustSize();
+    if (roomWindow)
+        dialog->move(roomWindow->geometry().center() - dialog->rect().center());
+    dialog->show();
+}
+
 bool teacherSide(const UserInfo *user)
 {
     return user && UserInfoBits::isTeacherSide(*user);
@@ -373,7 +382,7 @@ void CustomTitleView::classButtonClick()
             if (bar)
                 bar->showRecordTipView(kind);
         });
-        m_overClsRmdWindow->show();
+        showOverWindow(m_overClsRmdWindow, window());
     }
     m_overClsRmdWindow->raise();
 }
@@ -570,7 +579,7 @@ void CustomTitleView::setBtnClick()
             m_videoSettingWindow->activateWindow();
         } else {
             m_videoSettingWindow = new VideoSettingWindow;
-            m_videoSettingWindow->show();
+            showOverWindow(m_videoSettingWindow, window());
         }
         setVideosettingBtnStatus();
         return;
@@ -581,7 +590,7 @@ void CustomTitleView::setBtnClick()
         m_stuVideoSettingWindow->activateWindow();
     } else {
         m_stuVideoSettingWindow = new StuVideoSettingWindow;
-        m_stuVideoSettingWindow->show();
+        showOverWindow(m_stuVideoSettingWindow, window());
     }
     StuVideoSettingWindow *window = m_stuVideoSettingWindow;
     window->setMicIndex(room->micIndex());

@@ -10,6 +10,7 @@ RecordPauseEndViewController::RecordPauseEndViewController(const QString &nibNam
     setObjectName(nibName);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 4, 0, 4);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     m_tableView = new QListWidget(this);
     m_tableView->setObjectName("tableView");
     m_tableView->setFrameShape(QFrame::NoFrame);
