@@ -4,6 +4,7 @@
 #include "app/CustomMainWindow.h"
 #include "app/DummyApp.h"
 #include "app/HttpRequest.h"
+#include "app/NetDetailViewController.h"
 #include "app/NetSelectWindowController.h"
 #include "app/QuitWindow.h"
 #include "app/UpdateWindowController.h"
@@ -306,6 +307,14 @@ void AppDelegate::addCustomTitleView()
         auto *dialog = new NetSelectWindowController("NetSelectWindowController");
         dialog->showWindow();
         return dialog;
+    });
+    m_titleView->setNetDetailFactory([] {
+        auto *detail = new NetDetailViewController("NetDetailViewController");
+        return CustomTitleView::NetDetail{
+            detail, [view = QPointer<NetDetailViewController>(detail)](float sent, float received) {
+                if (view)
+                    view->setnetWorkData(sent, received);
+            }};
     });
     if (m_roomViewController)
         m_roomViewController->setTitleView(m_titleView);

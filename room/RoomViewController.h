@@ -266,6 +266,8 @@ public:
     void setEjectUserWindow(EjectUserWindow *window) { m_ejectUserWindow = window; }
 
     // --- class status and recording -------------------------------------------------------------------
+    // The recording state the library reports: the title bar's recording button follows it.
+    void OnRoomRecord(STATE &state) override;
     STATE roomState() const { return m_roomState; }
     void setRoomState(STATE state) { m_roomState = state; }
     QString recordStatus() const { return m_recordStatus; }

@@ -146,8 +146,8 @@ void RoomViewController::applyClassStatus(int64_t value)
     if (value == 1) {
         text = QStringLiteral("上课啦，请认真听讲哦");
         if (m_titleView) {
-            m_titleView->updateClassBtnStatus(1);
-            m_titleView->recordBtn()->setIcon(ImageCatalogue::iconNamed("录制-未开始"));
+            m_titleView->updateClassBtnStatus(true);
+            CustomTitleView::setImage(m_titleView->recordBtn(), QStringLiteral("录制-未开始"));
         }
         hideGuideView();
     } else if (value == 2) {

@@ -31,6 +31,12 @@ public:
     // The user whose share is shown or sent.
     int64_t asOwnerId() const { return m_asOwnerId; }
     bool imOnAs() const { return m_asBegin && m_asOwnerId != 0 && m_asOwnerId == m_myUserId; }
+    // A share of that user began (true) or ended.
+    void setAsBegin(bool begin, int64_t ownerId)
+    {
+        m_asBegin = begin;
+        m_asOwnerId = begin ? ownerId : 0;
+    }
     QLabel *titleLabel() const { return m_titleLabel; }
 
     // Shows the viewer over the document area for the collaborative browser shared as a screen.

@@ -1,4 +1,5 @@
 #include "DeviceDetection/VideoPreviewWindow.h"
+#include "DeviceDetection/VideoSettingWindow.h"
 #include "chat/ChatDataManager.h"
 #include "platform/AppVersion.h"
 #include "platform/NotificationCenter.h"
@@ -35,7 +36,7 @@ protected:
 
 // The class settings are the room state's, which the controller derives from.
 using Flag = bool (RoomState::*)() const;
-using Shown = bool CustomTitleView::ClassSettings::*;
+using Shown = VideoSettingWindow::Flag;
 
 } // namespace
 
@@ -50,61 +51,73 @@ TEST_F(RoomDataTest, EachClassSettingReachesThePropertyTheTitleBarAndTheUserDefa
     } rows[] = {
         {"class.config.auto.record",
          &RoomViewController::autoRecoder,
-         &CustomTitleView::ClassSettings::autoRecord,
+         VideoSettingWindow::AutoRecoder,
          "autoRecoder"},
         {"class.config.auto.stoprecord",
          &RoomViewController::autoEndRecoder,
-         &CustomTitleView::ClassSettings::endAutoRecord,
+         VideoSettingWindow::AutoEndRecoder,
          "autoEndRecoder"},
         {"class.config.auto.endring",
          &RoomViewController::autoEndRinging,
-         &CustomTitleView::ClassSettings::endRing,
+         VideoSettingWindow::AutoEndRinging,
          "autoEndRinging"},
         {"class.config.auto.ring",
          &RoomViewController::autoRinging,
-         &CustomTitleView::ClassSettings::autoRing,
+         VideoSettingWindow::AutoRinging,
          "autoRinging"},
         {"class.config.auto.report",
          &RoomViewController::popStuRepoder,
-         &CustomTitleView::ClassSettings::autoReport,
+         VideoSettingWindow::PopStuRepoder,
          "popStuRepoder"},
         {"class.config.seat.with.race",
          &RoomViewController::responder,
-         &CustomTitleView::ClassSettings::responderWithRace,
+         VideoSettingWindow::Responder,
          "responder"},
         {"class.config.anno.with.seat",
          &RoomViewController::anno,
-         &CustomTitleView::ClassSettings::studentAnno,
+         VideoSettingWindow::Anno,
          "anno"},
         {"class.config.seat.with.hand",
          &RoomViewController::handUp,
-         &CustomTitleView::ClassSettings::studentHandUp,
+         VideoSettingWindow::HandUp,
          "handUp"},
         {"class.config.force.top",
          &RoomViewController::lockScreen,
-         &CustomTitleView::ClassSettings::lockScreen,
+         VideoSettingWindow::LockScreen,
          "lockScreen"},
         {"class.config.preview.doc",
          &RoomViewController::previewDoc,
-         &CustomTitleView::ClassSettings::docPreview,
+         VideoSettingWindow::PreviewDoc,
          "previewDoc"},
         {"class.config.praise.enable",
          &RoomViewController::enablePraise,
-         &CustomTitleView::ClassSettings::stuPraise,
+         VideoSettingWindow::EnablePraise,
          "enablePraise"},
+    };
+    // The teacher's settings window shows each setting while it is open.
+    auto *settings = new VideoSettingWindow;
+    titleView->setVideoSettingWindow(settings);
+    settings->show();
+    const auto shown = [settings](Shown flag) {
+        return settings->flag(flag) && DeviceSettingsWindow::checkShown(settings->checkBox(flag));
     };
     for (const auto &row : rows) {
         room->OnRoomData(row.key, 1);
         EXPECT_TRUE((room->*row.property)()) << row.key;
-        EXPECT_TRUE(titleView->classSettings().*row.shown) << row.key;
+        EXPECT_TRUE(shown(row.shown)) << row.key;
         EXPECT_EQ(stored(row.defaultsKey), "1") << row.key;
 
         // A flag is the low byte of the value; the user default keeps the whole value.
         room->OnRoomData(row.key, 0x100);
         EXPECT_FALSE((room->*row.property)()) << row.key;
-        EXPECT_FALSE(titleView->classSettings().*row.shown) << row.key;
+        EXPECT_FALSE(shown(row.shown)) << row.key;
         EXPECT_EQ(stored(row.defaultsKey), "256") << row.key;
     }
+
+    // Closed, the window is left as it was until it opens again.
+    settings->hide();
+    room->OnRoomData("class.config.auto.record", 1);
+    EXPECT_FALSE(shown(VideoSettingWindow::AutoRecoder));
 }
 
 TEST_F(RoomDataTest, TheFrameRateIsKeptAsItsIndexEverywhere)
@@ -214,14 +227,19 @@ TEST_F(RoomDataTest, VideoAndEndOfClassNumbers)
     room->OnRoomData("class.config.live.lapse.stop.mins", 45);
     EXPECT_EQ(room->endClassTime(), 45u);
     EXPECT_EQ(stored("endClassTime"), "45");
-    EXPECT_EQ(titleView->shownEndClassTime(), 45u);
+    EXPECT_EQ(titleView->videoSettingWindow(), nullptr);
+    auto *settings = new VideoSettingWindow;
+    titleView->setVideoSettingWindow(settings);
+    room->OnRoomData("class.config.live.lapse.stop.mins", 45);
+    EXPECT_EQ(settings->timeBtn()->text(), "45");
 
     room->OnRoomData("class.config.live.lapse.stop", 0x101);
     EXPECT_TRUE(room->autoEndClass());
     EXPECT_EQ(stored("autoEndClass"), "1");
-    EXPECT_TRUE(titleView->shownAutoEndClass());
+    EXPECT_TRUE(DeviceSettingsWindow::checkShown(settings->endClassBtn()));
     room->OnRoomData("class.config.live.lapse.stop", 0);
-    EXPECT_FALSE(titleView->shownAutoEndClass());
+    EXPECT_FALSE(DeviceSettingsWindow::checkShown(settings->endClassBtn()));
+    EXPECT_FALSE(settings->flag(VideoSettingWindow::AutoEndClass));
 }
 
 TEST_F(RoomDataTest, TheClassStatusIsAnnouncedOnlyWhenItStartsOrEnds)
@@ -235,7 +253,8 @@ TEST_F(RoomDataTest, TheClassStatusIsAnnouncedOnlyWhenItStartsOrEnds)
 
     room->OnRoomData("quorvel_status", 1);
     EXPECT_EQ(room->isStart(), 1);
-    EXPECT_EQ(titleView->classBtnStatus(), 1);
+    EXPECT_EQ(titleView->classBtn()->text(), "下课");
+    EXPECT_EQ(CustomTitleView::imageNameOf(titleView->recordBtn()), "录制-未开始");
     EXPECT_EQ(broadcasts, QStringList{"上课啦，请认真听讲哦"});
     EXPECT_EQ(room->messageArray().value(0), "上课啦，请认真听讲哦");
     EXPECT_EQ(child->brocastMsgTF()->text(), "上课啦，请认真听讲哦");
@@ -345,8 +364,9 @@ TEST_F(RoomDataTest, AnEmptySeatListStillTellsTheCoordinatorOnce)
     EXPECT_EQ(room->stageController()->stageUserDic().value("teacher_video_seat"), "22");
     EXPECT_EQ(seatUpdates, 2);
 
+    // Without its start the count-down is no count-down.
     room->OnRoomDataKey("class_end_countdown", "{\"duration\":300}");
-    EXPECT_EQ(titleView->endClassCountdown(), "{\"duration\":300}");
+    EXPECT_FALSE(titleView->endRemindLabel()->isVisibleTo(titleView));
 }
 
 TEST_F(RoomDataTest, SiteSettingsAreTakenAndAlwaysAnsweredYes)
@@ -363,7 +383,6 @@ TEST_F(RoomDataTest, SiteSettingsAreTakenAndAlwaysAnsweredYes)
     EXPECT_EQ(room->recordRemindTime(), 9);
     EXPECT_TRUE(room->OnSettingSet("def.lock.scr.config", 1));
     EXPECT_TRUE(room->lockScreen());
-    EXPECT_TRUE(titleView->classSettings().lockScreen);
     EXPECT_EQ(stored("lockScreen"), "1");
     EXPECT_TRUE(room->OnSettingSet("orvandale.auto.upseat", 1));
     EXPECT_TRUE(room->isAutoGoState());

@@ -87,12 +87,12 @@ TEST_F(RoomUsersTest, PresenterTipsComeOnlyWithARealChange)
     room->OnRoomPresentorChanged(1);
     EXPECT_TRUE(room->isPresentor());
     EXPECT_EQ(room->tipsArray(), QStringList{"您获得了演示权，可以操作文档和桌面共享了"});
-    EXPECT_TRUE(titleView->switchButtonsShown());
+    EXPECT_TRUE(titleView->mainBtn()->isVisibleTo(titleView));
 
     room->OnRoomPresentorChanged(7);
     EXPECT_FALSE(room->isPresentor());
     EXPECT_EQ(room->tipsArray().value(1), "演示权已移交给小明");
-    EXPECT_FALSE(titleView->switchButtonsShown());
+    EXPECT_FALSE(titleView->mainBtn()->isVisibleTo(titleView));
 
     room->OnRoomPresentorChanged(1);
     room->OnRoomPresentorChanged(2);

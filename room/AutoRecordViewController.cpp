@@ -1,0 +1,15 @@
+#include "room/AutoRecordViewController.h"
+
+#include <QVBoxLayout>
+
+AutoRecordViewController::AutoRecordViewController(const QString &nibName, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(nibName);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(14, 10, 14, 10);
+    m_textLabel = new QLabel(QStringLiteral("已开始自动录制"), this);
+    m_textLabel->setObjectName("textLabel");
+    m_textLabel->setStyleSheet("color: #D8D9DC");
+    layout->addWidget(m_textLabel);
+}
