@@ -14,6 +14,7 @@
 #include "sharing/AsAnnoWindow.h"
 #include "sharing/StartSharingWindow.h"
 #include "stage/StageView.h"
+#include "stage/VideoOperationView.h"
 #include "tools/ToolBoxDataManager.h"
 #include "tools/ToolBoxView.h"
 #include "ui/Geometry.h"
@@ -401,4 +402,26 @@ TEST_F(RoomChromeTest, UnreadDotsFollowTheChat)
                                                              {{"showLogo", false}});
     EXPECT_TRUE(bar()->chatUnreadLogo()->isHidden());
     EXPECT_TRUE(bar()->stuUnreadLogo()->isHidden());
+}
+
+TEST_F(RoomChromeTest, TheHandRaiseButtonTakesTheFirstClickThroughTheOverlay)
+{
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    RoomPeer &teacher = openPeer(1, "王老师", "teacher");
+    enter(7, "小明", "student");
+    QTest::mouseClick(child->handRaiseButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return teacher.events.has("OnRoomHandup 7 "); }));
+    EXPECT_EQ(room->handupCount(), 15);
+}
+
+TEST_F(RoomChromeTest, TheTileMenuHidesWhenThePointerLeavesIt)
+{
+    QWidget *menu = room->videoOperaView();
+    menu->show();
+    sendEnter(menu);
+    EXPECT_TRUE(room->isInVideoOperation());
+    sendLeave(menu);
+    EXPECT_FALSE(room->isInVideoOperation());
+    EXPECT_TRUE(menu->isHidden());
 }
