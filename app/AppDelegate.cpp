@@ -113,6 +113,7 @@ void AppDelegate::p_applicationDidFinishLaunching()
     m_roomViewController = new RoomViewController("RoomViewController");
     m_roomViewController->closeMainWindow();
     m_roomViewController->setCloseWindowTerminateCallBack([this] { terminate(); });
+    m_roomViewController->setResetWindowFrameHandler([this] { resetWindowFrame(); });
 
     CustomMainWindow *room = window();
     QPalette black = room->contentView()->palette();

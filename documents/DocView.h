@@ -6,6 +6,7 @@
 
 #include <QPointF>
 #include <QPointer>
+#include <QVariantList>
 #include <QWidget>
 
 #include <cstdint>
@@ -35,6 +36,9 @@ public:
     // The screen-cut window; none until a screen cut is opened.
     QWidget *captureWindow() const { return nullptr; }
     QWidget *syncTipView() const { return m_syncTipView; }
+    // The room's documents, as the document management window lists them.
+    const QVariantList &documentArray() const { return m_documentArray; }
+    void setDocumentArray(const QVariantList &documents) { m_documentArray = documents; }
 
     // --- smart pen ---------------------------------------------------------------------------------
     bool isConnectPen() const { return m_isConnectPen; }
@@ -62,6 +66,7 @@ private:
     const UserInfo *m_myUser = nullptr;
     int64_t m_lastRightsUserId = 0;
     QPointer<QWidget> m_syncTipView;
+    QVariantList m_documentArray;
 
     bool m_isConnectPen = false;
     bool m_isHorizontal = false;

@@ -6,6 +6,27 @@ UserListWindow::UserListWindow(QWidget *parent)
     setObjectName("UserListWindow");
 }
 
+void UserListWindow::getUserListArray(const UserList &users)
+{
+    m_users = users;
+}
+
+void UserListWindow::updateUserListArray(const std::shared_ptr<RoomUserInfo> &user)
+{
+    for (auto &entry : m_users) {
+        if (entry->userId() == user->userId()) {
+            entry = user;
+            return;
+        }
+    }
+    m_users.append(user);
+}
+
+void UserListWindow::removeUserFromArray(const std::shared_ptr<RoomUserInfo> &user)
+{
+    m_users.removeIf([&](const auto &entry) { return entry->userId() == user->userId(); });
+}
+
 StuUserListWindow::StuUserListWindow(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
 {

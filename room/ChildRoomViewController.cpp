@@ -6,6 +6,7 @@
 #include "room/TabBarView.h"
 #include "ui/DataConver.h"
 #include "ui/ProgressHUD.h"
+#include "ui/SystemFont.h"
 
 #include <QChildEvent>
 #include <QRegion>
@@ -55,6 +56,22 @@ ChildRoomViewController::ChildRoomViewController(const QString &nibName, QWidget
     m_tabbarView->move(width() - m_tabbarView->width() - 10,
                        (height() - m_tabbarView->height()) / 2);
 
+    // The collapsed bar waits outside the right edge at the side bar's height.
+    m_minTabbar = new MinTabbarView(this);
+    m_minTabbar->move(width(), m_tabbarView->y());
+
+    m_toolBoxView = new ToolBoxView(this);
+    m_toolBoxView->move(m_tabbarView->x() - m_toolBoxView->width() - 10, m_tabbarView->y());
+    connect(m_toolBoxView, &ToolBoxView::pointerInsideChanged, this, [](bool inside) {
+        if (RoomViewController *room = RoomViewController::shareRoomUI())
+            room->setIsInToolBoxView(inside);
+    });
+    m_responderView = new ResponderView(this);
+    m_stuResponderView = new StuResponderView(this);
+    m_medalView = new MedalView(this);
+    m_emitterView = new VxEmitterView(this);
+    m_emitterView->hide();
+
     m_lodView = new LodView(this);
 
     m_handRaiseButton = new QPushButton(this);
@@ -85,10 +102,12 @@ ChildRoomViewController::ChildRoomViewController(const QString &nibName, QWidget
     m_brocastMsgView->setObjectName("brocastMsgView");
     m_brocastMsgView->setAttribute(Qt::WA_StyledBackground);
     m_brocastMsgView->setStyleSheet("#brocastMsgView { background: #14161A; }");
-    m_brocastMsgView->setGeometry(width() + 20, 0, 200, 40);
+    m_brocastMsgView->setGeometry(width() + 20, 0, 200, 36);
     m_brocastMsgTF = makePlainLabel("brocastMsgTF", m_brocastMsgView);
     m_brocastMsgTF->setWordWrap(true);
-    m_brocastMsgTF->setGeometry(8, 4, 184, 32);
+    m_brocastMsgTF->setFont(SystemFont::systemFontOfSize(12));
+    // Three lines high: the strip, 36 to 68 high, shows the middle of it with the text centred.
+    m_brocastMsgTF->setGeometry(8, -12, 184, 60);
     m_brocastMsgView->hide();
 
     m_tipsView = makeTipBox("tipsView", this);
@@ -117,9 +136,29 @@ void ChildRoomViewController::handRaiseButtonClick()
         room->handRaiseButtonClick();
 }
 
+void ChildRoomViewController::mousePressEvent(QMouseEvent *event)
+{
+    QWidget::mousePressEvent(event);
+    // A screen cut keeps the focus while it is open.
+    QWidget *cut = m_chatView ? m_chatView->captureWindow() : nullptr;
+    if (cut && cut->isVisible())
+        return;
+    window()->raise();
+    window()->activateWindow();
+}
+
 void ChildRoomViewController::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    // The panels stay in the middle of the room.
+    for (QWidget *panel : {static_cast<QWidget *>(m_responderView.data()),
+                           static_cast<QWidget *>(m_stuResponderView.data()),
+                           static_cast<QWidget *>(m_medalView.data())}) {
+        if (panel)
+            panel->move((width() - panel->width()) / 2, (height() - panel->height()) / 2);
+    }
+    if (m_emitterView)
+        m_emitterView->move(width() - 160, height() - 40 - m_emitterView->height());
     const QPoint target(width() - 70, height() - 40 - m_handRaiseButton->height());
     const QPoint shift = target - m_handRaiseButton->pos();
     m_handRaiseButton->move(target);

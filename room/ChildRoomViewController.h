@@ -2,7 +2,13 @@
 
 #include "chat/ChatMainView.h"
 #include "documents/LodView.h"
+#include "room/MinTabbarView.h"
 #include "room/TabBarView.h"
+#include "tools/MedalView.h"
+#include "tools/ResponderView.h"
+#include "tools/StuResponderView.h"
+#include "tools/ToolBoxView.h"
+#include "tools/VxEmitterView.h"
 #include "ui/ProgressHUD.h"
 
 #include <QLabel>
@@ -10,11 +16,15 @@
 #include <QPushButton>
 #include <QWidget>
 
-// The child room view over the room view: the side tab bar, the chat panel, the media-file view,
-// the student's hand-raise button, the prompt strip and the two tip boxes. The room controller
-// places and drives them; this controller builds them and forwards the hand-raise button. One per
-// process, reached through shareRoomUI(). It has no collapsed tab bar, tool box, buzzer panels or
-// medal animations.
+// The child room view over the room view: the side and collapsed tab bars, the chat panel, the
+// media-file view, the student's hand-raise button, the teacher's tool box, the buzzer panels, the
+// medal and praise animations, the prompt strip and the two tip boxes. The room controller places
+// and drives them; this controller builds them and forwards the hand-raise button. One per
+// process, reached through shareRoomUI().
+//
+// It is an overlay inside the room window, not a window of its own, so no window has to be made
+// key for it: a click on the hand-raise button reaches the button at once, and a click elsewhere
+// on it gives the focus back to the room window unless a screen cut is open.
 class ChildRoomViewController : public QWidget
 {
     Q_OBJECT
@@ -31,6 +41,12 @@ public:
     QLabel *brocastMsgTF() const { return m_brocastMsgTF; }
     QWidget *preTipView() const { return m_preTipView; }
     TabBarView *tabbarView() const { return m_tabbarView; }
+    MinTabbarView *minTabbar() const { return m_minTabbar; }
+    ToolBoxView *toolBoxView() const { return m_toolBoxView; }
+    ResponderView *responderView() const { return m_responderView; }
+    StuResponderView *stuResponderView() const { return m_stuResponderView; }
+    MedalView *medalView() const { return m_medalView; }
+    VxEmitterView *emitterView() const { return m_emitterView; }
     QPushButton *handRaiseButton() const { return m_handRaiseButton; }
     QLabel *handRaiseImageView() const { return m_handRaiseImageView; }
     QLabel *handRaiseLabel() const { return m_handRaiseLabel; }
@@ -49,6 +65,7 @@ protected:
     // of its own views shows, and lets it through everywhere else.
     bool eventFilter(QObject *watched, QEvent *event) override;
     void childEvent(QChildEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     void updateMask();
@@ -58,6 +75,12 @@ private:
     QPointer<QLabel> m_brocastMsgTF;
     QPointer<QWidget> m_preTipView;
     QPointer<TabBarView> m_tabbarView;
+    QPointer<MinTabbarView> m_minTabbar;
+    QPointer<ToolBoxView> m_toolBoxView;
+    QPointer<ResponderView> m_responderView;
+    QPointer<StuResponderView> m_stuResponderView;
+    QPointer<MedalView> m_medalView;
+    QPointer<VxEmitterView> m_emitterView;
     QPointer<QPushButton> m_handRaiseButton;
     QPointer<QLabel> m_handRaiseImageView;
     QPointer<QLabel> m_handRaiseLabel;

@@ -87,6 +87,8 @@ RoomViewController::RoomViewController(const QString &nibName, QWidget *parent)
     m_stageWallView = new StageWallView(m_videoWallView);
     m_videoWallView->hide();
     m_videoOperaView = new VideoOperationView(this);
+    // The tile menu hides when the pointer leaves it.
+    m_videoOperaView->installEventFilter(this);
 
     m_stageController = std::make_shared<StageController>();
     m_stageController->setUserStageDelegate(this);
@@ -484,6 +486,8 @@ VideoOperationView *RoomViewController::videoOperaView() const
 void RoomViewController::setVideoOperaView(VideoOperationView *view)
 {
     m_videoOperaView = view;
+    if (view)
+        view->installEventFilter(this);
 }
 
 CollaborativeTitleView *RoomViewController::collaborativeTitleView() const

@@ -37,6 +37,7 @@ class HandRaiseStuViewController;
 class HandRaiseViewController;
 class JoinErrorTipsWindow;
 class NoteView;
+class QPropertyAnimation;
 class QTimer;
 class ReceiverRegistration;
 class RoomManager;
@@ -45,6 +46,7 @@ class StageView;
 class StageWallView;
 class StudentClassReport;
 class StuCollabrativeWebView;
+class TabBarView;
 class VideoOperationView;
 class VideoPreviewWindow;
 struct ClassSettingRow;
@@ -185,10 +187,36 @@ public:
     void resetPresentorEndAsBroswer(int64_t unused);
 
     // --- layout, prompts, tips and guide ----------------------------------------------------------------
+    // How long the bars and the prompt strip take to slide.
+    static constexpr int BarSlideInMilliseconds = 500;
+    static constexpr int PromptSlideInMilliseconds = 400;
+    static constexpr int PromptSlideOutMilliseconds = 500;
     void resetWindowView();
+    // Places the media-file view from a layout record of the media panel or the auxiliary camera.
+    void resetLodView(const LayoutInfo *layout);
+    // The side tab bar slides in (the collapsed bar has gone), or the collapsed bar does.
+    void showTabarView();
+    void showMinTabbarView();
+    // The end of either slide: the bar in view rests 16 points from the right edge.
+    void animationDidStop(bool finished);
+    // Opens the chat panel at the frame (origin at the bottom left); from then on it stays there.
+    void showChatView(const QRectF &frame);
     void closeMainWindow();
+    // The room window's frame again after a share (the application's; nothing without it).
+    void resetWindowFrame();
+    void setResetWindowFrameHandler(std::function<void()> handler)
+    {
+        m_resetWindowFrameHandler = std::move(handler);
+    }
+    // The sharer's tool window's tile menu comes back into the room view when a share ends.
+    void addASVideoOperationView();
+    // After my share: the stage over the page strip again, up to the room's top.
+    void putStageBackOverDocuments();
+    void showCollaborativeTipsWindow(const QString &text);
     void showPromptWindowWithMsg(const QString &message);
     void showNextPromptWindowWithMsg(const QString &message);
+    // The strip 36, 52 or 68 high for one to three lines of the text, the text centred in it.
+    void setBrocasrMsgWidth(const QString &text);
     void showPromptWindow();
     void hidePromptWindow();
     static double getTextHeight(const QString &text, double width);
@@ -431,6 +459,11 @@ private:
     // Removes the collaborative browser's tabs and pages.
     void removeCollaborativeTabs(CollaborativeWebView *teacherBrowser);
     bool pointerInHandArea() const;
+    bool sharerToolWindowVisible(TabBarView *bar) const;
+    void slideBarIn(QWidget *bar);
+    // The prompt strip's frame (origin at the bottom left) at x, at the height of the bar in view.
+    QRectF promptStripTarget(double x) const;
+    void slidePromptStrip(double x, int milliseconds, bool hideAtEnd);
     ChildRoomViewController *childRoom() const;
     bool iAmTeacherSide() const;
     void showJoinErrorWindow(const QString &text);
@@ -569,6 +602,9 @@ private:
     QStringList m_tipsArray;
     QTimer *m_promptTimer = nullptr;
     QTimer *m_tipsTimer = nullptr;
+    QPointer<QPropertyAnimation> m_promptSlide;
+    QPointer<QPropertyAnimation> m_barSlide;
+    std::function<void()> m_resetWindowFrameHandler;
 
     // Layout and pointer state
     bool m_isHiddenTabbar = false;

@@ -1,13 +1,18 @@
 #include "DeviceDetection/VideoPreviewWindow.h"
 #include "chat/ChatMainView.h"
+#include "collab/CollaborativeTipsWindow.h"
 #include "collab/CollaborativeTitleView.h"
 #include "collab/StuCollabrativeWebView.h"
 #include "documents/DocView.h"
+#include "documents/LodView.h"
 #include "documents/NoteView.h"
 #include "participants/HandRaiseStuViewController.h"
 #include "participants/HandRaiseViewController.h"
 #include "participants/UserListWindow.h"
 #include "room/ChildRoomViewController.h"
+#include "room/CustomTitleView.h"
+#include "room/MinTabbarView.h"
+#include "room/RoomLayout.h"
 #include "room/RoomViewController.h"
 #include "room/TabBarView.h"
 #include "roomstate/SeatList.h"
@@ -25,8 +30,10 @@
 #include <QFontMetricsF>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QTextLayout>
 #include <QTimer>
 
+#include <cstdio>
 #include <limits>
 
 namespace {
@@ -45,19 +52,44 @@ void setBottomLeftFrame(QWidget *view, const QRectF &frame)
 constexpr int PromptMilliseconds = 3000;
 constexpr int TipMilliseconds = 1500;
 
+// The text cut to the lines that fit, the last visible line ending in an ellipsis.
+QString elidedToLines(const QString &text, const QFont &font, double width, int maxLines)
+{
+    if (maxLines < 1 || width <= 0)
+        return text;
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QList<QTextLine> lines;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines.append(line);
+        if (lines.size() > maxLines)
+            break;
+    }
+    layout.endLayout();
+    if (lines.size() <= maxLines)
+        return text;
+    const QTextLine last = lines.at(maxLines - 1);
+    const QString kept = text.left(last.textStart());
+    const QString rest = text.mid(last.textStart());
+    return kept + QFontMetricsF(font).elidedText(rest, Qt::ElideRight, width);
+}
+
 } // namespace
 
 void RoomViewController::resetWindowView()
 {
     const double W = width();
     const double H = height();
+    const QSizeF view(W, H);
     m_mainView->setGeometry(rect());
+    // 1. The tile operation view waits for the pointer again.
     if (m_videoOperaView)
         m_videoOperaView->hide();
 
-    // Document area along the bottom, with the page strip above it and the stage at the top.
+    // 2. The document area along the bottom.
     QRectF doc(0, 0, W, 0);
-    doc.setHeight(doc.width() == 1280 ? 560 : H - (W / 7) * 9 / 16 - 25);
+    doc.setHeight(RoomLayout::documentHeight(W, H, doc.width()));
     setBottomLeftFrame(m_docView, doc);
     m_docView->resetDocView();
 
@@ -68,72 +100,239 @@ void RoomViewController::resetWindowView()
         m_attachedChild = child;
     }
     TabBarView *bar = child ? child->tabbarView() : nullptr;
+    MinTabbarView *minBar = child ? child->minTabbar() : nullptr;
+
+    // 3 and 4. The side and collapsed bars, whichever is in view 10 points from the right edge.
+    if (m_barSlide)
+        m_barSlide->stop();
     QRectF barFrame;
+    QRectF minBarFrame;
     if (bar) {
-        const double childW = child->width();
-        const double childH = child->height();
-        barFrame = bottomLeftFrame(bar);
-        barFrame.moveTo(m_isHiddenTabbar ? childW : childW - barFrame.width() - 10,
-                        (childH - barFrame.height()) / 2);
+        barFrame = RoomLayout::sideBarFrame(QSizeF(bar->size()), view, m_isHiddenTabbar);
         setBottomLeftFrame(bar, barFrame);
     }
+    if (minBar) {
+        minBarFrame = RoomLayout::minBarFrame(
+            QSizeF(minBar->size()), barFrame.height(), view, m_isHiddenTabbar);
+        setBottomLeftFrame(minBar, minBarFrame);
+    }
 
-    const QRectF note(doc.x(), doc.bottom(), doc.width(), 25);
+    // 5. The page strip on top of the document area.
+    const QRectF note(doc.x(), doc.bottom(), doc.width(), RoomLayout::PageStripHeight);
     setBottomLeftFrame(m_noteView, note);
     m_noteView->resetView();
 
+    // 6. The share viewer and the students' collaborative browser over both.
     const QRectF share(doc.x(), 0, doc.width(), note.bottom());
     setBottomLeftFrame(m_asView, share);
     m_asView->resetAsviewFrame();
     setBottomLeftFrame(m_stuCollabrativeWebView, share);
     m_stuCollabrativeWebView->resetAsviewFrame();
 
+    // 7. The collaborative browser's title bar under the share viewer's top edge.
     QRectF collabTitle = bottomLeftFrame(m_collaborativeTitleView);
     collabTitle.setWidth(W);
     collabTitle.setHeight(36);
     collabTitle.moveTop(share.bottom() - 66);
     setBottomLeftFrame(m_collaborativeTitleView, collabTitle);
 
-    const QRectF stage(0, share.bottom(), W, H - share.bottom());
-    setBottomLeftFrame(m_stageView, stage);
-    m_stageView->resetView();
+    // 8. The stage above, unless the sharer's tool window shows it during my share.
+    const bool sharerWindowShown = sharerToolWindowVisible(bar);
+    if (!sharerWindowShown) {
+        const QRectF stage(0, share.bottom(), W, H - share.bottom());
+        setBottomLeftFrame(m_stageView, stage);
+        m_stageView->resetView();
+    }
 
+    // 9. The video wall over everything.
     m_videoWallView->setGeometry(rect());
     m_stageWallView->setGeometry(m_videoWallView->rect());
     m_stageWallView->resetStageWllView();
 
+    // 10. The media-file view by the last layout taken in.
+    if (child && child->lodView() && !child->lodView()->isHidden())
+        resetLodView(&m_layoutInfo);
+
+    // 11. The quick-seat view on an empty teacher seat.
     if (m_rostrumIdStr.isEmpty() && m_stageView->fastGoStageView())
         m_stageView->setFastGoStageView();
 
-    if (child && bar) {
-        ChatMainView *chat = child->chatView();
-        if (chat && !m_hasShowed) {
-            QRectF chatFrame = bottomLeftFrame(chat);
-            chatFrame.moveTo(barFrame.x() - 10 - 320,
-                             barFrame.y() - (chatFrame.height() - barFrame.height()) / 2);
-            setBottomLeftFrame(chat, chatFrame);
-        }
-        if (QWidget *strip = child->brocastMsgView()) {
-            QRectF stripFrame = bottomLeftFrame(strip);
-            stripFrame.moveTop(barFrame.y() + 60 - stripFrame.height() / 2);
-            setBottomLeftFrame(strip, stripFrame);
-        }
+    if (!child || !bar)
+        return;
+    // 12. The chat panel beside the bar, until it has been opened once.
+    ChatMainView *chat = child->chatView();
+    if (chat && !sharerWindowShown && !m_hasShowed)
+        setBottomLeftFrame(chat, RoomLayout::chatFrame(QSizeF(chat->size()), barFrame));
+
+    // 13. The prompt strip at the height of the bar in view.
+    if (QWidget *strip = child->brocastMsgView()) {
+        QRectF stripFrame = bottomLeftFrame(strip);
+        stripFrame.moveTop(
+            RoomLayout::stripY(stripFrame.height(), barFrame, minBarFrame, m_isHiddenTabbar));
+        setBottomLeftFrame(strip, stripFrame);
     }
+
+    // 14. The tool box under the bar's top edge, to the bar's left.
+    if (ToolBoxView *toolBox = child->toolBoxView()) {
+        QRectF boxFrame = bottomLeftFrame(toolBox);
+        boxFrame.moveTo(barFrame.x() - boxFrame.width() - RoomLayout::BarMargin,
+                        RoomLayout::toolBoxY(boxFrame.height(), barFrame));
+        setBottomLeftFrame(toolBox, boxFrame);
+    }
+}
+
+bool RoomViewController::sharerToolWindowVisible(TabBarView *bar) const
+{
+    StartSharingWindow *sharing = bar ? bar->startSharingWindow() : nullptr;
+    DesktopAsWindow *tool = sharing ? sharing->desktopAsWindow() : nullptr;
+    return tool && tool->isVisible();
+}
+
+void RoomViewController::resetLodView(const LayoutInfo *layout)
+{
+    if (!layout || !RoomLayout::isMediaLayout(*layout))
+        return;
+    if (!RoomLayout::isPlaceable(*layout)) {
+        std::fprintf(stdout, "[Room] layout record dropped: fractions out of range\n");
+        return;
+    }
+    m_layoutInfo = *layout;
+    std::fprintf(stdout,
+                 "1LayoutInfo:module=%d,state=%d,top=%.2f,left=%.2f,width=%.2f,height=%.2f\n",
+                 layout->m_module,
+                 layout->m_state,
+                 double(layout->m_ft),
+                 double(layout->m_fl),
+                 double(layout->m_fw),
+                 double(layout->m_fh));
+    ChildRoomViewController *child = childRoom();
+    LodView *lod = child ? child->lodView() : nullptr;
+    if (!lod)
+        return;
+    const QRectF doc = bottomLeftFrame(m_docView);
+    const auto placement = RoomLayout::lodPlacement(
+        *layout, doc.width(), doc.height(), bottomLeftFrame(m_noteView).height());
+    if (!placement)
+        return;
+    if (placement->resetCursor)
+        m_docView->resetCursorStatus(0);
+    setBottomLeftFrame(lod, placement->frame);
+    lod->resetMinlodView(placement->minimised ? 1 : 0);
+}
+
+// --- the two tab bars --------------------------------------------------------------------------------
+
+void RoomViewController::showTabarView()
+{
+    m_isHiddenTabbar = false;
+    ChildRoomViewController *child = childRoom();
+    if (child && child->tabbarView())
+        slideBarIn(child->tabbarView());
+}
+
+void RoomViewController::showMinTabbarView()
+{
+    m_isHiddenTabbar = true;
+    ChildRoomViewController *child = childRoom();
+    if (!child || !child->minTabbar())
+        return;
+    child->minTabbar()->button()->setText(QString());
+    slideBarIn(child->minTabbar());
+}
+
+void RoomViewController::slideBarIn(QWidget *bar)
+{
+    if (m_barSlide)
+        m_barSlide->stop();
+    const double W = width();
+    bar->show();
+    bar->raise();
+    m_barSlide = new QPropertyAnimation(bar, "pos", bar);
+    m_barSlide->setDuration(BarSlideInMilliseconds);
+    m_barSlide->setStartValue(QPoint(int(RoomLayout::slideStartX(W, bar->width())), bar->y()));
+    m_barSlide->setEndValue(QPoint(int(RoomLayout::slideEndX(W, bar->width())), bar->y()));
+    connect(m_barSlide, &QPropertyAnimation::finished, this, [this] { animationDidStop(true); });
+    m_barSlide->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void RoomViewController::animationDidStop(bool /*finished*/)
+{
+    ChildRoomViewController *child = childRoom();
+    if (!child)
+        return;
+    QWidget *bar = m_isHiddenTabbar ? static_cast<QWidget *>(child->minTabbar())
+                                    : static_cast<QWidget *>(child->tabbarView());
+    if (bar)
+        bar->move(int(RoomLayout::slideEndX(width(), bar->width())), bar->y());
+}
+
+void RoomViewController::showChatView(const QRectF &frame)
+{
+    ChildRoomViewController *child = childRoom();
+    if (!child || !child->chatView())
+        return;
+    setBottomLeftFrame(child->chatView(), frame);
+    child->chatView()->show();
+    child->chatView()->raise();
+    m_hasShowed = true;
 }
 
 void RoomViewController::closeMainWindow()
 {
     ChildRoomViewController *child = childRoom();
     TabBarView *bar = child ? child->tabbarView() : nullptr;
-    if (!bar)
-        return;
-    for (QWidget *window : {static_cast<QWidget *>(bar->docManageWindow()),
-                            static_cast<QWidget *>(bar->startSharingWindow()),
-                            static_cast<QWidget *>(bar->userListWindow()),
-                            static_cast<QWidget *>(bar->stuUserListWindow())}) {
-        if (window)
-            window->hide();
+    if (bar) {
+        for (QWidget *window : {static_cast<QWidget *>(bar->docManageWindow()),
+                                static_cast<QWidget *>(bar->startSharingWindow()),
+                                static_cast<QWidget *>(bar->userListWindow()),
+                                static_cast<QWidget *>(bar->stuUserListWindow())}) {
+            if (window)
+                window->hide();
+        }
     }
+    if (m_titleView) {
+        if (auto *settings = m_titleView->videoSettingWindow())
+            settings->hide();
+        if (auto *settings = m_titleView->stuVideoSettingWindow())
+            settings->hide();
+    }
+}
+
+void RoomViewController::resetWindowFrame()
+{
+    if (m_resetWindowFrameHandler)
+        m_resetWindowFrameHandler();
+}
+
+void RoomViewController::addASVideoOperationView()
+{
+    ChildRoomViewController *child = childRoom();
+    TabBarView *bar = child ? child->tabbarView() : nullptr;
+    StartSharingWindow *sharing = bar ? bar->startSharingWindow() : nullptr;
+    DesktopAsWindow *tool = sharing ? sharing->desktopAsWindow() : nullptr;
+    QWidget *menu = tool ? tool->videoOperationView() : nullptr;
+    if (menu && menu->parentWidget() != this)
+        menu->setParent(this);
+}
+
+void RoomViewController::putStageBackOverDocuments()
+{
+    const QRectF note = bottomLeftFrame(m_noteView);
+    const QRectF stage(note.x(), note.bottom(), note.width(), height() - m_asView->height());
+    if (m_stageView->parentWidget() != m_mainView)
+        m_stageView->setParent(m_mainView);
+    setBottomLeftFrame(m_stageView, stage);
+    m_stageView->show();
+    m_stageView->resetView();
+    m_stageView->setStyleSheet("#stageView { border: 1px solid #22252B; background: #252A33; }");
+}
+
+void RoomViewController::showCollaborativeTipsWindow(const QString &text)
+{
+    if (!m_collaborativeTipsWindow)
+        m_collaborativeTipsWindow = new CollaborativeTipsWindow(this);
+    m_collaborativeTipsWindow->showWindow();
+    m_collaborativeTipsWindow->setTipsLabelString(text);
 }
 
 // --- the prompt strip ------------------------------------------------------------------------------
@@ -143,8 +342,8 @@ void RoomViewController::showPromptWindowWithMsg(const QString &message)
     if (!m_mainView || m_mainView->isHidden())
         return;
     m_messageArray.append(message);
-    ChildRoomViewController *child = childRoom();
-    if (child && child->brocastMsgView()->isHidden())
+    // The queue is empty exactly while the strip is idle; its first entry is the one on screen.
+    if (m_messageArray.size() == 1)
         showNextPromptWindowWithMsg(m_messageArray.first());
 }
 
@@ -153,14 +352,66 @@ void RoomViewController::showNextPromptWindowWithMsg(const QString &message)
     ChildRoomViewController *child = childRoom();
     if (!child)
         return;
+    if (!m_mainView || m_mainView->isHidden()) {
+        // Prompts meant for a hidden room are dropped, the waiting ones with them, so that the
+        // strip starts afresh when the room shows again.
+        m_messageArray.clear();
+        return;
+    }
     QLabel *field = child->brocastMsgTF();
-    field->setText(message);
-    QWidget *strip = child->brocastMsgView();
-    const double textHeight = getTextHeight(message, field->width());
-    const int stripHeight = std::max(40, int(textHeight) + 8);
-    strip->resize(strip->width(), stripHeight);
-    field->setGeometry(field->x(), 4, field->width(), stripHeight - 8);
+    field->setText(
+        elidedToLines(message,
+                      field->font(),
+                      field->width(),
+                      int(field->height() / QFontMetricsF(field->font()).lineSpacing())));
+    setBrocasrMsgWidth(message);
     showPromptWindow();
+}
+
+void RoomViewController::setBrocasrMsgWidth(const QString &text)
+{
+    ChildRoomViewController *child = childRoom();
+    if (!child)
+        return;
+    QLabel *field = child->brocastMsgTF();
+    QWidget *strip = child->brocastMsgView();
+    const double textHeight = getTextHeight(text, float(field->width()));
+    const int stripHeight = int(RoomLayout::stripHeight(textHeight));
+    // The strip keeps its bottom-left origin and its width.
+    strip->setGeometry(
+        strip->x(), strip->geometry().bottom() + 1 - stripHeight, strip->width(), stripHeight);
+    field->move(field->x(), int((stripHeight - field->height()) * 0.5));
+}
+
+QRectF RoomViewController::promptStripTarget(double x) const
+{
+    ChildRoomViewController *child = childRoom();
+    QWidget *strip = child->brocastMsgView();
+    const QRectF bar = child->tabbarView() ? bottomLeftFrame(child->tabbarView()) : QRectF();
+    const QRectF minBar = child->minTabbar() ? bottomLeftFrame(child->minTabbar()) : QRectF();
+    return QRectF(x,
+                  RoomLayout::stripY(strip->height(), bar, minBar, m_isHiddenTabbar),
+                  strip->width(),
+                  strip->height());
+}
+
+void RoomViewController::slidePromptStrip(double x, int milliseconds, bool hideAtEnd)
+{
+    ChildRoomViewController *child = childRoom();
+    QWidget *strip = child->brocastMsgView();
+    if (m_promptSlide)
+        m_promptSlide->stop();
+    const QPoint end
+        = Geometry::fromBottomLeftRect(promptStripTarget(x), child->height()).topLeft();
+    m_promptSlide = new QPropertyAnimation(strip, "pos", strip);
+    m_promptSlide->setDuration(milliseconds);
+    m_promptSlide->setEndValue(end);
+    if (hideAtEnd)
+        connect(m_promptSlide, &QPropertyAnimation::finished, strip, [this, strip] {
+            if (m_messageArray.isEmpty())
+                strip->hide();
+        });
+    m_promptSlide->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void RoomViewController::showPromptWindow()
@@ -171,35 +422,36 @@ void RoomViewController::showPromptWindow()
     QWidget *strip = child->brocastMsgView();
     strip->show();
     strip->raise();
-    QRectF frame = bottomLeftFrame(strip);
-    const QRectF bar = bottomLeftFrame(child->tabbarView());
-    frame.moveTo(width() - 210, bar.y() + 60 - frame.height() / 2);
-    auto *slide = new QPropertyAnimation(strip, "pos", strip);
-    slide->setDuration(400);
-    slide->setEndValue(Geometry::fromBottomLeftRect(frame, child->height()).topLeft());
-    slide->start(QAbstractAnimation::DeleteWhenStopped);
+    slidePromptStrip(width() - 210, PromptSlideInMilliseconds, false);
     if (!m_promptTimer) {
         m_promptTimer = new QTimer(this);
         m_promptTimer->setSingleShot(true);
+        m_promptTimer->setInterval(PromptMilliseconds);
         connect(m_promptTimer, &QTimer::timeout, this, &RoomViewController::hidePromptWindow);
     }
-    m_promptTimer->start(PromptMilliseconds);
+    m_promptTimer->start();
 }
 
 void RoomViewController::hidePromptWindow()
 {
-    ChildRoomViewController *child = childRoom();
-    if (child) {
-        QWidget *strip = child->brocastMsgView();
-        QRectF frame = bottomLeftFrame(strip);
-        frame.moveLeft(width() + 20);
-        setBottomLeftFrame(strip, frame);
-        strip->hide();
-    }
+    if (m_promptTimer)
+        m_promptTimer->stop();
     if (!m_messageArray.isEmpty())
         m_messageArray.removeFirst();
-    if (!m_messageArray.isEmpty())
-        showNextPromptWindowWithMsg(m_messageArray.first());
+    ChildRoomViewController *child = childRoom();
+    if (!child)
+        return;
+    if (m_messageArray.isEmpty()) {
+        // The last one slides out and the strip hides when it is out of sight.
+        slidePromptStrip(width() + 20, PromptSlideOutMilliseconds, true);
+        return;
+    }
+    // The next one comes in from the right edge at once.
+    QWidget *strip = child->brocastMsgView();
+    if (m_promptSlide)
+        m_promptSlide->stop();
+    setBottomLeftFrame(strip, promptStripTarget(width() + 20));
+    showNextPromptWindowWithMsg(m_messageArray.first());
 }
 
 double RoomViewController::getTextHeight(const QString &text, double width)
@@ -334,6 +586,14 @@ bool RoomViewController::pointerInHandArea() const
 
 bool RoomViewController::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_videoOperaView) {
+        if (event->type() == QEvent::Enter) {
+            m_isInVideoOperation = true;
+        } else if (event->type() == QEvent::Leave && m_isInVideoOperation) {
+            m_videoOperaView->hide();
+            m_isInVideoOperation = false;
+        }
+    }
     ChildRoomViewController *child = childRoom();
     const bool isButton = child && watched == child->handRaiseButton();
     const bool isPane = watched == m_handupViewCol || watched == m_handupStuViewCol;

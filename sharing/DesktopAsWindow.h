@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
@@ -15,7 +16,11 @@ public:
     void updateHandUpNumber(int64_t count) { m_handUpNumber = count; }
     int64_t handUpNumber() const { return m_handUpNumber; }
     void stopAs() { hide(); }
+    // Its own tile operation menu, which the room takes back when the share ends.
+    QWidget *videoOperationView() const { return m_videoOperationView; }
+    void setVideoOperationView(QWidget *view) { m_videoOperationView = view; }
 
 private:
     int64_t m_handUpNumber = 0;
+    QPointer<QWidget> m_videoOperationView;
 };

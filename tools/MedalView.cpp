@@ -1,0 +1,60 @@
+#include "tools/MedalView.h"
+
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+
+#include <QPainter>
+#include <QTimer>
+
+MedalView::MedalView(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName("medalView");
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    resize(200, 200);
+    m_frameTimer = new QTimer(this);
+    m_frameTimer->setInterval(FrameMilliseconds);
+    connect(m_frameTimer, &QTimer::timeout, this, [this] {
+        if (++m_frame >= FrameCount - 1)
+            m_frameTimer->stop();
+        update();
+    });
+    m_hideTimer = new QTimer(this);
+    m_hideTimer->setSingleShot(true);
+    m_hideTimer->setInterval(ShowMilliseconds);
+    connect(m_hideTimer, &QTimer::timeout, this, &MedalView::finish);
+    hide();
+}
+
+void MedalView::setMedalViewProcess(const QString &name)
+{
+    m_name = name;
+    m_frame = 0;
+    show();
+    raise();
+    m_frameTimer->start();
+    m_hideTimer->start();
+}
+
+void MedalView::finish()
+{
+    m_frameTimer->stop();
+    hide();
+    NotificationCenter::defaultCenter().postNotificationName(NotificationNames::GetCurrentThumsView,
+                                                             {});
+}
+
+void MedalView::paintEvent(QPaintEvent * /*event*/)
+{
+    // The medal grows over the first frames and then stays.
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double scale = std::min(1.0, (m_frame + 1) / 9.0);
+    const double radius = std::min(width(), height()) / 3.0 * scale;
+    const QPointF centre(width() / 2.0, height() / 2.0 - 12);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xE7, 0xB6, 0x11));
+    painter.drawEllipse(centre, radius, radius);
+    painter.setPen(Qt::white);
+    painter.drawText(QRectF(0, height() - 28, width(), 24), Qt::AlignCenter, m_name);
+}

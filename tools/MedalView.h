@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QTimer;
+
+// The medal animation in the child room view: 27 frames in 2.7 s for the receiver, hidden again
+// after 2.8 s, then "GetCurrentThumsView" is posted.
+class MedalView : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int FrameCount = 27;
+    static constexpr int FrameMilliseconds = 100;
+    static constexpr int ShowMilliseconds = 2800;
+
+    explicit MedalView(QWidget *parent = nullptr);
+
+    void setMedalViewProcess(const QString &name);
+    QString receiverName() const { return m_name; }
+    int frame() const { return m_frame; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void finish();
+
+    QString m_name;
+    int m_frame = 0;
+    QTimer *m_frameTimer = nullptr;
+    QTimer *m_hideTimer = nullptr;
+};
