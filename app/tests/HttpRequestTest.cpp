@@ -273,7 +273,7 @@ TEST_F(HttpRequestTest, APictureFormGoesUpAndItsAddressesBringItBack)
     form.fields = {{"siteId", "7"}, {"specs", "120,90,100,0"}};
     form.fileField = "imageData";
     form.fileName = "板书 \"1\".jpg";
-    form.fileData = QByteArray("\xff\xd8 picture bytes \xff\xd9", 21);
+    form.fileData = QByteArray("\xff\xd8 picture bytes \xff\xd9");
 
     QStringList addresses;
     bool done = false;
