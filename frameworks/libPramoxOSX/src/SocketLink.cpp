@@ -84,7 +84,7 @@ Message SocketLink::call(const Message &request)
         return answer;
     }
     if (!answered && m_up && !m_stopping) {
-        // A reply that comes later would answer the next call: start the line afresh.
+        // A late reply would answer the next call: start the line afresh.
         logLine("the class service did not answer in time; the line is reconnecting");
         shutdownLocked();
     }
