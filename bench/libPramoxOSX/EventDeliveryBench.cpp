@@ -1,5 +1,5 @@
+#include "bench/libPramoxOSX/BenchClassroom.h"
 #include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
-#include "frameworks/libPramoxOSX/testing/EventRecorder.h"
 
 #include <algorithm>
 #include <chrono>
@@ -31,37 +31,7 @@ constexpr int Burst = 16;
 constexpr int RoundsPerSample = 4;
 const std::string Key = "class.config.auto.record";
 
-// Takes room data and nothing else, so the measurement is the delivery, not the sink.
-class CountingSink : public EventRecorder
-{
-public:
-    void OnRoomData(const std::string &, int64_t value) override { m_sum += value; }
-    int64_t m_sum = 0;
-};
-
-struct Classroom
-{
-    explicit Classroom(int clients)
-    {
-        pramox::resetService();
-        for (int i = 0; i < clients; ++i) {
-            auto peer = pramox::openPeer();
-            auto sink = std::make_unique<CountingSink>();
-            sink->attach(*peer);
-            peer->Init(pramox::makeLaunchCode(
-                1001, 2001 + i, "P" + std::to_string(i), i == 0 ? "teacher" : "student"));
-            peer->Join();
-            peers.push_back(std::move(peer));
-            sinks.push_back(std::move(sink));
-        }
-        for (auto &peer : peers)
-            peer->HeartBeat();
-    }
-    ~Classroom() { pramox::resetService(); }
-
-    std::vector<std::unique_ptr<pramox::Peer>> peers;
-    std::vector<std::unique_ptr<CountingSink>> sinks;
-};
+using benchsupport::Classroom;
 
 struct PlainEvent
 {
