@@ -40,6 +40,15 @@ makeLaunchCode(int64_t classId, int64_t userId, const std::string &name, const s
 bool cutOff(IRoutine *client);
 bool letBack(IRoutine *client);
 
+// The presenter's auxiliary camera, started and stopped by that client (RoutineInstance(0) or a
+// peer): every member of the class hears OnDsBegin with the owner's id, and the camera's test
+// pattern reaches every member, the owner included, through OnAsData until OnDsEnd. The service
+// refuses anybody but the presenter, and refuses while a screen share runs or a media file holds
+// the media token; the camera stops when its owner stops it, leaves or no longer presents, and
+// when a media file starts. False when refused.
+bool startAuxiliaryCamera(IRoutine *client);
+bool stopAuxiliaryCamera(IRoutine *client);
+
 // Empties the embedded service: every class, every connection. Peers that still exist are cut
 // off (their operations answer false); the own client forgets its launch code, its class and its
 // queued events but keeps its registered sinks. The clock and the site settings return to their

@@ -251,12 +251,22 @@ Message ClassRoom::handle(Member &caller, const Message &request)
     case msg::LodStop::Type:
     case msg::LodAdd::Type:
     case msg::LodRemove::Type:
-        return m_mediaFile.handle(m_core, caller, request, m_classState.mediaToken());
+        return m_mediaFile.handle(m_core, caller, request, m_classState.mediaToken(), [this] {
+            m_share.mediaFileStarting(m_core);
+        });
     case msg::AsBegin::Type:
     case msg::AsEnd::Type:
     case msg::AsForceKey::Type:
+    case msg::DsBegin::Type:
+    case msg::DsEnd::Type:
         return m_share.handle(
             m_core, caller, request, m_presence.presenter(), m_classState.mediaToken());
+    case msg::VideoSyncDisplay::Type:
+        if (!caller.teacherSide())
+            return reply(false);
+        m_core.sendAll(msg::EvVideoSyncDisplay{.sync = request.as<msg::VideoSyncDisplay>().sync,
+                                               .seated = m_roomData.seated()});
+        return reply(true);
     case msg::TaskUpload::Type:
     case msg::TaskRequest::Type:
         return m_behaviour.handle(m_core, caller, request);

@@ -72,6 +72,21 @@ void ClientMedia::stopSharing()
     m_sharePull.stop();
 }
 
+void ClientMedia::startAuxiliaryCamera(const std::string &label)
+{
+    if (m_auxiliaryFrames.running())
+        return;
+    auto pattern = std::make_shared<const TestPattern>(MediaWidth, MediaHeight, label);
+    m_auxiliaryFrames.start(
+        std::chrono::milliseconds(1000 / MediaFps),
+        [this, pattern](uint64_t tick) { send(FrameKind::Share, pattern->paint(tick)); });
+}
+
+void ClientMedia::stopAuxiliaryCamera()
+{
+    m_auxiliaryFrames.stop();
+}
+
 void ClientMedia::setMediaFile(const std::string &name,
                                uint32_t position,
                                bool paused,
@@ -121,6 +136,7 @@ void ClientMedia::detach()
     camera.stop();
     m_sharePull.stop();
     m_mediaFrames.stop();
+    m_auxiliaryFrames.stop();
     setLink(nullptr);
 }
 

@@ -43,6 +43,11 @@ public:
     void stopSharing();
     bool sharing() const { return m_sharePull.running(); }
 
+    // The auxiliary camera of this client: a test pattern with the label, sent on the share's
+    // path MediaFps times a second.
+    void startAuxiliaryCamera(const std::string &label);
+    void stopAuxiliaryCamera();
+
     // The clock of the media file that plays: position (ms) from now on, running while not
     // paused. The client that plays the file (makeFrames) also paints its pictures, with the
     // clock on them, while it is not paused.
@@ -103,6 +108,7 @@ private:
     bool m_mediaPaused = true;
     LevelThread m_sharePull;
     LevelThread m_mediaFrames;
+    LevelThread m_auxiliaryFrames;
 };
 
 } // namespace pramox

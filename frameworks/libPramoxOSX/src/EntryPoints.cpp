@@ -71,6 +71,18 @@ bool letBack(IRoutine *client)
     return routine && routine->letLineBack();
 }
 
+bool startAuxiliaryCamera(IRoutine *client)
+{
+    auto *routine = dynamic_cast<RoutineClient *>(client);
+    return routine && routine->auxiliaryCamera(true);
+}
+
+bool stopAuxiliaryCamera(IRoutine *client)
+{
+    auto *routine = dynamic_cast<RoutineClient *>(client);
+    return routine && routine->auxiliaryCamera(false);
+}
+
 void resetService()
 {
     ClassService::embedded().reset();

@@ -36,8 +36,11 @@ msg::MediaFileState MediaFileArea::state(uint32_t position) const
             .repeat = m_playing->repeat};
 }
 
-Message
-MediaFileArea::handle(RoomCore &core, Member &caller, const Message &request, MediaToken &token)
+Message MediaFileArea::handle(RoomCore &core,
+                              Member &caller,
+                              const Message &request,
+                              MediaToken &token,
+                              const std::function<void()> &starting)
 {
     std::string id;
     switch (request.type()) {
@@ -72,6 +75,8 @@ MediaFileArea::handle(RoomCore &core, Member &caller, const Message &request, Me
             return reply(false); // a screen share holds the token
         if (m_playing && m_playing->id != id)
             core.sendAll(msg::EvLodStop{.file = state(positionAt(now))});
+        if (starting)
+            starting();
         m_playing = Playing{id, caller.id(), start->repeat, start->startMs, now, false};
         core.sendAll(msg::EvLodStart{.file = state(m_playing->position)});
         core.sendAll(msg::EvLodPlaying{.file = state(m_playing->position)});

@@ -4,6 +4,7 @@
 #include "frameworks/libPramoxOSX/src/MediaToken.h"
 #include "frameworks/libPramoxOSX/src/RoomCore.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -23,7 +24,12 @@ public:
     // Every media file of this service lasts this long.
     static constexpr uint32_t TotalMs = 5 * 60 * 1000;
 
-    Message handle(RoomCore &core, Member &caller, const Message &request, MediaToken &token);
+    // starting runs when a file is about to start, before anybody hears of it.
+    Message handle(RoomCore &core,
+                   Member &caller,
+                   const Message &request,
+                   MediaToken &token,
+                   const std::function<void()> &starting = {});
     bool relay(RoomCore &core, Member &sender, const PicturePtr &picture);
     void welcome(RoomCore &core, Member &joiner);
     void memberLeft(RoomCore &core, int64_t userId, MediaToken &token);

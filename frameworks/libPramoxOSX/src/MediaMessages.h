@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The requests, answers and events of cameras, speaking levels, media files and screen shares.
 // Type numbers: answers 1001-1099, requests 1100-1299, events 1300-1499. Pictures do not travel
@@ -102,6 +103,27 @@ struct AsForceKey
     void fields(auto &) {}
 };
 
+// The presenter's auxiliary camera, whose pictures travel on the share's path.
+struct DsBegin
+{
+    static constexpr MsgType Type{1109};
+    void fields(auto &) {}
+};
+
+struct DsEnd
+{
+    static constexpr MsgType Type{1110};
+    void fields(auto &) {}
+};
+
+// A teacher asks every client to show the seated users' videos in step (or no longer).
+struct VideoSyncDisplay
+{
+    static constexpr MsgType Type{1111};
+    bool sync = false;
+    void fields(auto &v) { v(sync); }
+};
+
 // --- events ----------------------------------------------------------------------------------
 
 struct EvLodStart
@@ -163,6 +185,30 @@ struct EvAsForceKey
     void fields(auto &v) { v(from); }
 };
 
+struct EvDsBegin
+{
+    static constexpr MsgType Type{1311};
+    int64_t owner = 0;
+    uint64_t serial = 0;
+    void fields(auto &v) { v(owner, serial); }
+};
+
+struct EvDsEnd
+{
+    static constexpr MsgType Type{1312};
+    uint64_t serial = 0;
+    void fields(auto &v) { v(serial); }
+};
+
+// seated: the users on the stage's seats when the teacher asked, teacher seats first.
+struct EvVideoSyncDisplay
+{
+    static constexpr MsgType Type{1313};
+    bool sync = false;
+    std::vector<int64_t> seated{};
+    void fields(auto &v) { v(sync, seated); }
+};
+
 // The client's own speaker opened or closed (made by the client itself).
 struct EvSpeaker
 {
@@ -195,6 +241,9 @@ using MediaBodies = BodyList<ShareBegun,
                              AsBegin,
                              AsEnd,
                              AsForceKey,
+                             DsBegin,
+                             DsEnd,
+                             VideoSyncDisplay,
                              EvLodStart,
                              EvLodSkip,
                              EvLodPause,
@@ -205,6 +254,9 @@ using MediaBodies = BodyList<ShareBegun,
                              EvAsForceKey,
                              EvSpeaker,
                              EvLodResourceAdd,
-                             EvLodResourceRemove>;
+                             EvLodResourceRemove,
+                             EvDsBegin,
+                             EvDsEnd,
+                             EvVideoSyncDisplay>;
 
 } // namespace pramox::msg

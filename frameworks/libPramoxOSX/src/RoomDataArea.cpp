@@ -99,15 +99,8 @@ Message RoomDataArea::setText(RoomCore &core,
         return reply(false);
     m_textBytes = after;
     m_texts[key] = value;
-    if (seats) {
-        std::vector<int64_t> seated;
-        for (const char *seatKey : {TeacherSeats, StudentSeats}) {
-            const auto list = parseSeatList(text(seatKey).value_or(std::string()));
-            if (list)
-                seated.insert(seated.end(), list->begin(), list->end());
-        }
-        core.journal().seatsChanged(seated, core.now());
-    }
+    if (seats)
+        core.journal().seatsChanged(seated(), core.now());
     // The right before the seat list, in the order a teacher's seat request sends them.
     if (studentMove == SeatMove::SitsDown && (integer(AnnotationWithSeat).value_or(0) & 0xFF) != 0)
         setAnnotationRight(core, caller, true);
@@ -176,6 +169,21 @@ std::optional<std::string> RoomDataArea::text(const std::string &key) const
     if (it == m_texts.end())
         return std::nullopt;
     return it->second;
+}
+
+std::vector<int64_t> RoomDataArea::seated() const
+{
+    std::vector<int64_t> users;
+    for (const char *seatKey : {TeacherSeats, StudentSeats}) {
+        const auto list = parseSeatList(text(seatKey).value_or(std::string()));
+        if (!list)
+            continue;
+        for (const int64_t id : *list) {
+            if (id != 0 && std::find(users.begin(), users.end(), id) == users.end())
+                users.push_back(id);
+        }
+    }
+    return users;
 }
 
 } // namespace pramox

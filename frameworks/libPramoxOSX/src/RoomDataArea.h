@@ -25,6 +25,8 @@ public:
 
     std::optional<int64_t> integer(const std::string &key) const;
     std::optional<std::string> text(const std::string &key) const;
+    // The users on the stage's seats: the teacher seats, then the interactive seats.
+    std::vector<int64_t> seated() const;
 
     static constexpr const char *TeacherSeats = "teacher_video_seat";
     static constexpr const char *StudentSeats = "attende_video_seat";

@@ -44,6 +44,9 @@ public:
     // (PramoxStandIn.h: cutOff, letBack); false without a line.
     bool cutLine();
     bool letLineBack();
+    // The presenter's auxiliary camera (PramoxStandIn.h: startAuxiliaryCamera); false when the
+    // service refuses.
+    bool auxiliaryCamera(bool on);
 
     bool Init(const std::string &launchCode) override;
     bool Join() override;

@@ -164,9 +164,9 @@ bool RoutineClient::VideoGetParam(
     return true;
 }
 
-bool RoutineClient::VideoSetSyncDisplay(bool)
+bool RoutineClient::VideoSetSyncDisplay(bool sync)
 {
-    return false;
+    return m_joined && ok(msg::VideoSyncDisplay{.sync = sync});
 }
 
 bool RoutineClient::VideoControlDevice(bool)
@@ -255,6 +255,18 @@ bool RoutineClient::AsBrowserEnd()
     return false;
 }
 
+bool RoutineClient::auxiliaryCamera(bool on)
+{
+    if (!m_joined)
+        return false;
+    if (on)
+        return ok(msg::DsBegin{});
+    if (!ok(msg::DsEnd{}))
+        return false;
+    m_media.stopAuxiliaryCamera();
+    return true;
+}
+
 // --- events ------------------------------------------------------------------------------------------
 
 void RoutineClient::mediaJoined(const std::vector<UserInfo> &present)
@@ -286,6 +298,7 @@ void RoutineClient::mediaLeft()
 {
     m_media.camera.stop();
     m_media.stopSharing();
+    m_media.stopAuxiliaryCamera();
     m_media.stopMediaFile();
     m_media.mailbox->clear();
     m_media.speakerOpen = false;
@@ -365,6 +378,32 @@ bool RoutineClient::deliverMedia(const Message &event)
     case msg::EvAsForceKey::Type:
         if (as)
             as->OnAsPushModeForceKey(nullptr);
+        return true;
+    case msg::EvVideoSyncDisplay::Type:
+        if (IVideoEvent *video = m_sinks.video) {
+            const auto &sync = event.as<msg::EvVideoSyncDisplay>();
+            video->OnVideoSyncDisplay(sync.sync, sync.seated);
+        }
+        return true;
+    case msg::EvDsBegin::Type: {
+        const auto &begin = event.as<msg::EvDsBegin>();
+        m_media.shareShown = true;
+        m_media.shareSerial = begin.serial;
+        if (begin.owner == myUserId()) {
+            const UserInfo *me = m_replica.mine();
+            m_media.startAuxiliaryCamera(me ? me->m_name : std::string());
+        }
+        if (as)
+            as->OnDsBegin(begin.owner);
+        return true;
+    }
+    case msg::EvDsEnd::Type:
+        if (m_media.shareSerial == event.as<msg::EvDsEnd>().serial)
+            m_media.stopAuxiliaryCamera();
+        m_media.shareShown = false;
+        m_media.mailbox->dropShare();
+        if (as)
+            as->OnDsEnd();
         return true;
     case msg::EvLodStart::Type:
         deliverMediaFile(event.type(), event.as<msg::EvLodStart>().file);

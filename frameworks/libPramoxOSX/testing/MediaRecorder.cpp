@@ -230,6 +230,14 @@ void MediaRecorder::OnLodPlaying(LiveodItem *i)
     item("OnLodPlaying", i);
 }
 
+void MediaRecorder::OnVideoSyncDisplay(bool sync, const std::vector<int64_t> &users)
+{
+    std::string line = "OnVideoSyncDisplay " + std::to_string(sync) + " ";
+    for (size_t i = 0; i < users.size(); ++i)
+        line += (i ? "," : "") + std::to_string(users[i]);
+    add(line);
+}
+
 void MediaRecorder::OnAsJoinConfirm(bool success)
 {
     add("OnAsJoinConfirm " + std::to_string(success));
@@ -247,6 +255,16 @@ void MediaRecorder::OnAsData(const uint8_t *data, uint32_t dataLen, int32_t widt
 void MediaRecorder::OnAsEnd()
 {
     add("OnAsEnd");
+}
+
+void MediaRecorder::OnDsBegin(int64_t userId)
+{
+    add("OnDsBegin " + std::to_string(userId));
+}
+
+void MediaRecorder::OnDsEnd()
+{
+    add("OnDsEnd");
 }
 bool MediaRecorder::OnAsCaptureData(std::string &data, int32_t *width, int32_t *height, void *)
 {

@@ -67,7 +67,8 @@ public:
     void OnVideoActived(const UserInfo *, bool) override {}
     void OnVideoDisplay(const UserInfo *) override {}
     void OnVideoUndisplay(int64_t) override {}
-    void OnVideoSyncDisplay(bool, const std::vector<int64_t> &) override {}
+    // "OnVideoSyncDisplay 1 2001,3001"
+    void OnVideoSyncDisplay(bool sync, const std::vector<int64_t> &users) override;
     void OnVideoData4Render(int64_t userId,
                             int32_t nWidth,
                             int32_t nHeight,
@@ -118,8 +119,8 @@ public:
     void OnAsBegin(int64_t userId) override;
     void OnAsData(const uint8_t *data, uint32_t dataLen, int32_t width, int32_t height) override;
     void OnAsEnd() override;
-    void OnDsBegin(int64_t) override {}
-    void OnDsEnd() override {}
+    void OnDsBegin(int64_t userId) override;
+    void OnDsEnd() override;
     bool OnAsCaptureData(std::string &data, int32_t *width, int32_t *height, void *sign) override;
     int32_t OnAsReserved1() override { return -1; }
     int32_t OnAsReserved2() override { return 0; }

@@ -643,3 +643,126 @@ TEST_F(MediaTest, ACameraThatHandsBackNoFramesShowsTheTestPattern)
     EXPECT_EQ(boMedia.frame(2001).width, 8);
     EXPECT_LE(boMedia.frames(2001), count + 1);
 }
+
+TEST_F(MediaTest, OnlyThePresenterRunsTheAuxiliaryCameraAndEveryMemberSeesIt)
+{
+    Participant &ann = enter(2001, "Ann", "teacher");
+    Participant &bo = enter(3001, "Bo", "student");
+    MediaRecorder &annMedia = media(ann);
+    MediaRecorder &boMedia = media(bo);
+
+    EXPECT_FALSE(pramox::startAuxiliaryCamera(ann.client.get())); // nobody presents
+    ASSERT_TRUE(ann->RoomSetPresentor(2001));
+    EXPECT_FALSE(pramox::startAuxiliaryCamera(bo.client.get()));
+    for (int i = 0; i < 20; ++i) {
+        pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    for (MediaRecorder *m : {&annMedia, &boMedia}) {
+        EXPECT_TRUE(m->matching("OnDsBegin").empty());
+        EXPECT_TRUE(m->matching("OnAsData").empty());
+    }
+
+    ASSERT_TRUE(pramox::startAuxiliaryCamera(ann.client.get()));
+    pump();
+    EXPECT_TRUE(annMedia.has("OnDsBegin 2001"));
+    EXPECT_TRUE(boMedia.has("OnDsBegin 2001"));
+    // Its pictures take the share's path, to the owner as well.
+    ASSERT_TRUE(pumpUntil([&] { return boMedia.frames(-1) > 0 && annMedia.frames(-1) > 0; }));
+    EXPECT_EQ(boMedia.frame(-1).width, 640);
+    EXPECT_EQ(boMedia.frame(-1).height, 360);
+    EXPECT_TRUE(boMedia.matching("OnVideoJoin").empty());
+
+    // It runs alone, and only its owner stops it.
+    EXPECT_FALSE(ann->AsBegin(false));
+    EXPECT_FALSE(pramox::stopAuxiliaryCamera(bo.client.get()));
+    ASSERT_TRUE(pramox::stopAuxiliaryCamera(ann.client.get()));
+    pump();
+    EXPECT_TRUE(boMedia.has("OnDsEnd"));
+    EXPECT_TRUE(annMedia.has("OnDsEnd"));
+    EXPECT_FALSE(pramox::stopAuxiliaryCamera(ann.client.get()));
+    boMedia.clear();
+    for (int i = 0; i < 20; ++i) {
+        pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(boMedia.matching("OnAsData").empty());
+
+    // Not beside a screen share.
+    annMedia.setScreen(redOverBlue(), 32, 16);
+    ASSERT_TRUE(ann->AsBegin(false));
+    EXPECT_FALSE(pramox::startAuxiliaryCamera(ann.client.get()));
+    ASSERT_TRUE(ann->AsEnd());
+    // Nor while a media file plays.
+    ASSERT_TRUE(ann->LodStart("clip.mp4", 0, 0));
+    EXPECT_FALSE(pramox::startAuxiliaryCamera(ann.client.get()));
+}
+
+TEST_F(MediaTest, TheAuxiliaryCameraEndsWithItsOwnersPresenceAndForAMediaFile)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(Participant &ann, Participant &bo)> end;
+    };
+    const Case cases[] = {
+        {"a media file starts",
+         [](Participant &ann, Participant &) { ASSERT_TRUE(ann->LodStart("clip.mp4", 0, 0)); }},
+        {"another presents",
+         [](Participant &ann, Participant &) { ASSERT_TRUE(ann->RoomSetPresentor(3001)); }},
+        {"the owner leaves",
+         [](Participant &ann, Participant &) { ASSERT_TRUE(ann->Leave(false)); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        people.clear();
+        pramox::resetService();
+        Participant &ann = enter(2001, "Ann", "teacher");
+        Participant &bo = enter(3001, "Bo", "student");
+        MediaRecorder &boMedia = media(bo);
+        ASSERT_TRUE(ann->RoomSetPresentor(2001));
+        ASSERT_TRUE(pramox::startAuxiliaryCamera(ann.client.get()));
+        ASSERT_TRUE(pumpUntil([&] { return boMedia.frames(-1) > 0; }));
+
+        c.end(ann, bo);
+        pump();
+        const std::vector<std::string> lines = boMedia.lines();
+        const auto ended = std::find(lines.begin(), lines.end(), "OnDsEnd");
+        ASSERT_NE(ended, lines.end());
+        // A media file's panel hears of the camera's end before the file starts.
+        const auto started
+            = std::find(lines.begin(), lines.end(), "OnLodStart clip.mp4 clip 0/300000 0");
+        EXPECT_TRUE(started == lines.end() || started > ended);
+        boMedia.clear();
+        for (int i = 0; i < 20; ++i) {
+            pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_TRUE(boMedia.matching("OnAsData").empty());
+    }
+}
+
+TEST_F(MediaTest, ATeachersSyncDisplayReachesEveryClientWithTheSeatedUsers)
+{
+    Participant &ann = enter(2001, "Ann", "teacher");
+    Participant &bo = enter(3001, "Bo", "student");
+    Participant &cy = enter(3002, "Cy", "student");
+    std::vector<MediaRecorder *> all = {&media(ann), &media(bo), &media(cy)};
+    ASSERT_TRUE(ann->RoomSetDataKey("teacher_video_seat", "2001"));
+    ASSERT_TRUE(ann->RoomSetDataKey("attende_video_seat", "0,3002,0,3001"));
+
+    EXPECT_FALSE(bo->VideoSetSyncDisplay(true));
+    pump();
+    for (MediaRecorder *m : all)
+        EXPECT_TRUE(m->matching("OnVideoSyncDisplay").empty());
+
+    ASSERT_TRUE(ann->VideoSetSyncDisplay(true));
+    ASSERT_TRUE(ann->RoomSetDataKey("attende_video_seat", "3002"));
+    ASSERT_TRUE(ann->VideoSetSyncDisplay(false));
+    pump();
+    for (MediaRecorder *m : all) {
+        EXPECT_EQ(m->matching("OnVideoSyncDisplay"),
+                  (std::vector<std::string>{"OnVideoSyncDisplay 1 2001,3002,3001",
+                                            "OnVideoSyncDisplay 0 2001,3002"}));
+    }
+}
