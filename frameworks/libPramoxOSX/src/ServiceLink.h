@@ -20,7 +20,7 @@ public:
     virtual Message call(const Message &request) = 0;
     // Sends one of the client's pictures (its camera, the media file it plays, its screen share);
     // false when the line or the service drops it. May be called on any thread, also while
-    // another thread is in call().
+    // another thread is in call(); it never waits for a full socket (a busy line drops pictures).
     virtual bool sendFrame(FrameKind kind, const PicturePtr &picture) = 0;
     // Cuts the line as a lost connection would, and keeps it down until letBack.
     virtual void cut() = 0;

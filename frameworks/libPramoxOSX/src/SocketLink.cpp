@@ -70,8 +70,16 @@ Message SocketLink::call(const Message &request)
     }
     bool sent = false;
     {
+        // A picture that has begun to go out is finished first, so that frames never interleave.
         std::lock_guard sendLock(m_sendMutex);
-        sent = m_socket.valid() && sendAll(m_socket.get(), bytes);
+        if (m_socket.valid()) {
+            const bool finished
+                = m_pictureSent == m_picture.size()
+                  || sendAll(m_socket.get(), std::string_view(m_picture).substr(m_pictureSent));
+            m_picture.clear();
+            m_pictureSent = 0;
+            sent = finished && sendAll(m_socket.get(), bytes);
+        }
     }
     std::unique_lock lock(m_mutex);
     const bool answered = sent && m_changed.wait_for(lock, CallTimeout, [this] {
@@ -95,19 +103,51 @@ bool SocketLink::sendFrame(FrameKind kind, const PicturePtr &picture)
 {
     if (!picture)
         return false;
-    std::string bytes;
-    appendPicture(bytes, RoutedFrame{kind, 0, 0, picture});
-    // A picture never waits for another send: while a request or another picture goes out, this
-    // one is dropped, as a slow line drops frames.
-    std::unique_lock sendLock(m_sendMutex, std::try_to_lock);
-    if (!sendLock.owns_lock())
-        return false;
     {
         std::lock_guard lock(m_mutex);
         if (!m_up || m_stopping)
             return false;
     }
-    return m_socket.valid() && sendAll(m_socket.get(), bytes);
+    {
+        // Replaces a picture that has not begun to go out: only the newest one is worth sending.
+        std::lock_guard slotLock(m_slotMutex);
+        m_nextPicture = RoutedFrame{kind, 0, 0, picture};
+    }
+    m_waker.wake();
+    return true;
+}
+
+SocketLink::Flush SocketLink::flushPictures(int fd)
+{
+    // A request that goes out holds the send lock; the I/O thread comes back when it is done.
+    std::unique_lock sendLock(m_sendMutex, std::try_to_lock);
+    if (!sendLock.owns_lock())
+        return Flush::Pending;
+    for (;;) {
+        if (m_pictureSent == m_picture.size()) {
+            RoutedFrame next;
+            {
+                std::lock_guard slotLock(m_slotMutex);
+                next = std::move(m_nextPicture);
+                m_nextPicture = RoutedFrame();
+            }
+            m_picture.clear();
+            m_pictureSent = 0;
+            if (!next.picture)
+                return Flush::Done;
+            appendPicture(m_picture, next);
+        }
+        const ssize_t sent = ::send(fd,
+                                    m_picture.data() + m_pictureSent,
+                                    m_picture.size() - m_pictureSent,
+                                    MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno == EAGAIN || errno == EWOULDBLOCK ? Flush::Pending : Flush::Broken;
+        }
+        m_pictureSent += static_cast<std::size_t>(sent);
+    }
 }
 
 void SocketLink::cut()
@@ -147,7 +187,13 @@ void SocketLink::run()
             }
             fd = m_socket.get();
         }
-        pollfd fds[2] = {{fd, POLLIN, 0}, {m_waker.fd(), POLLIN, 0}};
+        const Flush flushed = flushPictures(fd);
+        if (flushed == Flush::Broken) {
+            lineLost();
+            continue;
+        }
+        const short events = flushed == Flush::Pending ? POLLIN | POLLOUT : POLLIN;
+        pollfd fds[2] = {{fd, events, 0}, {m_waker.fd(), POLLIN, 0}};
         const int ready = ::poll(fds, 2, -1);
         if (ready < 0 && errno != EINTR) {
             lineLost();
@@ -155,7 +201,7 @@ void SocketLink::run()
         }
         if (fds[1].revents != 0)
             m_waker.drain();
-        if (fds[0].revents != 0 && !readSocket(fd))
+        if ((fds[0].revents & ~POLLOUT) != 0 && !readSocket(fd))
             lineLost();
     }
 }
@@ -228,6 +274,12 @@ void SocketLink::lineLost()
         m_socket.reset();
         m_up = false;
         m_reader = FrameReader();
+        m_picture.clear();
+        m_pictureSent = 0;
+    }
+    {
+        std::lock_guard slotLock(m_slotMutex);
+        m_nextPicture = RoutedFrame();
     }
     m_changed.notify_all();
     m_queue->post(msg::EvLineLost{});

@@ -10,17 +10,22 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 
 namespace pramox {
 
 // A client's line to a class service on this machine over a TCP socket (the service program
 // orvandale-classd). Requests go out as frames (Frame.h) on the caller's thread, which waits for
-// the reply; the client's pictures go out as picture frames on the threads that make them. The
-// line's own I/O thread reads everything the service sends: the reply to the waiting call,
-// events, which it posts into the client's queue, and pictures, which it checks and hands to the
-// client's frame receiver; no Qt event loop is involved. A picture that does not check out is
-// dropped with a log line and the line goes on.
+// the reply. The line's own I/O thread reads everything the service sends: the reply to the
+// waiting call, events, which it posts into the client's queue, and pictures, which it checks and
+// hands to the client's frame receiver; no Qt event loop is involved. A picture that does not
+// check out is dropped with a log line and the line goes on.
+//
+// The client's pictures never wait for the socket: sendFrame leaves the picture in a one-picture
+// slot and returns, and the I/O thread writes it as the socket takes it. While the socket is
+// full the slot's picture is replaced by each newer one (lossy, newest wins); a picture begun is
+// finished before anything else goes out, by the I/O thread or by the next request.
 //
 // When the socket drops (or cut() cuts it), a waiting call answers refused, EvLineLost goes into
 // the queue, and the I/O thread tries to connect again every RetryInterval until it succeeds
@@ -57,6 +62,14 @@ private:
     void lineLost();
     bool reconnect();
     void shutdownLocked();
+    // Writes what the socket takes of the picture begun and of the one waiting in the slot,
+    // without blocking.
+    enum class Flush {
+        Done,    // nothing is left to write
+        Pending, // more to write when the socket takes it
+        Broken,  // the line broke
+    };
+    Flush flushPictures(int fd);
 
     const sockaddr_in m_address;
     const std::shared_ptr<EventQueue> m_queue;
@@ -65,8 +78,12 @@ private:
     FrameReader m_reader; // I/O thread only
 
     std::mutex m_callMutex; // one call at a time
-    std::mutex m_sendMutex; // held while a request is written and while the socket is replaced
-    std::mutex m_mutex;     // guards what follows
+    std::mutex m_sendMutex; // held while bytes are written and while the socket is replaced
+    std::string m_picture;  // guarded by m_sendMutex: a picture frame that has begun to go out
+    std::size_t m_pictureSent = 0;
+    std::mutex m_slotMutex;    // guards m_nextPicture only; nothing else is locked under it
+    RoutedFrame m_nextPicture; // the newest picture that waits to go out
+    std::mutex m_mutex;        // guards what follows
     std::condition_variable m_changed;
     Fd m_socket;
     bool m_up = true;

@@ -6,7 +6,9 @@
 #include "frameworks/libPramoxOSX/testing/MediaRecorder.h"
 #include "frameworks/libPramoxOSX/tests/SocketClassFixture.h"
 
+#include <algorithm>
 #include <functional>
+#include <future>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -277,6 +279,80 @@ TEST_F(SocketMediaTest, TheClientsLineDropsBadPicturesOfTheServiceAndGoesOn)
     EXPECT_EQ(frame.picture->bytes, good->bytes);
     EXPECT_TRUE(logged("does not match"));
     EXPECT_TRUE(logged("unknown picture kind"));
+}
+
+TEST_F(SocketMediaTest, PicturesNeverWaitForAServiceThatDoesNotReadAndTheNewestGetsThrough)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    pramox::Fd listener = pramox::listenOn(address);
+    ASSERT_TRUE(listener.valid());
+    auto link = pramox::SocketLink::open(address, std::make_shared<pramox::EventQueue>());
+    ASSERT_TRUE(link);
+    pollfd p{listener.get(), POLLIN, 0};
+    ASSERT_GT(::poll(&p, 1, 2000), 0);
+    pramox::Fd fake(::accept(listener.get(), nullptr, nullptr));
+    ASSERT_TRUE(fake.valid());
+
+    // Far more pictures than the socket's buffers hold, each filled with its number; the
+    // service does not read.
+    constexpr int Pictures = 24;
+    auto sending = std::async(std::launch::async, [&] {
+        for (int i = 0; i < Pictures; ++i) {
+            auto picture = pramox::Picture::make(1280, 720);
+            std::fill(picture->bytes.begin(), picture->bytes.end(), static_cast<uint8_t>(i));
+            link->sendFrame(pramox::FrameKind::Share, picture);
+        }
+    });
+    const bool returned = sending.wait_for(std::chrono::seconds(3)) == std::future_status::ready;
+    if (!returned)
+        fake.reset(); // lets a sender that waits for the socket go
+    sending.wait();
+    ASSERT_TRUE(returned) << "a picture waited for the socket";
+
+    // A request while the socket is full goes out whole after the picture that has begun.
+    auto calling = std::async(std::launch::async, [&] {
+        return pramox::replyOk(link->call(pramox::msg::LodStop{.id = "clip.mp4"}));
+    });
+    std::vector<int> seen;
+    int requests = 0;
+    pramox::FrameReader reader;
+    char buffer[64 * 1024];
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((seen.empty() || seen.back() != Pictures - 1 || requests == 0)
+           && std::chrono::steady_clock::now() < deadline) {
+        pollfd in{fake.get(), POLLIN, 0};
+        if (::poll(&in, 1, 100) <= 0)
+            continue;
+        const ssize_t got = ::recv(fake.get(), buffer, sizeof buffer, 0);
+        ASSERT_GT(got, 0);
+        reader.add(buffer, static_cast<std::size_t>(got));
+        std::string frame;
+        bool picture = false;
+        while (reader.next(frame, picture)) {
+            if (picture) {
+                pramox::RoutedFrame routed;
+                ASSERT_EQ(pramox::decodePicture(frame, routed), nullptr);
+                const auto &bytes = routed.picture->bytes;
+                ASSERT_EQ(std::count(bytes.begin(), bytes.end(), bytes.front()),
+                          static_cast<std::ptrdiff_t>(bytes.size()));
+                seen.push_back(bytes.front());
+                continue;
+            }
+            pramox::Message request;
+            ASSERT_TRUE(pramox::decodeMessage(frame, request));
+            EXPECT_EQ(request.type(), pramox::msg::LodStop::Type);
+            ++requests;
+            ASSERT_TRUE(pramox::sendAll(fake.get(), framed(pramox::reply(true))));
+        }
+    }
+    EXPECT_TRUE(calling.get());
+    EXPECT_EQ(requests, 1);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), Pictures - 1);
+    EXPECT_LT(seen.size(), static_cast<std::size_t>(Pictures)); // the rest were dropped
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
 }
 
 } // namespace
