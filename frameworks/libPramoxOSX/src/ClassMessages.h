@@ -161,7 +161,7 @@ struct Invite
 struct SetData
 {
     static constexpr MsgType Type{112};
-    std::string key{};
+    Text key{};
     int64_t value = 0;
     void fields(auto &v) { v(key, value); }
 };
@@ -712,7 +712,7 @@ struct EvRecord
 struct EvData
 {
     static constexpr MsgType Type{306};
-    std::string key{};
+    Text key{};
     int64_t value = 0;
     int64_t writer = 0;
     int32_t writerRole = 0;

@@ -6,7 +6,9 @@
 //
 // A Message is a type and an immutable body: one struct per request, answer and event, with
 // named fields. A message is cheap to copy: copies share the body, so one event made by the
-// service reaches every client's queue without being copied or allocated again.
+// service reaches every client's queue without being copied or allocated again. Bodies are made
+// in storage that is used again (BodyPool.h), and text fields that the service repeats from what
+// it stores can share those bytes (Text.h).
 //
 // How to add a request or an event:
 //  1. Write its body in the message header of its area (ClassMessages.h for the class's own;
@@ -37,6 +39,7 @@
 //  4. Decoding refuses truncated bytes, trailing bytes, unknown types and anything larger than
 //     limits::MessageBytes; the service still checks every value (sizes, ranges, rights).
 
+#include "frameworks/libPramoxOSX/src/BodyPool.h"
 #include "frameworks/libPramoxOSX/src/MessageFields.h"
 
 #include <cassert>
@@ -95,7 +98,8 @@ inline constexpr BodyOps bodyOpsOf = {
         if constexpr (std::is_empty_v<Body>)
             return nullptr;
         else
-            return std::make_shared<const Body>(*static_cast<const Body *>(body));
+            return std::allocate_shared<const Body>(BodyAllocator<Body>(),
+                                                    *static_cast<const Body *>(body));
     },
 };
 
@@ -111,7 +115,7 @@ public:
     {
         if constexpr (!std::is_empty_v<Body>) {
             m_size = static_cast<uint32_t>(bodyOpsOf<Body>.size(&body));
-            m_body = std::make_shared<const Body>(std::move(body));
+            m_body = std::allocate_shared<const Body>(BodyAllocator<Body>(), std::move(body));
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include "frameworks/libPramoxOSX/src/ByteCodec.h"
 #include "frameworks/libPramoxOSX/src/RecordCodec.h"
+#include "frameworks/libPramoxOSX/src/Text.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +14,7 @@
 
 // The three visitors a message body's fields() is called with: one writes the fields' bytes, one
 // reads them back, one adds up their rough size. A body lists each field once, in one order, for
-// all three.
+// all three. Text fields (Text.h) travel as strings do.
 
 namespace pramox {
 
@@ -65,7 +66,10 @@ constexpr std::size_t leastWireBytes()
         return sizeof(T);
     else if constexpr (IsPair<T>::value)
         return leastWireBytes<typename T::first_type>() + leastWireBytes<typename T::second_type>();
-    else if constexpr (std::is_same_v<T, std::string> || IsSequence<T>::value || WireRecord<T>)
+    else if constexpr (std::is_same_v<
+                           T,
+                           std::string> || std::is_same_v<T, Text> || IsSequence<T>::value
+                       || WireRecord<T>)
         return 4;
     else
         return 1;
@@ -94,6 +98,8 @@ private:
             m_out.value(field);
         } else if constexpr (std::is_same_v<T, std::string>) {
             m_out.str(field);
+        } else if constexpr (std::is_same_v<T, Text>) {
+            m_out.str(field.str());
         } else if constexpr (IsSequence<T>::value) {
             m_out.u32(static_cast<uint32_t>(field.size()));
             for (const auto &item : field)
@@ -141,6 +147,10 @@ private:
             m_ok = m_in.value(field);
         } else if constexpr (std::is_same_v<T, std::string>) {
             m_ok = m_in.str(field);
+        } else if constexpr (std::is_same_v<T, Text>) {
+            std::string text;
+            m_ok = m_in.str(text);
+            field = Text(std::move(text));
         } else if constexpr (IsSequence<T>::value) {
             uint32_t n = 0;
             m_ok = m_in.count(n, leastWireBytes<typename T::value_type>());
@@ -183,7 +193,7 @@ struct FieldSize
             bytes += 1;
         } else if constexpr (WireNumber<T>) {
             bytes += sizeof(T);
-        } else if constexpr (std::is_same_v<T, std::string>) {
+        } else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, Text>) {
             bytes += 4 + field.size();
         } else if constexpr (IsSequence<T>::value) {
             bytes += 4;

@@ -57,17 +57,18 @@ Message RoomDataArea::handle(RoomCore &core, Member &caller, const Message &requ
 Message
 RoomDataArea::setInteger(RoomCore &core, Member &caller, const std::string &key, int64_t value)
 {
-    if (!validKey(key) || (isTeacherOnlyKey(key) && !caller.teacherSide()))
+    if (!caller.teacherSide() && isTeacherOnlyKey(key))
         return reply(false);
-    const auto it = m_integers.find(key);
+    // A key already stored was checked when it came; the event shares the stored key's bytes.
+    auto it = m_integers.find(std::string_view(key));
     if (it != m_integers.end())
         it->second = value;
-    else if (m_integers.size() < limits::RoomDataItems)
-        m_integers.emplace(key, value);
+    else if (validKey(key) && m_integers.size() < limits::RoomDataItems)
+        it = m_integers.emplace(Text(key), value).first;
     else
         return reply(false);
     core.sendAll(msg::EvData{
-        .key = key, .value = value, .writer = caller.id(), .writerRole = caller.user.m_role});
+        .key = it->first, .value = value, .writer = caller.id(), .writerRole = caller.user.m_role});
     return reply(true);
 }
 
@@ -157,7 +158,7 @@ void RoomDataArea::welcome(RoomCore &core, Member &joiner)
 
 std::optional<int64_t> RoomDataArea::integer(const std::string &key) const
 {
-    const auto it = m_integers.find(key);
+    const auto it = m_integers.find(std::string_view(key));
     if (it == m_integers.end())
         return std::nullopt;
     return it->second;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frameworks/libPramoxOSX/src/RoomCore.h"
+#include "frameworks/libPramoxOSX/src/Text.h"
 
 #include <map>
 #include <optional>
@@ -49,7 +50,7 @@ private:
     SeatMove studentSeatMove(const Member &student, const std::vector<int64_t> &after) const;
     void setAnnotationRight(RoomCore &core, Member &member, bool on);
 
-    std::map<std::string, int64_t> m_integers;
+    std::map<Text, int64_t, TextLess> m_integers;
     std::map<std::string, std::string> m_texts;
     std::size_t m_textBytes = 0;
 };

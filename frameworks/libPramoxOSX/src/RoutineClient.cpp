@@ -332,7 +332,7 @@ bool RoutineClient::RoomInvateUserAudioVideo(int64_t userId, bool cancel)
 
 bool RoutineClient::RoomSetData(const std::string &key, int64_t value)
 {
-    return ok(msg::SetData{.key = key, .value = value});
+    return ok(msg::SetData{.key = Text::referring(key), .value = value});
 }
 
 bool RoutineClient::RoomSetDataKey(const std::string &key, const std::string &value)

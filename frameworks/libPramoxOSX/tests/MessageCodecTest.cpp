@@ -133,23 +133,28 @@ TEST(MessageCodecTest, CopiesShareOneBody)
     EXPECT_EQ(copy.find<msg::EvDataKey>(), nullptr);
 }
 
-// A request that refers to its caller's body: the message itself reads that body, and every copy
-// or move of it (into a queue, a stored command) owns a body of its own that outlives the caller's.
+// A request that refers to its caller's body and text: the message itself reads them, and every
+// copy or move of it (into a queue, a stored command) owns a body and text of its own that
+// outlive the caller's.
 TEST(MessageCodecTest, CopiesOfAReferringMessageOwnTheirBody)
 {
     std::vector<Message> kept;
     {
-        const msg::SetData body{.key = "class.config.auto.record", .value = 7};
+        const std::string key = "class.config.auto.record";
+        const msg::SetData body{.key = Text::referring(key), .value = 7};
         Message request = Message::referring(body);
         EXPECT_EQ(&request.as<msg::SetData>(), &body);
+        EXPECT_EQ(request.as<msg::SetData>().key.str().data(), key.data());
         EXPECT_EQ(request.approximateSize(), Message(body).approximateSize());
         kept.push_back(request);
         Message assigned;
         assigned = request;
         kept.push_back(assigned);
         kept.push_back(std::move(request));
-        for (const Message &copy : kept)
+        for (const Message &copy : kept) {
             EXPECT_NE(&copy.as<msg::SetData>(), &body);
+            EXPECT_NE(copy.as<msg::SetData>().key.str().data(), key.data());
+        }
     }
     for (const Message &copy : kept) {
         EXPECT_EQ(copy.as<msg::SetData>().key, "class.config.auto.record");
