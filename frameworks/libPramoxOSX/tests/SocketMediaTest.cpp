@@ -7,6 +7,7 @@
 #include "frameworks/libPramoxOSX/tests/SocketClassFixture.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <future>
 
@@ -298,12 +299,15 @@ TEST_F(SocketMediaTest, PicturesNeverWaitForAServiceThatDoesNotReadAndTheNewestG
     // Far more pictures than the socket's buffers hold, each filled with its number; the
     // service does not read.
     constexpr int Pictures = 24;
+    std::vector<pramox::PicturePtr> pictures;
+    for (int i = 0; i < Pictures; ++i) {
+        auto picture = pramox::Picture::make(1280, 720);
+        std::memset(picture->bytes.data(), i, picture->bytes.size());
+        pictures.push_back(std::move(picture));
+    }
     auto sending = std::async(std::launch::async, [&] {
-        for (int i = 0; i < Pictures; ++i) {
-            auto picture = pramox::Picture::make(1280, 720);
-            std::fill(picture->bytes.begin(), picture->bytes.end(), static_cast<uint8_t>(i));
+        for (const pramox::PicturePtr &picture : pictures)
             link->sendFrame(pramox::FrameKind::Share, picture);
-        }
     });
     const bool returned = sending.wait_for(std::chrono::seconds(3)) == std::future_status::ready;
     if (!returned)
