@@ -1,0 +1,91 @@
+#pragma once
+
+#include "documents/NoteAnno.h"
+#include "frameworks/libPramoxOSX/include/DocRecords.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// One page of a document with its annotation store: the annotations received for the page, kept
+// as model objects so the drawing views can draw the page again at any time.
+//
+// The store (`annosArray`) is a list of elements, each one key (an annotation id as "%lld") with a
+// list of entries, in arrival order. A stroke of n records arriving in order leaves n elements, the
+// i-th holding records i … n; the elements of one stroke share one list and differ only in where
+// they start in it, so storing a stroke takes time and memory linear in its length.
+class NotePage
+{
+public:
+    using Entries = std::vector<NoteAnnoPtr>;
+
+    // One element of the store: key → the entries of `list` from `start` on.
+    struct Element
+    {
+        QString key;
+        std::shared_ptr<Entries> list;
+        size_t start = 0;
+
+        size_t size() const { return list->size() - start; }
+        const NoteAnnoPtr &first() const { return list->at(start); }
+        QList<NoteAnnoPtr> entries() const;
+    };
+
+    explicit NotePage(RtPage *page);
+
+    uint32_t pageid() const { return m_pageid; }
+    RtPage *page() const { return m_page; }
+
+    // Records drawn locally on this page.
+    const QList<NoteAnnoPtr> &annotations() const { return m_annotations; }
+    void clearAnnotations() { m_annotations.clear(); }
+    const std::vector<Element> &annosArray() const { return m_annosArray; }
+    const QHash<QString, QList<NoteAnnoPtr>> &lodAnnosDic() const { return m_lodAnnosDic; }
+    int64_t pointExId() const { return m_pointExId; }
+    int64_t currentAnnoIdIndex() const { return m_currentAnnoIdIndex; }
+    int64_t currentAnnoId() const { return m_currentAnnoId; }
+
+    // Stores an entry holding a model object by its type; null and unstored types are ignored.
+    void addVxAnnotation(const NoteAnnoPtr &entry);
+    void addOwnerAnnotion(const NoteAnnoPtr &entry);
+    // Id 0 empties the store and the integer strokes; any other id removes its elements.
+    void removeAnnotation(int64_t annoId);
+    // The entries of the first element holding the key; empty when none does.
+    QList<NoteAnnoPtr> getArrayFromAnnosArraykeyId(const QString &key) const;
+    bool hasKey(const QString &key) const { return m_keyCount.value(key) > 0; }
+    void resetAnnosArray(const QList<NoteAnnoPtr> &array, const QString &key);
+    void removeArrayFromAnnoArray(const QString &key);
+
+    static QString keyOf(int64_t annoId) { return QString::number(annoId); }
+
+private:
+    void storeStroke(const NoteAnnoPtr &entry, const QString &key, int64_t annoId);
+    void storePicture(const NoteAnnoPtr &entry, const QString &key, int64_t annoId);
+    void storePointer(const NoteAnnoPtr &entry, const QString &key, int64_t annoId);
+    bool cachedPositionCounts(int64_t annoId, const QString &key) const;
+    int64_t firstIndexOf(const QString &key) const;
+    void append(Element element);
+    void replace(size_t index, Element element);
+    void removeKey(const QString &key);
+    void clearStore();
+
+    uint32_t m_pageid = 0;
+    RtPage *m_page = nullptr;
+    QList<NoteAnnoPtr> m_annotations;
+    std::vector<Element> m_annosArray;
+    QHash<QString, QList<NoteAnnoPtr>> m_lodAnnosDic;
+    int64_t m_pointExId = 0;
+    int64_t m_currentAnnoIdIndex = 0;
+    int64_t m_currentAnnoId = 0;
+
+    // How many elements hold each key, and the one list they all share when they do share one:
+    // the stroke rule then appends in constant time.
+    QHash<QString, int> m_keyCount;
+    QHash<QString, std::shared_ptr<Entries>> m_sharedList;
+};
+
+using NotePagePtr = std::shared_ptr<NotePage>;
