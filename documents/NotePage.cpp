@@ -16,12 +16,41 @@ NotePage::NotePage(RtPage *page)
     , m_page(page)
 {}
 
+bool NotePage::idOfKey(const QString &key, int64_t &id)
+{
+    // Keys are ids as "%lld": a text that is not one in that form holds no element.
+    bool ok = false;
+    id = key.toLongLong(&ok);
+    return ok && keyOf(id) == key;
+}
+
+bool NotePage::hasKey(const QString &key) const
+{
+    int64_t id = 0;
+    return idOfKey(key, id) && count(id) > 0;
+}
+
+int NotePage::count(int64_t key) const
+{
+    const auto it = m_keys.find(key);
+    return it == m_keys.end() ? 0 : it->second.count;
+}
+
+NotePage::KeyInfo &NotePage::info(int64_t key)
+{
+    if (m_lastKey && m_lastKeyId == key)
+        return *m_lastKey;
+    m_lastKey = &m_keys[key];
+    m_lastKeyId = key;
+    return *m_lastKey;
+}
+
 void NotePage::addVxAnnotation(const NoteAnnoPtr &entry)
 {
     if (!entry || !entry->vxAnnoBase())
         return;
     const VXAnnoBase &model = *entry->vxAnnoBase();
-    const QString key = keyOf(model.annoId);
+    const int64_t key = model.annoId;
     switch (model.type) {
     case VXAnnoType::Text:
     case VXAnnoType::Circle:
@@ -35,17 +64,17 @@ void NotePage::addVxAnnotation(const NoteAnnoPtr &entry)
         break;
     case VXAnnoType::FreepenEx:
     case VXAnnoType::FreepenF:
-        storeStroke(entry, key, model.annoId);
+        storeStroke(entry, key);
         break;
     case VXAnnoType::Pic:
-        storePicture(entry, key, model.annoId);
+        storePicture(entry, key);
         break;
     case VXAnnoType::Point:
     case VXAnnoType::PointF:
-        storePointer(entry, key, model.annoId);
+        storePointer(entry, key);
         break;
     case VXAnnoType::Freepen:
-        m_lodAnnosDic[key].append(entry);
+        m_lodAnnosDic[keyOf(key)].append(entry);
         break;
     default:
         break;
@@ -58,20 +87,20 @@ void NotePage::addOwnerAnnotion(const NoteAnnoPtr &entry)
         m_annotations.append(entry);
 }
 
-bool NotePage::cachedPositionCounts(int64_t annoId, const QString &key) const
+bool NotePage::cachedPositionCounts(int64_t key) const
 {
-    return m_currentAnnoId == annoId && m_currentAnnoIdIndex >= 0
+    return m_currentAnnoId == key && m_currentAnnoIdIndex >= 0
            && m_currentAnnoIdIndex < int64_t(m_annosArray.size())
            && m_annosArray[size_t(m_currentAnnoIdIndex)].key == key;
 }
 
-void NotePage::storeStroke(const NoteAnnoPtr &entry, const QString &key, int64_t annoId)
+void NotePage::storeStroke(const NoteAnnoPtr &entry, int64_t key)
 {
-    if (cachedPositionCounts(annoId, key)) {
+    if (cachedPositionCounts(key)) {
         // Only the cached element grows: it takes a list of its own when it shares one.
         const size_t index = size_t(m_currentAnnoIdIndex);
         const Element &element = m_annosArray[index];
-        const long holders = 1 + (m_sharedList.value(key) == element.list ? 1 : 0);
+        const long holders = 1 + (info(key).shared == element.list ? 1 : 0);
         if (element.start == 0 && element.list.use_count() == holders) {
             element.list->push_back(entry);
         } else {
@@ -84,13 +113,14 @@ void NotePage::storeStroke(const NoteAnnoPtr &entry, const QString &key, int64_t
     }
 
     // Every element holding the key grows by the entry, then a new element starts with it.
-    if (m_keyCount.value(key) == 0) {
+    KeyInfo &known = info(key);
+    if (known.count == 0) {
         append({key, std::make_shared<Entries>(Entries{entry}), 0});
         return;
     }
-    if (const auto shared = m_sharedList.value(key)) {
-        shared->push_back(entry);
-        append({key, shared, shared->size() - 1});
+    if (known.shared) {
+        known.shared->push_back(entry);
+        append({key, known.shared, known.shared->size() - 1});
         return;
     }
     std::vector<std::shared_ptr<Entries>> grown;
@@ -107,29 +137,31 @@ void NotePage::storeStroke(const NoteAnnoPtr &entry, const QString &key, int64_t
         append({key, std::make_shared<Entries>(Entries{entry}), 0});
 }
 
-void NotePage::storePicture(const NoteAnnoPtr &entry, const QString &key, int64_t annoId)
+void NotePage::storePicture(const NoteAnnoPtr &entry, int64_t key)
 {
-    if (cachedPositionCounts(annoId, key)) {
+    if (cachedPositionCounts(key)) {
         replace(size_t(m_currentAnnoIdIndex), {key, std::make_shared<Entries>(Entries{entry}), 0});
         return;
     }
     const int64_t index = firstIndexOf(key);
     if (index >= 0) {
         replace(size_t(index), {key, std::make_shared<Entries>(Entries{entry}), 0});
-        m_currentAnnoId = annoId;
+        m_currentAnnoId = key;
         m_currentAnnoIdIndex = index;
         return;
     }
     append({key, std::make_shared<Entries>(Entries{entry}), 0});
 }
 
-void NotePage::storePointer(const NoteAnnoPtr &entry, const QString &key, int64_t annoId)
+void NotePage::storePointer(const NoteAnnoPtr &entry, int64_t key)
 {
-    removeKey(keyOf(m_pointExId));
-    m_pointExId = annoId;
-    QList<NoteAnnoPtr> array = getArrayFromAnnosArraykeyId(key);
+    removeKey(m_pointExId);
+    m_pointExId = key;
+    const int64_t index = firstIndexOf(key);
+    QList<NoteAnnoPtr> array
+        = index < 0 ? QList<NoteAnnoPtr>{} : m_annosArray[size_t(index)].entries();
     array.append(entry);
-    resetAnnosArray(array, key);
+    resetAnnosArray(array, keyOf(key));
 }
 
 void NotePage::removeAnnotation(int64_t annoId)
@@ -139,21 +171,24 @@ void NotePage::removeAnnotation(int64_t annoId)
         m_lodAnnosDic.clear();
         return;
     }
-    const QString key = keyOf(annoId);
-    removeKey(key);
-    m_lodAnnosDic.remove(key);
+    removeKey(annoId);
+    m_lodAnnosDic.remove(keyOf(annoId));
 }
 
 QList<NoteAnnoPtr> NotePage::getArrayFromAnnosArraykeyId(const QString &key) const
 {
-    const int64_t index = firstIndexOf(key);
+    int64_t id = 0;
+    const int64_t index = idOfKey(key, id) ? firstIndexOf(id) : -1;
     return index < 0 ? QList<NoteAnnoPtr>{} : m_annosArray[size_t(index)].entries();
 }
 
 void NotePage::resetAnnosArray(const QList<NoteAnnoPtr> &array, const QString &key)
 {
-    Element element{key, std::make_shared<Entries>(array.begin(), array.end()), 0};
-    const int64_t index = firstIndexOf(key);
+    int64_t id = 0;
+    if (!idOfKey(key, id))
+        return;
+    Element element{id, std::make_shared<Entries>(array.begin(), array.end()), 0};
+    const int64_t index = firstIndexOf(id);
     if (index >= 0)
         replace(size_t(index), std::move(element));
     else
@@ -162,12 +197,14 @@ void NotePage::resetAnnosArray(const QList<NoteAnnoPtr> &array, const QString &k
 
 void NotePage::removeArrayFromAnnoArray(const QString &key)
 {
-    removeKey(key);
+    int64_t id = 0;
+    if (idOfKey(key, id))
+        removeKey(id);
 }
 
-int64_t NotePage::firstIndexOf(const QString &key) const
+int64_t NotePage::firstIndexOf(int64_t key) const
 {
-    if (m_keyCount.value(key) == 0)
+    if (count(key) == 0)
         return -1;
     for (size_t i = 0; i < m_annosArray.size(); ++i) {
         if (m_annosArray[i].key == key)
@@ -178,37 +215,39 @@ int64_t NotePage::firstIndexOf(const QString &key) const
 
 void NotePage::append(Element element)
 {
-    int &count = m_keyCount[element.key];
-    if (count == 0)
-        m_sharedList.insert(element.key, element.list);
-    else if (m_sharedList.value(element.key) != element.list)
-        m_sharedList.remove(element.key);
-    ++count;
+    KeyInfo &known = info(element.key);
+    if (known.count == 0)
+        known.shared = element.list;
+    else if (known.shared != element.list)
+        known.shared.reset();
+    ++known.count;
     m_annosArray.push_back(std::move(element));
 }
 
 void NotePage::replace(size_t index, Element element)
 {
-    const QString key = element.key;
+    const int64_t key = element.key;
     m_annosArray[index] = std::move(element);
-    if (m_keyCount.value(key) == 1)
-        m_sharedList.insert(key, m_annosArray[index].list);
+    KeyInfo &known = info(key);
+    if (known.count == 1)
+        known.shared = m_annosArray[index].list;
     else
-        m_sharedList.remove(key);
+        known.shared.reset();
 }
 
-void NotePage::removeKey(const QString &key)
+void NotePage::removeKey(int64_t key)
 {
-    if (m_keyCount.value(key) == 0)
+    if (count(key) == 0)
         return;
-    std::erase_if(m_annosArray, [&key](const Element &element) { return element.key == key; });
-    m_keyCount.remove(key);
-    m_sharedList.remove(key);
+    std::erase_if(m_annosArray, [key](const Element &element) { return element.key == key; });
+    if (m_lastKey && m_lastKeyId == key)
+        m_lastKey = nullptr;
+    m_keys.erase(key);
 }
 
 void NotePage::clearStore()
 {
     m_annosArray.clear();
-    m_keyCount.clear();
-    m_sharedList.clear();
+    m_keys.clear();
+    m_lastKey = nullptr;
 }

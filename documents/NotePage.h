@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 // One page of a document with its annotation store: the annotations received for the page, kept
@@ -26,9 +27,11 @@ public:
     // One element of the store: key → the entries of `list` from `start` on.
     struct Element
     {
-        QString key;
+        int64_t key = 0; // the annotation id; its text form is the store's key
         std::shared_ptr<Entries> list;
         size_t start = 0;
+
+        QString keyText() const { return keyOf(key); }
 
         size_t size() const { return list->size() - start; }
         const NoteAnnoPtr &first() const { return list->at(start); }
@@ -56,21 +59,32 @@ public:
     void removeAnnotation(int64_t annoId);
     // The entries of the first element holding the key; empty when none does.
     QList<NoteAnnoPtr> getArrayFromAnnosArraykeyId(const QString &key) const;
-    bool hasKey(const QString &key) const { return m_keyCount.value(key) > 0; }
+    bool hasKey(const QString &key) const;
     void resetAnnosArray(const QList<NoteAnnoPtr> &array, const QString &key);
     void removeArrayFromAnnoArray(const QString &key);
 
     static QString keyOf(int64_t annoId) { return QString::number(annoId); }
 
 private:
-    void storeStroke(const NoteAnnoPtr &entry, const QString &key, int64_t annoId);
-    void storePicture(const NoteAnnoPtr &entry, const QString &key, int64_t annoId);
-    void storePointer(const NoteAnnoPtr &entry, const QString &key, int64_t annoId);
-    bool cachedPositionCounts(int64_t annoId, const QString &key) const;
-    int64_t firstIndexOf(const QString &key) const;
+    // What the store knows of one key: how many elements hold it, and the one list they all share
+    // when they do share one (the stroke rule then appends in constant time).
+    struct KeyInfo
+    {
+        int count = 0;
+        std::shared_ptr<Entries> shared;
+    };
+
+    static bool idOfKey(const QString &key, int64_t &id);
+    void storeStroke(const NoteAnnoPtr &entry, int64_t key);
+    void storePicture(const NoteAnnoPtr &entry, int64_t key);
+    void storePointer(const NoteAnnoPtr &entry, int64_t key);
+    bool cachedPositionCounts(int64_t key) const;
+    int64_t firstIndexOf(int64_t key) const;
+    int count(int64_t key) const;
+    KeyInfo &info(int64_t key);
     void append(Element element);
     void replace(size_t index, Element element);
-    void removeKey(const QString &key);
+    void removeKey(int64_t key);
     void clearStore();
 
     uint32_t m_pageid = 0;
@@ -82,10 +96,9 @@ private:
     int64_t m_currentAnnoIdIndex = 0;
     int64_t m_currentAnnoId = 0;
 
-    // How many elements hold each key, and the one list they all share when they do share one:
-    // the stroke rule then appends in constant time.
-    QHash<QString, int> m_keyCount;
-    QHash<QString, std::shared_ptr<Entries>> m_sharedList;
+    std::unordered_map<int64_t, KeyInfo> m_keys; // nodes stay put: m_lastKey points into it
+    int64_t m_lastKeyId = 0;
+    KeyInfo *m_lastKey = nullptr;
 };
 
 using NotePagePtr = std::shared_ptr<NotePage>;

@@ -40,7 +40,12 @@ void DocDrawingLayer::setPathStartPoint(QPointF point)
 
 void DocDrawingLayer::drawCurveFromPoint(QPointF a, QPointF b)
 {
-    m_path.cubicTo(a, (a + b) / 2, b);
+    // From the path's current point a, the control points a and (a + b) / 2 lie on the segment
+    // to b: the curve is that segment, which a line draws the same and several times faster.
+    if (m_path.elementCount() > 0 && m_path.currentPosition() == a)
+        m_path.lineTo(b);
+    else
+        m_path.cubicTo(a, (a + b) / 2, b);
     m_shape = m_path;
 }
 
@@ -198,8 +203,11 @@ void paintSublayer(QPainter &painter, const DocDrawingLayer::Sublayer &sub)
 
 void DocDrawingLayer::paint(QPainter &painter) const
 {
-    painter.save();
-    painter.setOpacity(painter.opacity() * m_opacity);
+    const bool translucent = m_opacity != 1;
+    if (translucent) {
+        painter.save();
+        painter.setOpacity(painter.opacity() * m_opacity);
+    }
     if (!m_shape.isEmpty()) {
         QPen pen(m_strokeColor, m_lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
         if (!m_dash.isEmpty() && m_lineWidth > 0) {
@@ -209,12 +217,14 @@ void DocDrawingLayer::paint(QPainter &painter) const
             pen.setDashPattern(pattern);
         }
         painter.setPen(m_lineWidth > 0 ? pen : QPen(Qt::NoPen));
-        painter.setBrush(m_fillColor);
+        // A clear fill draws nothing: no fill at all spares the painter the spans.
+        painter.setBrush(m_fillColor.alpha() == 0 ? QBrush(Qt::NoBrush) : QBrush(m_fillColor));
         painter.drawPath(m_shape);
     }
     for (const Sublayer &sub : m_sublayers)
         paintSublayer(painter, sub);
     for (const DocDrawingLayer &border : m_borders)
         border.paint(painter);
-    painter.restore();
+    if (translucent)
+        painter.restore();
 }

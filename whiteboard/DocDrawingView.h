@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/NoteInfo.h"
+#include "whiteboard/AdjustTextView.h"
 #include "whiteboard/DocDrawingModel.h"
 #include "whiteboard/VXAnnoBase.h"
 
@@ -13,9 +14,7 @@
 #include <memory>
 #include <vector>
 
-class AdjustTextView;
 class DocDrawingViewHost;
-class MyTextView;
 class QLabel;
 
 // The laser-pointer marker: the picture "userCursor" stretched over the view.

@@ -23,7 +23,7 @@ QString describe(const NotePage &page, const QList<NoteAnnoPtr> &made)
         QStringList names;
         for (const NoteAnnoPtr &e : element.entries())
             names << QString("r%1").arg(made.indexOf(e) + 1);
-        elements << element.key + ":[" + names.join(' ') + "]";
+        elements << element.keyText() + ":[" + names.join(' ') + "]";
     }
     return elements.join(' ');
 }
