@@ -1,0 +1,1473 @@
+#include "whiteboard/DocDrawingView.h"
+
+#include "frameworks/libPramoxOSX/include/UserInfo.h"
+#include "platform/FontMapping.h"
+#include "platform/ImageCatalogue.h"
+#include "platform/Localized.h"
+#include "roomstate/RoomState.h"
+#include "ui/Geometry.h"
+#include "whiteboard/AdjustTextView.h"
+#include "whiteboard/AnnoConvert.h"
+#include "whiteboard/DocDrawingViewHost.h"
+#include "whiteboard/DrawingTools.h"
+#include "whiteboard/PageHitTest.h"
+#include "whiteboard/PictureCache.h"
+#include "whiteboard/RtPagePoint.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QString idText(int64_t id)
+{
+    return QString::number(id);
+}
+
+QPointF minPoint(QPointF a, QPointF b)
+{
+    return {std::min(a.x(), b.x()), std::min(a.y(), b.y())};
+}
+
+QPointF maxPoint(QPointF a, QPointF b)
+{
+    return {std::max(a.x(), b.x()), std::max(a.y(), b.y())};
+}
+
+// A layer rectangle with positive size, for containment tests.
+QRectF positive(const QRectF &r)
+{
+    return r.normalized();
+}
+
+bool contains(const QRectF &outer, const QRectF &inner)
+{
+    const QRectF o = positive(outer), i = positive(inner);
+    return o.left() <= i.left() && i.right() <= o.right() && o.top() <= i.top()
+           && i.bottom() <= o.bottom();
+}
+
+} // namespace
+
+AnooPointerView::AnooPointerView(QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *image = new QLabel(this);
+    image->setScaledContents(true);
+    image->setPixmap(ImageCatalogue::imageNamed(QStringLiteral("userCursor"), QSize(32, 32)));
+    image->setGeometry(0, 0, 32, 32);
+    resize(32, 32);
+}
+
+void AnooPointerView::movePoint(QPointF p)
+{
+    const qreal parentHeight = parentWidget() ? parentWidget()->height() : 0;
+    // Origin (x − 16, y − 16) measured from the bottom, in Qt's coordinates.
+    move(QPoint(int(std::lround(p.x() - 16)),
+                int(std::lround(parentHeight - (p.y() - 16) - height()))));
+}
+
+DocDrawingView::DocDrawingView(const QRect &frame, QWidget *parent)
+    : QWidget(parent)
+{
+    setGeometry(frame);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    m_penImageView = new QLabel(this);
+    m_penImageView->setGeometry(0, height() - 32, 32, 32);
+    m_penImageView->hide();
+}
+
+DocDrawingView::~DocDrawingView() = default;
+
+// --- tools ------------------------------------------------------------------------------------
+
+int64_t DocDrawingView::typeForTag(long tag)
+{
+    switch (tag) {
+    case -1:
+        return ToolNone;
+    case 1:
+        return ToolPointer;
+    case 2:
+        return ToolPen;
+    case 3:
+        return ToolHighlighter;
+    case 4:
+        return ToolLine;
+    case 8:
+        return ToolDashedLine;
+    case 11:
+        return ToolArrow;
+    case 5:
+        return ToolRectangle;
+    case 10:
+        return ToolEllipse;
+    case 12:
+        return ToolPicture;
+    case 9:
+        return ToolText;
+    case 7:
+        return ToolEraser;
+    default:
+        return -1;
+    }
+}
+
+int32_t DocDrawingView::getCurrentTag() const
+{
+    switch (m_type) {
+    case ToolNone:
+        return -1;
+    case ToolPointer:
+        return 1;
+    case ToolPen:
+        return 2;
+    case ToolHighlighter:
+        return 3;
+    case ToolLine:
+        return 4;
+    case ToolDashedLine:
+        return 8;
+    case ToolArrow:
+        return 11;
+    case ToolRectangle:
+        return 5;
+    case ToolEllipse:
+        return 10;
+    case ToolPicture:
+        return 12;
+    case ToolText:
+        return 9;
+    case ToolEraser:
+        return 7;
+    default:
+        return 0;
+    }
+}
+
+void DocDrawingView::changeAnnotionStatus(long tag)
+{
+    removepointerAnno();
+    if (const int64_t type = typeForTag(tag); type >= 0)
+        m_type = uint64_t(type);
+    clearInputView();
+    resetCursor();
+    if (hasBoundLibraryPage()) {
+        for (auto it = m_drawLayerModels.rbegin(); it != m_drawLayerModels.rend(); ++it) {
+            if ((*it)->type == ToolPicture)
+                (*it)->drawLayer.focusImageRect(QRectF(), m_scaleValue);
+        }
+        m_currentIndex = -1;
+        update();
+    }
+}
+
+QColor DocDrawingView::getrgbColor(uint32_t color)
+{
+    return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+}
+
+void DocDrawingView::setCursorNamed(const QString &name, QPoint hotSpot)
+{
+    const QPixmap image = ImageCatalogue::imageNamed(name);
+    m_currentCursor = QCursor(image, hotSpot.x(), hotSpot.y());
+}
+
+void DocDrawingView::resetCursor()
+{
+    if (m_isThumb || m_systemVersion == QLatin1String("10.15"))
+        return;
+    if (m_host && m_host->isInSetView()) {
+        // the current cursor stays
+    } else if (m_type == ToolPen) {
+        setCursorNamed(QStringLiteral("anno_pen_solid"), {0, 22});
+    } else if (m_type == ToolHighlighter) {
+        setCursorNamed(QStringLiteral("lightCurSor"), {10, 22});
+    } else if (m_type == ToolEraser) {
+        setCursorNamed(QStringLiteral("anno_eraser"), {10, 22});
+    } else {
+        m_currentCursor = QCursor(Qt::ArrowCursor);
+    }
+    m_cursorSet = true;
+    setCursor(m_currentCursor);
+}
+
+// --- input ------------------------------------------------------------------------------------
+
+QPointF DocDrawingView::toView(QPointF widgetPoint) const
+{
+    return {widgetPoint.x(), height() - widgetPoint.y()};
+}
+
+void DocDrawingView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(event);
+    setFocus(Qt::MouseFocusReason);
+    mouseDown(toView(event->position()));
+}
+
+void DocDrawingView::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPointF location = toView(event->position());
+    if (event->buttons() & Qt::LeftButton)
+        mouseDragged(location);
+    else
+        mouseMoved(location);
+}
+
+void DocDrawingView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mouseReleaseEvent(event);
+    mouseUp(toView(event->position()));
+}
+
+bool DocDrawingView::mayAnnotate() const
+{
+    const RoomState *room = RoomState::shareRoomState();
+    const UserInfo *me = room ? room->myUser() : nullptr;
+    if (!me)
+        return true;
+    if (me->m_role & UserRole::TeacherSideMask)
+        return room->userWhoOnRostrum(me);
+    return (me->m_status & UserStatus::AnnotationRight) != 0;
+}
+
+NotePagePtr DocDrawingView::pageOfNote() const
+{
+    return m_noteInfo ? m_noteInfo->defaultPage() : nullptr;
+}
+
+bool DocDrawingView::hasBoundLibraryPage() const
+{
+    const NotePagePtr page = pageOfNote();
+    return page && page->page() && page->pageid() == page->page()->m_pageId && m_noteInfo->doc()
+           && m_noteInfo->doc()->m_docId != 0;
+}
+
+void DocDrawingView::mouseDown(QPointF location)
+{
+    if (m_pointTouchState == 1 || m_pointTouchState == 2)
+        return;
+    m_mouseRefused = !mayAnnotate();
+    if (m_mouseRefused)
+        return;
+    m_previousPoint = location;
+    switch (m_type) {
+    case ToolNone:
+        m_lastLocation = location;
+        selectPicture();
+        break;
+    case ToolPen:
+    case ToolHighlighter:
+    case ToolLine:
+    case ToolDashedLine:
+    case ToolArrow:
+    case ToolRectangle:
+    case ToolEllipse:
+    case ToolEraser:
+        startLayer();
+        break;
+    case ToolText:
+        openTextBox(location);
+        break;
+    default:
+        break;
+    }
+    update();
+}
+
+DocDrawingLayer DocDrawingView::newLayer(const QColor &color, double width) const
+{
+    return DocDrawingLayer::layerWithFrame(viewFrame(), color, width);
+}
+
+void DocDrawingView::startLayer()
+{
+    QColor color;
+    double width = m_lineWidth * m_scaleValue;
+    if (m_type == ToolEraser) {
+        color = getEraserColor();
+        width = 2 * m_scaleValue;
+    } else {
+        color = getrgbColor(m_colorData);
+        if (m_type == ToolHighlighter)
+            color.setAlphaF(0.5f);
+    }
+    auto model = std::make_shared<DocDrawingModel>();
+    model->drawLayer = newLayer(color, width);
+    model->type = m_type;
+    model->startPoint = m_previousPoint;
+    m_currentIndex = int64_t(m_drawLayerModels.size());
+    m_drawLayerModels.push_back(model);
+
+    const uint8_t recordWidth = static_cast<uint8_t>(std::clamp(m_lineWidth, 0.0, 255.0));
+    switch (m_type) {
+    case ToolPen:
+    case ToolHighlighter:
+        postPenStatus(
+            0, RtPagePoint::getPagePointFromCurrentF(m_previousPoint, m_scaleValue, viewFrame()));
+        model->drawLayer.setPathStartPoint(m_previousPoint);
+        model->previousPoint = m_previousPoint;
+        break;
+    case ToolLine:
+    case ToolDashedLine:
+    case ToolArrow:
+        m_lineF = std::make_shared<RtAnnoLineF>();
+        m_lineF->m_color = m_colorData;
+        m_lineF->m_width = recordWidth;
+        m_lineF->m_lineType = m_type == ToolLine ? 0 : m_type == ToolDashedLine ? 1 : 2;
+        if (m_type == ToolDashedLine) {
+            const qreal dash = qreal(int(m_scaleValue * 10));
+            model->drawLayer.setLineDashPattern({dash, dash});
+        }
+        break;
+    case ToolRectangle:
+        m_rectF = std::make_shared<RtAnnoRectF>();
+        m_rectF->m_color = m_colorData;
+        m_rectF->m_width = recordWidth;
+        break;
+    case ToolEllipse:
+        m_circle = std::make_shared<RtAnnoCircle>();
+        m_circle->m_color = m_colorData;
+        m_circle->m_width = recordWidth;
+        break;
+    default:
+        break;
+    }
+}
+
+void DocDrawingView::updateBoundingBox(DocDrawingModel &model, QPointF point)
+{
+    const QPointF q = model.previousPoint;
+    model.startPoint = minPoint(model.startPoint, q);
+    model.endPoint = maxPoint(maxPoint(model.endPoint, q), point);
+    model.previousPoint = point;
+}
+
+void DocDrawingView::mouseDragged(QPointF location)
+{
+    if (m_pointTouchState == 1 || m_pointTouchState == 2 || m_mouseRefused)
+        return;
+    if (m_currentIndex < 0 || m_currentIndex >= int64_t(m_drawLayerModels.size()))
+        return;
+    DocDrawingModel &model = *m_drawLayerModels[size_t(m_currentIndex)];
+    m_currentPoint = location;
+    switch (m_type) {
+    case ToolPen:
+    case ToolHighlighter:
+        model.drawLayer.drawCurveFromPoint(m_previousPoint, m_currentPoint);
+        updateBoundingBox(model, m_currentPoint);
+        postPenStatus(
+            1, RtPagePoint::getPagePointFromCurrentF(m_currentPoint, m_scaleValue, viewFrame()));
+        m_previousPoint = m_currentPoint;
+        break;
+    case ToolLine:
+    case ToolDashedLine:
+        model.drawLayer.drawDireLineFromPoint(m_previousPoint, m_currentPoint);
+        break;
+    case ToolArrow:
+        model.drawLayer.drawArrowDireLineFromPoint(m_previousPoint, m_currentPoint);
+        break;
+    case ToolRectangle:
+    case ToolEllipse: {
+        const QPointF size = m_currentPoint - m_previousPoint;
+        const QRectF rect(m_previousPoint.x(), m_previousPoint.y(), size.x(), size.y());
+        if (m_type == ToolRectangle)
+            model.drawLayer.drawRectLines(rect);
+        else
+            model.drawLayer.drawEllipseInRect(rect);
+        break;
+    }
+    case ToolEraser:
+        eraserDrag(location);
+        break;
+    case ToolNone:
+        dragPicture(location);
+        break;
+    default:
+        break;
+    }
+    update();
+}
+
+void DocDrawingView::mouseUp(QPointF location)
+{
+    if (m_pointTouchState == 1 || m_pointTouchState == 2)
+        return;
+    if (m_mouseRefused) {
+        m_mouseRefused = false;
+        return;
+    }
+    if (m_type == ToolNone) {
+        m_isScaleRightB = m_isScaleRightT = m_isScaleLeftB = m_isScaleLeftT = false;
+        return;
+    }
+    if (m_currentIndex < 0 || m_currentIndex >= int64_t(m_drawLayerModels.size()))
+        return;
+    const auto model = m_drawLayerModels[size_t(m_currentIndex)];
+    m_currentPoint = location;
+    const bool hasPage = pageOfNote() != nullptr;
+    switch (m_type) {
+    case ToolPen:
+    case ToolHighlighter:
+        if (hasPage) {
+            postPenStatus(
+                2,
+                RtPagePoint::getPagePointFromCurrentF(m_currentPoint, m_scaleValue, viewFrame()));
+            model->identifier = idText(m_annoId);
+            model->startPoint = minPoint(model->startPoint, m_currentPoint);
+            model->endPoint = maxPoint(model->endPoint, m_currentPoint);
+        }
+        break;
+    case ToolLine:
+    case ToolDashedLine:
+    case ToolArrow:
+    case ToolRectangle:
+    case ToolEllipse:
+        if (hasPage)
+            finishShape();
+        break;
+    case ToolEraser:
+        eraserUp(location);
+        break;
+    default:
+        break;
+    }
+    update();
+}
+
+void DocDrawingView::mouseMoved(QPointF location)
+{
+    resetCursor();
+    if (m_pointTouchState == 1 || m_pointTouchState == 2)
+        return;
+    m_penImageView->hide();
+    if (m_type == ToolPointer) {
+        m_pointerF = std::make_shared<RtAnnoPointerF>();
+        m_pointerF->m_point
+            = RtPagePoint::getPagePointFromCurrentF(location, m_scaleValue, viewFrame());
+        if (m_host && m_host->answersDrawViewEnd()) {
+            m_host->drawViewEnd(m_pointerF.get());
+            if (m_host->answersRefreshLodBlackBoard())
+                m_host->refreshLodBlackBoard(m_pointerF.get());
+        }
+    } else if (m_type == ToolNone && m_systemVersion != QLatin1String("10.15")
+               && m_currentIndex >= 0 && m_currentIndex < int64_t(m_drawLayerModels.size())
+               && m_drawLayerModels[size_t(m_currentIndex)]->type == ToolPicture) {
+        const DocDrawingModel &model = *m_drawLayerModels[size_t(m_currentIndex)];
+        if (model.getLayerTopLeftRect().contains(location)
+            || model.getLayerBottomRightRect().contains(location))
+            setCursorNamed(QStringLiteral("缩放"), {16, 16});
+        else if (model.getLayerBottomLeftRect().contains(location)
+                 || model.getLayerTopRightRect().contains(location))
+            setCursorNamed(QStringLiteral("缩放2"), {16, 16});
+        else
+            m_currentCursor = QCursor(Qt::ArrowCursor);
+        setCursor(m_currentCursor);
+    }
+}
+
+void DocDrawingView::keyPressEvent(QKeyEvent *event)
+{
+    QWidget::keyPressEvent(event);
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        if (m_host)
+            m_host->keyDownChangePage(false);
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        if (m_host)
+            m_host->keyDownChangePage(true);
+        break;
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        deleteSelectPicture();
+        break;
+    default:
+        break;
+    }
+}
+
+// --- records ----------------------------------------------------------------------------------
+
+void DocDrawingView::send(RtAnnoBase *record)
+{
+    if (!m_host || !m_host->answersDrawViewEnd())
+        return;
+    m_host->drawViewEnd(record);
+    if (m_host->answersRefreshLodBlackBoard())
+        m_host->refreshLodBlackBoard(record);
+}
+
+RtRectF DocDrawingView::getLineRectWithModel(const DocDrawingModel &model) const
+{
+    const POINT_F a
+        = RtPagePoint::getPagePointFromCurrentF(model.startPoint, m_scaleValue, viewFrame());
+    const POINT_F b
+        = RtPagePoint::getPagePointFromCurrentF(model.endPoint, m_scaleValue, viewFrame());
+    return RtRectF{a.x, a.y, b.x, b.y};
+}
+
+tagRECT DocDrawingView::getCircleRectWithModel(const DocDrawingModel &model) const
+{
+    const tagPOINT a
+        = RtPagePoint::getPagePointFromCurrent(model.startPoint, m_scaleValue, viewFrame());
+    const tagPOINT b
+        = RtPagePoint::getPagePointFromCurrent(model.endPoint, m_scaleValue, viewFrame());
+    return tagRECT{a.x, a.y, b.x, b.y};
+}
+
+void DocDrawingView::finishShape()
+{
+    DocDrawingModel &model = *m_drawLayerModels[size_t(m_currentIndex)];
+    model.endPoint = m_currentPoint;
+    std::shared_ptr<RtAnnoBase> record;
+    VXAnnoPtr converted;
+    if ((m_type == ToolLine || m_type == ToolDashedLine || m_type == ToolArrow) && m_lineF) {
+        m_lineF->m_rect = getLineRectWithModel(model);
+        record = m_lineF;
+    } else if (m_type == ToolRectangle && m_rectF) {
+        m_rectF->m_rect = getLineRectWithModel(model);
+        record = m_rectF;
+    } else if (m_type == ToolEllipse && m_circle) {
+        m_circle->m_rect = getCircleRectWithModel(model);
+        record = m_circle;
+    }
+    if (!record)
+        return;
+    if (m_host && m_host->answersDrawViewEnd()) {
+        m_host->drawViewEnd(record.get());
+        model.identifier = idText(record->m_annoId);
+        if (m_host->answersRefreshLodBlackBoard())
+            m_host->refreshLodBlackBoard(record.get());
+    }
+    if (const NotePagePtr page = pageOfNote()) {
+        page->addVxAnnotation(std::make_shared<NoteAnno>(AnnoConvert::infoWithAnno(record.get())));
+        page->addOwnerAnnotion(std::make_shared<NoteAnno>(record));
+    }
+}
+
+void DocDrawingView::postLineRectAnnosWithPoint(QPointF a, QPointF b)
+{
+    m_previousPoint = a;
+    m_currentPoint = b;
+    if (!pageOfNote() || m_drawLayerModels.empty() || m_currentIndex < 0
+        || m_currentIndex >= int64_t(m_drawLayerModels.size()))
+        return;
+    finishShape();
+}
+
+void DocDrawingView::postPenStatus(int step, POINT_F point)
+{
+    m_freePenF = std::make_shared<RtAnnoFreepenF>();
+    m_freePenF->m_points = {point};
+    m_freePenF->m_width = static_cast<uint8_t>(std::clamp(m_lineWidth, 0.0, 255.0));
+    m_freePenF->m_color = m_colorData;
+    m_freePenF->m_step = step == 0 ? 1 : step == 1 ? 2 : 3;
+    const NotePagePtr page = pageOfNote();
+    if (m_freePenF->m_step == 3) {
+        m_freePenF->m_annoId = m_annoId;
+        if (!page)
+            return;
+        page->addOwnerAnnotion(std::make_shared<NoteAnno>(m_freePenF));
+    }
+    m_freePenF->m_highlight = m_type == ToolHighlighter ? 1 : 0;
+    if (m_host && m_host->answersDrawViewEnd()) {
+        m_freePenF->m_annoId = m_annoId;
+        m_host->drawViewEnd(m_freePenF.get());
+        m_annoId = m_freePenF->m_annoId;
+        if (m_host->answersRefreshLodBlackBoard())
+            m_host->refreshLodBlackBoard(m_freePenF.get());
+        if (page)
+            page->addVxAnnotation(std::make_shared<NoteAnno>(
+                VXAnnoPtr(AnnoConvert::infoWithAnnoFreePenF(m_freePenF.get()))));
+    }
+}
+
+void DocDrawingView::postPenAnnoF(const QString &step, QPointF point)
+{
+    if (m_drawLayerModels.empty() || m_currentIndex < 0
+        || m_currentIndex >= int64_t(m_drawLayerModels.size()))
+        return;
+    DocDrawingModel &model = *m_drawLayerModels[size_t(m_currentIndex)];
+    int s = 2;
+    if (step == QLatin1String("begin")) {
+        model.startPoint = point;
+        model.previousPoint = point;
+        model.drawLayer.setPathStartPoint(point);
+        m_previousPoint = point;
+        s = 0;
+    } else {
+        m_currentPoint = point;
+        model.drawLayer.drawCurveFromPoint(m_previousPoint, point);
+        updateBoundingBox(model, point);
+        m_previousPoint = point;
+        s = step == QLatin1String("add") ? 1 : 2;
+    }
+    postPenStatus(s, RtPagePoint::getPagePointFromCurrentF(point, m_scaleValue, viewFrame()));
+    if (m_freePenF)
+        model.identifier = idText(m_freePenF->m_annoId);
+    update();
+}
+
+void DocDrawingView::addLayerModelWithStatus(long tag)
+{
+    changeAnnotionStatus(tag);
+    QColor color = getrgbColor(m_colorData);
+    auto model = std::make_shared<DocDrawingModel>();
+    model->drawLayer = newLayer(color, m_lineWidth * m_scaleValue);
+    model->drawLayer.setOpacity(m_type == ToolHighlighter ? 0.5 : 1.0);
+    model->type = m_type;
+    model->startPoint = m_previousPoint;
+    m_drawLayerModels.push_back(model);
+    m_currentIndex = int64_t(m_drawLayerModels.size()) - 1;
+}
+
+QRectF DocDrawingView::setRectangleRect(QPointF start, QPointF end)
+{
+    return QRectF(minPoint(start, end),
+                  QSizeF(std::abs(end.x() - start.x()), std::abs(end.y() - start.y())));
+}
+
+void DocDrawingView::drawLineRectEllipseFromPoint(QPointF a, QPointF b)
+{
+    if (m_drawLayerModels.empty() || m_currentIndex < 0
+        || m_currentIndex >= int64_t(m_drawLayerModels.size()))
+        return;
+    m_previousPoint = a;
+    m_currentPoint = b;
+    DocDrawingLayer &layer = m_drawLayerModels[size_t(m_currentIndex)]->drawLayer;
+    switch (m_type) {
+    case ToolDashedLine: {
+        const qreal dash = qreal(int(m_scaleValue * 10));
+        layer.setLineDashPattern({dash, dash});
+        layer.drawDireLineFromPoint(a, b);
+        break;
+    }
+    case ToolLine:
+        layer.drawDireLineFromPoint(a, b);
+        break;
+    case ToolArrow:
+        layer.drawArrowDireLineFromPoint(a, b);
+        break;
+    case ToolRectangle:
+        layer.drawRectLines(setRectangleRect(a, b));
+        break;
+    case ToolEllipse:
+        layer.drawEllipseInRect(setRectangleRect(a, b));
+        break;
+    default:
+        break;
+    }
+    update();
+}
+
+// --- display ----------------------------------------------------------------------------------
+
+std::shared_ptr<DocDrawingModel> DocDrawingView::getModelById(const QString &identifier) const
+{
+    for (const auto &model : m_drawLayerModels) {
+        if (model->identifier == identifier)
+            return model;
+    }
+    return nullptr;
+}
+
+void DocDrawingView::placeModel(const std::shared_ptr<DocDrawingModel> &model)
+{
+    // A redrawn annotation keeps its place in the stacking order.
+    for (auto &existing : m_drawLayerModels) {
+        if (existing->identifier == model->identifier) {
+            existing = model;
+            return;
+        }
+    }
+    m_drawLayerModels.push_back(model);
+}
+
+void DocDrawingView::drawWithAnno(const VXAnnoPtr &anno)
+{
+    if (!anno)
+        return;
+    switch (anno->type) {
+    case VXAnnoType::Text:
+        p_drawText(anno);
+        break;
+    case VXAnnoType::Circle:
+    case VXAnnoType::CircleF:
+        p_drawCircleF(anno);
+        break;
+    case VXAnnoType::FreepenF:
+        p_drawFreePenF(anno);
+        break;
+    case VXAnnoType::TextF:
+        p_drawTextF(anno);
+        break;
+    case VXAnnoType::LineF:
+        p_drawLineF(anno);
+        break;
+    case VXAnnoType::RectF:
+        p_drawRectF(anno);
+        break;
+    case VXAnnoType::PointF:
+        p_drawPointF(anno);
+        break;
+    case VXAnnoType::Pic:
+        p_drawPIC(anno);
+        break;
+    default:
+        return;
+    }
+    update();
+}
+
+void DocDrawingView::p_drawRectF(const VXAnnoPtr &anno)
+{
+    const auto &m = static_cast<const VXAnnoRect &>(*anno);
+    if (!RtPagePoint::isDrawable(m.rect))
+        return;
+    const QPointF v = RtPagePoint::getCurrentPointFromPagePointf(
+        POINT_F{float(m.rect.x()), float(m.rect.y())}, m_scaleValue, viewFrame());
+    auto model = std::make_shared<DocDrawingModel>();
+    model->drawLayer = newLayer(getrgbColor(uint32_t(m.color)), m.lineSize * m_scaleValue);
+    model->identifier = idText(m.annoId);
+    model->type = ToolRectangle;
+    model->startPoint = v;
+    model->endPoint = v + QPointF(m.rect.width() * m_scaleValue, -m.rect.height() * m_scaleValue);
+    model->drawLayer.drawRectLines(model->getLayerRect());
+    placeModel(model);
+}
+
+void DocDrawingView::p_drawCircleF(const VXAnnoPtr &anno)
+{
+    const auto &m = static_cast<const VXAnnoRect &>(*anno);
+    if (!RtPagePoint::isDrawable(m.rect))
+        return;
+    auto model = std::make_shared<DocDrawingModel>();
+    model->drawLayer = newLayer(getrgbColor(uint32_t(m.color)), m.lineSize * m_scaleValue);
+    model->identifier = idText(m.annoId);
+    model->type = ToolEllipse;
+    const double w = m.rect.width() * m_scaleValue, h = m.rect.height() * m_scaleValue;
+    if (m.type == VXAnnoType::Circle) {
+        const QPointF v = RtPagePoint::getCurrentPointFromPagePoint(
+            tagPOINT{int32_t(m.rect.x()), int32_t(m.rect.y())}, m_scaleValue, viewFrame());
+        model->startPoint = v;
+        model->endPoint = v + QPointF(w, -h);
+        model->drawLayer.drawEllipseInRect(QRectF(v.x(), v.y() - h, w, h));
+    } else {
+        const QPointF v = RtPagePoint::getCurrentPointFromPagePointf(
+            POINT_F{float(m.rect.x()), float(m.rect.y())}, m_scaleValue, viewFrame());
+        model->startPoint = v;
+        model->endPoint = v + QPointF(w, -h);
+        model->drawLayer.drawEllipseInRect(model->getLayerRect());
+    }
+    placeModel(model);
+}
+
+void DocDrawingView::p_drawLineF(const VXAnnoPtr &anno)
+{
+    const auto &m = static_cast<const VXAnnoLine &>(*anno);
+    if (!RtPagePoint::isDrawable(m.startPoint) || !RtPagePoint::isDrawable(m.endPoint)
+        || m.lineType > 2)
+        return;
+    auto model = std::make_shared<DocDrawingModel>();
+    model->drawLayer = newLayer(getrgbColor(uint32_t(m.color)), m.lineSize * m_scaleValue);
+    model->identifier = idText(m.annoId);
+    model->startPoint = RtPagePoint::getCurrentPointFromPagePointf(
+        POINT_F{float(m.startPoint.x()), float(m.startPoint.y())}, m_scaleValue, viewFrame());
+    model->endPoint = RtPagePoint::getCurrentPointFromPagePointf(
+        POINT_F{float(m.endPoint.x()), float(m.endPoint.y())}, m_scaleValue, viewFrame());
+    if (m.lineType == 0) {
+        model->type = ToolLine;
+        model->drawLayer.drawDireLineFromPoint(model->startPoint, model->endPoint);
+    } else if (m.lineType == 1) {
+        model->type = ToolDashedLine;
+        const qreal dash = qreal(int(m_scaleValue * 10));
+        model->drawLayer.setLineDashPattern({dash, dash});
+        model->drawLayer.drawDireLineFromPoint(model->startPoint, model->endPoint);
+    } else {
+        model->type = ToolArrow;
+        model->drawLayer.drawArrowDireLineFromPoint(model->startPoint, model->endPoint);
+    }
+    placeModel(model);
+}
+
+void DocDrawingView::p_drawFreePenF(const VXAnnoPtr &anno)
+{
+    const auto &m = static_cast<const VXAnnoFreepenF &>(*anno);
+    for (const QPointF &p : m.points) {
+        if (!RtPagePoint::isDrawable(p))
+            return;
+    }
+    const QString id = idText(m.annoId);
+    const auto toView = [this](QPointF p) {
+        return RtPagePoint::getCurrentPointFromPagePointf(
+            POINT_F{float(p.x()), float(p.y())}, m_scaleValue, viewFrame());
+    };
+    const auto existing = getModelById(id);
+    if (existing && m.stepType != 1) {
+        // A later step of a known stroke grows its layer in place.
+        for (const QPointF &p : m.points) {
+            const QPointF q = toView(p);
+            existing->drawLayer.drawCurveFromPoint(existing->previousPoint, q);
+            updateBoundingBox(*existing, q);
+        }
+        return;
+    }
+    QColor color = getrgbColor(uint32_t(m.color));
+    if (m.isHighLight)
+        color.setAlphaF(0.5f);
+    auto model = std::make_shared<DocDrawingModel>();
+    model->drawLayer = newLayer(color, m.lineSize * m_scaleValue);
+    model->identifier = id;
+    model->type = m.isHighLight ? ToolHighlighter : ToolPen;
+    bool first = true;
+    for (const QPointF &p : m.points) {
+        const QPointF q = toView(p);
+        if (first) {
+            model->startPoint = q;
+            model->drawLayer.setPathStartPoint(q);
+            model->previousPoint = q;
+            first = false;
+            continue;
+        }
+        model->drawLayer.drawCurveFromPoint(model->previousPoint, q);
+        updateBoundingBox(*model, q);
+    }
+    placeModel(model);
+}
+
+void DocDrawingView::p_drawPointF(const VXAnnoPtr &anno)
+{
+    const auto &m = static_cast<const VXAnnoPoint &>(*anno);
+    if (!RtPagePoint::isDrawable(m.point))
+        return;
+    const QPointF v = RtPagePoint::getCurrentPointFromPagePointf(
+        POINT_F{float(m.point.x()), float(m.point.y())}, m_scaleValue, viewFrame());
+    if (!m_pointerView) {
+        m_pointerView = new AnooPointerView(this);
+        m_pointerView->setGeometry(0, 0, 32, 32);
+        m_pointerView->show();
+    }
+    m_pointerView->movePoint(v);
+}
+
+void DocDrawingView::p_drawPIC(const VXAnnoPtr &anno)
+{
+    const auto &m = static_cast<const VXAnnoPic &>(*anno);
+    if (!RtPagePoint::isDrawable(m.rect))
+        return;
+    const QPointF v = RtPagePoint::getCurrentPointFromPagePointf(
+        POINT_F{float(m.rect.x()), float(m.rect.y())}, m_scaleValue, viewFrame());
+    const double w = m.rect.width() * m_scaleValue, h = m.rect.height() * m_scaleValue;
+    const QRectF rect(v.x(), v.y() - h, w, h);
+    const QString id = idText(m.annoId);
+    if (const auto existing = getModelById(id)) {
+        existing->drawLayer.resetImageRect(rect);
+        existing->startPoint = rect.topLeft();
+        existing->endPoint = rect.topLeft() + QPointF(w, h);
+        if (m_currentIndex >= 0 && m_currentIndex < int64_t(m_drawLayerModels.size())
+            && m_drawLayerModels[size_t(m_currentIndex)] == existing)
+            existing->drawLayer.focusImageRect(existing->getLayerRect(), m_scaleValue);
+        return;
+    }
+    const QImage image = PictureCache::readImage(PictureCache::fileForAddress(m.url));
+    if (image.isNull())
+        return; // the document view fetches the picture and draws it again
+    auto model = std::make_shared<DocDrawingModel>();
+    model->drawLayer = newLayer(Qt::transparent, m_scaleValue);
+    model->identifier = id;
+    model->type = ToolPicture;
+    model->drawLayer.drawImage(image, rect);
+    model->startPoint = rect.topLeft();
+    model->endPoint = rect.topLeft() + QPointF(w, h);
+    m_drawLayerModels.push_back(model);
+}
+
+void DocDrawingView::p_drawText(const VXAnnoPtr &anno)
+{
+    const auto &m = static_cast<const VXAnnoText &>(*anno);
+    if (!RtPagePoint::isDrawable(m.rect))
+        return;
+    const QPointF v = RtPagePoint::getCurrentPointFromPagePoint(
+        tagPOINT{int32_t(m.rect.x()), int32_t(m.rect.y())}, m_scaleValue, viewFrame());
+    drawTextModel(m.annoId, m.text, v, m.fontSize, m.color, false);
+}
+
+void DocDrawingView::p_drawTextF(const VXAnnoPtr &anno)
+{
+    const auto &m = static_cast<const VXAnnoTextF &>(*anno);
+    if (!RtPagePoint::isDrawable(m.rect) || !std::isfinite(m.fontSize))
+        return;
+    const QPointF v = RtPagePoint::getCurrentPointFromPagePointf(
+        POINT_F{float(m.rect.x()), float(m.rect.y())}, m_scaleValue, viewFrame());
+    drawTextModel(m.annoId, m.text, v, m.fontSize, m.color, true);
+}
+
+void DocDrawingView::drawTextModel(
+    int64_t id, const QString &text, QPointF v, double fontSize, int32_t color, bool floatText)
+{
+    const double size = fontSize * m_scaleValue;
+    QFont font = FontMapping::font(QStringLiteral("SimSun"), 12);
+    if (size > 0)
+        font.setPixelSize(std::max(1, int(std::lround(std::min(size, 4096.0)))));
+    // Width: the text without its last character (the committed text's "\n").
+    DrawingWordTool measure;
+    measure.setFont(font);
+    measure.setFonSize(size);
+    measure.setDrawStr(text.left(std::max<qsizetype>(0, text.size() - 1)));
+    measure.calculateLineWidthAndHeight();
+    const double width = measure.lineMaxWidth();
+    double height = 0;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!lines[i].isEmpty())
+            height += size;
+        else if (floatText)
+            // An empty first line has no lines before it: it counts one line's height.
+            height += i == 0 ? size : height / double(i);
+    }
+    auto model = std::make_shared<DocDrawingModel>();
+    model->drawLayer = newLayer(Qt::transparent, m_scaleValue);
+    model->identifier = idText(id);
+    model->type = ToolText;
+    model->startPoint = QPointF(v.x(), v.y() - height);
+    model->endPoint = QPointF(v.x() + width, v.y());
+    model->drawLayer.drawTextInRect(
+        model->getLayerRect(), text, font, getrgbColor(uint32_t(color)), size);
+    placeModel(model);
+}
+
+void DocDrawingView::reloadPageInfo()
+{
+    removeAllNote();
+    removePointerView();
+    const NotePagePtr page = pageOfNote();
+    if (!page)
+        return;
+    DocDrawingView *thumb = nullptr;
+    if (m_host && m_noteInfo->doc())
+        thumb = m_host->getCustomDrawingViewdocId(m_noteInfo->doc()->m_docId);
+    const auto elements = page->annosArray(); // a copy: drawing may not change the store
+    for (const auto &element : elements) {
+        if (element.size() == 0)
+            continue;
+        const VXAnnoPtr &model = element.first()->vxAnnoBase();
+        drawWithAnno(model);
+        if (thumb && thumb != this)
+            thumb->drawWithAnno(model);
+    }
+    update();
+}
+
+void DocDrawingView::removeAllNote()
+{
+    m_drawLayerModels.clear();
+    m_currentIndex = -1;
+    update();
+}
+
+void DocDrawingView::removeToolArray(const QString &identifier)
+{
+    std::erase_if(m_drawLayerModels,
+                  [&](const auto &model) { return model->identifier == identifier; });
+    update();
+}
+
+void DocDrawingView::selectMyAnno(const VXAnnoPtr &anno)
+{
+    if (!anno || m_drawLayerModels.empty()
+        || m_drawLayerModels.back()->identifier != idText(anno->annoId))
+        return;
+    if (m_currentIndex >= 0 && m_currentIndex < int64_t(m_drawLayerModels.size())) {
+        m_drawLayerModels[size_t(m_currentIndex)]->drawLayer.focusImageRect(QRectF(), m_scaleValue);
+        m_currentIndex = -1;
+    }
+    DocDrawingModel &last = *m_drawLayerModels.back();
+    last.drawLayer.focusImageRect(last.getLayerRect(), m_scaleValue);
+    m_currentIndex = int64_t(m_drawLayerModels.size()) - 1;
+    update();
+}
+
+void DocDrawingView::removePointerView()
+{
+    if (m_pointerView)
+        delete m_pointerView.data();
+    m_pointerView = nullptr;
+}
+
+void DocDrawingView::removepointerAnno()
+{
+    const NotePagePtr page = pageOfNote();
+    if (!m_pointerF || !page || !m_host)
+        return;
+    const uint32_t docId = m_noteInfo->doc() ? m_noteInfo->doc()->m_docId : m_noteInfo->docid();
+    for (const auto &element : page->annosArray()) {
+        for (const NoteAnnoPtr &entry : element.entries()) {
+            const VXAnnoPtr &model = entry->vxAnnoBase();
+            if (!model || (model->type != VXAnnoType::Point && model->type != VXAnnoType::PointF))
+                continue;
+            const QPointF point = static_cast<const VXAnnoPoint &>(*model).point;
+            if (model->type == VXAnnoType::Point) {
+                RtAnnoPointerEx record;
+                record.m_annoId = model->annoId;
+                record.m_point
+                    = RtPagePoint::getPagePointFromCurrent(point, m_scaleValue, viewFrame());
+                record.m_docId = docId;
+                record.m_pageId = page->pageid();
+                m_host->docRemoveAnnotation(docId, page->pageid(), &record);
+            } else {
+                RtAnnoPointerF record;
+                record.m_annoId = model->annoId;
+                record.m_point
+                    = RtPagePoint::getPagePointFromCurrentF(point, m_scaleValue, viewFrame());
+                record.m_docId = docId;
+                record.m_pageId = page->pageid();
+                m_host->docRemoveAnnotation(docId, page->pageid(), &record);
+            }
+        }
+    }
+}
+
+QColor DocDrawingView::getEraserColor() const
+{
+    return getrgbColor(
+        uint32_t(Localized::string(QStringLiteral("toolbar.pen.color5")).toLongLong()));
+}
+
+void DocDrawingView::cleanOrEraserAnno(int tag)
+{
+    const NotePagePtr page = pageOfNote();
+    if (!page)
+        return;
+    if (tag == 7) {
+        m_type = ToolEraser;
+        return;
+    }
+    const uint32_t docId = m_noteInfo->doc() ? m_noteInfo->doc()->m_docId : m_noteInfo->docid();
+    if (m_host)
+        m_host->docRemoveAllAnnotation(docId, page->pageid());
+    page->removeAnnotation(0);
+    page->clearAnnotations();
+    removeAllNote();
+}
+
+RtAnnoBase *DocDrawingView::libraryRecordWithId(int64_t id, int32_t code) const
+{
+    const NotePagePtr page = pageOfNote();
+    if (!page || !page->page())
+        return nullptr;
+    for (RtAnnoBase *record : page->page()->m_annos) {
+        if (record && record->m_annoId == id && (code < 0 || record->GetType() == code))
+            return record;
+    }
+    return nullptr;
+}
+
+void DocDrawingView::removeRecordFromRoom(RtAnnoBase *record)
+{
+    const NotePagePtr page = pageOfNote();
+    if (!record || !page)
+        return;
+    const int64_t id = record->m_annoId;
+    const uint32_t docId = m_noteInfo->doc() ? m_noteInfo->doc()->m_docId : m_noteInfo->docid();
+    if (m_host)
+        m_host->docRemoveAnnotation(docId, page->pageid(), record);
+    page->removeAnnotation(id);
+}
+
+void DocDrawingView::eraserDrag(QPointF location)
+{
+    DocDrawingModel &eraser = *m_drawLayerModels[size_t(m_currentIndex)];
+    eraser.endPoint = location;
+    const QRectF area = eraser.getLayerRect();
+    for (const auto &model : m_drawLayerModels) {
+        if (model->type == ToolEraser)
+            continue;
+        const QRectF rect = model->getLayerRect();
+        if (model->type != ToolPicture && contains(area, rect))
+            model->drawLayer.drawBorderRect(rect);
+        else
+            model->drawLayer.drawBorderRect(QRectF());
+    }
+    eraser.drawLayer.drawRectLines(area);
+}
+
+void DocDrawingView::eraserUp(QPointF location)
+{
+    const NotePagePtr page = pageOfNote();
+    if (!page)
+        return;
+    DocDrawingModel &eraser = *m_drawLayerModels[size_t(m_currentIndex)];
+    eraser.endPoint = location;
+    const QRectF area = eraser.getLayerRect();
+    std::vector<std::shared_ptr<DocDrawingModel>> erased;
+    const bool click = area.width() == 0 && area.height() == 0;
+    for (auto it = m_drawLayerModels.rbegin(); it != m_drawLayerModels.rend(); ++it) {
+        const auto &model = *it;
+        if (model->type == ToolEraser)
+            continue;
+        if (click) {
+            RtAnnoBase *hit = PageHitTest::annoAtPointF(
+                page->page(),
+                RtPagePoint::getPagePointFromCurrentF(location, m_scaleValue, viewFrame()));
+            if (!hit)
+                hit = PageHitTest::annoAtPoint(
+                    page->page(),
+                    RtPagePoint::getPagePointFromCurrent(location, m_scaleValue, viewFrame()));
+            removeRecordFromRoom(hit);
+            break;
+        }
+        if (contains(area, model->getLayerRect())) {
+            erased.push_back(model);
+            bool isNumber = false;
+            const int64_t id = model->identifier.toLongLong(&isNumber);
+            if (isNumber)
+                removeRecordFromRoom(libraryRecordWithId(id));
+        }
+    }
+    std::erase_if(m_drawLayerModels, [&](const auto &model) {
+        return model->type == ToolEraser
+               || std::find(erased.begin(), erased.end(), model) != erased.end();
+    });
+    for (const auto &model : m_drawLayerModels)
+        model->drawLayer.drawBorderRect(QRectF());
+    m_currentIndex = int64_t(m_drawLayerModels.size()) - 1;
+}
+
+// --- pictures ---------------------------------------------------------------------------------
+
+void DocDrawingView::selectPicture()
+{
+    if (!hasBoundLibraryPage())
+        return;
+    DocDrawingView *thumb
+        = m_host ? m_host->getCustomDrawingViewdocId(m_noteInfo->doc()->m_docId) : nullptr;
+    if (thumb == this)
+        thumb = nullptr;
+    int64_t hit = -1;
+    for (int64_t i = int64_t(m_drawLayerModels.size()) - 1; i >= 0; --i) {
+        const DocDrawingModel &model = *m_drawLayerModels[size_t(i)];
+        if (model.type == ToolPicture
+            && positive(model.getSelectRect()).contains(m_previousPoint)) {
+            hit = i;
+            break;
+        }
+    }
+    const auto clearOthers = [](DocDrawingView &view, int64_t keep) {
+        for (size_t i = 0; i < view.m_drawLayerModels.size(); ++i) {
+            if (view.m_drawLayerModels[i]->type == ToolPicture && int64_t(i) != keep)
+                view.m_drawLayerModels[i]->drawLayer.focusImageRect(QRectF(), view.m_scaleValue);
+        }
+        view.update();
+    };
+    if (hit < 0) {
+        clearOthers(*this, -1);
+        m_currentIndex = -1;
+        if (thumb) {
+            clearOthers(*thumb, -1);
+            thumb->m_currentIndex = -1;
+        }
+        return;
+    }
+    DocDrawingModel &model = *m_drawLayerModels[size_t(hit)];
+    model.drawLayer.focusImageRect(model.getLayerRect(), m_scaleValue);
+    m_currentIndex = hit;
+    if (thumb) {
+        thumb->m_currentIndex = hit;
+        if (hit < int64_t(thumb->m_drawLayerModels.size())) {
+            DocDrawingModel &copy = *thumb->m_drawLayerModels[size_t(hit)];
+            copy.drawLayer.focusImageRect(copy.getLayerRect(), thumb->m_scaleValue);
+        }
+        clearOthers(*thumb, thumb->m_currentIndex);
+    }
+    clearOthers(*this, hit);
+    const QPointF p = m_previousPoint;
+    m_isScaleRightT = model.getLayerTopRightRect().contains(p);
+    m_isScaleLeftT = model.getLayerTopLeftRect().contains(p);
+    m_isScaleRightB = model.getLayerBottomRightRect().contains(p);
+    m_isScaleLeftB = model.getLayerBottomLeftRect().contains(p);
+    m_selectRect = model.getLayerRect();
+    bool isNumber = false;
+    const int64_t id = model.identifier.toLongLong(&isNumber);
+    m_picF
+        = isNumber ? static_cast<RtAnnoPicF *>(libraryRecordWithId(id, AnnoType::PicF)) : nullptr;
+}
+
+void DocDrawingView::dragPicture(QPointF p)
+{
+    if (m_currentIndex < 0 || m_currentIndex >= int64_t(m_drawLayerModels.size()) || !m_picF)
+        return;
+    DocDrawingModel &model = *m_drawLayerModels[size_t(m_currentIndex)];
+    if (model.type != ToolPicture)
+        return;
+    constexpr double Min = 22;
+    QRectF r = model.getLayerRect();
+    double x = r.x(), y = r.y(), w = r.width(), h = r.height();
+    const double w0 = w;
+    const QPointF l = m_lastLocation;
+    const QRectF s = m_selectRect;
+    const QRectF f = viewFrame();
+    QPointF first, second;
+    if (m_isScaleRightB || m_isScaleRightT) {
+        const double dx = p.x() - l.x();
+        const double newHeight = w != 0 ? h * (w + dx) / w : 0;
+        if (dx > 0) {
+            if (f.width() >= x + w + dx && f.height() >= y + h && y >= 0 && w >= Min
+                && newHeight >= Min) {
+                w = std::max(Min, w + dx);
+                h = h * w / w0;
+            }
+        } else if (w >= Min && newHeight >= Min) {
+            w += dx;
+            h = newHeight;
+        }
+        if (m_isScaleRightB) {
+            first = {x, s.y() + s.height()};
+            second = {x + w, s.y() - (h - s.height())};
+        } else {
+            first = {x, s.y() + h};
+            second = {x + w, s.y()};
+        }
+    } else if (m_isScaleLeftT || m_isScaleLeftB) {
+        const double d = l.x() - p.x();
+        const double newHeight = w != 0 ? h * (w + d) / w : 0;
+        const double top = y + newHeight;
+        if (d < 0) {
+            if (x - d >= 0 && f.height() >= top && y >= 0 && w >= Min && newHeight >= Min) {
+                w += d;
+                h = newHeight;
+            }
+        } else if (w >= Min && newHeight >= Min && y > 0 && x >= 0 && f.height() >= top) {
+            w += d;
+            h = h * w / w0;
+        }
+        const double x0 = s.x() - (w - s.width());
+        if (m_isScaleLeftB) {
+            first = {x0, s.y() + s.height()};
+            second = {s.x() + s.width(), s.y() - (h - s.height())};
+        } else {
+            first = {x0, s.y() + h};
+            second = {s.x() + s.width(), s.y()};
+        }
+    } else {
+        x += p.x() - l.x();
+        y += p.y() - l.y();
+        x = std::max(0.0, x);
+        y = std::max(0.0, y);
+        if (x + w > f.width())
+            x = f.width() - w;
+        if (y + h > f.height())
+            y = f.height() - h;
+        first = {x, y + h};
+        second = {x + w, y};
+    }
+    const POINT_F a = RtPagePoint::getPagePointFromCurrentF(first, m_scaleValue, f);
+    const POINT_F b = RtPagePoint::getPagePointFromCurrentF(second, m_scaleValue, f);
+    m_picF->m_rect = RtRectF{a.x, a.y, b.x, b.y};
+    const uint32_t docId = m_noteInfo->doc() ? m_noteInfo->doc()->m_docId : m_noteInfo->docid();
+    const uint32_t pageId = m_currentPage ? m_currentPage->pageid() : pageOfNote()->pageid();
+    if (m_host) {
+        m_host->docModifyAnnotation(docId, pageId, m_picF);
+        m_host->addImgaeToDoument(m_picF, pageId, m_noteInfo.get());
+    }
+    m_lastLocation = p;
+}
+
+void DocDrawingView::deleteSelectPicture()
+{
+    if (!pageOfNote() || m_currentIndex < 0)
+        return;
+    if (m_currentIndex < int64_t(m_drawLayerModels.size())
+        && m_drawLayerModels[size_t(m_currentIndex)]->type == ToolPicture) {
+        const auto model = m_drawLayerModels[size_t(m_currentIndex)];
+        bool isNumber = false;
+        const int64_t id = model->identifier.toLongLong(&isNumber);
+        if (isNumber)
+            removeRecordFromRoom(libraryRecordWithId(id));
+        m_drawLayerModels.erase(m_drawLayerModels.begin() + long(m_currentIndex));
+        if (m_picF && m_picF->m_annoId == id)
+            m_picF = nullptr;
+    }
+    m_currentIndex = int64_t(m_drawLayerModels.size()) - 1;
+    update();
+}
+
+// --- text -------------------------------------------------------------------------------------
+
+void DocDrawingView::openTextBox(QPointF p)
+{
+    if (m_inputView && !m_inputView->toPlainText().isEmpty()) {
+        commitText();
+        return;
+    }
+    clearInputView();
+    // Frame (p.x − 2, 2, width − p.x, p.y) measured from the bottom.
+    const QRectF frame(p.x() - 2, 2, width() - p.x(), p.y());
+    m_adjustView
+        = new AdjustTextView(Geometry::fromBottomLeftRect(frame, height()), m_scaleValue, this);
+    m_inputView = m_adjustView->textView();
+    QFont font = FontMapping::font(QStringLiteral("SimSun"), 12);
+    font.setPixelSize(
+        std::max(1, int(AnnoConvert::multiFontSize(float(m_fontSize)) * m_scaleValue)));
+    m_inputView->setFont(font);
+    m_inputView->setTextColor(getrgbColor(m_colorData));
+    QPalette palette = m_inputView->palette();
+    palette.setColor(QPalette::Base, QColor(100, 100, 100));
+    m_inputView->setPalette(palette);
+    m_inputView->installEventFilter(this);
+    connect(m_inputView, &QTextEdit::textChanged, this, [this] { limitTextChange(); });
+    m_adjustView->show();
+    m_inputView->setFocus(Qt::OtherFocusReason);
+    m_textF = std::make_shared<RtAnnoTextF>();
+}
+
+bool DocDrawingView::limitTextChange()
+{
+    // At most 1000 characters in the canonical precomposed form; a longer change keeps only its
+    // first characters up to the limit.
+    if (!m_inputView)
+        return true;
+    const QString text = m_inputView->toPlainText();
+    const QString composed = text.normalized(QString::NormalizationForm_C);
+    if (composed.size() <= TextLimit)
+        return true;
+    QSignalBlocker block(m_inputView);
+    QTextCursor cursor = m_inputView->textCursor();
+    const int position = cursor.position();
+    const int excess = int(composed.size() - TextLimit);
+    cursor.setPosition(std::max(0, position - excess));
+    cursor.setPosition(position, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    m_inputView->setTextCursor(cursor);
+    return false;
+}
+
+bool DocDrawingView::eventFilter(QObject *watched, QEvent *event)
+{
+    return QWidget::eventFilter(watched, event);
+}
+
+void DocDrawingView::clearInputView()
+{
+    if (!m_adjustView && !m_inputView)
+        return;
+    m_textUseSize = QSizeF();
+    if (m_adjustView) {
+        m_adjustView->hide();
+        m_adjustView->deleteLater();
+    }
+    m_adjustView = nullptr;
+    m_inputView = nullptr;
+    m_breaklineIndexs.clear();
+}
+
+void DocDrawingView::commitText()
+{
+    if (!m_inputView)
+        return;
+    m_breaklineIndexs.clear();
+    m_textUseSize = QSizeF();
+    // Walk the laid-out lines: a line whose text holds no "\n" ended by wrapping (a soft break).
+    QTextDocument *document = m_inputView->document();
+    document->setTextWidth(m_adjustView ? m_adjustView->containerSize().width() : width());
+    const QString text = m_inputView->toPlainText();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        QTextLayout *layout = block.layout();
+        if (!layout)
+            continue;
+        const bool lastBlock = !block.next().isValid();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            m_textUseSize.setWidth(std::max(m_textUseSize.width(), line.naturalTextWidth()));
+            m_textUseSize.setHeight(m_textUseSize.height() + line.height());
+            const bool lastInBlock = i == layout->lineCount() - 1;
+            const int end = block.position() + line.textStart() + line.textLength();
+            // The block's last line ends with the "\n" that separates it from the next block.
+            if (!(lastInBlock && !lastBlock))
+                m_breaklineIndexs.append(end);
+        }
+    }
+    addTextAnnotation();
+}
+
+QString DocDrawingView::getBreaklineString() const
+{
+    QString text = m_inputView ? m_inputView->toPlainText() : QString();
+    for (auto it = m_breaklineIndexs.crbegin(); it != m_breaklineIndexs.crend(); ++it)
+        text.insert(std::clamp<qsizetype>(*it, 0, text.size()), QLatin1Char('\n'));
+    return text;
+}
+
+void DocDrawingView::addTextAnnotation()
+{
+    if (!m_inputView || !m_textF)
+        return;
+    m_textF->m_color = m_colorData;
+    m_textF->m_fontSize = static_cast<uint8_t>(int(AnnoConvert::multiFontSize(float(m_fontSize))));
+    // The text's origin is the clicked point: the box's inner top-left corner.
+    const QRectF box = Geometry::toBottomLeft(QRectF(m_adjustView->geometry()), height());
+    const QPointF origin(box.x() + 2, box.y() + box.height() - 2);
+    const POINT_F first = RtPagePoint::getPagePointFromCurrentF(origin, m_scaleValue, viewFrame());
+    // The second corner lies below the first, by the used size in page units, where the text is
+    // drawn, so that its drawing, the hit test and the area eraser agree.
+    m_textF->m_rect = RtRectF{first.x,
+                              first.y,
+                              float(first.x + m_textUseSize.width() / m_scaleValue),
+                              float(first.y + m_textUseSize.height() / m_scaleValue)};
+    m_textF->m_text = getBreaklineString().toUtf8().toStdString();
+    send(m_textF.get());
+    const NotePagePtr page = pageOfNote();
+    if (!page)
+        return;
+    const VXAnnoPtr model = AnnoConvert::infoWithAnnoTextF(m_textF.get());
+    page->addVxAnnotation(std::make_shared<NoteAnno>(model));
+    page->addOwnerAnnotion(std::make_shared<NoteAnno>(m_textF));
+    p_drawTextF(model);
+    clearInputView();
+    update();
+}
+
+// --- painting ---------------------------------------------------------------------------------
+
+void DocDrawingView::paintLayers(QPainter &painter) const
+{
+    painter.save();
+    painter.translate(0, height());
+    painter.scale(1, -1);
+    for (const auto &model : m_drawLayerModels)
+        model->drawLayer.paint(painter);
+    painter.restore();
+}
+
+void DocDrawingView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintLayers(painter);
+}
+
+void DocDrawingView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    for (const auto &model : m_drawLayerModels)
+        model->drawLayer.setFrame(viewFrame());
+    reloadPageInfo();
+}
