@@ -2,8 +2,8 @@
 
 #include <QDir>
 #include <QSoundEffect>
-#include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <QUrl>
 #include <QtEndian>
 
@@ -34,22 +34,24 @@ void appendLe16(QByteArray &out, uint16_t v)
 
 void playWithSoundEffect(const QByteArray &wav)
 {
-    // One file per process, written once; each ring a new sound object that deletes itself.
-    static QString path;
-    if (path.isEmpty()) {
-        auto *file = new QTemporaryFile(QDir::tempPath() + "/orvandale-bell-XXXXXX.wav");
-        if (!file->open())
+    // One file per process, written once and removed when the process ends; each ring a new
+    // sound object that deletes itself.
+    static QTemporaryFile file(QDir::tempPath() + "/orvandale-bell-XXXXXX.wav");
+    if (!file.isOpen()) {
+        if (!file.open())
             return;
-        file->write(wav);
-        file->flush();
-        path = file->fileName();
+        file.write(wav);
+        file.flush();
     }
+    const QString path = file.fileName();
     auto *sound = new QSoundEffect;
     sound->setSource(QUrl::fromLocalFile(path));
     QObject::connect(sound, &QSoundEffect::playingChanged, sound, [sound] {
         if (!sound->isPlaying())
             sound->deleteLater();
     });
+    // Without a sound device the sound never plays; it goes in any case once the chime is over.
+    QTimer::singleShot(5000, sound, &QObject::deleteLater);
     sound->play();
 }
 

@@ -8,6 +8,7 @@
 #include "tools/CountDownWindow.h"
 #include "tools/LotteryMainWindowController.h"
 #include "tools/LotteryResultWindowController.h"
+#include "tools/ReCountDownWindow.h"
 #include "tools/RollCallTimeWindowController.h"
 #include "tools/RollCallWindowController.h"
 #include "tools/SelectMainWindowController.h"
@@ -186,4 +187,19 @@ TEST_F(RoomToolWindowsTest, TheCollaborativeModeRefusesWithoutTheRight)
     room->showCollaborativeModeWindow();
     ASSERT_TRUE(room->collaborativeModeWindow());
     EXPECT_TRUE(room->collaborativeModeWindow()->isVisible());
+}
+
+// A paper's answer time replaces the teacher's count-down with the display, counting from the
+// time the caller left in the command record.
+TEST_F(RoomToolWindowsTest, APapersTimeUsesTheDisplay)
+{
+    enter(1, "王老师", "teacher");
+    room->showCountDownWindow();
+    ASSERT_TRUE(room->countDownWindow());
+    room->cmdDic()["Ctime"] = "45";
+    room->showReCountDownWindow();
+    EXPECT_FALSE(room->countDownWindow());
+    ASSERT_TRUE(room->reCountDownWindow());
+    EXPECT_EQ(room->reCountDownWindow()->remaining(), 45);
+    EXPECT_TRUE(room->reCountDownWindow()->running());
 }
