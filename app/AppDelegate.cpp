@@ -114,6 +114,17 @@ void AppDelegate::p_applicationDidFinishLaunching()
     m_roomViewController->closeMainWindow();
     m_roomViewController->setCloseWindowTerminateCallBack([this] { terminate(); });
     m_roomViewController->setResetWindowFrameHandler([this] { resetWindowFrame(); });
+    m_roomViewController->setLeaveNoticeHandler([this](const QString &text) {
+        // The room is over for this user: quitting asks nothing more.
+        m_teminateStatus = "teminate";
+        m_closeTipsTF->setText(text);
+        QPalette red = m_attentEjectWindow->palette();
+        red.setColor(QPalette::Window, QColor::fromRgbF(0.21875f, 0.23046875f, 0.2578125f, 1));
+        m_attentEjectWindow->setPalette(red);
+        m_attentEjectWindow->setAutoFillBackground(true);
+        m_attentEjectWindow->show();
+        m_attentEjectWindow->raise();
+    });
 
     CustomMainWindow *room = window();
     QPalette black = room->contentView()->palette();

@@ -1,5 +1,8 @@
 #include "participants/UserListWindow.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 UserListWindow::UserListWindow(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
@@ -31,4 +34,15 @@ StuUserListWindow::StuUserListWindow(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
     setObjectName("StuUserListWindow");
+}
+
+void UserListWindow::OnRequestResultString(const std::string &strUserId, const std::string &strJson)
+{
+    const QJsonObject reply = QJsonDocument::fromJson(QByteArray::fromStdString(strJson)).object();
+    const QJsonObject data = reply.value("data").toObject();
+    if (data.isEmpty())
+        return;
+    m_statistics.insert(QString::fromStdString(strUserId),
+                        QVariantMap{{"duration", data.value("duration").toVariant()},
+                                    {"podium", data.value("podium").toVariant()}});
 }

@@ -3,9 +3,11 @@
 #include "bridge/RoomUserInfo.h"
 
 #include <QList>
+#include <QVariantMap>
 #include <QWidget>
 
 #include <memory>
+#include <string>
 
 // The teacher's participant list. It keeps the participants it is given, one entry per user id,
 // and refreshes its seat buttons.
@@ -27,9 +29,17 @@ public:
 
     // Re-reads the room controller's seat lists for the all-on and all-off seat buttons.
     void updateAskersOnOffStatus() {}
+    // The behaviour requester's reply to the list's statistics request for one user:
+    // {"code", "data": {"duration", "podium"}}; kept per user id text.
+    void OnRequestResultString(const std::string &strUserId, const std::string &strJson);
+    QVariantMap statisticsOf(const QString &userId) const
+    {
+        return m_statistics.value(userId).toMap();
+    }
 
 private:
     UserList m_users;
+    QVariantMap m_statistics;
 };
 
 // The students' participant list.

@@ -254,6 +254,13 @@ float AudioDeviceMonitor::volume(int kind)
     return float(device->volume);
 }
 
+std::optional<AudioDeviceState> AudioDeviceMonitor::defaultDevice(int kind)
+{
+    if ((kind != Input && kind != Output) || !ensureStarted())
+        return std::nullopt;
+    return m_backend->defaultDevice(kind);
+}
+
 void AudioDeviceMonitor::deviceChanged(int kind, const AudioDeviceState &state)
 {
     if (kind != Input && kind != Output)

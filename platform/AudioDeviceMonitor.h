@@ -56,6 +56,9 @@ public:
     // The current default device's volume, 0 … 1; 0 when there is no device, no server or the
     // device reports a volume outside that range.
     float volume(int kind);
+    // The current default device of the kind as the sound system reports it; nothing without a
+    // device or a server.
+    std::optional<AudioDeviceState> defaultDevice(int kind);
 
 private:
     AudioDeviceMonitor() = default;

@@ -119,6 +119,7 @@ RoomViewController::RoomViewController(const QString &nibName, QWidget *parent)
     m_messageArray.clear();
     m_tipsArray.clear();
     m_recordRemindTime = 5;
+    observeMedalsAndPraise();
     resetWindowView();
 }
 

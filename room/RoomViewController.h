@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 
 class AllSeatsRemindWindowController;
@@ -36,6 +37,8 @@ class GuideView;
 class HandRaiseStuViewController;
 class HandRaiseViewController;
 class JoinErrorTipsWindow;
+class LotteryDataModel;
+class SelectDataModel;
 class NoteView;
 class QPropertyAnimation;
 class QTimer;
@@ -251,6 +254,77 @@ public:
     // Stops my screen share through the side tab bar.
     void clickStopAs();
 
+    // --- leave reasons, lost connection and recording reminder (RoomViewControllerConnection.cpp) --
+    void OnRoomLeave(int32_t reason) override;
+    void OnRoomReconnecting() override;
+    void OnRoomPublish(STATE &state) override;
+    void OnSetRecordRemindInfo(bool result, bool bShow, uint32_t dwLastTime) override;
+    // One tick of the 1 s reminder timer.
+    void showRecordView();
+    // Closes the students' tool windows that live on the connection (not the pick result).
+    void offlineCloseTools();
+    // The notice for a leave reason; empty for the reasons that have none.
+    static QString leaveNoticeText(int32_t reason);
+    // Shows a leave notice and marks the application free to quit (the application's).
+    void setLeaveNoticeHandler(std::function<void(const QString &)> handler)
+    {
+        m_leaveNoticeHandler = std::move(handler);
+    }
+    void closeEjectUserWindow();
+
+    // --- room messages, roll call, draws and network (RoomViewControllerMessages.cpp) -------------
+    void OnRoomBroadcastMsg(const std::string &msg) override;
+    void OnRoomRollcall(int32_t value) override;
+    void OnRoomRollcallAck(int64_t userId) override;
+    void OnRoomSendLog() override;
+    void OnLottery(uint8_t code, const std::string &userList) override;
+    void OnRandomSelect(uint8_t code, const std::string &userlist) override;
+    void OnNetworkReport(uint8_t code) override;
+    void OnNetworkBandwidth(uint32_t bpsSend, uint32_t bpsRecv) override;
+    // Only http and https addresses reach the students' browser; others are dropped and logged.
+    void OnRoomNavigate(const std::string &url) override;
+
+    // --- broadcast commands: count-down and buzzer (RoomViewControllerCommands.cpp) ---------------
+    void OnRoomBroadcastCmd(const std::map<std::string, std::string> &cmd) override;
+    // Milliseconds since 1970 as decimal text; the clock can be replaced for tests (null restores
+    // the system clock).
+    static QString getNowTimeTimestamp3();
+    static void setNowClock(std::function<int64_t()> nowMs);
+
+    // --- tool windows (RoomViewControllerTools.cpp) --------------------------------------------------
+    void showCountDownWindow();
+    void showReCountDownWindow();
+    // The own flag, or else whether the teacher's count-down window runs.
+    bool isCounting() const;
+    void showResponderView();
+    void showAnsCardWindowController();
+    void showRollCallWindowController();
+    void showLotteryWindowController();
+    void showLotteryWindowControllerDataModel(bool started,
+                                              std::shared_ptr<LotteryDataModel> model);
+    void showLotteryResWindowController(std::shared_ptr<LotteryDataModel> model);
+    void showSelectWindowController();
+    void showSelectWindowControllerDataModel(bool started, std::shared_ptr<SelectDataModel> model);
+    void showSelectResWindowController(std::shared_ptr<SelectDataModel> model);
+    void showMsgWindow();
+    void showCollaborativeModeWindow();
+    // Closes the room window (a screen share starts).
+    void closeWindow();
+    // Where both count-down windows stand: 10 in from the room window's left, the top 10 below the
+    // top of the document area (screen coordinates).
+    QPoint countDownWindowPosition(const QWidget *countDown) const;
+
+    // --- behaviour replies, medals, praise, bell, volume (RoomViewControllerBehaviour.cpp) ---------
+    void OnRequestResultString(const std::string &strUserId, const std::string &strJson) override;
+    void OnRoomClassAlarm(uint32_t time) override;
+    void OnLayoutSync(const LayoutInfo &layout) override;
+    void getMadelNotify(const QVariantMap &userInfo);
+    void getCurrentThumsView();
+    void getPraiseNotify();
+    // The default device's volume, 0 to 1 (non-zero: output, 0: input); 0 without a device.
+    float getVolume(int64_t output) const;
+    uint32_t getDefaultOutputDeviceID(int64_t output) const;
+
     // --- own user and connection ----------------------------------------------------------------------
     QString param() const { return m_param; }
     QString launchCode() const { return m_launchCode; }
@@ -414,7 +488,7 @@ public:
     void setResponderTimes(int64_t times) { m_responderTimes = times; }
     QString responderStatus() const { return m_responderStatus; }
     void setResponderStatus(const QString &status) { m_responderStatus = status; }
-    bool isCounting() const { return m_isCounting; }
+
     void setIsCounting(bool counting) { m_isCounting = counting; }
     bool hasSubmit() const { return m_hasSubmit; }
     void setHasSubmit(bool submitted) { m_hasSubmit = submitted; }
@@ -453,6 +527,8 @@ protected:
 
 private:
     RoomManager *manager() const;
+    // The medal and praise notifications of the tile menu and the medal view.
+    void observeMedalsAndPraise();
     // Takes a user's video off the stage, the wall and the floating window.
     void takeVideoOffStage(int64_t userId);
     void refreshStudentList();
@@ -502,6 +578,7 @@ private:
     std::vector<ReceiverRegistration> m_classRegistrations;
     QPointer<JoinErrorTipsWindow> m_joinErrorWindow;
     std::function<void()> m_closeWindowTerminateCallBack;
+    std::function<void(const QString &)> m_leaveNoticeHandler;
     PostService *m_postService = nullptr;
     bool m_isNeedSetPresentor = false;
     bool m_isPresentor = false;

@@ -5,8 +5,10 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QVariantMap>
 
 #include <optional>
+#include <string>
 
 // The student's class report at the end of a class. It shows the student's name and no
 // figures.
@@ -21,6 +23,10 @@ public:
     void setUserInfo(const UserInfo *user);
     const std::optional<UserInfo> &userInfo() const { return m_userInfo; }
     QLabel *nameLabel() const { return m_nameLabel; }
+    // The behaviour requester's reply for the report: with "code" 200 the "data" figures
+    // ("classDuration", "handUp", "interactionDuration", "answerNumber", "medalNumber") are kept.
+    void OnRequestResultString(const std::string &strUserId, const std::string &strJson);
+    const QVariantMap &figures() const { return m_figures; }
 
 protected:
     void loadWindow() override;
@@ -28,5 +34,6 @@ protected:
 
 private:
     std::optional<UserInfo> m_userInfo;
+    QVariantMap m_figures;
     QPointer<QLabel> m_nameLabel;
 };

@@ -2,7 +2,8 @@
 
 #include "platform/ImageCatalogue.h"
 
-#include <QVariantAnimation>
+#include <QResizeEvent>
+#include <QTimer>
 
 GuideView::GuideView(QWidget *parent)
     : QWidget(parent)
@@ -12,18 +13,15 @@ GuideView::GuideView(QWidget *parent)
     setAttribute(Qt::WA_TranslucentBackground);
     m_imageView = new QLabel(this);
     m_imageView->setObjectName("imageView");
-    m_imageView->setGeometry(QRect(QPoint(0, 0), GuideSize));
+    m_imageView->setGeometry(rect());
     m_imageView->setAlignment(Qt::AlignCenter);
 
-    m_animation = new QVariantAnimation(this);
-    m_animation->setStartValue(0);
-    m_animation->setEndValue(FrameCount);
-    m_animation->setDuration(RoundMilliseconds);
-    m_animation->setLoopCount(-1);
-    m_animation->setEasingCurve(QEasingCurve::Linear);
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        // The pictures are spread evenly over the round: 150 ms each.
-        showFrame(qBound(0, value.toInt(), FrameCount - 1));
+    // One step a picture: the pictures are spread evenly over the round, 150 ms each.
+    m_stepTimer = new QTimer(this);
+    m_stepTimer->setInterval(FrameMilliseconds);
+    m_stepTimer->setTimerType(Qt::CoarseTimer);
+    connect(m_stepTimer, &QTimer::timeout, this, [this] {
+        showFrame((m_currentFrame + 1) % FrameCount);
     });
 }
 
@@ -38,17 +36,36 @@ QStringList GuideView::imageNames()
 const QList<QPixmap> &GuideView::imageArray()
 {
     if (m_imageArray.isEmpty()) {
-        // The catalogue draws the guide's pictures.
+        // The catalogue draws the guide's pictures to any size.
+        const QSize size = this->size().isEmpty() ? GuideSize : this->size();
         for (const QString &name : imageNames())
-            m_imageArray.append(ImageCatalogue::imageNamed(name, GuideSize));
+            m_imageArray.append(ImageCatalogue::imageNamed(name, size));
     }
     return m_imageArray;
 }
 
+void GuideView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_imageView)
+        m_imageView->setGeometry(rect());
+    if (event->size() == event->oldSize() || m_imageArray.isEmpty())
+        return;
+    // Drawn again for the new frame, the picture on show kept.
+    m_imageArray.clear();
+    if (m_currentFrame >= 0) {
+        const int shown = m_currentFrame;
+        m_currentFrame = -1;
+        showFrame(shown);
+    }
+}
+
 void GuideView::showFrame(int index)
 {
+    if (index == m_currentFrame || !m_imageView)
+        return;
     const QList<QPixmap> &frames = imageArray();
-    if (index < 0 || index >= frames.size() || !m_imageView)
+    if (index < 0 || index >= frames.size())
         return;
     m_currentFrame = index;
     m_imageView->setPixmap(frames[index]);
@@ -64,17 +81,18 @@ void GuideView::setVisible(bool visible)
 
 void GuideView::addAnimation()
 {
-    m_animation->stop();
+    m_stepTimer->stop();
+    m_currentFrame = -1;
     showFrame(0);
-    m_animation->start();
+    m_stepTimer->start();
 }
 
 void GuideView::removeAllAnimation()
 {
-    m_animation->stop();
+    m_stepTimer->stop();
 }
 
 bool GuideView::isPlaying() const
 {
-    return m_animation->state() == QAbstractAnimation::Running;
+    return m_stepTimer->isActive();
 }

@@ -1,5 +1,5 @@
-// A joined, quiet class with the room's chrome shown (tab bar, collapsed bar, strip, tool box,
-// title view), against a bare window that runs the same 10 ms heart-beat timer and nothing else.
+// A joined, quiet teacher's class before it starts, with the room's chrome shown (tab bar,
+// collapsed bar, strip, tool box, title view) and the first-use guide playing, against a bare window that runs the same 10 ms heart-beat timer and nothing else.
 // The counter "ratio" is the process CPU time of the class over that of the bare window for the
 // same wall time; an idle room should stay near 1 (only 1 s timers, no repaint without a change).
 // ORV_BENCH_SECONDS sets the wall time of each half (20 s unless set).
@@ -8,6 +8,7 @@
 #include "room/ChildRoomViewController.h"
 #include "room/CustomTitleView.h"
 #include "room/RoomViewController.h"
+#include "ui/GuideView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -58,7 +59,7 @@ double bareWindowCpu(int seconds)
     return cpuOver(seconds);
 }
 
-double quietClassCpu(int seconds)
+double quietClassCpu(int seconds, bool &guideShown)
 {
     pramox::resetService();
     QWidget window;
@@ -80,8 +81,12 @@ double quietClassCpu(int seconds)
         room->deviceWc()->skipButtonClick();
     if (!QTest::qWaitFor([&] { return room->joinSucess(); }, 10000))
         return -1;
+    // A teacher who has not started the class sees the guide.
+    if (!room->guideView() || !room->guideView()->isVisible())
+        room->showClassGuideView();
     // Let the join's prompts and tips come and go before measuring.
     QTest::qWait(6000);
+    guideShown = room->guideView() && room->guideView()->isVisible();
     const double cpu = cpuOver(seconds);
     delete room;
     pramox::resetService();
@@ -93,7 +98,9 @@ void BM_QuietClassVersusBareWindow(benchmark::State &state)
     const int seconds = secondsPerHalf();
     for (auto _ : state) {
         const double bare = bareWindowCpu(seconds);
-        const double room = quietClassCpu(seconds);
+        bool guideShown = false;
+        const double room = quietClassCpu(seconds, guideShown);
+        state.counters["guide_shown"] = guideShown ? 1 : 0;
         state.counters["bare_cpu_s"] = bare;
         state.counters["room_cpu_s"] = room;
         state.counters["ratio"] = bare > 0 && room >= 0 ? room / bare : 0;

@@ -41,6 +41,22 @@ TEST(GuideViewTest, PlaysWhileShownAndRestartsFromTheFirstPicture)
     EXPECT_EQ(view.currentFrameIndex(), 0);
 }
 
+// The room gives the guide a 100 × 100 frame: the pictures are drawn for it, not clipped from
+// larger ones, and the view steps once a picture.
+TEST(GuideViewTest, PicturesFitTheFrameTheViewIsGiven)
+{
+    GuideView view;
+    view.resize(100, 100);
+    view.show();
+    ASSERT_EQ(view.imageArray().size(), 18);
+    EXPECT_EQ(view.imageArray().first().size(), QSize(100, 100));
+    EXPECT_EQ(view.imageView()->geometry(), QRect(0, 0, 100, 100));
+    EXPECT_EQ(view.imageView()->pixmap().size(), QSize(100, 100));
+    view.resize(120, 90);
+    EXPECT_EQ(view.imageView()->pixmap().size(), QSize(120, 90));
+    EXPECT_EQ(view.currentFrameIndex(), 0);
+}
+
 TEST(GradientViewTest, GreenLowerLeftToTheEndColourUpperRight)
 {
     GradientView view;

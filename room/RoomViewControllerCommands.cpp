@@ -1,0 +1,155 @@
+#include "bridge/RoomManager.h"
+#include "documents/DocView.h"
+#include "platform/Localized.h"
+#include "room/ChildRoomViewController.h"
+#include "room/RoomToolWindows.h"
+#include "room/RoomViewController.h"
+#include "tools/CountDownCommand.h"
+#include "tools/CountDownWindow.h"
+#include "tools/ReCountDownWindow.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+
+// The count-down and the buzzer travel as broadcast commands that every client receives back,
+// the sender included; the windows change their own state only here, when the command returns.
+
+namespace {
+
+std::function<int64_t()> &nowClock()
+{
+    static std::function<int64_t()> clock;
+    return clock;
+}
+
+QString textOf(const std::map<std::string, std::string> &cmd, const char *key)
+{
+    const auto it = cmd.find(key);
+    return it == cmd.end() ? QString() : QString::fromStdString(it->second);
+}
+
+// The 3-2-1 ready period before the students may answer.
+constexpr int64_t ReadyMilliseconds = 3000;
+
+} // namespace
+
+QString RoomViewController::getNowTimeTimestamp3()
+{
+    const int64_t ms = nowClock() ? nowClock()() : QDateTime::currentMSecsSinceEpoch();
+    return QString::number(ms);
+}
+
+void RoomViewController::setNowClock(std::function<int64_t()> nowMs)
+{
+    nowClock() = std::move(nowMs);
+}
+
+void RoomViewController::OnRoomBroadcastCmd(const std::map<std::string, std::string> &cmd)
+{
+    const QString type = textOf(cmd, "type");
+    ChildRoomViewController *child = childRoom();
+
+    if (type == QLatin1String("CountDown")) {
+        m_cmdDic = QVariantMap{{"CId", textOf(cmd, "CId")},
+                               {"Cstatus", textOf(cmd, "Cstatus")},
+                               {"Ctime", textOf(cmd, "Ctime")}};
+        const int64_t status = CountDownCommand::integerValue(m_cmdDic.value("Cstatus").toString());
+        const int64_t time = CountDownCommand::integerValue(m_cmdDic.value("Ctime").toString());
+        if (iAmTeacherSide()) {
+            if (status != 0)
+                showCountDownWindow();
+            m_isCounting = status != 0;
+            if (m_countDownWindow)
+                m_countDownWindow->settimerStatus(status, time);
+        } else {
+            if (status != 0) {
+                RoomToolWindows::closeAndDrop(m_countDownWindow);
+                m_isCounting = true;
+                if (!m_reCountDownWindow)
+                    m_reCountDownWindow = new ReCountDownWindow("ReCountDownWindow", this);
+                m_reCountDownWindow->move(countDownWindowPosition(m_reCountDownWindow));
+                m_reCountDownWindow->showWindow();
+            } else {
+                m_isCounting = false;
+            }
+            if (m_reCountDownWindow)
+                m_reCountDownWindow->settimerStatus(status, time);
+        }
+    }
+
+    if (type != QLatin1String("Responder") || !child)
+        return;
+    ResponderView *panel = child->responderView();
+    StuResponderView *stuPanel = child->stuResponderView();
+    const int64_t owner = CountDownCommand::integerValue(textOf(cmd, "ROwnerId"));
+    const QString operation = textOf(cmd, "ROperation");
+    const bool mine = owner == m_myUserId;
+
+    if (operation == QLatin1String("publish")) {
+        m_responderCount = 0;
+        m_responderStatus = QStringLiteral("publish");
+        ++m_responderTimes;
+        m_publishTime = getNowTimeTimestamp3();
+        panel->listArray().clear();
+        panel->timeArray().clear();
+        panel->nameArray().clear();
+        stuPanel->nameArray().clear();
+        if (mine)
+            return;
+        stuPanel->closeView();
+        stuPanel->setPublishId(owner);
+        if (!iAmTeacherSide()) {
+            stuPanel->showStudentOrPanlistResView();
+        } else {
+            panel->show();
+            panel->clickResResponder();
+            panel->clickReponderButton();
+            panel->creatCountDownTimer();
+        }
+        return;
+    }
+
+    if (operation == QLatin1String("responder")) {
+        if (m_responderStatus == QLatin1String("end"))
+            return;
+        const QString answerer = textOf(cmd, "RId");
+        panel->listArray().append(answerer);
+        const int64_t now = CountDownCommand::integerValue(getNowTimeTimestamp3());
+        const int64_t published = CountDownCommand::integerValue(m_publishTime);
+        double seconds = (double(now) - double(published) - double(ReadyMilliseconds)) / 1000.0;
+        if (seconds < 0)
+            seconds = 0.01;
+        panel->timeArray().append(QString::asprintf("%.2f", seconds));
+        // A user the library no longer knows keeps the id text as its name, so that the three
+        // lists stay in step.
+        const int64_t answererId = CountDownCommand::integerValue(answerer);
+        const UserInfo *user = manager()->getUserFromId(answererId);
+        const QString name = user ? QString::fromStdString(user->m_name) : answerer;
+        const QString shown = QStringLiteral("%1(%2)").arg(
+            name, Localized::string(QStringLiteral("duvrelum.user.drop")));
+        panel->nameArray().append(shown);
+        stuPanel->nameArray().append(shown);
+        if (iAmTeacherSide())
+            panel->publishFistResponder(panel->listArray().size() == 1);
+        return;
+    }
+
+    if (operation == QLatin1String("success")) {
+        if (owner == 0)
+            m_responderStatus = QStringLiteral("end");
+        ++m_responderCount;
+        if (!mine) {
+            stuPanel->setSuccessId(CountDownCommand::integerValue(textOf(cmd, "RSuccessId")));
+            stuPanel->showFirstResponderUser();
+        }
+        return;
+    }
+
+    if (mine)
+        return;
+    if (iAmTeacherSide())
+        panel->closeView();
+    else
+        stuPanel->closeView();
+}

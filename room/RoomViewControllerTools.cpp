@@ -1,0 +1,238 @@
+#include "bridge/RoomManager.h"
+#include "chat/SendMessageWindowController.h"
+#include "collab/CollaborativeModeWindow.h"
+#include "collab/CollaborativeTitleView.h"
+#include "documents/DocView.h"
+#include "room/ChildRoomViewController.h"
+#include "room/RoomToolWindows.h"
+#include "room/RoomViewController.h"
+#include "tools/AnswerCardWindowController.h"
+#include "tools/AnswerTimerWindowController.h"
+#include "tools/CountDownCommand.h"
+#include "tools/CountDownWindow.h"
+#include "tools/LotteryMainWindowController.h"
+#include "tools/LotteryResultWindowController.h"
+#include "tools/ReCountDownWindow.h"
+#include "tools/RollCallTimeWindowController.h"
+#include "tools/RollCallWindowController.h"
+#include "tools/SelectMainWindowController.h"
+#include "tools/SelectResultWindowController.h"
+#include "tools/ToolBoxDataManager.h"
+
+#include <QPointer>
+
+// Every tool runs at most once per client: the tool store's run flags are set when the first
+// window is made and cleared by the close blocks. The blocks hold the controller weakly.
+
+QPoint RoomViewController::countDownWindowPosition(const QWidget * /*countDown*/) const
+{
+    const QRect room = window()->geometry();
+    const int documentHeight = m_docView ? m_docView->height() : 0;
+    // From the room window's bottom edge up: the document area's height less 10 to the top edge.
+    return {room.x() + 10, room.y() + room.height() - documentHeight + 10};
+}
+
+bool RoomViewController::isCounting() const
+{
+    if (m_isCounting)
+        return true;
+    return m_countDownWindow && m_countDownWindow->isStart();
+}
+
+void RoomViewController::showCountDownWindow()
+{
+    if (isCounting())
+        return;
+    if (!m_countDownWindow)
+        m_countDownWindow = new CountDownWindow("CountDownWindow", this);
+    m_countDownWindow->move(countDownWindowPosition(m_countDownWindow));
+    if (!m_countDownWindow->isVisible())
+        m_countDownWindow->resetTimeCount();
+    m_countDownWindow->showWindow();
+}
+
+void RoomViewController::showReCountDownWindow()
+{
+    RoomToolWindows::closeAndDrop(m_countDownWindow);
+    if (!m_reCountDownWindow)
+        m_reCountDownWindow = new ReCountDownWindow("ReCountDownWindow", this);
+    m_reCountDownWindow->move(countDownWindowPosition(m_reCountDownWindow));
+    m_reCountDownWindow->showWindow();
+    m_reCountDownWindow->setCountTimeView(
+        CountDownCommand::integerValue(m_cmdDic.value("Ctime").toString()));
+}
+
+void RoomViewController::showResponderView()
+{
+    ChildRoomViewController *child = childRoom();
+    if (!child)
+        return;
+    if (child->stuResponderView()->isHidden() && child->responderView()->isHidden()) {
+        child->responderView()->show();
+        child->responderView()->setProgressView();
+    }
+}
+
+void RoomViewController::showAnsCardWindowController()
+{
+    ToolBoxDataManager *store = ToolBoxDataManager::sharedInstance();
+    if (store->cardStarted())
+        return;
+    RoomToolWindows::closeAndDrop(m_ansCardWindow);
+    m_ansCardWindow = new AnswerCardWindowController("AnswerCardWindowController", this);
+    store->setCardStarted(true);
+    QPointer<RoomViewController> self(this);
+    m_ansCardWindow->setCompleteBlock([self](std::shared_ptr<CardDataConnectModel> model) {
+        if (!self)
+            return;
+        RoomToolWindows::closeAndDrop(self->m_ansTimerWindow);
+        self->m_ansTimerWindow
+            = new AnswerTimerWindowController("AnswerTimerWindowController", self);
+        self->m_ansTimerWindow->setDataModel(std::move(model));
+        self->m_ansTimerWindow->setWindowCloseCallBack([self](bool again) {
+            ToolBoxDataManager::sharedInstance()->setCardStarted(false);
+            if (self && again)
+                self->showAnsCardWindowController();
+        });
+        self->m_ansTimerWindow->showWindow();
+    });
+    m_ansCardWindow->showWindow();
+}
+
+void RoomViewController::showRollCallWindowController()
+{
+    ToolBoxDataManager *store = ToolBoxDataManager::sharedInstance();
+    if (store->rollCallStart())
+        return;
+    RoomToolWindows::closeAndDrop(m_rollCallWindow);
+    m_rollCallWindow = new RollCallWindowController("RollCallWindowController", this);
+    store->setRollCallStart(true);
+    QPointer<RoomViewController> self(this);
+    m_rollCallWindow->setCompleteCallBack([self](std::shared_ptr<RollCallDataModel> model) {
+        if (!self)
+            return;
+        RoomToolWindows::closeAndDrop(self->m_rollCallTimeWindow);
+        self->m_rollCallTimeWindow = new RollCallTimeWindowController(
+            "RollCallTimeWindowController", std::move(model), self);
+        self->m_rollCallTimeWindow->setWindowCloseCallBack([self](bool again) {
+            ToolBoxDataManager::sharedInstance()->setRollCallStart(false);
+            if (self && again)
+                self->showRollCallWindowController();
+        });
+        self->m_rollCallTimeWindow->showWindow();
+    });
+    m_rollCallWindow->showWindow();
+}
+
+void RoomViewController::showLotteryWindowController()
+{
+    showLotteryWindowControllerDataModel(false, nullptr);
+}
+
+void RoomViewController::showLotteryWindowControllerDataModel(
+    bool started, std::shared_ptr<LotteryDataModel> model)
+{
+    ToolBoxDataManager *store = ToolBoxDataManager::sharedInstance();
+    if (!started && store->lotteryStarted())
+        return;
+    RoomToolWindows::closeAndDrop(m_lotteryWindow);
+    if (started)
+        RoomToolWindows::closeAndDrop(m_lotteryResWindow);
+    m_lotteryWindow = new LotteryMainWindowController("LotteryMainWindowController", this);
+    if (started)
+        m_lotteryWindow->startLotteryWithModel(std::move(model));
+    store->setLotteryStarted(true);
+    QPointer<RoomViewController> self(this);
+    m_lotteryWindow->setResultCallBack([self](std::shared_ptr<LotteryDataModel> result) {
+        if (self)
+            self->showLotteryResWindowController(std::move(result));
+    });
+    m_lotteryWindow->showWindow();
+}
+
+void RoomViewController::showLotteryResWindowController(std::shared_ptr<LotteryDataModel> model)
+{
+    RoomToolWindows::closeAndDrop(m_lotteryWindow);
+    RoomToolWindows::closeAndDrop(m_lotteryResWindow);
+    ToolBoxDataManager::sharedInstance()->setLotteryStarted(true);
+    m_lotteryResWindow = new LotteryResultWindowController(
+        "LotteryResultWindowController", std::move(model), this);
+    QPointer<RoomViewController> self(this);
+    m_lotteryResWindow->setWindowCloseCallBack([self](bool again) {
+        ToolBoxDataManager::sharedInstance()->setLotteryStarted(false);
+        if (self && again)
+            self->showLotteryWindowController();
+    });
+    m_lotteryResWindow->showWindow();
+}
+
+void RoomViewController::showSelectWindowController()
+{
+    showSelectWindowControllerDataModel(false, nullptr);
+}
+
+void RoomViewController::showSelectWindowControllerDataModel(bool started,
+                                                             std::shared_ptr<SelectDataModel> model)
+{
+    ToolBoxDataManager *store = ToolBoxDataManager::sharedInstance();
+    if (!started && store->selectSrarted())
+        return;
+    RoomToolWindows::closeAndDrop(m_selectWindow);
+    if (started)
+        RoomToolWindows::closeAndDrop(m_selectResWindow);
+    m_selectWindow = new SelectMainWindowController("SelectMainWindowController", this);
+    if (started)
+        m_selectWindow->startSelectWithModel(std::move(model));
+    store->setSelectSrarted(true);
+    QPointer<RoomViewController> self(this);
+    m_selectWindow->setResultCallBack([self](std::shared_ptr<SelectDataModel> result) {
+        if (self)
+            self->showSelectResWindowController(std::move(result));
+    });
+    m_selectWindow->showWindow();
+}
+
+void RoomViewController::showSelectResWindowController(std::shared_ptr<SelectDataModel> model)
+{
+    RoomToolWindows::closeAndDrop(m_selectWindow);
+    RoomToolWindows::closeAndDrop(m_selectResWindow);
+    ToolBoxDataManager::sharedInstance()->setSelectSrarted(true);
+    m_selectResWindow
+        = new SelectResultWindowController("SelectResultWindowController", std::move(model), this);
+    QPointer<RoomViewController> self(this);
+    m_selectResWindow->setWindowCloseCallBack([self](bool again) {
+        ToolBoxDataManager::sharedInstance()->setSelectSrarted(false);
+        if (self && again)
+            self->showSelectWindowController();
+    });
+    m_selectResWindow->showWindow();
+}
+
+void RoomViewController::showMsgWindow()
+{
+    RoomToolWindows::closeAndDrop(m_sendMsgWindow);
+    m_sendMsgWindow = new SendMessageWindowController("SendMessageWindowController", this);
+}
+
+void RoomViewController::showCollaborativeModeWindow()
+{
+    if (m_collaborativeTitleView && !m_collaborativeTitleView->isHidden())
+        return;
+    if (manager()->RoomGetPresentor() != m_myUserId) {
+        showTipsView(QStringLiteral("需要获取演示权才可操作"));
+        return;
+    }
+    if (manager()->IsAsRunning()) {
+        showCollaborativeTipsWindow(QStringLiteral("协同浏览正在进行中，暂时不能使用"));
+        return;
+    }
+    if (!m_collaborativeModeWindow)
+        m_collaborativeModeWindow = new CollaborativeModeWindow("CollaborativeModeWindow", this);
+    m_collaborativeModeWindow->showWindow();
+}
+
+void RoomViewController::closeWindow()
+{
+    window()->close();
+    window()->hide();
+}

@@ -1,0 +1,219 @@
+#include "documents/DocView.h"
+#include "platform/Localized.h"
+#include "room/tests/RoomTestWorld.h"
+#include "tools/CountDownWindow.h"
+#include "tools/ReCountDownWindow.h"
+
+#include <map>
+#include <string>
+
+namespace {
+
+using Command = std::map<std::string, std::string>;
+
+Command countDown(const std::string &status, const std::string &time, const std::string &id = "1")
+{
+    return {{"type", "CountDown"}, {"CId", id}, {"Cstatus", status}, {"Ctime", time}};
+}
+
+Command responder(int64_t owner, const std::string &operation, const Command &more = {})
+{
+    Command cmd{
+        {"type", "Responder"}, {"ROwnerId", std::to_string(owner)}, {"ROperation", operation}};
+    cmd.insert(more.begin(), more.end());
+    return cmd;
+}
+
+class RoomCommandsTest : public RoomTest
+{
+protected:
+    void SetUp() override
+    {
+        RoomTest::SetUp();
+        RoomViewController::setNowClock([this] { return now; });
+    }
+    void TearDown() override
+    {
+        RoomViewController::setNowClock(nullptr);
+        RoomTest::TearDown();
+    }
+
+    QString shownName(const QString &name) const
+    {
+        return QStringLiteral("%1(%2)").arg(name, Localized::string("duvrelum.user.drop"));
+    }
+
+    int64_t now = 1'700'000'000'000;
+};
+
+} // namespace
+
+// A teacher peer starts a count-down: the student's display opens 10 in from the room window's
+// left with its top 10 below the document area's top, and a status 0 ends the count.
+TEST_F(RoomCommandsTest, AStudentShowsTheTeachersCountDown)
+{
+    enter(12, "小明", "student");
+    RoomPeer &teacher = openPeer(1, "王老师", "teacher");
+    teacher.client->RoomBroadcastCmd(countDown("1", "90"), false);
+    ASSERT_TRUE(waitFor([this] { return room->reCountDownWindow(); }));
+    ReCountDownWindow *display = room->reCountDownWindow();
+    EXPECT_TRUE(room->isCounting());
+    EXPECT_TRUE(display->isVisible());
+    EXPECT_EQ(display->shownText(), "01:30");
+    const QRect roomWindow = window->geometry();
+    EXPECT_EQ(display->x(), roomWindow.x() + 10);
+    EXPECT_EQ(display->y(), roomWindow.bottom() + 1 - room->docView()->height() + 10);
+
+    teacher.client->RoomBroadcastCmd(countDown("0", "0"), false);
+    ASSERT_TRUE(waitFor([this] { return !room->isCounting(); }));
+    EXPECT_FALSE(display->isVisible());
+}
+
+// The teacher's own window starts only when its command comes back from the class.
+TEST_F(RoomCommandsTest, TheTeachersCountDownMovesOnTheEcho)
+{
+    enter(1, "王老师", "teacher");
+    RoomPeer &student = openPeer(12, "小明", "student");
+    room->showCountDownWindow();
+    CountDownWindow *countDownWindow = room->countDownWindow();
+    ASSERT_TRUE(countDownWindow);
+    countDownWindow->minutesBox()->setValue(2);
+    countDownWindow->startButton()->click();
+    EXPECT_FALSE(countDownWindow->isStart());
+    ASSERT_TRUE(waitFor([&] { return countDownWindow->isStart(); }));
+    EXPECT_TRUE(room->isCounting());
+    EXPECT_EQ(countDownWindow->timeCount(), 120);
+    EXPECT_TRUE(waitFor([&] { return !student.heard("OnRoomBroadcastCmd").empty(); }));
+
+    countDownWindow->closeButton()->click();
+    ASSERT_TRUE(waitFor([&] { return !countDownWindow->isVisible(); }));
+    EXPECT_FALSE(room->isCounting());
+}
+
+// A student peer's forged count-down and an answer in someone else's name change nothing.
+TEST_F(RoomCommandsTest, ForgedCommandsFromStudentsChangeNothing)
+{
+    enter(1, "王老师", "teacher");
+    RoomPeer &student = openPeer(12, "小明", "student");
+    openPeer(13, "小红", "student");
+    room->OnRoomBroadcastCmd(responder(2, "publish"));
+    student.client->RoomBroadcastCmd(countDown("1", "30", "12"), false);
+    student.client->RoomBroadcastCmd(responder(2, "responder", {{"RId", "13"}}), false);
+    settle(200);
+    EXPECT_FALSE(room->countDownWindow());
+    EXPECT_FALSE(room->isCounting());
+    EXPECT_TRUE(child->responderView()->listArray().isEmpty());
+}
+
+// Answer times count from the end of the 3 s ready period; an early answer records 0.01.
+TEST_F(RoomCommandsTest, AnswersAreTimedFromTheEndOfTheReadyCount)
+{
+    enter(1, "王老师", "teacher");
+    RoomPeer &assistant = openPeer(2, "助教", "assistant");
+    RoomPeer &first = openPeer(12, "小明", "student");
+    RoomPeer &second = openPeer(13, "小红", "student");
+    const int64_t published = now;
+    assistant.client->RoomBroadcastCmd(responder(2, "publish"), false);
+    ASSERT_TRUE(waitFor([this] { return room->responderTimes() == 1; }));
+    EXPECT_EQ(room->responderStatus(), "publish");
+    // Another teacher published: this teacher's panel mirrors it.
+    EXPECT_FALSE(child->responderView()->isHidden());
+
+    now = published + 2500;
+    first.client->RoomBroadcastCmd(responder(2, "responder", {{"RId", "12"}}), false);
+    ASSERT_TRUE(waitFor([this] { return child->responderView()->listArray().size() == 1; }));
+    now = published + 4250;
+    second.client->RoomBroadcastCmd(responder(2, "responder", {{"RId", "13"}}), false);
+    ASSERT_TRUE(waitFor([this] { return child->responderView()->listArray().size() == 2; }));
+
+    ResponderView *panel = child->responderView();
+    EXPECT_EQ(panel->listArray(), (QStringList{"12", "13"}));
+    EXPECT_EQ(panel->timeArray(), (QStringList{"0.01", "1.25"}));
+    EXPECT_EQ(panel->nameArray(), (QStringList{shownName("小明"), shownName("小红")}));
+    EXPECT_EQ(child->stuResponderView()->nameArray(), panel->nameArray());
+}
+
+// Once a success names no owner, answering is over until the next publish.
+TEST_F(RoomCommandsTest, ASuccessWithoutOwnerEndsTheAnswering)
+{
+    enter(12, "小明", "student");
+    room->OnRoomBroadcastCmd(responder(1, "publish"));
+    EXPECT_FALSE(child->stuResponderView()->isHidden());
+    room->OnRoomBroadcastCmd(responder(0, "success", {{"RSuccessId", "0"}}));
+    EXPECT_EQ(room->responderStatus(), "end");
+    EXPECT_EQ(room->responderCount(), 1);
+    room->OnRoomBroadcastCmd(responder(1, "responder", {{"RId", "13"}}));
+    EXPECT_TRUE(child->responderView()->listArray().isEmpty());
+
+    room->OnRoomBroadcastCmd(responder(1, "publish"));
+    room->OnRoomBroadcastCmd(responder(1, "responder", {{"RId", "13"}}));
+    EXPECT_EQ(child->responderView()->listArray(), QStringList{"13"});
+    EXPECT_EQ(room->responderCount(), 0);
+    EXPECT_EQ(room->responderTimes(), 2);
+
+    room->OnRoomBroadcastCmd(responder(1, "close"));
+    EXPECT_TRUE(child->stuResponderView()->isHidden());
+}
+
+// The publisher's own publish and close, coming back, leave its panels as they are.
+TEST_F(RoomCommandsTest, ThePublishersOwnCommandsLeaveItsPanelsAlone)
+{
+    enter(1, "王老师", "teacher");
+    ResponderView *panel = child->responderView();
+    room->showResponderView();
+    ASSERT_FALSE(panel->isHidden());
+    room->OnRoomBroadcastCmd(responder(1, "publish"));
+    EXPECT_FALSE(panel->isHidden());
+    EXPECT_EQ(room->responderTimes(), 1);
+    room->OnRoomBroadcastCmd(responder(1, "close"));
+    EXPECT_FALSE(panel->isHidden());
+    room->OnRoomBroadcastCmd(responder(2, "close"));
+    EXPECT_TRUE(panel->isHidden());
+}
+
+// An answer from a user the library no longer knows keeps the three lists in step.
+TEST_F(RoomCommandsTest, AnAnswerFromAnUnknownUserIsNamedByItsId)
+{
+    enter(1, "王老师", "teacher");
+    room->OnRoomBroadcastCmd(responder(2, "publish"));
+    room->OnRoomBroadcastCmd(responder(2, "responder", {{"RId", "999"}}));
+    ResponderView *panel = child->responderView();
+    EXPECT_EQ(panel->nameArray(), QStringList{shownName("999")});
+    EXPECT_EQ(panel->timeArray().size(), panel->listArray().size());
+}
+
+// Maps with missing keys, texts without digits, huge numbers and unknown types.
+TEST_F(RoomCommandsTest, BadCommandsDoNoHarm)
+{
+    enter(12, "小明", "student");
+    room->OnRoomBroadcastCmd({});
+    room->OnRoomBroadcastCmd({{"type", "Lottery"}, {"Cstatus", "1"}});
+    EXPECT_FALSE(room->reCountDownWindow());
+
+    const struct
+    {
+        Command cmd;
+        bool counting;
+        const char *shown;
+    } cases[] = {
+        {{{"type", "CountDown"}}, false, nullptr},
+        {countDown("abc", "10"), false, nullptr},
+        {countDown(" 1", "x"), true, "00:00"},
+        {countDown("1", "99999999999999999999999"), true, "99:59"},
+        {countDown("-1", "-5"), true, "99:59"},
+    };
+    for (const auto &c : cases) {
+        room->OnRoomBroadcastCmd(c.cmd);
+        EXPECT_EQ(room->isCounting(), c.counting);
+        if (c.shown) {
+            ASSERT_TRUE(room->reCountDownWindow());
+            EXPECT_EQ(room->reCountDownWindow()->shownText(), c.shown);
+        }
+    }
+
+    // A buzzer command without an owner or an operation closes the panel, like "close".
+    room->OnRoomBroadcastCmd({{"type", "Responder"}});
+    EXPECT_TRUE(child->stuResponderView()->isHidden());
+    room->OnRoomBroadcastCmd(responder(1, "responder"));
+    EXPECT_EQ(child->responderView()->listArray(), QStringList{""});
+}

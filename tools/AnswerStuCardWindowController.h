@@ -1,0 +1,13 @@
+#pragma once
+
+#include "tools/ToolWindow.h"
+
+// A student's answer-card window; the room keeps it and closes it when the connection is lost.
+class AnswerStuCardWindowController : public ToolWindow
+{
+public:
+    explicit AnswerStuCardWindowController(const QString &nibName = "AnswerStuCardWindowController",
+                                           QWidget *parent = nullptr)
+        : ToolWindow(nibName, QSize(280, 180), parent)
+    {}
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "tools/CountDownClock.h"
+#include "tools/ToolWindow.h"
+
+#include <QLabel>
+#include <QPointer>
+
+class QTimer;
+
+// The students' count-down display (MM:SS), also used for a paper's answer time. At zero it rings
+// and posts "VoteEndNoti".
+class ReCountDownWindow : public ToolWindow
+{
+    Q_OBJECT
+public:
+    explicit ReCountDownWindow(const QString &nibName = "ReCountDownWindow",
+                               QWidget *parent = nullptr);
+
+    // 0 stops and hides, 1 shows the time and starts, 2 pauses, 3 stops showing the time.
+    void settimerStatus(int64_t status, int64_t time);
+    // A time above 0 s becomes the remaining time and the 1 s tick starts again.
+    void setCountTimeView(int64_t seconds);
+
+    int64_t remaining() const { return m_clock.remaining(); }
+    bool running() const { return m_clock.running(); }
+    QString shownText() const { return m_timeLabel->text(); }
+    // One second of the tick timer.
+    void tick();
+
+private:
+    void redraw();
+
+    CountDownClock m_clock;
+    QTimer *m_timer = nullptr;
+    QPointer<QLabel> m_timeLabel;
+};

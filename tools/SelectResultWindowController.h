@@ -1,0 +1,16 @@
+#pragma once
+
+#include "tools/DrawWindows.h"
+#include "tools/SelectDataModel.h"
+
+// The teacher's random pick result.
+class SelectResultWindowController : public DrawResultWindow<SelectDataModel>
+{
+public:
+    SelectResultWindowController(const QString &nibName,
+                                 std::shared_ptr<SelectDataModel> model,
+                                 QWidget *parent = nullptr)
+        : DrawResultWindow<SelectDataModel>(
+            nibName, QStringLiteral("随机选人结果"), std::move(model), parent)
+    {}
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+// A floating tool window: a top-level window above the room window (window level 3), named after
+// its layout. Closing only hides it; the room controller that keeps it deletes it when it drops it.
+class ToolWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    ToolWindow(const QString &nibName, const QSize &size, QWidget *parent = nullptr);
+
+    // Shows the window and brings it to the front.
+    void showWindow();
+};
