@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <new>
 #include <vector>
 
@@ -60,7 +59,8 @@ struct OneTileStage : UserGoStageDelegate
     }
 };
 
-double secondsPerFrame(const std::function<void()> &step, int frames)
+template<typename Step>
+double secondsPerFrame(const Step &step, int frames)
 {
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i)
