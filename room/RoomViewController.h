@@ -185,6 +185,9 @@ public:
     void OnRoomUserLeave(int64_t userId) override;
     void onVideoJoin(int64_t userId) override;
     void onVedioLeave(int64_t userId) override;
+    bool stageHasTile(int64_t userId, bool rostrum) const override;
+    bool rememberedMicOpen() const override;
+    bool rememberedCameraOpen() const override;
     void OnRoomPresentorChanged(int64_t userId) override;
     void OnRoomNeedSetPresentor() override;
     void resetPresentorEndAsBroswer(int64_t unused);

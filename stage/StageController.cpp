@@ -1,12 +1,59 @@
 #include "stage/StageController.h"
 
 #include "roomstate/RoomDataKeys.h"
+#include "roomstate/RoomState.h"
+#include "roomstate/SeatList.h"
 
 #include <QDebug>
 
-StageController::StageController()
-    : m_frames([this](const VideoFrame &frame) { showFrame(frame); })
+namespace {
+
+// The room's current list for a seat key; a null text when there is no room.
+QString currentList(bool rostrum)
+{
+    const RoomState *room = RoomState::shareRoomState();
+    if (!room)
+        return {};
+    return rostrum ? room->rostrumIdStr() : room->askerIdStr();
+}
+
+} // namespace
+
+StageController::StageController(std::unique_ptr<StageDevices> devices)
+    : m_devices(devices ? std::move(devices) : std::make_unique<StageDevices>())
+    , m_frames([this](const StageFrame &frame) { showFrame(frame); })
 {}
+
+bool StageController::imOnRostrum() const
+{
+    if (m_myUserId == 0)
+        return false;
+    return SeatList::contains(currentList(true), m_myUserId);
+}
+
+int64_t StageController::cameraIndex() const
+{
+    std::lock_guard lock(m_cameraLock);
+    return m_cameraIndex;
+}
+
+void StageController::setCameraIndex(int64_t index)
+{
+    std::lock_guard lock(m_cameraLock);
+    m_cameraIndex = index;
+}
+
+QString StageController::strUniqueName() const
+{
+    std::lock_guard lock(m_cameraLock);
+    return m_strUniqueName;
+}
+
+void StageController::setStrUniqueName(const QString &name)
+{
+    std::lock_guard lock(m_cameraLock);
+    m_strUniqueName = name;
+}
 
 void StageController::whenRoomData(const QString &key, int64_t userId)
 {
@@ -14,21 +61,37 @@ void StageController::whenRoomData(const QString &key, int64_t userId)
     if (key == QLatin1String(RoomDataKeys::TeacherVideoSeat)) {
         getonRostrum(userId);
         m_stageUserDic.insert(key, id);
+        if (userId != 0)
+            m_stageUserDic.insert(QLatin1String(RoomDataKeys::UserRostrum), id);
+        else
+            m_stageUserDic.remove(QLatin1String(RoomDataKeys::UserRostrum));
         return;
     }
     getonAsker(userId);
     m_askerUserDic.insert(key, id);
+    // One entry under each seated id of the current list; ids the list no longer holds go.
+    const QString list = currentList(false);
+    for (auto entry = m_askerUserDic.begin(); entry != m_askerUserDic.end();) {
+        const bool idEntry = entry.key() != key && entry.value() == key;
+        if (idEntry && !list.isNull()
+            && !SeatList::contains(list, SeatList::leadingInteger(entry.key())))
+            entry = m_askerUserDic.erase(entry);
+        else
+            ++entry;
+    }
+    if (userId != 0)
+        m_askerUserDic.insert(id, key);
+    qInfo().noquote() << "askerUserDic:" << m_askerUserDic;
 }
 
 void StageController::whenUserJoin(int64_t userId)
 {
     auto *delegate = userStageDelegate();
-    if (!delegate)
+    if (!delegate || userId == 0)
         return;
-    const QString id = QString::number(userId);
-    if (m_stageUserDic.value(QLatin1String(RoomDataKeys::UserRostrum)) == id)
+    if (SeatList::contains(currentList(true), userId))
         delegate->userGoOnRostrum(userId);
-    if (m_askerUserDic.contains(id) && userId != m_myUserId)
+    if (userId != m_myUserId && SeatList::contains(currentList(false), userId))
         delegate->userGoOnAkser(userId);
 }
 
@@ -39,28 +102,64 @@ void StageController::onRoomReconnecting()
     m_askerUserDic.clear();
 }
 
+void StageController::goOn(int64_t userId, bool rostrum)
+{
+    auto *delegate = userStageDelegate();
+    if (userId != 0 && userId == m_myUserId) {
+        const bool tileShown = delegate && delegate->stageHasTile(userId, rostrum);
+        if (!tileShown) {
+            m_devices->openMic();
+            m_devices->openCamera();
+        } else if (m_isReconnect) {
+            if (delegate->rememberedMicOpen())
+                m_devices->openMic();
+            if (delegate->rememberedCameraOpen())
+                m_devices->openCamera();
+            m_isReconnect = false;
+        }
+    }
+    if (!delegate)
+        return;
+    if (rostrum)
+        delegate->userGoOnRostrum(userId);
+    else
+        delegate->userGoOnAkser(userId);
+}
+
 void StageController::getonRostrum(int64_t userId)
 {
-    if (auto *delegate = userStageDelegate())
-        delegate->userGoOnRostrum(userId);
+    goOn(userId, true);
 }
 
 void StageController::getonAsker(int64_t userId)
 {
-    if (auto *delegate = userStageDelegate())
-        delegate->userGoOnAkser(userId);
+    goOn(userId, false);
 }
 
 void StageController::getoffRostrum(int64_t userId)
 {
+    if (userId != 0 && userId == m_myUserId) {
+        m_devices->closeMic();
+        m_devices->closeCamera();
+    }
     if (auto *delegate = userStageDelegate())
         delegate->userGoOffRostrum(userId);
 }
 
 void StageController::getoffAsker(int64_t userId)
 {
+    if (userId != 0 && userId == m_myUserId && !imOnRostrum()) {
+        m_devices->closeMic();
+        m_devices->closeCamera();
+    }
     if (auto *delegate = userStageDelegate())
         delegate->userGoOffAkser(userId);
+}
+
+void StageController::OnAudioJoinConfirm(bool success)
+{
+    if (success)
+        m_devices->openSpeaker();
 }
 
 void StageController::OnAudioMicOpened()
@@ -105,12 +204,24 @@ void StageController::OnAudioSpeakerVolume(uint16_t volume)
         delegate->userAudioSpeakerVolume(volume);
 }
 
+void StageController::OnVideoCameraOpened()
+{
+    if (!imOnRostrum())
+        return;
+    if (m_devices->activateVideo(m_myUserId))
+        qInfo().noquote() << QStringLiteral("activeId:%1").arg(m_myUserId);
+    else
+        qInfo().noquote() << "activeError";
+}
+
 void StageController::OnVideoJoin(const UserInfo *user)
 {
     if (!user)
         return;
+    const int64_t userId = user->m_userId;
+    m_devices->displayVideo(userId);
     if (auto *delegate = userStageDelegate())
-        delegate->onVideoJoin(user->m_userId);
+        delegate->onVideoJoin(userId);
 }
 
 void StageController::OnVideoLeave(int64_t userId)
@@ -118,6 +229,14 @@ void StageController::OnVideoLeave(int64_t userId)
     m_frames.forget(userId);
     if (auto *delegate = userStageDelegate())
         delegate->onVedioLeave(userId);
+}
+
+void StageController::OnVideoActived(const UserInfo *user, bool bActived)
+{
+    if (user)
+        qInfo().noquote() << QStringLiteral("active setting2 userId:%1  bActived:%2")
+                                 .arg(user->m_userId)
+                                 .arg(int(bActived));
 }
 
 void StageController::OnVideoData4Render(int64_t userId,
@@ -131,9 +250,50 @@ void StageController::OnVideoData4Render(int64_t userId,
     m_frames.post(userId, nWidth, nHeight, dwFrameFormat, fDisplayRatio, pData, iLen);
 }
 
-void StageController::showFrame(const VideoFrame &frame)
+bool StageController::OnVideoStartCaptureVideo(
+    IVideoDataSink *sink, const std::string &, int32_t width, int32_t height, int32_t fps)
+{
+    const QList<CameraList::Camera> cameras = m_devices->cameras();
+    QString name;
+    {
+        std::lock_guard lock(m_cameraLock);
+        if (m_cameraIndex >= 0 && m_cameraIndex < cameras.size())
+            m_strUniqueName = cameras.at(qsizetype(m_cameraIndex)).uniqueName;
+        name = m_strUniqueName;
+    }
+    return m_devices->startCapture(sink, name, width, height, fps);
+}
+
+bool StageController::OnVideoStopCaptureVideo()
+{
+    m_devices->stopCapture();
+    return true;
+}
+
+int32_t StageController::OnVideoNumberOfCaptureDevices()
+{
+    // The library is offered the first camera of the preference list.
+    return CameraList::preferenceList(m_devices->cameras()).isEmpty() ? 0 : 1;
+}
+
+bool StageController::OnVideoGetDevice(int32_t index,
+                                       std::string &strShortName,
+                                       std::string &strUniqueName)
+{
+    const QList<CameraList::Camera> preferred = CameraList::preferenceList(m_devices->cameras());
+    if (index < 0 || index >= preferred.size())
+        return false;
+    const CameraList::Camera &camera = preferred.at(index);
+    qInfo().noquote() << QStringLiteral("getUsbCamera name == %1  modeId == %2")
+                             .arg(camera.name, camera.external ? "usb" : "");
+    strShortName = camera.uniqueName.toStdString();
+    strUniqueName = camera.uniqueName.toStdString();
+    setStrUniqueName(camera.uniqueName);
+    return true;
+}
+
+void StageController::showFrame(const StageFrame &frame)
 {
     if (auto *delegate = userStageDelegate())
-        delegate->OnVideoData4Render(
-            frame.userId, frame.width, frame.height, frame.format, frame.displayRatio, frame.bytes);
+        delegate->OnVideoData4Render(frame);
 }

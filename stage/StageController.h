@@ -1,44 +1,57 @@
 #pragma once
 
 #include "bridge/AudioDelegate.h"
-#include "bridge/FrameMailbox.h"
 #include "bridge/VideoDelegate.h"
+#include "stage/FrameSlots.h"
+#include "stage/StageDevices.h"
 #include "stage/UserGoStageDelegate.h"
 
 #include <QMap>
 #include <QString>
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 
-// The seat coordinator: keeps this client's record of who was put on a seat, receives the class's
-// audio and video events and tells the room controller, its stage delegate, what the stage has
-// to show.
+// The seat coordinator: keeps this client's record of who was put on a seat, opens and closes my
+// microphone and camera as I take and leave a seat, receives the class's audio and video events,
+// answers the library's camera questions and tells the room controller, its stage delegate, what
+// the stage has to show.
 //
-// It keeps the seat records and passes the events on; it does not open or close my own
-// microphone and camera with my seat, and captures no camera.
+// The seat questions (am I on a teacher seat, is a joining user seated) are answered from the
+// room's current seat lists by exact entry; the records keep the last id applied under each list
+// key and, for the readers, "user.rostrum" (the teacher-seat user) and one asker entry under each
+// seated id.
 class StageController
     : public audioDelegate
     , public videoDelegate
 {
 public:
-    // Made, used and destroyed on the main thread, except for the frames, which the library's
-    // video thread hands in; the facade's slot lets it go on the main thread as well.
-    StageController();
+    // Made, used and destroyed on the main thread, except the frame entry and the camera handlers,
+    // which library threads call.
+    explicit StageController(std::unique_ptr<StageDevices> devices = {});
 
     int64_t myUserId() const { return m_myUserId; }
     void setMyUserId(int64_t userId) { m_myUserId = userId; }
     UserGoStageDelegate *userStageDelegate() const { return m_userStageDelegate; }
     void setUserStageDelegate(UserGoStageDelegate *delegate) { m_userStageDelegate = delegate; }
 
-    // The rostrum and asker seat records: one entry under each seat-list key, holding the last id
-    // applied from that list.
     const QMap<QString, QString> &stageUserDic() const { return m_stageUserDic; }
     const QMap<QString, QString> &askerUserDic() const { return m_askerUserDic; }
     bool isReconnect() const { return m_isReconnect; }
+    // I sit on a teacher seat of the current list.
+    bool imOnRostrum() const;
+
+    // The camera chosen in the settings, and the unique name of the camera the capture opens.
+    // Shared with the library's threads under a lock.
+    int64_t cameraIndex() const;
+    void setCameraIndex(int64_t index);
+    QString strUniqueName() const;
+    void setStrUniqueName(const QString &name);
 
     // Applies one seated id of an echoed seat list.
     void whenRoomData(const QString &key, int64_t userId);
-    // Re-announces a recorded seat holder who enters the room.
+    // Re-announces a user who enters the room and sits on a seat of the current lists.
     void whenUserJoin(int64_t userId);
     void onRoomReconnecting();
     void getonRostrum(int64_t userId);
@@ -47,6 +60,7 @@ public:
     void getoffAsker(int64_t userId);
 
     // --- audio events ---------------------------------------------------------------------------
+    void OnAudioJoinConfirm(bool success) override;
     void OnAudioMicOpened() override;
     void OnAudioMicClosed() override;
     void OnAudioMicLevel(uint16_t level) override;
@@ -56,10 +70,12 @@ public:
     void OnAudioSpeakerVolume(uint16_t volume) override;
 
     // --- video events ---------------------------------------------------------------------------
+    void OnVideoCameraOpened() override;
     void OnVideoJoin(const UserInfo *user) override;
     void OnVideoLeave(int64_t userId) override;
-    // On the library's video thread: copies the frame into the user's newest-frame slot and wakes
-    // the main thread, which hands the newest frame of each user to the stage delegate.
+    void OnVideoActived(const UserInfo *user, bool bActived) override;
+    // On the library's video thread: one copy of the frame into the user's newest-frame slot; the
+    // main thread hands each user's newest frame to the stage delegate.
     void OnVideoData4Render(int64_t userId,
                             int32_t nWidth,
                             int32_t nHeight,
@@ -67,14 +83,34 @@ public:
                             float fDisplayRatio,
                             const uint8_t *pData,
                             int32_t iLen) override;
+    // Library thread: the capture answers true only when the capture started.
+    bool OnVideoStartCaptureVideo(IVideoDataSink *sink,
+                                  const std::string &strUniqueName,
+                                  int32_t width,
+                                  int32_t height,
+                                  int32_t fps) override;
+    bool OnVideoStopCaptureVideo() override;
+    int32_t OnVideoNumberOfCaptureDevices() override;
+    bool
+    OnVideoGetDevice(int32_t index, std::string &strShortName, std::string &strUniqueName) override;
+
+    // Main thread: hands waiting frames on at once (the wake-up does this by itself).
+    void deliverFrames() { m_frames.deliver(); }
+    const FrameSlots &frames() const { return m_frames; }
 
 private:
-    void showFrame(const VideoFrame &frame);
+    void goOn(int64_t userId, bool rostrum);
+    void showFrame(const StageFrame &frame);
 
     int64_t m_myUserId = 0;
     UserGoStageDelegate *m_userStageDelegate = nullptr;
-    FrameMailbox m_frames;
+    std::unique_ptr<StageDevices> m_devices;
+    FrameSlots m_frames;
     QMap<QString, QString> m_stageUserDic;
     QMap<QString, QString> m_askerUserDic;
     bool m_isReconnect = false;
+
+    mutable std::mutex m_cameraLock; // guards the two below
+    int64_t m_cameraIndex = 0;
+    QString m_strUniqueName;
 };

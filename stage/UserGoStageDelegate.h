@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QByteArray>
+#include "stage/FrameSlots.h"
 
 #include <cstdint>
 
-// What the seat coordinator tells the room controller, which owns the stage views. Every method
-// defaults to doing nothing.
+// What the seat coordinator tells the room controller, which owns the stage views, and what it
+// asks it. Every method defaults to doing nothing or answering no.
 class UserGoStageDelegate
 {
 public:
@@ -23,12 +23,14 @@ public:
     virtual void userAudioSpeakerVolume(uint16_t /*volume*/) {}
     virtual void onVideoJoin(int64_t /*userId*/) {}
     virtual void onVedioLeave(int64_t /*userId*/) {}
-    // A user's newest remote frame, on the main thread; the bytes are the seat coordinator's copy.
-    virtual void OnVideoData4Render(int64_t /*userId*/,
-                                    int32_t /*nWidth*/,
-                                    int32_t /*nHeight*/,
-                                    uint32_t /*dwFrameFormat*/,
-                                    float /*fDisplayRatio*/,
-                                    const QByteArray & /*frame*/)
-    {}
+    // A user's newest remote frame, on the main thread. The bytes are the coordinator's one copy:
+    // keep the reference, not the bytes, for as long as the frame is still to be handed on.
+    virtual void OnVideoData4Render(const StageFrame & /*frame*/) {}
+
+    // Questions about the row stage: whether it holds a tile of the user on a teacher seat
+    // (rostrum) or an interactive seat, and whether my microphone and camera were open when the
+    // connection was lost.
+    virtual bool stageHasTile(int64_t /*userId*/, bool /*rostrum*/) const { return false; }
+    virtual bool rememberedMicOpen() const { return false; }
+    virtual bool rememberedCameraOpen() const { return false; }
 };

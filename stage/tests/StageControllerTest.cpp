@@ -27,11 +27,11 @@ struct Announcements : UserGoStageDelegate
     void userGoOnRostrum(int64_t userId) override { rostrum.push_back(userId); }
     void userGoOnAkser(int64_t userId) override { asker.push_back(userId); }
     void onVideoJoin(int64_t userId) override { videoJoins.push_back(userId); }
-    void
-    OnVideoData4Render(int64_t, int32_t, int32_t, uint32_t, float, const QByteArray &frame) override
+    void OnVideoData4Render(const StageFrame &frame) override
     {
         ++frames;
-        lastFrame = frame;
+        lastFrame = QByteArray(reinterpret_cast<const char *>(frame.bytes->data()),
+                               qsizetype(frame.bytes->size()));
     }
 };
 
@@ -109,11 +109,10 @@ TEST(StageControllerTest, FramesFromTheVideoThreadReachTheDelegateOnTheMainThrea
     RegisteredStage stage;
     struct OnMain : Announcements
     {
-        void OnVideoData4Render(
-            int64_t userId, int32_t, int32_t, uint32_t, float, const QByteArray &frame) override
+        void OnVideoData4Render(const StageFrame &frame) override
         {
-            Announcements::OnVideoData4Render(userId, 0, 0, 0, 0, frame);
-            users.push_back(userId);
+            Announcements::OnVideoData4Render(frame);
+            users.push_back(frame.userId);
             allOnMainThread = allOnMainThread && onMainThread();
         }
         std::vector<int64_t> users;
