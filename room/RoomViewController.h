@@ -273,7 +273,6 @@ public:
     {
         m_leaveNoticeHandler = std::move(handler);
     }
-    void closeEjectUserWindow();
 
     // --- room messages, roll call, draws and network (RoomViewControllerMessages.cpp) -------------
     void OnRoomBroadcastMsg(const std::string &msg) override;

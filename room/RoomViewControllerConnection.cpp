@@ -45,17 +45,10 @@ QString RoomViewController::leaveNoticeText(int32_t reason)
     }
 }
 
-void RoomViewController::closeEjectUserWindow()
-{
-    // The eject dialog's class is the participants'; the application hands it in through
-    // setEjectUserWindow and takes it back when it closes.
-}
-
 void RoomViewController::OnRoomLeave(int32_t reason)
 {
     if (m_videoPrewviewWindow && m_videoPrewviewWindow->isVisible())
         m_videoPrewviewWindow->close();
-    closeEjectUserWindow();
 
     if (reason == 0) {
         if (m_closeWindowTerminateCallBack)
