@@ -6,6 +6,7 @@
 #include "ui/TipWindowStyle.h"
 #include "ui/TitleBar.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -95,8 +96,18 @@ RoomManager *DeviceTestWindowController::facade() const
     return m_facade ? m_facade : RoomManager::shareRoomManager();
 }
 
+void DeviceTestWindowController::closeEvent(QCloseEvent *event)
+{
+    WindowController::closeEvent(event);
+    if (event->isAccepted() && !m_ended)
+        endCheck();
+}
+
 void DeviceTestWindowController::endCheck()
 {
+    if (m_ended)
+        return;
+    m_ended = true;
     close();
     RoomManager *manager = facade();
     manager->TermVideoPreview();

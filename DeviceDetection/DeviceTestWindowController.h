@@ -30,7 +30,7 @@ public:
                                         QWidget *parent = nullptr);
 
     // Both end the check the same way: the window closes, the tests stop, and checkEnded() is
-    // emitted.
+    // emitted, once.
     void completeButtonClick();
     void skipButtonClick();
 
@@ -50,9 +50,13 @@ signals:
 protected:
     void loadWindow() override;
     void windowDidLoad() override;
+    // Closing the window any other way skips the check: the room still joins.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void endCheck();
+
+    bool m_ended = false;
 
     RoomManager *m_facade = nullptr;
 

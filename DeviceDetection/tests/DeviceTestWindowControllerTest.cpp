@@ -39,3 +39,25 @@ TEST(DeviceTestWindowControllerTest, BothWaysOutEndThePreviewBeforeTheSoundTests
             << button;
     }
 }
+
+// Closing the window from its title bar skips the check: the preview and tests end and the room
+// is told once, so it joins.
+TEST(DeviceTestWindowControllerTest, AnyOtherCloseCountsAsSkip)
+{
+    RecordingWorld world;
+    world.manager.InitMultimediaManagerSink(nullptr);
+    world.library.clear();
+    DeviceTestWindowController check;
+    check.setFacade(&world.manager);
+    check.showWindow();
+    QSignalSpy ended(&check, &DeviceTestWindowController::checkEnded);
+    check.close();
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_FALSE(check.isVisible());
+    EXPECT_EQ(
+        world.library.calls,
+        (std::vector<std::string>{"TermVideoPreview()", "StopTestMic()", "StopTestSpeaker()"}));
+    // A later click on a way out does not end it again.
+    check.completeButtonClick();
+    EXPECT_EQ(ended.count(), 1);
+}
