@@ -71,4 +71,36 @@ QString osName(const QByteArray &osRelease)
     return QStringList{name, version}.join(' ').trimmed();
 }
 
+SettingsTab tabForVisibleOrigin(double y)
+{
+    if (y > 880)
+        return SettingsTab::Video;
+    if (y >= 661)
+        return SettingsTab::Class;
+    if (y >= 260)
+        return SettingsTab::Function;
+    return SettingsTab::MicAndCamera;
+}
+
+std::optional<QString> entryAt(const QStringList &list, int64_t index)
+{
+    if (index < 0 || index >= list.size())
+        return std::nullopt;
+    return list.at(index);
+}
+
+std::optional<QSize> sizeOfEntry(const QString &entry)
+{
+    const QStringList parts = entry.split('*');
+    if (parts.size() != 2)
+        return std::nullopt;
+    bool widthOk = false;
+    bool heightOk = false;
+    const int width = parts[0].toInt(&widthOk);
+    const int height = parts[1].toInt(&heightOk);
+    if (!widthOk || !heightOk || width <= 0 || height <= 0)
+        return std::nullopt;
+    return QSize(width, height);
+}
+
 } // namespace DeviceCheckRules

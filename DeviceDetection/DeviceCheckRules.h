@@ -2,8 +2,10 @@
 
 #include <QByteArray>
 #include <QRectF>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -46,5 +48,27 @@ SystemVerdict systemVerdict(std::optional<int> memory, std::optional<int> cpu, b
 
 // "NAME VERSION_ID" of an os-release text (quotes removed); empty when neither is there.
 QString osName(const QByteArray &osRelease);
+
+// --- settings windows ---------------------------------------------------------------------------
+
+// The settings page's sections, top to bottom.
+enum class SettingsTab {
+    Video,
+    Class,
+    Function,
+    MicAndCamera
+};
+// The section whose area holds the page's visible origin y (bottom-left origin, the video
+// section at the top).
+SettingsTab tabForVisibleOrigin(double y);
+
+// The entry at index, or nothing outside the list.
+std::optional<QString> entryAt(const QStringList &list, int64_t index);
+// "640*360" as width and height; nothing for a text that is not two positive whole numbers.
+std::optional<QSize> sizeOfEntry(const QString &entry);
+
+// The microphone test ends at its third silent tick; the speaker test at its 32nd tick.
+inline constexpr int SilentMicTicks = 3;
+inline constexpr int SpeakerTestTicks = 32;
 
 } // namespace DeviceCheckRules

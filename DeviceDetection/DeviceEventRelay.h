@@ -57,7 +57,7 @@ private:
     QObject *m_context = nullptr;
     ShowVideoView *m_view = nullptr;
     Handlers m_handlers;
-    // Library thread only: the size of the last frame.
+    // The size of the last frame, compared and set under the lock by either frame path.
     QSize m_videoSize;
     std::atomic<bool> m_shownPending{false};
 };

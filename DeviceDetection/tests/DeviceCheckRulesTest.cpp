@@ -78,3 +78,31 @@ TEST(DeviceCheckRulesTest, OperatingSystemNameFromOsRelease)
     EXPECT_EQ(osName("garbage\n=\n"), "");
     EXPECT_EQ(osName(""), "");
 }
+
+TEST(DeviceCheckRulesTest, ScrollPositionPicksTheTab)
+{
+    const struct
+    {
+        double y;
+        SettingsTab tab;
+    } cases[] = {{880.5, SettingsTab::Video},
+                 {880, SettingsTab::Class},
+                 {661, SettingsTab::Class},
+                 {660.5, SettingsTab::Function},
+                 {260, SettingsTab::Function},
+                 {259.9, SettingsTab::MicAndCamera},
+                 {-5, SettingsTab::MicAndCamera}};
+    for (const auto &c : cases)
+        EXPECT_EQ(tabForVisibleOrigin(c.y), c.tab) << c.y;
+}
+
+TEST(DeviceCheckRulesTest, ListEntriesAreNeverReadPastTheirList)
+{
+    const QStringList sizes{"320*180", "640*360"};
+    EXPECT_EQ(entryAt(sizes, 1), "640*360");
+    EXPECT_EQ(entryAt(sizes, 2), std::nullopt);
+    EXPECT_EQ(entryAt(sizes, -1), std::nullopt);
+    EXPECT_EQ(sizeOfEntry("640*360"), QSize(640, 360));
+    for (const char *bad : {"640", "640*", "*360", "a*b", "0*360", "1*2*3"})
+        EXPECT_EQ(sizeOfEntry(bad), std::nullopt) << bad;
+}
