@@ -304,7 +304,7 @@ void DeviceSettingsWindow::selectMic(int row)
         state->setMicIndex(row);
     if (row != m_micIndex) {
         m_auditionBtn->setEnabled(true);
-        facade()->StopTestMic();
+        stopMicTest();
         stopMicTimer();
     }
     m_micIndex = row;
@@ -431,12 +431,10 @@ void DeviceSettingsWindow::refreshMicLevel()
 {
     ++m_micCount;
     if (m_micCount == DeviceCheckRules::SilentMicTicks && m_micLeavel == 0) {
-        // A silent test ends: the library's test stops, the button is ready again, and the
-        // automatic gain the test switched off is applied again.
-        facade()->StopTestMic();
+        // A silent test ends: the library's test stops and the button is ready again.
+        stopMicTest();
         stopMicTimer();
         setTestButton(m_auditionBtn, true);
-        facade()->SetAgcFlag(m_automaticGain);
     }
 }
 
@@ -542,8 +540,15 @@ bool DeviceSettingsWindow::eventFilter(QObject *watched, QEvent *event)
 
 void DeviceSettingsWindow::windowWillClose()
 {
-    facade()->StopTestMic();
+    stopMicTest();
     facade()->StopTestSpeaker();
+}
+
+void DeviceSettingsWindow::stopMicTest()
+{
+    // The test switched the automatic gain off: the switch's setting holds again.
+    facade()->StopTestMic();
+    facade()->SetAgcFlag(m_automaticGain);
 }
 
 void DeviceSettingsWindow::hideEvent(QHideEvent *event)

@@ -160,6 +160,8 @@ protected:
     bool m_previewRunning = false;
 
 private:
+    // Ends the library's microphone test and applies the automatic-gain setting again.
+    void stopMicTest();
     void stopMicTimer();
     void stopSpeakerTimer();
     void startMicTimer();

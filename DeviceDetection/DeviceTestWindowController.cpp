@@ -870,6 +870,8 @@ void DeviceTestWindowController::endCheck()
     RoomManager *manager = facade();
     manager->TermVideoPreview();
     manager->StopTestMic();
+    // The microphone test switched the automatic gain off: the stored setting holds again.
+    manager->SetAgcFlag(room() && room()->automaticGain());
     manager->StopTestSpeaker();
     m_responder->stopCapture();
     // Nothing of the check runs on: no status timer, no device observers, no frames or levels.

@@ -149,7 +149,8 @@ TEST(DeviceSettingsWindowTest, OnlyAnotherMicrophoneStopsTheTest)
     EXPECT_TRUE(w.calls({"StopTestMic"}).empty());
     EXPECT_TRUE(w.window->micTestTiming());
     w.window->selectMic(1);
-    EXPECT_EQ(w.calls({"StopTestMic"}).size(), 1u);
+    EXPECT_EQ(w.calls({"StopTestMic", "SetAgcFlag"}),
+              (std::vector<std::string>{"StopTestMic()", "SetAgcFlag(false)"}));
     EXPECT_FALSE(w.window->micTestTiming());
     EXPECT_EQ(w.room.micIndex(), 1);
     EXPECT_EQ(w.window->deviceButton(1)->text(), "mic 2");
@@ -235,4 +236,5 @@ TEST(DeviceSettingsWindowTest, AnyWindowClosingStopsTheTests)
     other.close();
     EXPECT_EQ(w.calls({"StopTestMic", "StopTestSpeaker"}),
               (std::vector<std::string>{"StopTestMic()", "StopTestSpeaker()"}));
+    EXPECT_EQ(w.calls({"SetAgcFlag"}), std::vector<std::string>{"SetAgcFlag(false)"});
 }

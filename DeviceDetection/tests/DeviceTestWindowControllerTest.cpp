@@ -218,6 +218,7 @@ TEST(DeviceTestWindowControllerTest, EveryWayOutHandsOverOnce)
 {
     for (const char *way : {"completeButton", "skipButton", "close"}) {
         CheckWorld w;
+        w.room.setAutomaticGain(true);
         w.check.showWindow();
         w.world.library.clear();
         QSignalSpy ended(&w.check, &DeviceTestWindowController::checkEnded);
@@ -232,7 +233,8 @@ TEST(DeviceTestWindowControllerTest, EveryWayOutHandsOverOnce)
         EXPECT_FALSE(w.check.isVisible()) << way;
         EXPECT_EQ(
             w.world.library.calls,
-            (std::vector<std::string>{"TermVideoPreview()", "StopTestMic()", "StopTestSpeaker()"}))
+            (std::vector<std::string>{
+                "TermVideoPreview()", "StopTestMic()", "SetAgcFlag(true)", "StopTestSpeaker()"}))
             << way;
         EXPECT_FALSE(w.check.statusTimerRunning()) << way;
         EXPECT_FALSE(w.check.captureResponder()->capturing()) << way;
