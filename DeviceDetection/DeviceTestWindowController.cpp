@@ -340,8 +340,6 @@ void DeviceTestWindowController::windowDidLoad()
         this, QStringLiteral("AudioDeviceChange"), [this](const QVariantMap &userInfo) {
             AudioDeviceChange(userInfo);
         });
-    AudioDeviceMonitor::shared().watchDefaultDevice(AudioDeviceMonitor::Input);
-    AudioDeviceMonitor::shared().watchDefaultDevice(AudioDeviceMonitor::Output);
 
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
