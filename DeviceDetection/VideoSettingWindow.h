@@ -14,6 +14,19 @@ public:
     explicit VideoSettingWindow(const QString &nibName = "VideoSettingWindow",
                                 QWidget *parent = nullptr);
 
+    static inline const QStringList resolutionArray{"320*180", "640*360"};
+    static inline const QStringList fpsArray{"15", "20", "25"};
+
+    void setMicAndSpeakValue() override;
+    // The preview of the camera at the size and rate chosen for the class.
+    void testCameraVideo(uint32_t cameraIndex) override;
+    // The class video's size and rate: sent to the library and published as room data.
+    void setVideoResolution(int row);
+    void setVideoFPSRate(int row);
+    QPushButton *resolutionBtn() const { return m_resolutionBtn; }
+    QPushButton *fpsRateBtn() const { return m_fpsRateBtn; }
+    int64_t fpsIndex() const { return m_fpsIndex; }
+
     int64_t resolutionIndex() const { return m_resolutionIndex; }
     void setResolutionIndex(int64_t index) { m_resolutionIndex = index; }
     int64_t timeIndex() const { return m_timeIndex; }
@@ -57,8 +70,19 @@ public:
     void chageStudenAnno(bool on) { showCheck(m_checkBoxes[Anno], on); }
     void chageStudenhandUp(bool on) { showCheck(m_checkBoxes[HandUp], on); }
 
+protected:
+    bool storesChoices() const override { return true; }
+    bool studentOrder() const override { return false; }
+
 private:
+    void sendVideoParam(int64_t resolution, int64_t fps);
+
     int64_t m_resolutionIndex = 1;
+    int64_t m_fpsIndex = 0;
+    QPointer<QPushButton> m_resolutionBtn;
+    QPointer<QPushButton> m_fpsRateBtn;
+    QPointer<QListWidget> m_resolutionTableView;
+    QPointer<QListWidget> m_fpsTableView;
     int64_t m_timeIndex = 1;
     bool m_flags[FlagCount] = {};
     QAbstractButton *m_checkBoxes[FlagCount] = {};

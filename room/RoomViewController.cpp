@@ -189,10 +189,8 @@ void RoomViewController::launcherWithParam(const QString &param)
     }
     m_deviceWc->showWindow();
     enableStandardButtons(false);
-    std::vector<ReceiverRegistration> checkReceivers;
-    checkReceivers.push_back(manager()->setDeviceManage(m_deviceWc));
-    checkReceivers.push_back(manager()->setAudioEngineSink(m_deviceWc));
-    m_deviceCheckRegistrations = std::move(checkReceivers);
+    // The check's levels come on a library thread: it registers the receiver that hears them.
+    m_deviceCheckRegistrations = m_deviceWc->registerReceivers(manager());
 }
 
 void RoomViewController::refreshHeartBeat()

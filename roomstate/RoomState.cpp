@@ -5,15 +5,37 @@
 #include "platform/UserDefaults.h"
 #include "roomstate/SeatList.h"
 
+#include <atomic>
+
 namespace {
 
 RoomState *g_sharedState = nullptr;
+std::atomic<bool> g_frameMirrored{false};
+std::atomic<bool> g_frameFlipped{false};
 
 } // namespace
 
 RoomState *RoomState::shareRoomState()
 {
     return g_sharedState;
+}
+
+bool RoomState::frameMirrored()
+{
+    return g_frameMirrored.load(std::memory_order_relaxed);
+}
+
+bool RoomState::frameFlipped()
+{
+    return g_frameFlipped.load(std::memory_order_relaxed);
+}
+
+void RoomState::publishFrameSetting(ClassSetting setting, int64_t value)
+{
+    if (setting == ClassSetting::EnableMirror)
+        g_frameMirrored.store(value != 0, std::memory_order_relaxed);
+    else if (setting == ClassSetting::EnableFlipp)
+        g_frameFlipped.store(value != 0, std::memory_order_relaxed);
 }
 
 RoomState::RoomState()

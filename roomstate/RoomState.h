@@ -42,7 +42,12 @@ public:
     void setClassSetting(ClassSetting setting, int64_t value)
     {
         m_classSettings[size_t(setting)] = value;
+        publishFrameSetting(setting, value);
     }
+    // Mirror and flip of my camera's frames as last set: the capture thread reads them at every
+    // frame, so they are kept apart from the main-thread state, atomically.
+    static bool frameMirrored();
+    static bool frameFlipped();
 
     bool handUp() const { return flag(ClassSetting::HandUp); }
     void setHandUp(bool on) { setFlag(ClassSetting::HandUp, on); }
@@ -160,6 +165,7 @@ protected:
     bool m_isWallMode = false;
 
 private:
+    static void publishFrameSetting(ClassSetting setting, int64_t value);
     bool flag(ClassSetting setting) const { return classSetting(setting) != 0; }
     void setFlag(ClassSetting setting, bool on) { setClassSetting(setting, on ? 1 : 0); }
 

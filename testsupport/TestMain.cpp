@@ -18,6 +18,8 @@ int main(int argc, char **argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // CI runs as root, where the web engine's sandbox refuses to start.
     setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox", 0);
+    // One synthetic camera, microphone and speaker, whatever the machine has.
+    setenv("ORV_SYNTHETIC_DEVICES", "1", 0);
 
     QTemporaryDir home(QDir::tempPath() + "/orvandale-test-XXXXXX");
     if (!home.isValid())

@@ -1,41 +1,287 @@
+#include "DeviceDetection/DeviceEventRelay.h"
 #include "DeviceDetection/DeviceTestWindowController.h"
+#include "DeviceDetection/PreviewCaptureResponder.h"
 #include "bridge/tests/RecordingWorld.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "roomstate/RoomState.h"
 
 #include <QAbstractButton>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
-// Completing and skipping end the check alike: the window closes, the camera preview ends, the
-// microphone and speaker tests stop, and then the end is announced once.
-TEST(DeviceTestWindowControllerTest, BothWaysOutEndThePreviewBeforeTheSoundTests)
+namespace {
+
+// A machine with two cameras, a reachable network and sound figures; the library's device
+// counts and devices come from the recording world's answer.
+DeviceTestWindowController::Environment machine(int memory = 35, bool reachable = true)
 {
-    for (const char *button : {"completeButton", "skipButton"}) {
-        RecordingWorld world;
-        // The check runs with the multimedia manager made.
-        world.manager.InitMultimediaManagerSink(nullptr);
-        world.library.clear();
-        DeviceTestWindowController check;
+    DeviceTestWindowController::Environment environment;
+    environment.cameras = [] {
+        return QList<CameraCatalogue::Camera>{{"cam-a", "Camera A"}, {"cam-b", "Camera B"}};
+    };
+    environment.isConnectionAvailable = [reachable] { return reachable; };
+    environment.memoryFigure = [memory] { return std::optional<double>(memory); };
+    environment.cpuFigure = [] { return std::optional<double>(10); };
+    environment.osRelease
+        = [] { return std::optional<QByteArray>("NAME=Debian\nVERSION_ID=12\n"); };
+    environment.volume = [](int) { return 0.5f; };
+    return environment;
+}
+
+struct CheckWorld
+{
+    RecordingWorld world;
+    RoomState room;
+    DeviceTestWindowController check;
+
+    explicit CheckWorld(int devices = 2,
+                        DeviceTestWindowController::Environment environment = machine())
+    {
+        world.library.answer = devices;
         check.setFacade(&world.manager);
-        check.showWindow();
-        ASSERT_TRUE(check.isVisible());
-
-        auto *way = check.findChild<QAbstractButton *>(QString::fromLatin1(button));
-        ASSERT_TRUE(way) << button;
-        std::vector<std::string> callsAtTheEnd;
-        QObject::connect(&check, &DeviceTestWindowController::checkEnded, &check, [&] {
-            callsAtTheEnd = world.library.calls;
-        });
-        QSignalSpy ended(&check, &DeviceTestWindowController::checkEnded);
-        QTest::mouseClick(way, Qt::LeftButton);
-
-        EXPECT_EQ(ended.count(), 1) << button;
-        EXPECT_EQ(callsAtTheEnd, world.library.calls) << button;
-        EXPECT_FALSE(check.isVisible()) << button;
-        EXPECT_EQ(
-            world.library.calls,
-            (std::vector<std::string>{"TermVideoPreview()", "StopTestMic()", "StopTestSpeaker()"}))
-            << button;
+        check.setEnvironment(std::move(environment));
     }
+
+    // The calls whose text starts with one of the names, in order.
+    std::vector<std::string> calls(std::initializer_list<const char *> names) const
+    {
+        std::vector<std::string> found;
+        for (const std::string &call : world.library.calls)
+            for (const char *name : names)
+                if (call.rfind(name, 0) == 0)
+                    found.push_back(call.substr(0, call.find('(')));
+        return found;
+    }
+};
+
+void clearChoices()
+{
+    for (const char *key : {"selectMic", "selectSpeaker", "selectCamera"})
+        UserDefaults::standardUserDefaults().removeObjectForKey(key);
+}
+
+} // namespace
+
+// The start-up runs in the window's order: the device-test mode, the microphone list and its test,
+// the speaker list, the preview receiver, then the camera preview on the stored camera.
+TEST(DeviceTestWindowControllerTest, StartUpOrderAndPreviewReceiver)
+{
+    clearChoices();
+    CheckWorld w;
+    w.check.showWindow();
+    EXPECT_EQ(w.calls({"SetMode",
+                       "Init(",
+                       "DeviceCount",
+                       "SetAgcFlag",
+                       "TestMic",
+                       "InitVideoPreview",
+                       "RunVideoPreview"}),
+              (std::vector<std::string>{"SetMode",
+                                        "Init",
+                                        "DeviceCount",
+                                        "SetAgcFlag",
+                                        "TestMic",
+                                        "DeviceCount",
+                                        "InitVideoPreview",
+                                        "RunVideoPreview"}));
+    EXPECT_EQ(w.world.manager.videoPreviewSinkReceiver().get(), w.check.captureResponder());
+    EXPECT_EQ(w.world.manager.rendererReceiver(), w.check.relay());
+    EXPECT_EQ(w.check.videoArray(), (QStringList{"Camera A", "Camera B"}));
+    EXPECT_EQ(w.room.camerArray(), w.check.videoArray());
+    EXPECT_EQ(w.check.label("osInfoLabel")->text(), QStringLiteral("操作系统：Debian 12"));
+    EXPECT_EQ(w.check.label("memoryUsedLabel")->text(), QStringLiteral("内存已用:35%"));
+    EXPECT_EQ(w.check.microVoiceSlider()->value(), 50);
+}
+
+// Complete is offered once every row has a result: the system a tick after loading, the camera
+// at its first frame, the microphone at its first non-zero level, the speaker by the answer.
+TEST(DeviceTestWindowControllerTest, CompleteWaitsForEveryRow)
+{
+    clearChoices();
+    CheckWorld w;
+    w.check.showWindow();
+    const auto completeOffered = [&] {
+        w.check.refrseshImageType();
+        return w.check.completeButton()->isEnabled();
+    };
+    EXPECT_FALSE(completeOffered());
+    QTRY_COMPARE(w.check.statusImage(0)->imageName(), StatusImageView::Passed);
+    EXPECT_EQ(w.check.label("networkInfoLabel")->text(),
+              QStringLiteral("当前网络条件良好，欢迎入课"));
+
+    w.check.micLevel(0);
+    EXPECT_EQ(w.check.statusImage(2)->imageName(), StatusImageView::Loading);
+    w.check.micLevel(9);
+    EXPECT_EQ(w.check.statusImage(2)->imageName(), StatusImageView::Passed);
+    EXPECT_EQ(w.check.levelMeter()->litCount(), 2);
+    w.check.cameraFrameShown();
+    EXPECT_FALSE(completeOffered());
+    w.check.speakerTestButtonClick();
+    w.check.speakerAnswer(true);
+    EXPECT_TRUE(completeOffered());
+
+    // A new microphone goes back to loading until its next level.
+    w.check.didSelectRow(1, 1);
+    EXPECT_EQ(w.room.micIndex(), 1);
+    EXPECT_EQ(UserDefaults::standardUserDefaults().integerForKey("selectMic"), 1);
+    EXPECT_FALSE(completeOffered());
+    clearChoices();
+}
+
+// Memory at 80 warns of nothing and the network text stays good, yet the system row fails.
+TEST(DeviceTestWindowControllerTest, SystemRowFailsOnEitherFigureOrNetwork)
+{
+    for (const bool reachable : {true, false}) {
+        CheckWorld w(2, machine(80, reachable));
+        w.check.showWindow();
+        QTRY_COMPARE(w.check.statusImage(0)->imageName(), StatusImageView::Failed);
+        EXPECT_NE(w.check.label("hardwareInfoLabel")->text(),
+                  QStringLiteral("当前硬件不符合要求，建议更换设备后入课"));
+        EXPECT_EQ(w.check.label("networkInfoLabel")->text(),
+                  reachable ? QStringLiteral("当前网络条件良好，欢迎入课")
+                            : QStringLiteral("当前网络条件较差，建议更换网络后入课"));
+    }
+}
+
+// Stored choices outside the lists fall back to the first device, and the room gets index 0.
+TEST(DeviceTestWindowControllerTest, StoredChoiceBeyondTheListFallsBack)
+{
+    UserDefaults::standardUserDefaults().setObject("selectMic", 5);
+    UserDefaults::standardUserDefaults().setObject("selectCamera", 3);
+    CheckWorld w;
+    w.check.showWindow();
+    EXPECT_EQ(w.room.micIndex(), 0);
+    EXPECT_EQ(w.room.cameraIndex(), 0);
+    EXPECT_EQ(w.check.selectButton(0)->text(), "Camera A");
+    EXPECT_EQ(w.room.strUniqueName(), "cam-a");
+    clearChoices();
+}
+
+// Without devices every list has its placeholder and the row fails at once; a missing speaker is
+// named as such.
+TEST(DeviceTestWindowControllerTest, MissingDevicesFailAtOnce)
+{
+    auto environment = machine();
+    environment.cameras = [] { return QList<CameraCatalogue::Camera>{}; };
+    CheckWorld w(0, environment);
+    w.check.showWindow();
+    EXPECT_EQ(w.check.microArray(), QStringList{QStringLiteral("无麦克风设备")});
+    EXPECT_EQ(w.check.speakerArray(), QStringList{QStringLiteral("无扬声器设备")});
+    EXPECT_EQ(w.check.videoArray(), QStringList{QStringLiteral("无摄像头设备")});
+    for (int row : {1, 2, 3})
+        EXPECT_EQ(w.check.statusImage(row)->imageName(), StatusImageView::Failed) << row;
+    // Choosing the placeholder camera starts nothing.
+    w.world.library.clear();
+    w.check.didSelectRow(0, 0);
+    EXPECT_TRUE(w.world.library.calls.empty());
+}
+
+// Lists: one open at a time, 30 points a row, the speaker list at most 150.
+TEST(DeviceTestWindowControllerTest, OneListOpenAtATime)
+{
+    CheckWorld w(7);
+    w.check.showWindow();
+    w.check.toggleList(2);
+    EXPECT_EQ(w.check.deviceList(2)->height(), 150);
+    w.check.toggleList(1);
+    EXPECT_TRUE(w.check.deviceList(2)->isHidden());
+    EXPECT_EQ(w.check.deviceList(1)->height(), 210);
+    w.check.hideLists();
+    EXPECT_TRUE(w.check.deviceList(1)->isHidden());
+}
+
+// A "number" change rebuilds the microphone list without duplicates and tests device 0 again.
+TEST(DeviceTestWindowControllerTest, DeviceChangeRebuildsTheList)
+{
+    CheckWorld w;
+    w.check.showWindow();
+    w.world.library.clear();
+    NotificationCenter::defaultCenter().postNotificationName("AudioDeviceChange",
+                                                             {{"type", "number"}, {"audio", 0}});
+    QTRY_COMPARE(w.check.microArray().size(), 2);
+    QTest::qWait(20);
+    EXPECT_EQ(w.check.microArray().size(), 2);
+    EXPECT_NE(std::find_if(w.world.library.calls.begin(),
+                           w.world.library.calls.end(),
+                           [](const std::string &c) { return c.rfind("TestMic", 0) == 0; }),
+              w.world.library.calls.end());
+}
+
+// Every way out ends the preview, then the sound tests, stops the capture, the status timer and
+// the observers, and says so once.
+TEST(DeviceTestWindowControllerTest, EveryWayOutHandsOverOnce)
+{
+    for (const char *way : {"completeButton", "skipButton", "close"}) {
+        CheckWorld w;
+        w.room.setAutomaticGain(true);
+        w.check.showWindow();
+        w.world.library.clear();
+        QSignalSpy ended(&w.check, &DeviceTestWindowController::checkEnded);
+        // Complete is disabled until every row has a result: its handler is called directly.
+        if (QString(way) == "close")
+            w.check.close();
+        else if (QString(way) == "completeButton")
+            w.check.completeButtonClick();
+        else
+            w.check.findChild<QAbstractButton *>(way)->click();
+        EXPECT_EQ(ended.count(), 1) << way;
+        EXPECT_FALSE(w.check.isVisible()) << way;
+        EXPECT_EQ(
+            w.world.library.calls,
+            (std::vector<std::string>{
+                "TermVideoPreview()", "StopTestMic()", "SetAgcFlag(true)", "StopTestSpeaker()"}))
+            << way;
+        EXPECT_FALSE(w.check.statusTimerRunning()) << way;
+        EXPECT_FALSE(w.check.captureResponder()->capturing()) << way;
+        // After the hand-over no frame reaches the view and no level the meter.
+        std::vector<uint8_t> frame(8 * 8 * 2, 0x80);
+        w.check.relay()->OnVideoData(VideoDisPlayParam{8, 8}, frame.data(), int32_t(frame.size()));
+        w.check.relay()->OnMicLevelIndication(99);
+        QTest::qWait(20);
+        EXPECT_TRUE(w.check.openglView()->videoRect().isEmpty()) << way;
+        EXPECT_EQ(w.check.levelMeter()->litCount(), 0) << way;
+        w.check.completeButtonClick();
+        EXPECT_EQ(ended.count(), 1) << way;
+    }
+}
+
+// Preview frames: a malformed one is dropped; the same size twice resizes once; each shown frame
+// passes the camera row.
+TEST(DeviceTestWindowControllerTest, PreviewFramesThroughTheRelay)
+{
+    int resized = 0;
+    int shown = 0;
+    QObject context;
+    ShowVideoView view;
+    auto relay = std::make_shared<DeviceEventRelay>(
+        &context,
+        &view,
+        DeviceEventRelay::Handlers{{}, {}, [&] { ++shown; }, [&](int32_t, int32_t) { ++resized; }});
+    std::vector<uint8_t> frame(16 * 8 * 2, 0x80);
+    const struct
+    {
+        int32_t width, height, length;
+        bool kept;
+    } cases[] = {
+        {16, 8, int32_t(frame.size()), true},
+        {16, 8, int32_t(frame.size()), true},
+        {0, 8, int32_t(frame.size()), false},
+        {16, -8, int32_t(frame.size()), false},
+        {16, 8, int32_t(frame.size()) - 1, false},
+    };
+    for (const auto &c : cases) {
+        view.freeBuffer();
+        EXPECT_EQ(relay->OnVideoData(VideoDisPlayParam{c.width, c.height}, frame.data(), c.length),
+                  1);
+        EXPECT_EQ(!view.videoRect().isEmpty(), c.kept)
+            << c.width << "x" << c.height << " " << c.length;
+    }
+    QTest::qWait(20);
+    EXPECT_EQ(resized, 1);
+    EXPECT_GE(shown, 1);
 }

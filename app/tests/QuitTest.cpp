@@ -135,7 +135,12 @@ TEST_F(QuitTest, TheStartUpEndsByWatchingTheDevicesOnceTheRoomHasItsCode)
     RoomViewController *started = delegate->roomViewController();
     ASSERT_TRUE(started);
     // Input, then output, after the launch code reached the room and the window got its delegate.
-    EXPECT_EQ(order.filter("watch"), QStringList({"watch 0", "watch 1"}));
+    // The device check, opened by the launch code, reads both volumes before.
+    const QStringList reads = order.filter("watch");
+    ASSERT_GE(reads.size(), 2);
+    EXPECT_EQ(reads.mid(reads.size() - 2), QStringList({"watch 0", "watch 1"}));
+    EXPECT_TRUE(AudioDeviceMonitor::shared().isWatching(0));
+    EXPECT_TRUE(AudioDeviceMonitor::shared().isWatching(1));
     EXPECT_EQ(started->param(), "vantixorva?class=1&user=1&name=a&role=teacher");
     EXPECT_EQ(delegate->window()->delegate(), delegate.get());
     // The quit windows wait hidden; the overlays lie over the room view, the child view on top.

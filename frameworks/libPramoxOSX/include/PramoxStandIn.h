@@ -74,7 +74,7 @@ std::string cacheFolder();
 // the machine's devices, whatever the machine has; tests set it before they use the manager. A
 // device test that runs stops. Without it the manager takes the machine's devices through Qt
 // Multimedia when a Qt application runs on the calling thread, and a synthetic device for each
-// kind the machine lacks.
+// kind the machine lacks. ORV_SYNTHETIC_DEVICES=1 in the environment sets it at start.
 void useSyntheticDevices(bool on);
 
 } // namespace pramox

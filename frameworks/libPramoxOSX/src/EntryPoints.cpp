@@ -6,6 +6,9 @@
 #include "frameworks/libPramoxOSX/src/RoutineClient.h"
 #include "frameworks/libPramoxOSX/src/VideoPreview.h"
 
+#include <cstdlib>
+#include <cstring>
+
 namespace pramox {
 
 namespace {
@@ -21,11 +24,21 @@ RoutineClient &ownClient()
     return *client;
 }
 
-bool g_syntheticDevices = false;
+// -1 until useSyntheticDevices chooses; then ORV_SYNTHETIC_DEVICES=1 in the environment asks for
+// the synthetic devices, the same switch the client's camera list follows.
+int g_syntheticDevices = -1;
+
+bool syntheticDevices()
+{
+    if (g_syntheticDevices >= 0)
+        return g_syntheticDevices == 1;
+    const char *value = std::getenv("ORV_SYNTHETIC_DEVICES");
+    return value && std::strcmp(value, "1") == 0;
+}
 
 std::unique_ptr<DeviceSource> chosenDeviceSource()
 {
-    if (!g_syntheticDevices) {
+    if (!syntheticDevices()) {
         if (auto qt = makeQtDeviceSource())
             return qt;
     }
@@ -43,7 +56,7 @@ DeviceManager &deviceManager()
 
 void useSyntheticDevices(bool on)
 {
-    g_syntheticDevices = on;
+    g_syntheticDevices = on ? 1 : 0;
     deviceManager().setSource(chosenDeviceSource());
 }
 

@@ -1,0 +1,240 @@
+#include "DeviceDetection/DeviceEventRelay.h"
+#include "DeviceDetection/PreviewCaptureResponder.h"
+#include "DeviceDetection/StuVideoSettingWindow.h"
+#include "DeviceDetection/VideoSettingWindow.h"
+#include "bridge/tests/RecordingWorld.h"
+#include "platform/UserDefaults.h"
+#include "roomstate/RoomState.h"
+
+#include <QTest>
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A room with two devices of each kind, the class video at 640*360 and 20 frames a second, and
+// one settings window of the kind asked for, over a recording library.
+struct SettingsWorld
+{
+    RecordingWorld world;
+    RoomState room;
+    std::unique_ptr<DeviceSettingsWindow> window;
+
+    explicit SettingsWorld(bool student)
+    {
+        world.library.answer = 2;
+        world.manager.InitMultimediaManagerSink(nullptr);
+        world.manager.InitIAudioEngineSink(nullptr, 0);
+        room.setMyUserId(7);
+        room.setResolutionIndex(1);
+        room.setFps(1);
+        if (student)
+            window = std::make_unique<StuVideoSettingWindow>();
+        else
+            window = std::make_unique<VideoSettingWindow>();
+        window->setFacade(&world.manager);
+        window->setVolumeReader([](int) { return 0.5f; });
+        window->setMicArray({"mic 1", "mic 2"});
+        window->setSpeakerArray({"speaker 1", "speaker 2"});
+        window->setCameraArray({"camera 1", "camera 2"});
+        window->setAudioAndVideoDelegate();
+        window->setMicAndSpeakValue();
+        window->show();
+        world.library.clear();
+    }
+    ~SettingsWorld() { window.reset(); }
+
+    // The calls whose names are among those given, names only, in order.
+    std::vector<std::string> calls(std::initializer_list<const char *> names) const
+    {
+        std::vector<std::string> found;
+        for (const std::string &call : world.library.calls) {
+            const std::string name = call.substr(0, call.find('('));
+            for (const char *wanted : names)
+                if (name == wanted)
+                    found.push_back(call);
+        }
+        return found;
+    }
+};
+
+} // namespace
+
+// Both windows end a silent microphone test alike at its third tick: the library's test stops,
+// the button is ready again and the stored automatic gain is applied once more.
+TEST(DeviceSettingsWindowTest, SilentMicrophoneTestEndsAtTheThirdTick)
+{
+    for (const bool student : {false, true}) {
+        SettingsWorld w(student);
+        w.window->setAutomaticGain(true);
+        w.window->playTestMicAudio();
+        EXPECT_FALSE(w.window->auditionBtn()->isEnabled());
+        EXPECT_EQ(DeviceSettingsWindow::imageName(w.window->auditionBtn()), "检测按钮1");
+        std::vector<std::string> start = w.calls({"SetAgcFlag", "TestMic", "StartMic"});
+        for (std::string &call : start)
+            call = call.substr(0, call.rfind("TestMic(", 0) == 0 ? 7 : call.size());
+        EXPECT_EQ(start, (std::vector<std::string>{"StartMic()", "SetAgcFlag(false)", "TestMic"}))
+            << student;
+        w.world.library.clear();
+        w.window->refreshMicLevel();
+        w.window->refreshMicLevel();
+        EXPECT_TRUE(w.window->micTestTiming());
+        EXPECT_TRUE(w.world.library.calls.empty()) << student;
+        w.window->refreshMicLevel();
+        EXPECT_FALSE(w.window->micTestTiming()) << student;
+        EXPECT_TRUE(w.window->auditionBtn()->isEnabled()) << student;
+        EXPECT_EQ(DeviceSettingsWindow::imageName(w.window->auditionBtn()), "检测按钮2");
+        EXPECT_EQ(w.world.library.calls,
+                  (std::vector<std::string>{"StopTestMic()", "SetAgcFlag(true)"}))
+            << student;
+    }
+}
+
+// A sounding level drops the test timer and shows on the meter; a level of 0 shows too and,
+// with no timer, starts a new one.
+TEST(DeviceSettingsWindowTest, LevelsDriveTheMicrophoneTimer)
+{
+    SettingsWorld w(true);
+    w.window->playTestMicAudio();
+    w.window->micLevel(99);
+    EXPECT_FALSE(w.window->micTestTiming());
+    EXPECT_EQ(w.window->micMeter()->litCount(), 22);
+    w.window->micLevel(0);
+    EXPECT_TRUE(w.window->micTestTiming());
+    EXPECT_EQ(w.window->micMeter()->litCount(), 0);
+    w.window->speakerLevel(9);
+    EXPECT_EQ(w.window->speakerMeter()->litCount(), 2);
+}
+
+// The speaker test ends on its 32nd tick of 0.1 s.
+TEST(DeviceSettingsWindowTest, SpeakerTestEndsAtTheThirtySecondTick)
+{
+    for (const bool student : {false, true}) {
+        SettingsWorld w(student);
+        w.window->playTestApeakerAudio();
+        EXPECT_FALSE(w.window->tryListenBtn()->isEnabled());
+        for (int tick = 1; tick < 32; ++tick)
+            w.window->refreshSpeakerLevel();
+        EXPECT_TRUE(w.window->speakerTestTiming()) << student;
+        w.world.library.clear();
+        w.window->refreshSpeakerLevel();
+        EXPECT_FALSE(w.window->speakerTestTiming()) << student;
+        EXPECT_TRUE(w.window->tryListenBtn()->isEnabled()) << student;
+        EXPECT_EQ(w.world.library.calls, std::vector<std::string>{"StopTestSpeaker()"}) << student;
+    }
+}
+
+// The automatic-gain switch reaches the library when toggled, and is stored as "1" or "0".
+TEST(DeviceSettingsWindowTest, AutomaticGainReachesTheLibrary)
+{
+    SettingsWorld w(false);
+    w.window->automaticGainClick();
+    EXPECT_EQ(UserDefaults::standardUserDefaults().stringForKey("automaticGain"), "1");
+    EXPECT_TRUE(w.room.automaticGain());
+    w.window->automaticGainClick();
+    EXPECT_EQ(UserDefaults::standardUserDefaults().stringForKey("automaticGain"), "0");
+    EXPECT_EQ(w.world.library.calls,
+              (std::vector<std::string>{"SetAgcFlag(true)", "SetAgcFlag(false)"}));
+}
+
+// Choosing the microphone already chosen leaves its test alone; another one stops it.
+TEST(DeviceSettingsWindowTest, OnlyAnotherMicrophoneStopsTheTest)
+{
+    SettingsWorld w(false);
+    w.window->playTestMicAudio();
+    w.world.library.clear();
+    w.window->selectMic(0);
+    EXPECT_TRUE(w.calls({"StopTestMic"}).empty());
+    EXPECT_TRUE(w.window->micTestTiming());
+    w.window->selectMic(1);
+    EXPECT_EQ(w.calls({"StopTestMic", "SetAgcFlag"}),
+              (std::vector<std::string>{"StopTestMic()", "SetAgcFlag(false)"}));
+    EXPECT_FALSE(w.window->micTestTiming());
+    EXPECT_EQ(w.room.micIndex(), 1);
+    EXPECT_EQ(w.window->deviceButton(1)->text(), "mic 2");
+    // A row past the list chooses nothing.
+    w.window->selectMic(2);
+    EXPECT_EQ(w.window->micIndex(), 1);
+}
+
+// The teacher's size and rate go to the library and out as room data, the rate as its row.
+TEST(DeviceSettingsWindowTest, TeacherVideoQualityIsPublished)
+{
+    SettingsWorld w(false);
+    auto *teacher = static_cast<VideoSettingWindow *>(w.window.get());
+    teacher->setVideoResolution(0);
+    teacher->setVideoFPSRate(2);
+    EXPECT_EQ(w.calls({"VideoSetParam", "RoomSetData"}),
+              (std::vector<std::string>{"VideoSetParam(7, 320, 180, 20, 0)",
+                                        "RoomSetData(\"video.resolution.index\", 0)",
+                                        "VideoSetParam(7, 320, 180, 25, 0)",
+                                        "RoomSetData(\"video.fps.index\", 2)"}));
+    EXPECT_EQ(w.room.resolutionIndex(), 0);
+    EXPECT_EQ(w.room.fps(), 2);
+    EXPECT_EQ(teacher->fpsRateBtn()->text(), "25");
+}
+
+// A size index the tables do not have shows no choice and starts no preview at any size.
+TEST(DeviceSettingsWindowTest, SizeIndexBeyondTheTableSendsNothing)
+{
+    for (const bool student : {false, true}) {
+        SettingsWorld w(student);
+        w.room.setResolutionIndex(2);
+        w.window->setMicAndSpeakValue();
+        EXPECT_TRUE(w.calls({"ApplyVideoDevice"}).empty()) << student;
+        if (!student) {
+            EXPECT_EQ(static_cast<VideoSettingWindow *>(w.window.get())->resolutionBtn()->text(),
+                      "");
+        }
+    }
+}
+
+// Off seat the refresh starts the preview: the teacher registers the renderer first, the student
+// applies the camera first. Hiding the window ends the preview, and the student's capture.
+TEST(DeviceSettingsWindowTest, PreviewStartsOffSeatAndEndsWithTheWindow)
+{
+    const struct
+    {
+        bool student;
+        std::vector<std::string> order;
+    } cases[] = {
+        {false, {"RunVideoPreview", "ApplyVideoDevice"}},
+        {true, {"ApplyVideoDevice", "RunVideoPreview"}},
+    };
+    for (const auto &c : cases) {
+        SettingsWorld w(c.student);
+        w.window->setMicAndSpeakValue();
+        std::vector<std::string> order;
+        for (const std::string &call : w.calls({"RunVideoPreview", "ApplyVideoDevice"}))
+            order.push_back(call.substr(0, call.find('(')));
+        EXPECT_EQ(order, c.order) << c.student;
+        EXPECT_TRUE(w.window->previewRunning());
+        EXPECT_EQ(w.world.manager.rendererReceiver().get(),
+                  static_cast<IRendererDelegate *>(w.window->relay().get()));
+        if (c.student) {
+            auto *student = static_cast<StuVideoSettingWindow *>(w.window.get());
+            EXPECT_EQ(w.world.manager.videoPreviewSinkReceiver().get(),
+                      student->captureResponder());
+        }
+        w.world.library.clear();
+        w.window->hide();
+        EXPECT_EQ(w.calls({"TermVideoPreview"}).size(), 1u) << c.student;
+        EXPECT_FALSE(w.window->previewRunning());
+        EXPECT_EQ(w.world.manager.rendererReceiver(), nullptr) << c.student;
+    }
+}
+
+// Closing any window of the application stops both library tests.
+TEST(DeviceSettingsWindowTest, AnyWindowClosingStopsTheTests)
+{
+    SettingsWorld w(true);
+    QWidget other;
+    other.show();
+    w.world.library.clear();
+    other.close();
+    EXPECT_EQ(w.calls({"StopTestMic", "StopTestSpeaker"}),
+              (std::vector<std::string>{"StopTestMic()", "StopTestSpeaker()"}));
+    EXPECT_EQ(w.calls({"SetAgcFlag"}), std::vector<std::string>{"SetAgcFlag(false)"});
+}
