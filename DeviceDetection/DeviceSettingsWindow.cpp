@@ -37,7 +37,7 @@ RoomState *room()
 
 DeviceSettingsWindow::DeviceSettingsWindow(const QString &nibName, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
-    , m_volume([](int kind) { return AudioDeviceMonitor::shared().volume(kind); })
+    , m_volume([](int kind) { return AudioDeviceMonitor::shared().volumeForSettings(kind); })
 {
     setObjectName(nibName);
     setAttribute(Qt::WA_QuitOnClose, false);

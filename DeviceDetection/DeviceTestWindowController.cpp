@@ -88,7 +88,8 @@ DeviceTestWindowController::Environment DeviceTestWindowController::machineEnvir
             return std::nullopt;
         return file.readAll();
     };
-    environment.volume = [](int kind) { return AudioDeviceMonitor::shared().volume(kind); };
+    environment.volume
+        = [](int kind) { return AudioDeviceMonitor::shared().volumeForSettings(kind); };
     return environment;
 }
 

@@ -254,6 +254,13 @@ float AudioDeviceMonitor::volume(int kind)
     return float(device->volume);
 }
 
+float AudioDeviceMonitor::volumeForSettings(int kind)
+{
+    if (!defaultDevice(kind))
+        return 1;
+    return volume(kind);
+}
+
 std::optional<AudioDeviceState> AudioDeviceMonitor::defaultDevice(int kind)
 {
     if ((kind != Input && kind != Output) || !ensureStarted())

@@ -56,6 +56,10 @@ public:
     // The current default device's volume, 0 … 1; 0 when there is no device, no server or the
     // device reports a volume outside that range.
     float volume(int kind);
+    // The volume a settings window starts from and hands to the classroom library: the default
+    // device's, or full volume when the sound system cannot be read (no server, no device), so
+    // that a machine without a mixer still hears its microphone at the level it delivers.
+    float volumeForSettings(int kind);
     // The current default device of the kind as the sound system reports it; nothing without a
     // device or a server.
     std::optional<AudioDeviceState> defaultDevice(int kind);

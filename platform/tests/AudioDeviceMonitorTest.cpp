@@ -129,3 +129,19 @@ TEST_F(AudioDeviceMonitorTest, WithoutASoundServerNothingIsWatchedOrPosted)
     settle();
     EXPECT_TRUE(posted.isEmpty());
 }
+
+TEST_F(AudioDeviceMonitorTest, SettingsStartFromTheDeviceVolumeOrFullWhenUnreadable)
+{
+    AudioDeviceMonitor &monitor = AudioDeviceMonitor::shared();
+    EXPECT_FLOAT_EQ(monitor.volumeForSettings(AudioDeviceMonitor::Input), 0.5f);
+    backend->defaults[1].volume = 0;
+    // A real silent device stays silent.
+    EXPECT_FLOAT_EQ(monitor.volumeForSettings(AudioDeviceMonitor::Output), 0.0f);
+
+    auto serverless = std::make_shared<ScriptedBackend>();
+    serverless->server = false;
+    monitor.setBackend(serverless);
+    EXPECT_FLOAT_EQ(monitor.volume(AudioDeviceMonitor::Input), 0.0f);
+    EXPECT_FLOAT_EQ(monitor.volumeForSettings(AudioDeviceMonitor::Input), 1.0f);
+    EXPECT_FLOAT_EQ(monitor.volumeForSettings(AudioDeviceMonitor::Output), 1.0f);
+}
