@@ -83,6 +83,9 @@ public:
     }
     ~ShowVideoSurface() override
     {
+        // The base class destroys the context after this object is gone: the watch on it must
+        // not run then.
+        disconnect(m_contextWatch);
         if (context()) {
             makeCurrent();
             releaseGL();
@@ -105,7 +108,8 @@ protected:
             qWarning() << "frame view: shader link failed:" << m_program->log();
         glGenTextures(1, &m_texture);
         m_textureSize = QSize();
-        connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] {
+        disconnect(m_contextWatch);
+        m_contextWatch = connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] {
             makeCurrent();
             releaseGL();
             doneCurrent();
@@ -195,6 +199,7 @@ private:
     }
 
     ShowVideoView *m_view;
+    QMetaObject::Connection m_contextWatch;
     std::unique_ptr<QOpenGLShaderProgram> m_program;
     GLuint m_texture = 0;
     QSize m_textureSize;

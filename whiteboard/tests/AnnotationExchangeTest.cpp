@@ -67,8 +67,10 @@ TEST_F(AnnotationExchangeTest, ATeachersStrokeReachesTheStudentAndHisEraserRemov
     EXPECT_EQ(drawn.identifier, mine.identifier);
     EXPECT_EQ(drawn.startPoint, QPointF(100, 100));
     EXPECT_EQ(drawn.endPoint, QPointF(150, 160));
+    // The eraser frees the models: keep the stroke's key.
+    const QString strokeKey = drawn.identifier;
     const NotePagePtr studentPage = student->info->defaultPage();
-    EXPECT_TRUE(studentPage->hasKey(drawn.identifier));
+    EXPECT_TRUE(studentPage->hasKey(strokeKey));
     const size_t libraryRecords = studentPage->page()->m_annos.size();
     EXPECT_GE(libraryRecords, 3u); // begin, add, end
 
@@ -78,6 +80,6 @@ TEST_F(AnnotationExchangeTest, ATeachersStrokeReachesTheStudentAndHisEraserRemov
     pump();
     EXPECT_TRUE(teacher->view.drawLayerModels().empty());
     EXPECT_TRUE(student->view.drawLayerModels().empty());
-    EXPECT_FALSE(studentPage->hasKey(drawn.identifier));
+    EXPECT_FALSE(studentPage->hasKey(strokeKey));
     EXPECT_TRUE(studentPage->page()->m_annos.empty());
 }
