@@ -42,7 +42,9 @@ DeviceSettingsWindow::DeviceSettingsWindow(const QString &nibName, QWidget *pare
     setObjectName(nibName);
     setAttribute(Qt::WA_QuitOnClose, false);
     setStyleSheet("DeviceSettingsWindow, QWidget#" + nibName
-                  + " { background: #383B42; } QLabel, QPushButton { color: white; }");
+                  + " { background: #383B42; } QLabel, QPushButton { color: white; }"
+                    " QPushButton { background: #2B2D33; border: 1px solid #4A4D55;"
+                    " padding: 3px 8px; }");
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 16, 20, 16);
 
