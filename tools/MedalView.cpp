@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <algorithm>
+
 MedalView::MedalView(QWidget *parent)
     : QWidget(parent)
 {
@@ -14,8 +16,11 @@ MedalView::MedalView(QWidget *parent)
     resize(200, 200);
     m_frameTimer = new QTimer(this);
     m_frameTimer->setInterval(FrameMilliseconds);
+    // The frame follows the time shown, so a late or skipped tick on a busy machine does not
+    // slow the medal down.
     connect(m_frameTimer, &QTimer::timeout, this, [this] {
-        if (++m_frame >= FrameCount - 1)
+        m_frame = int(std::min<qint64>(FrameCount - 1, m_shown.elapsed() / FrameMilliseconds));
+        if (m_frame >= FrameCount - 1)
             m_frameTimer->stop();
         update();
     });
@@ -30,6 +35,7 @@ void MedalView::setMedalViewProcess(const QString &name)
 {
     m_name = name;
     m_frame = 0;
+    m_shown.start();
     show();
     raise();
     m_frameTimer->start();

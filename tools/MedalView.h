@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
 
@@ -31,4 +32,5 @@ private:
     int m_frame = 0;
     QTimer *m_frameTimer = nullptr;
     QTimer *m_hideTimer = nullptr;
+    QElapsedTimer m_shown;
 };
