@@ -103,9 +103,10 @@ void ask(MediaType type, std::function<void(bool)> handler)
 
 // Waits for the first answer, then lets the main queue run a while longer so that a second
 // answer would show.
+// The system backend asks the machine on a worker thread: on a busy machine that takes a while.
 bool settled(const std::shared_ptr<Answers> &answers)
 {
-    const bool arrived = QTest::qWaitFor([&] { return answers->calls > 0; }, 2000);
+    const bool arrived = QTest::qWaitFor([&] { return answers->calls > 0; }, 10000);
     QTest::qWait(20);
     return arrived;
 }
