@@ -101,9 +101,9 @@ void ask(MediaType type, std::function<void(bool)> handler)
         PrivacyAuthorizer::authorMicphone(std::move(handler));
 }
 
-// Waits for the first answer, then lets the main queue run a while longer so that a second
-// answer would show.
-// The system backend asks the machine on a worker thread: on a busy machine that takes a while.
+// Waits for the first answer (the system backend asks the machine on a worker thread, which
+// takes a while on a busy machine), then lets the main queue run a while longer so that a
+// second answer would show.
 bool settled(const std::shared_ptr<Answers> &answers)
 {
     const bool arrived = QTest::qWaitFor([&] { return answers->calls > 0; }, 10000);
