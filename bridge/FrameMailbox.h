@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bridge/MainThreadWake.h"
+
 #include <QByteArray>
 
 #include <atomic>
@@ -9,9 +11,6 @@
 #include <memory>
 #include <mutex>
 #include <vector>
-
-class QObject;
-class QSocketNotifier;
 
 // One decoded video frame as the main thread hands it on. The bytes are the mailbox's: a receiver
 // that keeps them past its call keeps a copy (QByteArray shares it; the mailbox then writes the
@@ -66,18 +65,10 @@ private:
         bool fresh = false;
     };
 
-    void wake();
-    void onWake();
-
     Handler m_handler;
     std::mutex m_mutex;
     std::map<int64_t, Slot> m_slots;
-    std::atomic<bool> m_wakePending{false};
-    int m_wakeFd = -1;
-    // The main thread's side of the wake-up: the counter's notifier, or, should the counter be
-    // missing, an object to queue the wake-up to.
-    std::unique_ptr<QSocketNotifier> m_notifier;
-    std::unique_ptr<QObject> m_fallback;
     // Main thread: the frames of one hand-over (their storage is kept).
     std::vector<VideoFrame> m_handingOn;
+    MainThreadWake m_wake;
 };

@@ -2,35 +2,16 @@
 
 #include "stage/FrameRules.h"
 
-#include <QObject>
-#include <QSocketNotifier>
-
 #include <utility>
-
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 FrameSlots::FrameSlots(Handler handler)
     : m_handler(std::move(handler))
-    , m_wakeFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
+    , m_wake([this] { deliver(); })
 {
-    if (m_wakeFd >= 0) {
-        m_notifier = std::make_unique<QSocketNotifier>(m_wakeFd, QSocketNotifier::Read);
-        QObject::connect(
-            m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] { onWake(); });
-    } else {
-        // Without the counter each wake-up queues a call: it allocates, but frames still arrive.
-        m_fallback = std::make_unique<QObject>();
-    }
     m_handingOn.reserve(16);
 }
 
-FrameSlots::~FrameSlots()
-{
-    m_notifier.reset();
-    if (m_wakeFd >= 0)
-        ::close(m_wakeFd);
-}
+FrameSlots::~FrameSlots() = default;
 
 void FrameSlots::post(int64_t userId,
                       int32_t width,
@@ -56,31 +37,7 @@ void FrameSlots::post(int64_t userId,
     }
     // The replaced buffer goes back to the pool outside the lock.
     older.reset();
-    wake();
-}
-
-void FrameSlots::wake()
-{
-    if (m_wakePending.exchange(true))
-        return; // the main thread has yet to look, and will see this frame too
-    if (m_wakeFd >= 0) {
-        const uint64_t one = 1;
-        [[maybe_unused]] const ssize_t written = ::write(m_wakeFd, &one, sizeof one);
-        return;
-    }
-    QMetaObject::invokeMethod(
-        m_fallback.get(), [this] { onWake(); }, Qt::QueuedConnection);
-}
-
-void FrameSlots::onWake()
-{
-    if (m_wakeFd >= 0) {
-        uint64_t count = 0;
-        [[maybe_unused]] const ssize_t read = ::read(m_wakeFd, &count, sizeof count);
-    }
-    // Cleared before looking, so a frame posted from now on wakes the main thread again.
-    m_wakePending.store(false);
-    deliver();
+    m_wake.wake();
 }
 
 void FrameSlots::deliver()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bridge/MainThreadWake.h"
 #include "stage/FrameBufferPool.h"
 
 #include <atomic>
@@ -9,8 +10,6 @@
 #include <memory>
 #include <mutex>
 #include <vector>
-
-class QSocketNotifier;
 
 // One remote video frame on its way to the stage: the coordinator's one copy of the bytes, shared.
 struct StageFrame
@@ -64,17 +63,11 @@ private:
         StageFrame waiting;
         bool fresh = false;
     };
-    void wake();
-    void onWake();
-
     Handler m_handler;
     FrameBufferPool m_pool;
     std::mutex m_mutex;
     std::map<int64_t, Slot> m_slots;
-    std::atomic<bool> m_wakePending{false};
     std::atomic<int64_t> m_replaced{0};
-    int m_wakeFd = -1;
-    std::unique_ptr<QSocketNotifier> m_notifier;
-    std::unique_ptr<QObject> m_fallback;
     std::vector<StageFrame> m_handingOn; // main thread; its storage is kept
+    MainThreadWake m_wake;
 };
