@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -58,5 +59,5 @@ public:
 
 private:
     ScreenCapturePermission::Session m_session;
-    bool m_granted = false;
+    std::atomic<bool> m_granted = false;
 };

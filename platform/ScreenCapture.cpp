@@ -1,0 +1,51 @@
+#include "platform/ScreenCapture.h"
+
+#include "platform/ScreenCapturePermission.h"
+
+#include <mutex>
+
+namespace {
+
+std::mutex g_mutex;
+std::shared_ptr<ScreenCaptureSource> g_source;
+bool g_made = false;
+
+std::shared_ptr<ScreenCaptureSource> desktopSource()
+{
+    return nullptr;
+}
+
+} // namespace
+
+std::shared_ptr<ScreenCaptureSource> ScreenCapture::source()
+{
+    if (!ScreenCapturePermission::canRecordScreen())
+        return nullptr;
+    std::lock_guard lock(g_mutex);
+    if (!g_source && !g_made) {
+        g_made = true;
+        g_source = desktopSource();
+    }
+    return g_source;
+}
+
+void ScreenCapture::setSource(std::shared_ptr<ScreenCaptureSource> source)
+{
+    std::lock_guard lock(g_mutex);
+    g_made = source != nullptr;
+    g_source = std::move(source);
+}
+
+std::vector<CapturedWindow>
+ScreenCapture::shareableWindows(const std::vector<CapturedWindow> &windows, int64_t ownPid)
+{
+    std::vector<CapturedWindow> shareable;
+    for (const CapturedWindow &window : windows) {
+        if (ownPid != 0 && window.ownerPid == ownPid)
+            continue;
+        if (window.bounds.width() <= 10 || window.bounds.height() <= 10)
+            continue;
+        shareable.push_back(window);
+    }
+    return shareable;
+}
