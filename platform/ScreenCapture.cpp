@@ -1,6 +1,9 @@
 #include "platform/ScreenCapture.h"
 
 #include "platform/ScreenCapturePermission.h"
+#include "platform/ScreenCaptureX11.h"
+
+#include <QGuiApplication>
 
 #include <mutex>
 
@@ -12,7 +15,11 @@ bool g_made = false;
 
 std::shared_ptr<ScreenCaptureSource> desktopSource()
 {
-    return nullptr;
+    if (ScreenCapturePermission::sessionKind(QGuiApplication::platformName(),
+                                             qEnvironmentVariable("XDG_SESSION_TYPE"))
+        != ScreenCapturePermission::Session::X11)
+        return nullptr;
+    return ScreenCaptureX11::open();
 }
 
 } // namespace
