@@ -9,14 +9,21 @@ ScreenCaptureSynthetic::ScreenCaptureSynthetic(const QImage &desktop)
 void ScreenCaptureSynthetic::addWindow(const CapturedWindow &window, const QImage &picture)
 {
     std::lock_guard lock(m_mutex);
-    Window added{window, picture.convertToFormat(QImage::Format_ARGB32_Premultiplied), {}};
+    // Opaque pictures stay opaque, as an X server hands out windows without alpha.
+    Window added{window,
+                 picture.convertToFormat(picture.hasAlphaChannel()
+                                             ? QImage::Format_ARGB32_Premultiplied
+                                             : QImage::Format_RGB32),
+                 {}};
     added.info.bounds.setSize(picture.size());
     m_windows.insert(m_windows.begin(), std::move(added));
 }
 
 void ScreenCaptureSynthetic::addWindow(const CapturedWindow &window, const QColor &colour)
 {
-    QImage picture(window.bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage picture(window.bounds.size(),
+                   colour.alpha() == 255 ? QImage::Format_RGB32
+                                         : QImage::Format_ARGB32_Premultiplied);
     picture.fill(colour);
     addWindow(window, picture);
 }

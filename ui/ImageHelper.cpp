@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include <libyuv/convert_from_argb.h>
+
 qsizetype ImageHelper::bitmapByteCount(const QImage &image)
 {
     if (image.isNull())
@@ -18,20 +20,22 @@ ImageHelper::convertImageToBitmapRGB(const QImage &image, uint8_t *mapData, qsiz
     const qsizetype needed = bitmapByteCount(image);
     if (!mapData || needed <= 0 || capacity < needed)
         return nullptr;
-    const QImage pixels = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Both formats hold blue, green, red, alpha bytes in memory, the colours premultiplied (an
+    // opaque image trivially), so dropping the alpha byte gives the picture over black.
+    const QImage pixels = image.format() == QImage::Format_RGB32
+                                  || image.format() == QImage::Format_ARGB32_Premultiplied
+                              ? image
+                              : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (pixels.isNull())
         return nullptr;
-    const int width = pixels.width();
-    const int height = pixels.height();
-    uint8_t *out = mapData;
-    for (int y = height - 1; y >= 0; --y) {
-        const auto *row = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const QRgb pixel = row[x];
-            *out++ = uint8_t(qBlue(pixel));
-            *out++ = uint8_t(qGreen(pixel));
-            *out++ = uint8_t(qRed(pixel));
-        }
-    }
+    // A negative height reads the rows from the bottom up.
+    if (libyuv::ARGBToRGB24(pixels.constBits(),
+                            int(pixels.bytesPerLine()),
+                            mapData,
+                            pixels.width() * 3,
+                            pixels.width(),
+                            -pixels.height())
+        != 0)
+        return nullptr;
     return mapData;
 }

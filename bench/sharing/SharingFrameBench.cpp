@@ -1,0 +1,122 @@
+// One 1920 × 1080 desktop frame as the classroom library pulls it: the grab of everything below the
+// sharer's tool window from the scripted screen, the cursor drawn over it, the cut to multiples of
+// 16 and the blue, green, red rows from the bottom up. Against the least any such path does: one
+// memcpy of the grab and libyuv's ARGB to RGB24 conversion. "ratio" is the path's time over the
+// baseline's (goal: 2.0 or below), from the fastest of many alternating runs of each, since the
+// machine may be shared with other work.
+#include "platform/ScreenCapturePermission.h"
+#include "platform/ScreenCaptureSynthetic.h"
+#include "sharing/AsFrameSupply.h"
+
+#include <QApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <libyuv/convert_from_argb.h>
+
+namespace {
+
+constexpr int Width = 1920;
+constexpr int Height = 1080;
+constexpr uint32_t ToolWindow = 2;
+
+class Allowed : public ScreenCaptureBackend
+{
+public:
+    bool canRecordScreen() override { return true; }
+    void requestPermission(std::function<void(bool)> done) override { done(true); }
+};
+
+QImage desktopPicture()
+{
+    QImage desktop(Width, Height, QImage::Format_RGB32);
+    for (int y = 0; y < Height; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(desktop.scanLine(y));
+        for (int x = 0; x < Width; ++x)
+            line[x] = qRgb(x & 0xff, y & 0xff, (x ^ y) & 0xff);
+    }
+    return desktop;
+}
+
+template<typename F>
+double secondsPerRun(F &&run, int runs)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < runs; ++i)
+        run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / runs;
+}
+
+void DesktopFrame(benchmark::State &state)
+{
+    ScreenCapturePermission::setBackend(std::make_shared<Allowed>());
+    auto screen = std::make_shared<ScreenCaptureSynthetic>(desktopPicture());
+    screen->addWindow({1, "editor", "editor", 10, {200, 150, 900, 600}}, QColor(40, 80, 120));
+    screen->addWindow({ToolWindow, "", "me", 1, {0, 0, Width, Height}}, QColor(0, 0, 0, 0));
+    QImage arrow(16, 24, QImage::Format_ARGB32_Premultiplied);
+    arrow.fill(Qt::white);
+    screen->setCursor({arrow, QPoint(1, 1)});
+    screen->setPointer(QPoint(700, 500));
+    ScreenCapture::setSource(screen);
+
+    AsFrameSupply supply;
+    supply.setChoice({ToolWindow, {0, 0, Width, Height}, false, "Desktop", false, {}});
+    std::string data;
+    int32_t width = 0;
+    int32_t height = 0;
+    auto path = [&] {
+        if (!supply.OnAsCaptureData(data, &width, &height, nullptr))
+            std::abort();
+        benchmark::DoNotOptimize(data.data());
+    };
+
+    const QImage grab = desktopPicture();
+    std::vector<uint8_t> copy(size_t(grab.sizeInBytes()));
+    std::vector<uint8_t> bgr(size_t(Width) * Height * 3);
+    auto baseline = [&] {
+        std::memcpy(copy.data(), grab.constBits(), copy.size());
+        libyuv::ARGBToRGB24(copy.data(), Width * 4, bgr.data(), Width * 3, Width, -Height);
+        benchmark::DoNotOptimize(bgr.data());
+    };
+
+    path();
+    baseline();
+    double pathSeconds = 1e9;
+    double baselineSeconds = 1e9;
+    double pathTotal = 0;
+    double baselineTotal = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 5; ++i) {
+            const double pathRun = secondsPerRun(path, 1);
+            const double baselineRun = secondsPerRun(baseline, 1);
+            pathSeconds = std::min(pathSeconds, pathRun);
+            baselineSeconds = std::min(baselineSeconds, baselineRun);
+            pathTotal += pathRun;
+            baselineTotal += baselineRun;
+        }
+    }
+    state.counters["ratio"] = pathSeconds / baselineSeconds;
+    // The same over the mean times, which a busy machine inflates.
+    state.counters["mean_ratio"] = pathTotal / baselineTotal;
+    state.counters["frame_ms"] = pathSeconds * 1000;
+    state.counters["baseline_ms"] = baselineSeconds * 1000;
+    ScreenCapture::setSource(nullptr);
+    ScreenCapturePermission::setBackend(nullptr);
+}
+BENCHMARK(DesktopFrame)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
