@@ -46,6 +46,8 @@ public:
     virtual QSize screenSize() = 0;
     // The application windows on screen, normal windows and dialogs, front to back.
     virtual std::vector<CapturedWindow> windowList() = 0;
+    // Where the window is, while it is on screen.
+    virtual std::optional<QRect> windowBounds(uint32_t window) = 0;
     // The window's own picture, the parts hidden by other windows or beyond the screen included.
     virtual QImage windowImage(uint32_t window) = 0;
     // What the screen shows in the rectangle; parts beyond the screen are black.

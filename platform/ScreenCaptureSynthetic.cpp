@@ -75,6 +75,13 @@ std::vector<CapturedWindow> ScreenCaptureSynthetic::windowList()
     return list;
 }
 
+std::optional<QRect> ScreenCaptureSynthetic::windowBounds(uint32_t window)
+{
+    std::lock_guard lock(m_mutex);
+    const Window *found = find(window);
+    return found ? std::optional<QRect>(found->info.bounds) : std::nullopt;
+}
+
 QImage ScreenCaptureSynthetic::windowImage(uint32_t window)
 {
     std::lock_guard lock(m_mutex);

@@ -26,6 +26,7 @@ public:
 
     QSize screenSize() override;
     std::vector<CapturedWindow> windowList() override;
+    std::optional<QRect> windowBounds(uint32_t window) override;
     QImage windowImage(uint32_t window) override;
     QImage rectImage(const QRect &rect) override;
     QImage imageBelowWindow(uint32_t window, const QRect &rect) override;

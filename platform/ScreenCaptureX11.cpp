@@ -261,7 +261,10 @@ struct ScreenCaptureX11::Private
         if (rootDepth != 24 && rootDepth != 32)
             return {};
         const size_t size = size_t(rect.width()) * size_t(rect.height()) * 4;
-        if (shm && reserveShm(size)) {
+        // Shared memory fails for a server on another machine: then it is not tried again.
+        if (shm && !reserveShm(size))
+            shm = false;
+        if (shm) {
             auto r = owned(xcb_shm_get_image_reply(c,
                                                    xcb_shm_get_image(c,
                                                                      root,
@@ -411,6 +414,16 @@ std::vector<CapturedWindow> ScreenCaptureX11::windowList()
         list.push_back(entry);
     }
     return list;
+}
+
+std::optional<QRect> ScreenCaptureX11::windowBounds(uint32_t window)
+{
+    std::lock_guard lock(m_mutex);
+    const xcb_window_t top = d->topLevel(window);
+    QRect bounds;
+    if (!top || !d->viewable(top) || !d->viewable(window) || !d->geometry(window, bounds))
+        return std::nullopt;
+    return bounds;
 }
 
 QImage ScreenCaptureX11::windowImage(uint32_t window)

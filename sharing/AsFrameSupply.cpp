@@ -37,10 +37,7 @@ void AsFrameSupply::setConverter(Converter converter)
 bool AsFrameSupply::grab(ScreenCaptureSource &source, const AsShareChoice &choice, Grab &out)
 {
     if (choice.asWindow) {
-        QRect bounds;
-        for (const CapturedWindow &window : source.windowList())
-            if (window.number == choice.windowId)
-                bounds = window.bounds;
+        const QRect bounds = source.windowBounds(choice.windowId).value_or(QRect());
         if (bounds.isEmpty())
             return false;
         out.picture = source.windowImage(choice.windowId);

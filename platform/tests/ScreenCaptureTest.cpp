@@ -99,6 +99,7 @@ TEST(ScreenCaptureTest, SyntheticScreenStacksWindowsAndComposesBelowOne)
     // Beyond the screen is black; a window that is gone has no picture and nothing below it.
     EXPECT_EQ(screen.rectImage({190, 90, 20, 20}).pixel(15, 15), qRgb(0, 0, 0));
     screen.removeWindow(2);
+    EXPECT_EQ(screen.windowBounds(2), std::nullopt);
     EXPECT_TRUE(screen.windowImage(2).isNull());
     EXPECT_TRUE(screen.imageBelowWindow(2, {0, 0, 10, 10}).isNull());
 }

@@ -209,6 +209,8 @@ TEST_F(ScreenCaptureX11Test, ListsNormalWindowsAndDialogsFrontToBack)
     EXPECT_EQ(listed[1].ownerName, QString("Red"));
     EXPECT_EQ(listed[1].ownerPid, 4242);
     EXPECT_EQ(listed[1].bounds, QRect(100, 100, 300, 200));
+    EXPECT_EQ(source->windowBounds(red), QRect(100, 100, 300, 200));
+    EXPECT_EQ(source->windowBounds(hidden), std::nullopt);
 }
 
 TEST_F(ScreenCaptureX11Test, WindowPictureHoldsItsHiddenParts)
@@ -246,6 +248,7 @@ TEST_F(ScreenCaptureX11Test, AWindowGoneGivesNothing)
 {
     xcb_destroy_window(client->c, red);
     client->sync();
+    EXPECT_EQ(source->windowBounds(red), std::nullopt);
     EXPECT_TRUE(source->windowImage(red).isNull());
     EXPECT_TRUE(source->imageBelowWindow(red, {0, 0, 100, 100}).isNull());
     EXPECT_TRUE(source->applicationIcon(red).isNull());
