@@ -18,6 +18,7 @@ inline constexpr const char *GetMadelNotify = "GetMadelNotify";
 inline constexpr const char *GetPraiseNotify = "GetPraiseNotify";
 inline constexpr const char *DelMadelNotify = "DelMadelNotify";
 inline constexpr const char *GetMedalList = "GetMedalList";
+inline constexpr const char *GetCurrentPraiseNumber = "GetCurrentPraiseNumber";
 inline constexpr const char *GetCurrentThumsView = "GetCurrentThumsView";
 
 } // namespace NotificationNames

@@ -1,13 +1,137 @@
 #include "stage/ChangeAskerUserWindow.h"
 
-#include "ui/TipWindowStyle.h"
+#include "bridge/RoomManager.h"
+#include "platform/ImageCatalogue.h"
+#include "platform/Localized.h"
+#include "roomstate/RoomState.h"
+#include "stage/DocUploadTipsWindow.h"
+#include "stage/SeatChanges.h"
+#include "tools/LotteryEmptyWindowController.h"
+#include "ui/DataConver.h"
+#include "ui/PictureButton.h"
 #include "ui/TitleBar.h"
+#include "ui/Toast.h"
 
-#include <QVBoxLayout>
+namespace {
 
-ChangeAskerUserWindow::ChangeAskerUserWindow(const QString &windowNibName, QWidget *parent)
+constexpr int WindowWidth = 320;
+constexpr int RowTop = 76;
+constexpr int RowHeight = 28;
+constexpr int RadioSide = 18;
+
+std::optional<SeatChanges::Person> personOf(const UserInfo *user)
+{
+    if (!user)
+        return std::nullopt;
+    return SeatChanges::Person{user->m_userId,
+                               QString::fromStdString(user->m_name),
+                               isTeacherSide(user->m_role),
+                               (user->m_status & UserStatus::AnnotationRight) != 0};
+}
+
+} // namespace
+
+ChangeAskerUserWindow::ChangeAskerUserWindow(const QString &windowNibName,
+                                             QWidget *parent,
+                                             RoomManager *facade,
+                                             const RoomState *state)
     : WindowController(windowNibName, parent)
+    , m_facade(facade)
+    , m_state(state)
 {}
+
+RoomManager &ChangeAskerUserWindow::facade() const
+{
+    return m_facade ? *m_facade : *RoomManager::shareRoomManager();
+}
+
+const RoomState *ChangeAskerUserWindow::state() const
+{
+    return m_state ? m_state : RoomState::shareRoomState();
+}
+
+void ChangeAskerUserWindow::setOperationHost(TileOperationHost *host)
+{
+    m_host = host;
+    if (m_docUploadTipsWindow)
+        m_docUploadTipsWindow->setOperationHost(host);
+}
+
+void ChangeAskerUserWindow::loadWindow()
+{
+    resize(WindowWidth, RowTop + RowCount * RowHeight + 70);
+    m_changeUserLabel = new QLabel(this);
+    m_changeUserLabel->setObjectName("changeUserLabel");
+    m_changeUserLabel->setTextFormat(Qt::PlainText);
+    m_changeUserLabel->setGeometry(24, 40, WindowWidth - 48, 24);
+    QPalette palette = m_changeUserLabel->palette();
+    palette.setColor(QPalette::WindowText, QColor(242, 242, 242));
+    m_changeUserLabel->setPalette(palette);
+    for (int i = 0; i < RowCount; ++i) {
+        const int y = RowTop + i * RowHeight;
+        auto *radio = new PictureButton(this);
+        radio->setTag(100 + i);
+        radio->setGeometry(24, y + (RowHeight - RadioSide) / 2, RadioSide, RadioSide);
+        radio->setFocusPolicy(Qt::NoFocus);
+        connect(radio, &QAbstractButton::clicked, this, [this, i] { selectAskerUser(i); });
+        auto *label = new QLabel(this);
+        label->setTextFormat(Qt::PlainText);
+        label->setPalette(palette);
+        label->setGeometry(52, y, WindowWidth - 110, RowHeight);
+        m_radioButtons.append(radio);
+        m_rowLabels.append(label);
+    }
+    m_presentorImage = new QLabel(this);
+    m_presentorImage->setObjectName("presentorImage");
+    m_presentorImage->setPixmap(ImageCatalogue::imageNamed("演示权1", QSize(18, 18)));
+    m_presentorImage->setGeometry(WindowWidth - 50, RowTop + (RowHeight - 18) / 2, 18, 18);
+    m_presentorImage->hide();
+
+    const int buttonY = height() - 50;
+    m_sureButton = new CustomButton(this);
+    m_sureButton->setObjectName("sureButton");
+    m_sureButton->setGeometry(WindowWidth / 2 - 96 - 12, buttonY, 96, 30);
+    m_sureButton->setTextString(Localized::string("确定"));
+    connect(m_sureButton, &QAbstractButton::clicked, this, [this] { changeAskerSure(); });
+    m_cancelButton = new CustomButton(this);
+    m_cancelButton->setObjectName("cancelButton");
+    m_cancelButton->setGeometry(WindowWidth / 2 + 12, buttonY, 96, 30);
+    m_cancelButton->setTextString(Localized::string("取消"));
+    m_cancelButton->setBackgroundColor(DataConver::getColor("4F5466"));
+    m_cancelButton->setTextColor(Qt::white, Qt::AlignHCenter);
+    connect(m_cancelButton, &QAbstractButton::clicked, this, [this] { clickCancel(); });
+}
+
+void ChangeAskerUserWindow::windowDidLoad()
+{
+    TitleBar::resetTitleBarWithTitle(this, QStringLiteral("提示"));
+    m_sureButton->setBorderWidth(0);
+    m_sureButton->setBackgroundColor(DataConver::getColor("2F9AFF"));
+    m_sureButton->setTextColor(Qt::white, Qt::AlignHCenter);
+    m_sureButton->setFocusPolicy(Qt::NoFocus);
+    for (int i = 0; i < RowCount; ++i) {
+        setRadioImage(i, "单选1");
+        m_radioButtons[i]->hide();
+    }
+    // Loaded by the first refresh: the dialog comes to the front when it is shown.
+    hide();
+}
+
+QString ChangeAskerUserWindow::radioImage(int row) const
+{
+    PictureButton *radio = m_radioButtons.value(row);
+    return radio ? radio->property("imageName").toString() : QString();
+}
+
+void ChangeAskerUserWindow::setRadioImage(int row, const char *name)
+{
+    PictureButton *radio = m_radioButtons.value(row);
+    if (!radio)
+        return;
+    radio->setProperty("imageName", QString::fromUtf8(name));
+    radio->setImage(
+        ImageCatalogue::imageNamed(QString::fromUtf8(name), QSize(RadioSide, RadioSide)));
+}
 
 void ChangeAskerUserWindow::setChangeUser(const UserInfo *user)
 {
@@ -15,35 +139,119 @@ void ChangeAskerUserWindow::setChangeUser(const UserInfo *user)
         m_changeUser = *user;
     else
         m_changeUser.reset();
-    showContent();
+}
+
+void ChangeAskerUserWindow::refreshUserListArray()
+{
+    const RoomState *room = state();
+    m_userListArray = SeatChanges::replacementRows(room ? room->rostrumIdStr() : QString(),
+                                                   room ? room->oneKeyAskIdStr() : QString(),
+                                                   facade().RoomGetPresentor());
+    showRows();
 }
 
 void ChangeAskerUserWindow::refreshUserListArray(const QStringList &seatedEntries)
 {
-    m_userListArray = seatedEntries;
-    showContent();
+    m_userListArray = SeatChanges::replacementRows(
+        seatedEntries.join(','), QString(), facade().RoomGetPresentor());
+    showRows();
 }
 
-void ChangeAskerUserWindow::loadWindow()
+void ChangeAskerUserWindow::showRows()
 {
-    resize(TipWindowStyle::WindowSize);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 20);
-    m_textLabel = TipWindowStyle::makeTextLabel(this);
-    layout->addWidget(m_textLabel, 1);
+    loadWindowIfNeeded();
+    if (m_changeUser)
+        m_changeUserLabel->setText(QString::fromStdString(m_changeUser->m_name));
+    m_presentorImage->setVisible(facade().RoomGetPresentor() != 0);
+    for (int i = 0; i < RowCount; ++i) {
+        if (i < m_userListArray.size()) {
+            const QString &entry = m_userListArray[i];
+            const UserInfo *user = facade().getUserFromId(entry.toLongLong());
+            m_rowLabels[i]->setText(user ? QString::fromStdString(user->m_name) : entry);
+            m_radioButtons[i]->show();
+        } else {
+            m_rowLabels[i]->clear();
+            m_radioButtons[i]->hide();
+        }
+    }
 }
 
-void ChangeAskerUserWindow::windowDidLoad()
+void ChangeAskerUserWindow::selectAskerUser(int row)
 {
-    TitleBar::resetTitleBarWithTitle(this, QStringLiteral("提示"));
-    showContent();
-}
-
-void ChangeAskerUserWindow::showContent()
-{
-    if (!m_textLabel)
+    if (row < 0 || row >= RowCount)
         return;
-    // Names are outside text: the label shows them as plain text.
-    const QString name = m_changeUser ? QString::fromStdString(m_changeUser->m_name) : QString();
-    m_textLabel->setText(name + "\n" + m_userListArray.join(","));
+    loadWindowIfNeeded();
+    for (int i = 0; i < m_userListArray.size() && i < RowCount; ++i)
+        setRadioImage(i, "单选1");
+    setRadioImage(row, "单选4");
+    m_selectTag = row;
+}
+
+void ChangeAskerUserWindow::changeAskerSure()
+{
+    loadWindowIfNeeded();
+    const int64_t presenter = facade().RoomGetPresentor();
+    const RoomState *room = state();
+    const bool inList = m_selectTag >= 0 && m_selectTag < m_userListArray.size();
+    const UserInfo *selected
+        = inList ? facade().getUserFromId(m_userListArray[int(m_selectTag)].toLongLong()) : nullptr;
+    const SeatChanges::Confirmation choice
+        = SeatChanges::confirmReplacement(m_userListArray,
+                                          m_selectTag,
+                                          personOf(selected),
+                                          personOf(m_changeUser ? &*m_changeUser : nullptr),
+                                          presenter,
+                                          room ? room->rostrumIdStr() : QString());
+    switch (choice.kind) {
+    case SeatChanges::Confirmation::Close:
+        hide();
+        return;
+    case SeatChanges::Confirmation::WarnLastTeacher:
+        if (m_warnInfoWindow) {
+            m_warnInfoWindow->close();
+            m_warnInfoWindow->deleteLater();
+        }
+        m_warnInfoWindow = new LotteryEmptyWindowController(
+            "LotteryEmptyWindowController", Localized::string(choice.text), this);
+        m_warnInfoWindow->loadWindowIfNeeded();
+        return;
+    case SeatChanges::Confirmation::Toast:
+        showToastWindow(Localized::string(choice.text));
+        break;
+    case SeatChanges::Confirmation::Ask: {
+        if (!m_docUploadTipsWindow) {
+            m_docUploadTipsWindow
+                = new DocUploadTipsWindow("DocUploadTipsWindow", this, m_facade, m_state);
+            m_docUploadTipsWindow->setOperationHost(m_host);
+        }
+        DocUploadTipsWindow *tips = m_docUploadTipsWindow;
+        tips->setViewWithIsUploading(choice.tipsType, choice.text);
+        if (choice.tipsType == "askOffChange") {
+            tips->setUserId(m_changeUser->m_userId);
+            tips->setSelectUserId(choice.selectUserId);
+        } else {
+            tips->setUser(m_changeUser ? &*m_changeUser : nullptr);
+            tips->setSelectUser(selected);
+        }
+        tips->showWindow();
+        break;
+    }
+    }
+    resetAndClose();
+}
+
+void ChangeAskerUserWindow::resetAndClose()
+{
+    for (int i = 0; i < m_userListArray.size() && i < RowCount; ++i) {
+        setRadioImage(i, "单选1");
+        m_rowLabels[i]->clear();
+    }
+    m_selectTag = -1;
+    m_userListArray.clear();
+    hide();
+}
+
+void ChangeAskerUserWindow::showToastWindow(const QString &text)
+{
+    Toast::shared()->showText(text, this);
 }

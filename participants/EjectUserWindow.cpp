@@ -1,0 +1,111 @@
+#include "participants/EjectUserWindow.h"
+
+#include "bridge/RoomManager.h"
+#include "platform/Localized.h"
+#include "ui/TipWindowStyle.h"
+#include "ui/TitleBar.h"
+
+#include <QCloseEvent>
+
+namespace {
+
+constexpr int ButtonGap = 20;
+constexpr int ButtonBottom = 20;
+
+} // namespace
+
+EjectUserWindow::EjectUserWindow(const QString &windowNibName, QWidget *parent, RoomManager *facade)
+    : WindowController(windowNibName, parent)
+    , m_facade(facade)
+{}
+
+RoomManager &EjectUserWindow::facade() const
+{
+    return m_facade ? *m_facade : *RoomManager::shareRoomManager();
+}
+
+void EjectUserWindow::loadWindow()
+{
+    resize(TipWindowStyle::WindowSize);
+    m_tipsTF = TipWindowStyle::makeTextLabel(this);
+    m_tipsTF->setObjectName("tipsTF");
+    m_tipsTF->setGeometry(24, 40, width() - 48, 50);
+    const QSize button = TipWindowStyle::ButtonSize;
+    const int y = height() - ButtonBottom - button.height();
+    m_configureBtn = new CustomButton(this);
+    m_configureBtn->setObjectName("configureBtn");
+    m_configureBtn->setGeometry(0, y, button.width(), button.height());
+    m_configureBtn->setTextString(Localized::string("确定"));
+    connect(m_configureBtn, &QAbstractButton::clicked, this, [this] { clickEjectUserButton(); });
+    m_cancleBtn = new CustomButton(this);
+    m_cancleBtn->setObjectName("cancleBtn");
+    m_cancleBtn->setGeometry(0, y, button.width(), button.height());
+    m_cancleBtn->setTextString(Localized::string("取消"));
+    connect(m_cancleBtn, &QAbstractButton::clicked, this, [this] { clickCancleButton(); });
+}
+
+void EjectUserWindow::windowDidLoad()
+{
+    TitleBar::resetTitleBarWithTitle(this, Localized::string("提示"));
+    TipWindowStyle::styleConfirmButton(m_configureBtn);
+    m_cancleBtn->setTextColor(Qt::white, Qt::AlignHCenter);
+}
+
+void EjectUserWindow::getTipTypeAbouTips(int64_t type)
+{
+    loadWindowIfNeeded();
+    m_tipType = type;
+    m_cancleBtn->show();
+    const int w = width();
+    m_configureBtn->move(w / 2 - m_configureBtn->width() - ButtonGap, m_configureBtn->y());
+    m_cancleBtn->move(w / 2 + ButtonGap, m_cancleBtn->y());
+    switch (type) {
+    case 5:
+        m_tipsTF->setText(QStringLiteral("确定要授予演示权吗？授予后演示权限将自动转移"));
+        break;
+    case 6:
+        m_tipsTF->setText(QStringLiteral("确定要抢夺其他用户的演示权吗？"));
+        break;
+    case 7:
+        m_tipsTF->setText(QStringLiteral("您已下席，演示权已自动丢失"));
+        m_cancleBtn->hide();
+        m_configureBtn->move((w - m_configureBtn->width()) / 2, m_configureBtn->y());
+        break;
+    default:
+        // Another type keeps the question it had and confirms to nothing.
+        break;
+    }
+}
+
+void EjectUserWindow::clickEjectUserButton()
+{
+    switch (m_tipType) {
+    case 5: {
+        const int64_t previous = facade().RoomGetPresentor();
+        facade().RoomSetPresentor(m_userId);
+        emit presenterChanged(m_userId);
+        const UserInfo *me = facade().getMyUserInfo();
+        const UserInfo *user = facade().getUserFromId(m_userId);
+        if (me && previous == me->m_userId && previous != 0 && user) {
+            const QString name = QString::fromStdString(user->m_name);
+            emit showTipsView(isTeacherSide(user->m_role)
+                                  ? QStringLiteral("演示权已移交给%1(老师)").arg(name)
+                                  : QStringLiteral("演示权已移交给%1").arg(name));
+        }
+        break;
+    }
+    case 6:
+        facade().RoomSetPresentor(m_userId);
+        emit presenterChanged(m_userId);
+        break;
+    default:
+        break;
+    }
+    hide();
+}
+
+void EjectUserWindow::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+    hide();
+}
