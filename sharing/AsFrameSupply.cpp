@@ -49,15 +49,11 @@ bool AsFrameSupply::grab(ScreenCaptureSource &source, const AsShareChoice &choic
             out.annotationCut = bounds;
             return true;
         }
-        // A picture larger than the window has an even margin around it. Only the part of the
-        // window on the screen is shared, and the annotations over that part.
-        const QPoint margin((out.picture.width() - bounds.width()) / 2,
-                            (out.picture.height() - bounds.height()) / 2);
+        // Only the part of the window on the screen is shared, and the annotations over it.
         const QRect onScreen = bounds.intersected(QRect(QPoint(0, 0), source.screenSize()));
         if (onScreen.isEmpty())
             return false;
-        out.visible
-            = onScreen.translated(margin - bounds.topLeft()).intersected(out.picture.rect());
+        out.visible = onScreen.translated(-bounds.topLeft()).intersected(out.picture.rect());
         out.origin = onScreen.topLeft();
         out.annotationCut = onScreen;
         return !out.visible.isEmpty();
