@@ -27,6 +27,8 @@
 #include "sharing/AsView.h"
 #include "stage/ChangeAskerUserWindow.h"
 #include "stage/StageController.h"
+#include "stage/StageDevices.h"
+#include "stage/StageHost.h"
 #include "stage/StageView.h"
 #include "stage/StageWallView.h"
 #include "stage/VideoOperationView.h"
@@ -90,8 +92,11 @@ RoomViewController::RoomViewController(const QString &nibName, QWidget *parent)
     // The tile menu hides when the pointer leaves it.
     m_videoOperaView->installEventFilter(this);
 
-    m_stageController = std::make_shared<StageController>();
+    m_stageController = std::make_shared<StageController>(makeStageDevices());
     m_stageController->setUserStageDelegate(this);
+    m_stageController->setRoleLookup(&RoomViewController::frameRole);
+    m_stageHost = makeStageHost(this);
+    StageHost::setCurrent(m_stageHost.get());
 
     // The state starts with resolution and class length index 1 and the first devices; the user
     // defaults then give the class and device settings.
@@ -126,6 +131,8 @@ RoomViewController::RoomViewController(const QString &nibName, QWidget *parent)
 RoomViewController::~RoomViewController()
 {
     m_stageController->setUserStageDelegate(nullptr);
+    if (&StageHost::current() == m_stageHost.get())
+        StageHost::setCurrent(nullptr);
     if (g_sharedRoom == this)
         g_sharedRoom = nullptr;
     if (m_postService->postLogDelegate() == this)
@@ -379,6 +386,7 @@ void RoomViewController::giveMyUserToViews()
     if (bar)
         bar->setMyUser(m_myUser);
     m_stageController->setMyUserId(m_myUserId);
+    m_stageController->setCameraIndex(cameraIndex());
     if (m_titleView)
         m_titleView->setMyUserInfo(m_myUserId);
     m_asView->setMyUserId(m_myUserId);

@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 class AllSeatsRemindWindowController;
 class AsView;
@@ -45,6 +46,8 @@ class QTimer;
 class ReceiverRegistration;
 class RoomManager;
 class StageController;
+class StageHost;
+class StageDevices;
 class StageView;
 class StageWallView;
 class StudentClassReport;
@@ -188,6 +191,34 @@ public:
     bool stageHasTile(int64_t userId, bool rostrum) const override;
     bool rememberedMicOpen() const override;
     bool rememberedCameraOpen() const override;
+    // --- the stage side: seat entries, the tile menu and the floating window
+    // (RoomViewControllerStage.cpp), audio tips, levels and frame routing
+    // (RoomViewControllerMedia.cpp) ------------------------------------------------------------
+    void userGoOnRostrum(int64_t userId) override;
+    void userGoOnAkser(int64_t userId) override;
+    void userGoOffRostrum(int64_t userId) override;
+    void userGoOffAkser(int64_t userId) override;
+    void userAudioMicOpened(int32_t kind) override;
+    void userAudioMicClosed() override;
+    void userAudioSpeakerLevel(uint16_t level, int64_t userId) override;
+    void OnVideoData4Render(const StageFrame &frame) override;
+    // The role bits of a frame's user as the frame arrives (library threads); no value for a user
+    // the class does not know. The media stream is nobody's and goes on with role 0.
+    static std::optional<int32_t> frameRole(int64_t userId);
+    // Opens the tile menu for a user over a tile frame in the window's content coordinates (Qt's
+    // top-left origin); nothing for user 0.
+    void showViewOperaView(int64_t userId, const QRectF &frame);
+    void updateRoomViewOperationViewFrame(int64_t userId, const QRectF &frame);
+    void hiddenVideoOperationView();
+    // Opens the floating video window for a user, with that user's frame view.
+    void showViewPrewviewWindow(int64_t userId);
+    // The floating window's frame view goes back to the user's tile, which shows again.
+    void giveFloatingVideoBack(int64_t userId);
+    // Shows the notice that leaving the teacher seat gave up my presenter right.
+    void setPresenterSeatNoticeHandler(std::function<void(int64_t userId)> handler)
+    {
+        m_presenterSeatNoticeHandler = std::move(handler);
+    }
     void OnRoomPresentorChanged(int64_t userId) override;
     void OnRoomNeedSetPresentor() override;
     void resetPresentorEndAsBroswer(int64_t unused);
@@ -684,6 +715,12 @@ private:
     QPointer<QPropertyAnimation> m_promptSlide;
     QPointer<QPropertyAnimation> m_barSlide;
     std::function<void()> m_resetWindowFrameHandler;
+    // The stage's questions to the room, answered by this controller.
+    static std::unique_ptr<StageHost> makeStageHost(RoomViewController *room);
+    // My microphone, camera and camera capture as the seat coordinator drives them.
+    static std::unique_ptr<StageDevices> makeStageDevices();
+    std::function<void(int64_t)> m_presenterSeatNoticeHandler;
+    std::unique_ptr<StageHost> m_stageHost;
 
     // Layout and pointer state
     bool m_isHiddenTabbar = false;

@@ -553,8 +553,10 @@ void RoomViewController::updateOfflineViewFrame()
 
 // --- pointer over the hand-raise area ----------------------------------------------------------------
 
-void RoomViewController::hiddenVideoPreViewWindow(int64_t /*userId*/)
+void RoomViewController::hiddenVideoPreViewWindow(int64_t userId)
 {
+    if (m_videoPrewviewWindow)
+        giveFloatingVideoBack(userId);
     if (m_videoOperaView)
         m_videoOperaView->hide();
     if (!m_videoPrewviewWindow)

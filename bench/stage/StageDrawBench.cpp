@@ -1,0 +1,118 @@
+// The stage's drawing under load, as a class shows it: nine tiles receiving 640 × 360 frames at
+// 15 frames a second and one enlarged view receiving 1920 × 1080 frames at 10 a second, each from
+// its own thread as the library delivers them, drawn by the frame views in one window for a while
+// (20 s; ORV_BENCH_SECONDS changes it). "cpu_over_wall" is the process's CPU time over the wall
+// time (goal: below 0.25 with Mesa's software OpenGL under Xvfb). Needs a display: run it by
+// hand, e.g. under xvfb-run.
+#include "stage/ShowVideoView.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QTimer>
+#include <QWidget>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+namespace {
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// A source of frames for one view: a moving grey ramp at a fixed rate, on its own thread. The
+// frames are made beforehand, so that the figure is the stage's cost, not the source's.
+struct Source
+{
+    ShowVideoView *view;
+    int width;
+    int height;
+    int fps;
+    std::atomic<bool> *running;
+
+    void operator()() const
+    {
+        std::vector<std::vector<uint8_t>> frames(8);
+        for (std::size_t f = 0; f < frames.size(); ++f) {
+            frames[f].resize(std::size_t(width) * height * 2);
+            for (std::size_t i = 0; i < frames[f].size(); i += 2) {
+                frames[f][i] = uint8_t(i / 2 + f * 16); // Y
+                frames[f][i + 1] = 128;                 // Cb / Cr
+            }
+        }
+        const auto period = std::chrono::microseconds(1000000 / fps);
+        auto next = std::chrono::steady_clock::now();
+        for (std::size_t tick = 0; running->load(); ++tick) {
+            const std::vector<uint8_t> &frame = frames[tick % frames.size()];
+            view->updateView(frame.data(), int32_t(frame.size()), QRectF(0, 0, width, height));
+            next += period;
+            std::this_thread::sleep_until(next);
+        }
+    }
+};
+
+void StageDrawing(benchmark::State &state)
+{
+    const char *asked = std::getenv("ORV_BENCH_SECONDS");
+    const int seconds = asked ? std::max(1, std::atoi(asked)) : 20;
+
+    QWidget window;
+    window.resize(1600, 900);
+    auto *grid = new QGridLayout(&window);
+    grid->setSpacing(2);
+    std::vector<ShowVideoView *> tiles;
+    for (int i = 0; i < 9; ++i) {
+        tiles.push_back(new ShowVideoView(&window));
+        grid->addWidget(tiles.back(), i / 3, i % 3);
+    }
+    auto *enlarged = new ShowVideoView(&window);
+    grid->addWidget(enlarged, 0, 3, 3, 2);
+    window.show();
+
+    double cpu = 0;
+    double wall = 0;
+    bool openGL = false;
+    for (auto _ : state) {
+        std::atomic<bool> running{true};
+        std::vector<std::thread> threads;
+        for (ShowVideoView *tile : tiles)
+            threads.emplace_back(Source{tile, 640, 360, 15, &running});
+        threads.emplace_back(Source{enlarged, 1920, 1080, 10, &running});
+
+        const double cpuStart = cpuSeconds();
+        const auto wallStart = std::chrono::steady_clock::now();
+        QTimer::singleShot(seconds * 1000, qApp, &QCoreApplication::quit);
+        QApplication::exec();
+        running = false;
+        for (std::thread &thread : threads)
+            thread.join();
+        cpu += cpuSeconds() - cpuStart;
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        openGL = enlarged->usesOpenGL();
+    }
+    state.counters["cpu_over_wall"] = cpu / wall;
+    state.counters["opengl"] = openGL ? 1 : 0;
+}
+
+} // namespace
+
+BENCHMARK(StageDrawing)->Iterations(1)->Unit(benchmark::kSecond);
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
