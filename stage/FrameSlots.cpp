@@ -19,7 +19,8 @@ void FrameSlots::post(int64_t userId,
                       uint32_t format,
                       float displayRatio,
                       const uint8_t *data,
-                      int32_t length)
+                      int32_t length,
+                      int32_t role)
 {
     const int64_t bytes = FrameRules::frameBytes(width, height, data, length);
     if (bytes == 0)
@@ -32,7 +33,8 @@ void FrameSlots::post(int64_t userId,
         if (slot.fresh)
             m_replaced.fetch_add(1);
         older = std::move(slot.waiting.bytes);
-        slot.waiting = StageFrame{userId, width, height, format, displayRatio, std::move(copy)};
+        slot.waiting
+            = StageFrame{userId, width, height, format, displayRatio, std::move(copy), role};
         slot.fresh = true;
     }
     // The replaced buffer goes back to the pool outside the lock.

@@ -20,6 +20,8 @@ struct StageFrame
     uint32_t format = 0;
     float displayRatio = 0;
     FrameRef bytes;
+    // The user's role bits when the frame arrived (0 when nobody asked).
+    int32_t role = 0;
 };
 
 // Carries frames from library threads to the main thread. post() copies a frame into a pooled
@@ -47,7 +49,8 @@ public:
               uint32_t format,
               float displayRatio,
               const uint8_t *data,
-              int32_t length);
+              int32_t length,
+              int32_t role = 0);
     // Main thread: hands each user's waiting frame to the handler (the wake-up calls it).
     void deliver();
     // Main thread: drops a user's slot and its waiting frame.

@@ -247,7 +247,14 @@ void StageController::OnVideoData4Render(int64_t userId,
                                          const uint8_t *pData,
                                          int32_t iLen)
 {
-    m_frames.post(userId, nWidth, nHeight, dwFrameFormat, fDisplayRatio, pData, iLen);
+    int32_t role = 0;
+    if (m_roleLookup) {
+        const std::optional<int32_t> found = m_roleLookup(userId);
+        if (!found)
+            return;
+        role = *found;
+    }
+    m_frames.post(userId, nWidth, nHeight, dwFrameFormat, fDisplayRatio, pData, iLen, role);
 }
 
 bool StageController::OnVideoStartCaptureVideo(

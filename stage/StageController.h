@@ -10,8 +10,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 // The seat coordinator: keeps this client's record of who was put on a seat, opens and closes my
 // microphone and camera as I take and leave a seat, receives the class's audio and video events,
@@ -94,6 +96,12 @@ public:
     bool
     OnVideoGetDevice(int32_t index, std::string &strShortName, std::string &strUniqueName) override;
 
+    // Library threads: the role bits of a frame's user when the frame arrives; no value drops the
+    // frame (a user the class does not know). Set before frames come. Without one every frame
+    // goes on with role 0.
+    using RoleLookup = std::function<std::optional<int32_t>(int64_t userId)>;
+    void setRoleLookup(RoleLookup lookup) { m_roleLookup = std::move(lookup); }
+
     // Main thread: hands waiting frames on at once (the wake-up does this by itself).
     void deliverFrames() { m_frames.deliver(); }
     const FrameSlots &frames() const { return m_frames; }
@@ -105,6 +113,7 @@ private:
     int64_t m_myUserId = 0;
     UserGoStageDelegate *m_userStageDelegate = nullptr;
     std::unique_ptr<StageDevices> m_devices;
+    RoleLookup m_roleLookup;
     FrameSlots m_frames;
     QMap<QString, QString> m_stageUserDic;
     QMap<QString, QString> m_askerUserDic;

@@ -58,6 +58,21 @@ qreal handUpX(qreal tileWidth, qreal annoX, bool annoShown, bool handUpShown)
     return annoX;
 }
 
+VideoParameters videoParameters(int64_t resolutionIndex, int64_t fps)
+{
+    static constexpr int32_t Sizes[3][2] = {{320, 180}, {640, 360}, {1280, 720}};
+    static constexpr int32_t Rates[3] = {15, 20, 25};
+    const auto size = std::clamp<int64_t>(resolutionIndex, 0, 2);
+    int64_t rate = 2;
+    if (fps <= 2)
+        rate = std::max<int64_t>(fps, 0);
+    else if (fps == 15)
+        rate = 0;
+    else if (fps == 20)
+        rate = 1;
+    return {Sizes[size][0], Sizes[size][1], Rates[rate]};
+}
+
 RowLayout rowLayout(qreal width, qreal height, int rostrumCount, int askerCount)
 {
     RowLayout row;

@@ -56,6 +56,17 @@ CountWidths countWidths(qreal measuredText);
 // annotation mark's x.
 qreal handUpX(qreal tileWidth, qreal annoX, bool annoShown, bool handUpShown);
 
+// What a seat's user is asked to send: the class resolution and frame rate from the room's
+// indexes, each clamped into its table ("320*180", "640*360", "1280*720"; 15, 20, 25 fps). A frame
+// rate index of 2 or less is itself the index, 15 and 20 name theirs, any other value the last.
+struct VideoParameters
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t fps = 0;
+};
+VideoParameters videoParameters(int64_t resolutionIndex, int64_t fps);
+
 // --- the row stage --------------------------------------------------------------------------------
 
 struct RowLayout

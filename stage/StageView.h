@@ -1,52 +1,61 @@
 #pragma once
 
-#include "frameworks/libPramoxOSX/include/UserInfo.h"
-#include "stage/StageTileView.h"
+#include "stage/StageBaseView.h"
 
 #include <QList>
-#include <QPointer>
-#include <QSet>
 #include <QWidget>
 
 #include <cstdint>
 
-// The stage in its row layout: the teachers' rostrum seats and the students' interactive seats.
-// The room controller tells it about users and their video; it keeps what it is told (my
-// record, whose video has stopped) and draws no tiles.
-class StageView : public QWidget
+// The stage in its row layout: the teacher-seat tiles, then the interactive-seat tiles, side by
+// side and centred, 2-point black separators between them (StageGeometry::rowLayout). Teacher
+// tiles and the placeholder sit in one group view, interactive tiles in another. The floating
+// window's tile keeps its frame and still has its user's frames handed to the floating window.
+class StageView : public StageBaseView
 {
     Q_OBJECT
 public:
     explicit StageView(QWidget *parent = nullptr);
 
-    // My record (the library's; not owned).
-    const UserInfo *myUserInfo() const { return m_myUserInfo; }
-    void setMyUserInfo(const UserInfo *user);
-
-    void resetView();
-    QWidget *fastGoStageView() const { return m_fastGoStageView; }
-    void setFastGoStageView();
+    void resetView() override;
+    void setFastGoStageView() override;
+    // The class video resolution or frame rate changed: every tile sends its values again.
     void setVideoReloultionAndFps();
 
-    RostrumView *getRostrumView(int64_t userId) const;
-    CustomAskerView *getAskView(int64_t userId) const;
-    const QList<RostrumView *> &rostromViewArray() const { return m_rostromViewArray; }
+    // The first teacher entry (interactive tile) whose identifier reads as the id.
+    RostrumView *getRostrumView(int64_t userId) const override;
+    CustomAskerView *getAskView(int64_t userId) const override;
+    // The teacher entries (tiles and the placeholder) and the interactive tiles, in creation order.
+    const QList<QWidget *> &rostromViewArray() const { return m_rostromViewArray; }
     const QList<CustomAskerView *> &askViewArray() const { return m_askViewArray; }
+    QWidget *rostrumBackView() const { return m_rostrumBackView; }
+    QWidget *askBackView() const { return m_askBackView; }
+    // The separators made so far; those past the current count are hidden.
+    const QList<QWidget *> &separators() const { return m_separators; }
+    double tileWidth() const { return m_width; }
 
-    void updateUserInfo(int64_t userId);
-    void updateUserPresentor();
-    // Marks a teacher-seat user's video as stopped (true) or running (false).
-    void userVideoUserId(int64_t userId, bool leave);
-    void askerVideoJoin(int64_t userId);
-    void askerVedioLeave(int64_t userId);
-    bool isVideoStopped(int64_t userId) const { return m_stoppedVideos.contains(userId); }
+    void userGoRostrumStage(int64_t userId) override;
+    void userOffRostrumStage(int64_t userId) override;
+    void userWhoGoAskerStage(int64_t userId) override;
+    void userWhoOffAskerStage(int64_t userId) override;
+    void updateUserPresentor() override;
+
+    void OnVideoData4RenderUserId(const StageFrame &frame) override;
+    void OnVideoData4Render(const StageFrame &frame) override;
+
+    void showOperaView(const QPoint &windowPoint) override;
 
 protected:
-    QList<RostrumView *> m_rostromViewArray;
-    QList<CustomAskerView *> m_askViewArray;
+    void fastGoRostrumView() override;
 
 private:
-    const UserInfo *m_myUserInfo = nullptr;
-    QPointer<QWidget> m_fastGoStageView;
-    QSet<int64_t> m_stoppedVideos;
+    void placeholderStep();
+    void hideSeparators();
+    QList<QWidget *> askEntries() const;
+
+    QWidget *m_rostrumBackView = nullptr;
+    QWidget *m_askBackView = nullptr;
+    QList<QWidget *> m_rostromViewArray;
+    QList<CustomAskerView *> m_askViewArray;
+    QList<QWidget *> m_separators;
 };

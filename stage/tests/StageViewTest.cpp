@@ -1,0 +1,244 @@
+#include "stage/StageView.h"
+#include "stage/StageWallView.h"
+#include "stage/tests/StageTestHost.h"
+#include "ui/Geometry.h"
+
+#include <QPushButton>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A stage of a given size in a window, with a class whose users 1 and 2 teach and 11… study.
+template<typename Stage>
+struct StageFixture
+{
+    StageTestHost host;
+    QWidget window;
+    Stage *stage;
+    UserInfo me;
+
+    explicit StageFixture(QSize size, int32_t myRole = 1)
+    {
+        window.resize(size.width() + 40, size.height() + 40);
+        stage = new Stage(&window);
+        stage->setGeometry(QRect(QPoint(20, 20), size));
+        for (int64_t id : {1, 2})
+            host.add(id, "T", 1, 0xF);
+        for (int64_t id = 11; id < 30; ++id)
+            host.add(id, "S", 8, 0xF);
+        me.m_userId = host.me;
+        me.m_role = myRole;
+    }
+    // Seats the lists as the room hands an echo on: the list first, then each id.
+    void seatRostrum(const QString &list)
+    {
+        host.rostrumList = list;
+        for (const QString &id : list.split(','))
+            stage->userGoRostrumStage(id.toLongLong());
+    }
+    void seatAskers(const QString &list)
+    {
+        host.askerList = list;
+        for (const QString &id : list.split(','))
+            stage->userWhoGoAskerStage(id.toLongLong());
+    }
+    QRectF onStage(const QWidget *view) const
+    {
+        const QRect inStage(view->mapTo(stage, QPoint(0, 0)), view->size());
+        return Geometry::toBottomLeft(inStage, stage->height());
+    }
+};
+
+QString ids(const QList<QWidget *> &entries)
+{
+    QStringList out;
+    for (const QWidget *entry : entries)
+        out << StageBaseView::entryIdentifier(entry);
+    return out.join(',');
+}
+
+} // namespace
+
+TEST(StageViewTest, TheRowCentresFewTilesWithSeparatorsAndFillsTheStageFromSevenOn)
+{
+    StageFixture<StageView> three(QSize(712, 80), 8);
+    three.seatRostrum("1");
+    three.seatAskers("11,12");
+    const QList<QWidget *> tiles{
+        three.stage->getRostrumView(1), three.stage->getAskView(11), three.stage->getAskView(12)};
+    const qreal xs[] = {204, 306, 408};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_DOUBLE_EQ(three.onStage(tiles[i]).x(), xs[i]);
+        EXPECT_EQ(tiles[i]->width(), 100);
+        EXPECT_DOUBLE_EQ(three.onStage(tiles[i]).y(), 0) << "tiles stand on the bottom edge";
+    }
+    QList<qreal> shown;
+    for (const QWidget *separator : three.stage->separators()) {
+        if (!separator->isHidden())
+            shown << three.onStage(separator).x();
+    }
+    EXPECT_EQ(shown, (QList<qreal>{304, 406}));
+
+    StageFixture<StageView> eight(QSize(1000, 90), 8);
+    eight.seatRostrum("1,2");
+    eight.seatAskers("11,12,13,14,15,16");
+    EXPECT_DOUBLE_EQ(eight.stage->tileWidth(), 123.25);
+    EXPECT_EQ(eight.stage->getAskView(16)->height(), 90);
+    EXPECT_DOUBLE_EQ(eight.onStage(eight.stage->getRostrumView(1)).x(), 0);
+
+    StageFixture<StageView> one(QSize(712, 80), 8);
+    one.seatRostrum("1");
+    for (const QWidget *separator : one.stage->separators())
+        EXPECT_TRUE(separator->isHidden()) << "one tile: no separator";
+}
+
+TEST(StageViewTest, AnEmptyTeacherListGivesATeacherThePlaceholderWhichSeatsMeWhenPressed)
+{
+    StageFixture<StageView> f(QSize(712, 80));
+    f.stage->setMyUserInfo(&f.me);
+    ASSERT_NE(f.stage->fastGoStageView(), nullptr);
+    EXPECT_EQ(ids(f.stage->rostromViewArray()), "fastGoStage");
+
+    f.stage->fastGoStageView()->button()->click();
+    EXPECT_TRUE(f.stage->fastGoStageView()->isHidden());
+    EXPECT_EQ(f.host.calls, (QStringList{"data teacher_video_seat=222", "report 222 222 1"}));
+
+    f.host.calls.clear();
+    f.seatRostrum("222");
+    EXPECT_EQ(f.stage->fastGoStageView(), nullptr) << "a teacher seated: the placeholder goes";
+    EXPECT_EQ(ids(f.stage->rostromViewArray()), "222");
+    EXPECT_EQ(f.host.calls, QStringList{"praise favour 222"});
+
+    // The seat list empties: the coordinator is asked to take the stale tile off.
+    f.host.calls.clear();
+    f.seatRostrum("");
+    EXPECT_EQ(f.host.calls, (QStringList{"offRostrum 222", "offRostrum 0"}));
+    f.stage->userOffRostrumStage(222);
+    EXPECT_EQ(ids(f.stage->rostromViewArray()), "fastGoStage");
+
+    StageFixture<StageView> student(QSize(712, 80), 8);
+    student.stage->setMyUserInfo(&student.me);
+    EXPECT_EQ(student.stage->fastGoStageView(), nullptr);
+}
+
+TEST(StageViewTest, StaleInteractiveTilesGoToTheCoordinatorWhenTheListShrinks)
+{
+    StageFixture<StageView> f(QSize(712, 80), 8);
+    f.seatAskers("11,12,13");
+    f.host.calls.clear();
+    f.seatAskers("12"); // 11 and 13 left the list
+    EXPECT_TRUE(f.host.calls.contains("offAsker 11"));
+    EXPECT_TRUE(f.host.calls.contains("offAsker 13"));
+    f.stage->userWhoOffAskerStage(11);
+    f.stage->userWhoOffAskerStage(13);
+    ASSERT_EQ(f.stage->askViewArray().size(), 1);
+    EXPECT_EQ(f.stage->askViewArray().first()->identifier(), "12");
+
+    // Junk, duplicates and over nine ids: no crash, one tile per distinct id.
+    f.seatAskers("x,12,12,,13,14,15,16,17,18,19,20,21");
+    EXPECT_EQ(f.stage->getAskView(0), nullptr);
+    EXPECT_EQ(f.stage->askViewArray().size(), 10);
+}
+
+TEST(StageViewTest, FramesReachTheVisibleTileAndTheFloatingWindowsUser)
+{
+    struct Host : StageTestHost
+    {
+        QList<int64_t> previewFrames;
+        void showPreviewFrame(const StageFrame &frame) override { previewFrames << frame.userId; }
+    };
+    Host host; // installed after the fixture's: the last one set is in force
+    StageFixture<StageView> f(QSize(712, 80), 8);
+    StageHost::setCurrent(&host);
+    host.add(1, "T", 1, 0xF);
+    host.add(11, "S", 8, 0xF);
+    host.rostrumList = "1";
+    f.stage->userGoRostrumStage(1);
+    host.askerList = "11";
+    f.stage->userWhoGoAskerStage(11);
+
+    FrameBufferPool pool;
+    const std::vector<uint8_t> bytes(4 * 2 * 2, 128);
+    StageFrame frame{1, 4, 2, 0, 2.0f, pool.copy(bytes.data(), int64_t(bytes.size()))};
+    f.stage->OnVideoData4RenderUserId(frame);
+    EXPECT_EQ(f.stage->getRostrumView(1)->openGLView()->videoRect(), QRectF(0, 0, 4, 2));
+
+    // The floating window shows 11: its tile is hidden and fed nothing, the window gets them.
+    host.preview = 11;
+    f.stage->getAskView(11)->hide();
+    frame.userId = 11;
+    f.stage->OnVideoData4Render(frame);
+    EXPECT_TRUE(f.stage->getAskView(11)->openGLView()->videoRect().isEmpty());
+    EXPECT_EQ(host.previewFrames, QList<int64_t>{11});
+    StageHost::setCurrent(&f.host);
+}
+
+TEST(StageViewTest, TheHoverOpensTheMenuOverATileAndChecksAgainOnceThePointerLeft)
+{
+    StageFixture<StageView> f(QSize(712, 80), 8);
+    f.seatRostrum("1");
+    f.seatAskers("11");
+    const QRect tile(f.stage->getAskView(11)->mapTo(&f.window, QPoint(0, 0)),
+                     f.stage->getAskView(11)->size());
+    f.stage->showOperaView(tile.center());
+    EXPECT_EQ(f.host.calls.last(), QStringLiteral("menu 11 %1,%2").arg(tile.x()).arg(tile.y()));
+    EXPECT_TRUE(f.stage->isContain());
+    EXPECT_EQ(f.stage->askIndex(), 0);
+
+    f.stage->showOperaView(QPoint(1, 1));
+    EXPECT_FALSE(f.stage->isContain());
+    ASSERT_TRUE(f.stage->hoverCheck()->isActive());
+    EXPECT_EQ(f.stage->hoverCheck()->interval(), 100);
+    emit f.stage->hoverCheck()->timeout({});
+    EXPECT_EQ(f.host.calls.last(), "menu hidden");
+}
+
+TEST(StageViewTest, TheWallIsAThreeByThreeGridThatAddsRowsPastNine)
+{
+    StageFixture<StageWallView> f(QSize(608, 338));
+    f.stage->setMyUserInfo(&f.me);
+    f.seatAskers("11");
+    f.stage->resetView();
+    ASSERT_EQ(ids(f.stage->viewArray()), "fastGoStage,11");
+    EXPECT_EQ(f.onStage(f.stage->fastGoStageView()), QRectF(2, 226, 200, 110));
+    EXPECT_EQ(f.onStage(f.stage->getAskView(11)), QRectF(204, 226, 200, 110));
+    QList<qreal> vertical, horizontal;
+    for (const QWidget *line : f.stage->verticalLines())
+        vertical << f.onStage(line).x();
+    for (const QWidget *line : f.stage->horizontalLines())
+        horizontal << f.onStage(line).y();
+    EXPECT_EQ(vertical, (QList<qreal>{0, 202, 404, 606}));
+    EXPECT_EQ(horizontal, (QList<qreal>{0, 112, 224, 336}));
+
+    // Twelve entries: four rows, none stacked on another or below the wall.
+    f.seatAskers("11,12,13,14,15,16,17,18,19,20,21");
+    ASSERT_EQ(f.stage->viewArray().size(), 12);
+    QSet<QPair<int, int>> cells;
+    for (const QWidget *entry : f.stage->viewArray()) {
+        const QRectF cell = f.onStage(entry);
+        EXPECT_GE(cell.y(), 0);
+        cells.insert({int(cell.x()), int(cell.y())});
+    }
+    EXPECT_EQ(cells.size(), 12);
+    EXPECT_EQ(f.stage->horizontalLines().size(), 5);
+}
+
+TEST(StageViewTest, TheWallFindsTilesByClassAndPrunesOnlyOnTheEmptyListsCall)
+{
+    StageFixture<StageWallView> f(QSize(608, 338), 8);
+    f.seatAskers("11,12");
+    f.seatRostrum("1");
+    EXPECT_EQ(ids(f.stage->viewArray()), "1,11,12") << "teacher tiles first";
+    EXPECT_EQ(f.stage->getRostrumView(11), nullptr);
+    EXPECT_EQ(f.stage->getAskView(1), nullptr);
+    EXPECT_EQ(f.onStage(f.stage->getRostrumView(1)).topLeft(), QPointF(2, 226))
+        << "on a student client the first tile takes the top-left cell";
+
+    f.host.calls.clear();
+    f.host.askerList = "";
+    f.stage->userWhoGoAskerStage(0);
+    EXPECT_EQ(f.host.calls.filter("offAsker"), (QStringList{"offAsker 11", "offAsker 12"}));
+    EXPECT_TRUE(f.host.calls.contains("praise medal 0"));
+}
