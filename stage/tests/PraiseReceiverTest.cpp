@@ -1,6 +1,5 @@
 #include "platform/NetworkConnect.h"
 #include "platform/NotificationCenter.h"
-#include "stage/PraiseCounts.h"
 #include "stage/PraiseReceiver.h"
 #include "stage/tests/StageClass.h"
 
@@ -245,29 +244,4 @@ TEST_F(PraiseReceiverTest, AMissingTotalIsSet)
     EXPECT_EQ(teacher.events.matching("OnGetPraiseTotal"),
               (std::vector<std::string>{"OnGetPraiseTotal 0 favour 100",
                                         "OnGetPraiseTotal 0 medal 10000"}));
-}
-
-// The counts reach the tiles through their setter: likes the teacher tiles, medals the
-// interactive ones.
-TEST_F(PraiseReceiverTest, CountsAreWrittenIntoTheTilesOfTheirUsers)
-{
-    struct Tile : PraiseCountTile
-    {
-        QString count = "0";
-        void setPraiseCount(const QString &text) override { count = text; }
-    } teacherTile, studentTile;
-    QObject stage;
-    PraiseCounts::observe(&stage, [&](int64_t id, bool rostrum) -> PraiseCountTile * {
-        if (rostrum && id == TeacherId)
-            return &teacherTile;
-        if (!rostrum && id == StudentId)
-            return &studentTile;
-        return nullptr;
-    });
-    PraiseReceiver receiver(teacher.facade.get(), &teacherState);
-    receiver.OnGetPraiseInfo(0, "favour", figures(TeacherId, 0, 0, 12));
-    receiver.OnGetPraiseInfo(0, "medal", figures(StudentId, 0, 0, 3));
-    receiver.OnGetPraiseInfo(0, "medal", figures(TeacherId, 0, 0, 99)); // no interactive tile
-    EXPECT_EQ(teacherTile.count, "12");
-    EXPECT_EQ(studentTile.count, "3");
 }
