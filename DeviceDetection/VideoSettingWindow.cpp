@@ -15,6 +15,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using DeviceCheckRules::SettingsTab;
 
 namespace {
@@ -24,6 +26,8 @@ constexpr int PageWidth = 480;
 constexpr int PageHeight = 1750;
 constexpr int ViewHeight = 420;
 constexpr int UnderlineWidth = 60;
+// The drop-down lists' border, outside their rows.
+constexpr int ListBorder = 1;
 
 const QString Accent = QStringLiteral("#2F9AFF");
 const QString BorderGrey = QStringLiteral("#303238");
@@ -111,12 +115,14 @@ VideoSettingWindow::VideoSettingWindow(const QString &nibName, QWidget *parent)
         section->addLayout(row);
         tableField = new QListWidget(m_contentView);
         tableField->setObjectName(table);
-        tableField->setStyleSheet("border: 1px solid " + Accent
-                                  + "; background: #2B2D33; color: white");
+        tableField->setStyleSheet("QListWidget { border: 1px solid " + Accent
+                                  + "; background: #2B2D33; color: white }"
+                                    " QListWidget::item { height: 30px; padding-left: 6px; }");
         tableField->addItems(rows);
         tableField->setFixedSize(
             160,
-            static_cast<int>(DeviceCheckRules::listHeight(static_cast<int>(rows.size()), false)));
+            static_cast<int>(DeviceCheckRules::listHeight(static_cast<int>(rows.size()), false))
+                + 2 * ListBorder);
         tableField->hide();
         m_dropDowns.emplace_back(tableField, buttonField);
         tableField->installEventFilter(this);
@@ -144,6 +150,13 @@ VideoSettingWindow::VideoSettingWindow(const QString &nibName, QWidget *parent)
     connect(m_fpsTableView, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
         setVideoFPSRate(m_fpsTableView->row(item));
     });
+
+    // Mirror and flip under the size and rate.
+    for (QWidget *box : {static_cast<QWidget *>(flipBox()), static_cast<QWidget *>(mirrorBox())}) {
+        video->removeWidget(box);
+        video->addWidget(box);
+    }
+    video->addStretch();
 
     // The class automations: check boxes.
     const struct
@@ -191,11 +204,14 @@ VideoSettingWindow::VideoSettingWindow(const QString &nibName, QWidget *parent)
     classes->addLayout(timeRow);
     m_timeTableview = new QListWidget(m_contentView);
     m_timeTableview->setObjectName("timeTableview");
-    m_timeTableview->setStyleSheet("border: 1px solid " + Accent
-                                   + "; background: #2B2D33; color: white");
+    m_timeTableview->addItems(timeArray);
+    m_timeTableview->setStyleSheet("QListWidget { border: 1px solid " + Accent
+                                   + "; background: #2B2D33; color: white }"
+                                     " QListWidget::item { height: 30px; padding-left: 6px; }");
     m_timeTableview->setFixedSize(
         84,
-        static_cast<int>(DeviceCheckRules::listHeight(static_cast<int>(timeArray.size()), false)));
+        static_cast<int>(DeviceCheckRules::listHeight(static_cast<int>(timeArray.size()), false))
+            + 2 * ListBorder);
     m_timeTableview->hide();
     m_timeTableview->installEventFilter(this);
     m_dropDowns.emplace_back(m_timeTableview, m_timeBtn);
@@ -281,8 +297,11 @@ void VideoSettingWindow::buildPage()
         button->setObjectName(QString::fromLatin1(tabNames[int(tab)]));
         button->setFlat(true);
         button->setFocusPolicy(Qt::NoFocus);
-        const int x = static_cast<int>(DeviceCheckRules::tabUnderlineX(tab));
-        button->setGeometry(x - 14, 4, UnderlineWidth + 28, 32);
+        // Centred over its underline, wide enough for its title.
+        const int centre
+            = static_cast<int>(DeviceCheckRules::tabUnderlineX(tab)) + UnderlineWidth / 2;
+        const int width = std::max(UnderlineWidth + 28, button->sizeHint().width());
+        button->setGeometry(centre - width / 2, 4, width, 32);
         connect(button, &QPushButton::clicked, this, [this, tab] { clickTab(tab); });
         m_tabs[int(tab)] = button;
     }
@@ -348,7 +367,6 @@ void VideoSettingWindow::buildPage()
         } else
             delete item;
     }
-    video->addStretch();
     devices->addStretch();
 
     connect(m_scrollerView->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
@@ -365,8 +383,9 @@ QPushButton *VideoSettingWindow::tabButton(SettingsTab tab) const
 void VideoSettingWindow::resetButton(SettingsTab tab)
 {
     for (SettingsTab each : Tabs)
-        m_tabs[int(each)]->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; }")
-                                             .arg(each == tab ? Accent : QStringLiteral("white")));
+        m_tabs[int(each)]->setStyleSheet(
+            QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }")
+                .arg(each == tab ? Accent : QStringLiteral("white")));
     m_bottomImage->move(static_cast<int>(DeviceCheckRules::tabUnderlineX(tab)), m_bottomImage->y());
     m_chosenTab = tab;
 }
