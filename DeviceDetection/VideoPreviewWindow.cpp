@@ -235,14 +235,21 @@ void VideoPreviewWindow::takeVideoView(ShowVideoView *view)
         view->show();
 }
 
-void VideoPreviewWindow::returnVideoView(QWidget *tile, const QRect &frame, QWidget *below)
+ShowVideoView *VideoPreviewWindow::releaseVideoView()
 {
     ShowVideoView *view = m_openGLView;
-    if (!view || !tile)
-        return;
     m_openGLView = nullptr;
+    if (view)
+        view->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    return view;
+}
+
+void VideoPreviewWindow::returnVideoView(QWidget *tile, const QRect &frame, QWidget *below)
+{
+    if (!m_openGLView || !tile)
+        return;
+    ShowVideoView *view = releaseVideoView();
     view->setParent(tile);
-    view->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     view->setGeometry(frame);
     if (below && below->parentWidget() == tile)
         view->stackUnder(below);

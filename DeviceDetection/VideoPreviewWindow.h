@@ -61,6 +61,9 @@ public:
     // The borrowed frame view goes back into its tile at the frame given, under the tile's
     // overlay when there is one. Nothing without a borrowed view.
     void returnVideoView(QWidget *tile, const QRect &frame, QWidget *below = nullptr);
+    // The borrowed frame view, no longer the window's (for a tile that places it itself); null
+    // without one.
+    ShowVideoView *releaseVideoView();
     ShowVideoView *openGLView() const { return m_openGLView; }
     // The size of the last frame; nothing makes the next frame fit the view again.
     QSizeF videoSize() const { return m_videoSize; }

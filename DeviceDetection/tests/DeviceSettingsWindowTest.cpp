@@ -328,7 +328,10 @@ TEST(DeviceSettingsWindowTest, TeacherEndOfClassMinutes)
     auto *teacher = static_cast<VideoSettingWindow *>(w.window.get());
     teacher->timeBtn()->click();
     EXPECT_TRUE(teacher->timeTableview()->isVisible());
-    teacher->setClassEndTime(6);
+    ASSERT_EQ(teacher->timeTableview()->count(), 7);
+    QListWidgetItem *thirty = teacher->timeTableview()->item(6);
+    EXPECT_EQ(thirty->text(), "30");
+    emit teacher->timeTableview()->itemClicked(thirty);
     EXPECT_FALSE(teacher->timeTableview()->isVisible());
     EXPECT_EQ(teacher->timeBtn()->text(), "30");
     EXPECT_EQ(teacher->timeIndex(), 6);

@@ -262,6 +262,10 @@ TEST(VideoPreviewWindowTest, FrameViewIsBorrowedAndGivenBack)
     w.window.takeVideoView(w.view);
     EXPECT_EQ(w.window.videoSize(), QSizeF(0, 0));
     EXPECT_EQ(w.view->parentWidget(), w.window.floatView());
+    EXPECT_EQ(w.window.releaseVideoView(), w.view);
+    EXPECT_EQ(w.window.openGLView(), nullptr);
+    EXPECT_EQ(w.window.releaseVideoView(), nullptr);
+    w.window.takeVideoView(w.view);
 }
 
 // Over the video the window borrows the room's menu, laid out for the shown user along its bottom
