@@ -82,6 +82,36 @@ SettingsTab tabForVisibleOrigin(double y)
     return SettingsTab::MicAndCamera;
 }
 
+double tabScrollOrigin(SettingsTab tab)
+{
+    switch (tab) {
+    case SettingsTab::Video:
+        return 1330;
+    case SettingsTab::Class:
+        return 880;
+    case SettingsTab::Function:
+        return 600;
+    case SettingsTab::MicAndCamera:
+        break;
+    }
+    return 250;
+}
+
+double tabUnderlineX(SettingsTab tab)
+{
+    switch (tab) {
+    case SettingsTab::Video:
+        return 34;
+    case SettingsTab::Class:
+        return 130;
+    case SettingsTab::Function:
+        return 224;
+    case SettingsTab::MicAndCamera:
+        break;
+    }
+    return 320;
+}
+
 std::optional<QString> entryAt(const QStringList &list, int64_t index)
 {
     if (index < 0 || index >= list.size())

@@ -61,6 +61,9 @@ enum class SettingsTab {
 // The section whose area holds the page's visible origin y (bottom-left origin, the video
 // section at the top).
 SettingsTab tabForVisibleOrigin(double y);
+// The visible origin y a tab's click scrolls the page to, and the x of the underline below it.
+double tabScrollOrigin(SettingsTab tab);
+double tabUnderlineX(SettingsTab tab);
 
 // The entry at index, or nothing outside the list.
 std::optional<QString> entryAt(const QStringList &list, int64_t index);

@@ -213,7 +213,8 @@ void DeviceSettingsWindow::showCheck(QAbstractButton *box, bool on)
 
 bool DeviceSettingsWindow::checkShown(const QAbstractButton *box)
 {
-    return box->property("imageName").toString() == QStringLiteral("选框5");
+    const QString shown = box->property("imageName").toString();
+    return shown == QStringLiteral("选框5") || shown == QStringLiteral("单选5");
 }
 
 QString DeviceSettingsWindow::imageName(const QAbstractButton *button)
@@ -498,6 +499,11 @@ void DeviceSettingsWindow::automaticGainClick()
     if (RoomState *state = room())
         state->setAutomaticGain(m_automaticGain);
     facade()->SetAgcFlag(m_automaticGain);
+}
+
+void DeviceSettingsWindow::applyStoredAutomaticGain(RoomManager *facade, const RoomState &room)
+{
+    facade->SetAgcFlag(room.automaticGain());
 }
 
 void DeviceSettingsWindow::enableVideoMirroring()

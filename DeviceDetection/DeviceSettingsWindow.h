@@ -23,6 +23,7 @@
 class DeviceEventRelay;
 class QTimer;
 class RoomManager;
+class RoomState;
 
 // What the teacher's and the student's settings windows share: the device lists and choices, the
 // two volumes, the microphone and speaker tests with their level meters, the camera preview, and
@@ -133,7 +134,13 @@ public:
     // Whether my user is seated, so that my class video shows in place of the preview.
     void setSeatedReader(std::function<bool()> reader) { m_seated = std::move(reader); }
 
-    // Check boxes show their state with the pictures "选框5" (on) and "选框1" (off).
+    // The class has started: the library's automatic gain follows the stored switch, whatever a
+    // device test left it at.
+    static void applyStoredAutomaticGain(RoomManager *facade, const RoomState &room);
+
+    // Check boxes show their state with the pictures "选框5" (on) and "选框1" (off); a pair of
+    // open and close buttons shows "单选5" on the chosen one. checkShown answers whether the box,
+    // or a pair's open button, shows on.
     static void showCheck(QAbstractButton *box, bool on);
     static bool checkShown(const QAbstractButton *box);
     // Test buttons show "检测按钮2" when ready and "检测按钮1" while testing.

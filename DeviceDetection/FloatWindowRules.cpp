@@ -11,6 +11,20 @@ bool inMoveArea(const QPointF &point, const QSizeF &surface)
     return inner.isValid() && inner.contains(point);
 }
 
+Qt::Edges resizeEdges(const QPointF &point, const QSizeF &surface)
+{
+    Qt::Edges edges;
+    if (point.x() < EdgeBand)
+        edges |= Qt::LeftEdge;
+    else if (point.x() > surface.width() - EdgeBand)
+        edges |= Qt::RightEdge;
+    if (point.y() < EdgeBand)
+        edges |= Qt::TopEdge;
+    else if (point.y() > surface.height() - EdgeBand)
+        edges |= Qt::BottomEdge;
+    return edges;
+}
+
 double levelBarWidth(double windowWidth, uint16_t level)
 {
     return windowWidth / 100 * level;

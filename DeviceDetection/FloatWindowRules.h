@@ -3,6 +3,7 @@
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
+#include <Qt>
 
 #include <cstdint>
 
@@ -14,6 +15,9 @@ inline constexpr double EdgeBand = 5;
 
 // Whether a press at that point of a surface of that size moves the window (inside the band).
 bool inMoveArea(const QPointF &point, const QSizeF &surface);
+// The window edges a press in the band resizes (top-left origin, as Qt gives the press): none
+// inside the move area, two at a corner.
+Qt::Edges resizeEdges(const QPointF &point, const QSizeF &surface);
 
 // The level bar's width for a level of 0 … 100 over a window that wide.
 double levelBarWidth(double windowWidth, uint16_t level);

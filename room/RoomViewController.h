@@ -239,6 +239,9 @@ public:
     // Opens the chat panel at the frame (origin at the bottom left); from then on it stays there.
     void showChatView(const QRectF &frame);
     void closeMainWindow();
+    // The room window has closed: the device settings windows are ordered out, which ends their
+    // camera preview unless my user is seated.
+    void closeDeviceSettingsWindows();
     // The room window's frame again after a share (the application's; nothing without it).
     void resetWindowFrame();
     void setResetWindowFrameHandler(std::function<void()> handler)
@@ -557,6 +560,8 @@ public:
 protected:
     // Follows the pointer over the hand-raise button and the hand-raise panes.
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Shown in its window: starts watching that window's closing.
+    void showEvent(QShowEvent *event) override;
 
 private:
     RoomManager *manager() const;
@@ -662,6 +667,8 @@ private:
     std::shared_ptr<StageController> m_stageController;
     QPointer<VideoPreviewWindow> m_videoPrewviewWindow;
     QRectF m_floatWindowRect;
+    // The window whose closing orders out the device settings windows.
+    QPointer<QObject> m_roomWindowWatch;
     QPointer<CustomTitleView> m_titleView;
     QPointer<CollaborativeWebWindow> m_collaborativeWebWindow;
     // The child view whose hand-raise button this controller follows.

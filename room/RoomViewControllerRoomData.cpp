@@ -1,3 +1,4 @@
+#include "DeviceDetection/DeviceSettingsWindow.h"
 #include "DeviceDetection/VideoPreviewWindow.h"
 #include "bridge/RoomManager.h"
 #include "bridge/UserInfoBits.h"
@@ -145,6 +146,7 @@ void RoomViewController::applyClassStatus(int64_t value)
     QString text;
     if (value == 1) {
         text = QStringLiteral("上课啦，请认真听讲哦");
+        DeviceSettingsWindow::applyStoredAutomaticGain(manager(), *this);
         if (m_titleView) {
             m_titleView->updateClassBtnStatus(true);
             CustomTitleView::setImage(m_titleView->recordBtn(), QStringLiteral("录制-未开始"));

@@ -6,6 +6,8 @@
 #include "platform/UserDefaults.h"
 #include "roomstate/RoomState.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <memory>
@@ -237,4 +239,173 @@ TEST(DeviceSettingsWindowTest, AnyWindowClosingStopsTheTests)
     EXPECT_EQ(w.calls({"StopTestMic", "StopTestSpeaker"}),
               (std::vector<std::string>{"StopTestMic()", "StopTestSpeaker()"}));
     EXPECT_EQ(w.calls({"SetAgcFlag"}), std::vector<std::string>{"SetAgcFlag(false)"});
+}
+
+// Each class automation's box writes its key, 1 then 0, and shows what it wrote; the end-of-class
+// box also sets the room's flag and stores "0" or "1" under "autoEndClass".
+TEST(DeviceSettingsWindowTest, TeacherCheckBoxesWriteTheirRoomData)
+{
+    using W = VideoSettingWindow;
+    const struct
+    {
+        W::Flag flag;
+        const char *key;
+    } cases[] = {{W::AutoRecoder, "class.config.auto.record"},
+                 {W::AutoRinging, "class.config.auto.ring"},
+                 {W::AutoEndRecoder, "class.config.auto.stoprecord"},
+                 {W::AutoEndRinging, "class.config.auto.endring"},
+                 {W::PopStuRepoder, "class.config.auto.report"},
+                 {W::AutoEndClass, "class.config.live.lapse.stop"}};
+    SettingsWorld w(false);
+    auto *teacher = static_cast<VideoSettingWindow *>(w.window.get());
+    for (const auto &c : cases) {
+        w.world.library.clear();
+        EXPECT_FALSE(W::isPair(c.flag));
+        teacher->checkBox(c.flag)->click();
+        EXPECT_TRUE(DeviceSettingsWindow::checkShown(teacher->checkBox(c.flag))) << c.key;
+        teacher->checkBox(c.flag)->click();
+        EXPECT_FALSE(DeviceSettingsWindow::checkShown(teacher->checkBox(c.flag))) << c.key;
+        EXPECT_EQ(DeviceSettingsWindow::imageName(teacher->checkBox(c.flag)), "选框1");
+        const std::string call = "RoomSetData(\"" + std::string(c.key) + "\", ";
+        EXPECT_EQ(w.calls({"RoomSetData"}), (std::vector<std::string>{call + "1)", call + "0)"}));
+    }
+    EXPECT_FALSE(w.room.autoEndClass());
+    EXPECT_EQ(UserDefaults::standardUserDefaults().stringForKey("autoEndClass"), "0");
+    teacher->endClassBtn()->click();
+    EXPECT_TRUE(w.room.autoEndClass());
+    EXPECT_EQ(UserDefaults::standardUserDefaults().stringForKey("autoEndClass"), "1");
+}
+
+// A pair's open button writes 1, its close button 0, and a click on the chosen button writes the
+// same value again without changing a picture.
+TEST(DeviceSettingsWindowTest, TeacherPairsWriteTheirRoomData)
+{
+    using W = VideoSettingWindow;
+    const struct
+    {
+        W::Flag flag;
+        const char *key;
+    } cases[] = {{W::Anno, "class.config.anno.with.seat"},
+                 {W::Responder, "class.config.seat.with.race"},
+                 {W::HandUp, "class.config.seat.with.hand"},
+                 {W::EnablePraise, "class.config.praise.enable"},
+                 {W::PreviewDoc, "class.config.preview.doc"},
+                 {W::LockScreen, "class.config.force.top"}};
+    SettingsWorld w(false);
+    auto *teacher = static_cast<VideoSettingWindow *>(w.window.get());
+    const auto pictures = [teacher](W::Flag flag) {
+        return std::pair{DeviceSettingsWindow::imageName(teacher->checkBox(flag)),
+                         DeviceSettingsWindow::imageName(teacher->closeButton(flag))};
+    };
+    for (const auto &c : cases) {
+        w.world.library.clear();
+        ASSERT_TRUE(W::isPair(c.flag));
+        teacher->closeButton(c.flag)->click();
+        EXPECT_FALSE(teacher->flag(c.flag)) << c.key;
+        EXPECT_EQ(pictures(c.flag), std::pair(QString("单选1"), QString("单选5"))) << c.key;
+        teacher->checkBox(c.flag)->click();
+        EXPECT_TRUE(teacher->flag(c.flag)) << c.key;
+        EXPECT_EQ(pictures(c.flag), std::pair(QString("单选5"), QString("单选1"))) << c.key;
+        teacher->checkBox(c.flag)->click();
+        EXPECT_EQ(pictures(c.flag), std::pair(QString("单选5"), QString("单选1"))) << c.key;
+        const std::string call = "RoomSetData(\"" + std::string(c.key) + "\", ";
+        EXPECT_EQ(w.calls({"RoomSetData"}),
+                  (std::vector<std::string>{call + "0)", call + "1)", call + "1)"}));
+    }
+    // Showing a value changes pictures only.
+    w.world.library.clear();
+    teacher->chageLockScreen(false);
+    EXPECT_EQ(pictures(W::LockScreen), std::pair(QString("单选1"), QString("单选5")));
+    EXPECT_TRUE(teacher->flag(W::LockScreen));
+    EXPECT_TRUE(w.world.library.calls.empty());
+}
+
+// Choosing "30" minutes: the room's minutes and row, the button, the room data and the user
+// default; a row past the list does nothing. The refresh finds the row from the button's text.
+TEST(DeviceSettingsWindowTest, TeacherEndOfClassMinutes)
+{
+    SettingsWorld w(false);
+    auto *teacher = static_cast<VideoSettingWindow *>(w.window.get());
+    teacher->timeBtn()->click();
+    EXPECT_TRUE(teacher->timeTableview()->isVisible());
+    ASSERT_EQ(teacher->timeTableview()->count(), 7);
+    QListWidgetItem *thirty = teacher->timeTableview()->item(6);
+    EXPECT_EQ(thirty->text(), "30");
+    emit teacher->timeTableview()->itemClicked(thirty);
+    EXPECT_FALSE(teacher->timeTableview()->isVisible());
+    EXPECT_EQ(teacher->timeBtn()->text(), "30");
+    EXPECT_EQ(teacher->timeIndex(), 6);
+    EXPECT_EQ(w.room.timeIndex(), 6);
+    EXPECT_EQ(w.room.endClassTime(), 30u);
+    EXPECT_EQ(UserDefaults::standardUserDefaults().stringForKey("endClassTime"), "30");
+    EXPECT_EQ(w.calls({"RoomSetData"}),
+              std::vector<std::string>{"RoomSetData(\"class.config.live.lapse.stop.mins\", 30)"});
+    w.world.library.clear();
+    teacher->setClassEndTime(7);
+    EXPECT_TRUE(w.calls({"RoomSetData"}).empty());
+    EXPECT_EQ(teacher->timeBtn()->text(), "30");
+
+    teacher->timeBtn()->setText("10");
+    teacher->setMicAndSpeakValue();
+    EXPECT_EQ(teacher->timeIndex(), 2);
+    teacher->timeBtn()->setText("7");
+    teacher->setMicAndSpeakValue();
+    EXPECT_EQ(teacher->timeIndex(), 2);
+}
+
+// The page: a tab's click scrolls its section into view and the tab stays chosen; scrolling by
+// hand chooses the tab of the visible origin (bottom up: the page's height less the scroll value
+// and the height in view).
+TEST(DeviceSettingsWindowTest, TeacherTabsFollowTheScrollPosition)
+{
+    using T = DeviceCheckRules::SettingsTab;
+    SettingsWorld w(false);
+    auto *teacher = static_cast<VideoSettingWindow *>(w.window.get());
+    QScrollBar *bar = teacher->scrollerView()->verticalScrollBar();
+    ASSERT_EQ(teacher->scrollerView()->viewport()->height(), 420);
+    const struct
+    {
+        T tab;
+        int scrolled;
+        int underline;
+    } clicks[] = {{T::Class, 450, 130},
+                  {T::Function, 730, 224},
+                  {T::MicAndCamera, 1080, 320},
+                  {T::Video, 0, 34}};
+    for (const auto &c : clicks) {
+        teacher->tabButton(c.tab)->click();
+        EXPECT_EQ(bar->value(), c.scrolled) << int(c.tab);
+        EXPECT_EQ(teacher->chosenTab(), c.tab) << int(c.tab);
+        EXPECT_EQ(teacher->bottomImage()->x(), c.underline) << int(c.tab);
+    }
+    // Visible origins 880, 661, 660, 260, 259.
+    const struct
+    {
+        int scrolled;
+        T tab;
+    } scrolls[] = {{449, T::Video},
+                   {450, T::Class},
+                   {669, T::Class},
+                   {670, T::Function},
+                   {1070, T::Function},
+                   {1071, T::MicAndCamera}};
+    for (const auto &c : scrolls) {
+        bar->setValue(c.scrolled);
+        EXPECT_EQ(teacher->chosenTab(), c.tab) << c.scrolled;
+    }
+}
+
+// At the class start the library's automatic gain follows the stored switch, on or off.
+TEST(DeviceSettingsWindowTest, ClassStartAppliesTheStoredAutomaticGain)
+{
+    for (const bool on : {true, false}) {
+        RecordingWorld world;
+        RoomState room;
+        world.manager.InitIAudioEngineSink(nullptr, 0);
+        room.setAutomaticGain(on);
+        world.library.clear();
+        DeviceSettingsWindow::applyStoredAutomaticGain(&world.manager, room);
+        EXPECT_EQ(world.library.calls,
+                  std::vector<std::string>{on ? "SetAgcFlag(true)" : "SetAgcFlag(false)"});
+    }
 }

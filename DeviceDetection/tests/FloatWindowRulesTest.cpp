@@ -24,6 +24,30 @@ TEST(FloatWindowRulesTest, EdgeBandResizesAndTheRestMoves)
     EXPECT_FALSE(inMoveArea({4, 4}, QSizeF(8, 8)));
 }
 
+// A press in the band resizes at the edges it is near; the move area resizes nothing.
+TEST(FloatWindowRulesTest, EdgeBandNamesTheEdgesItResizes)
+{
+    const QSizeF surface(501, 344);
+    const struct
+    {
+        QPointF point;
+        Qt::Edges edges;
+    } cases[] = {
+        {{250, 170}, {}},
+        {{5, 5}, {}},
+        {{2, 170}, Qt::LeftEdge},
+        {{497, 170}, Qt::RightEdge},
+        {{250, 1}, Qt::TopEdge},
+        {{250, 343}, Qt::BottomEdge},
+        {{0, 0}, Qt::LeftEdge | Qt::TopEdge},
+        {{500, 343}, Qt::RightEdge | Qt::BottomEdge},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(resizeEdges(c.point, surface), c.edges) << c.point.x() << "," << c.point.y();
+        EXPECT_EQ(inMoveArea(c.point, surface), c.edges == Qt::Edges{});
+    }
+}
+
 TEST(FloatWindowRulesTest, LevelBarWidthAndColour)
 {
     EXPECT_EQ(levelBarWidth(500, 40), 200);
