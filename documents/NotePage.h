@@ -46,6 +46,11 @@ public:
     // Records drawn locally on this page.
     const QList<NoteAnnoPtr> &annotations() const { return m_annotations; }
     void clearAnnotations() { m_annotations.clear(); }
+    void removeLastAnnotation()
+    {
+        if (!m_annotations.isEmpty())
+            m_annotations.removeLast();
+    }
     const std::vector<Element> &annosArray() const { return m_annosArray; }
     const QHash<QString, QList<NoteAnnoPtr>> &lodAnnosDic() const { return m_lodAnnosDic; }
     int64_t pointExId() const { return m_pointExId; }

@@ -41,6 +41,7 @@ public:
     void draw(QPainter &painter) override;
     void setInitialPoint(QPointF point) override;
     void moveFromPoint(QPointF a, QPointF b) override;
+    void removeAllPoints() { m_path.clear(); }
 
     QPointF startPoint() const { return m_startPoint; }
     void setStartPoint(QPointF point) { m_startPoint = point; }

@@ -1,8 +1,9 @@
 // Feeds arbitrary bytes through the road of a received annotation: bytes → records of every kind
-// → model objects → the page store → the page hit test → a drawing view painted into an image.
+// → model objects → the page store → the page hit test → both drawing views painted into images.
 // Nothing may crash, hang or allocate without bound, whatever the fields hold.
 #include "documents/NoteInfo.h"
 #include "whiteboard/AnnoConvert.h"
+#include "whiteboard/CustomDrawingView.h"
 #include "whiteboard/DocDrawingView.h"
 #include "whiteboard/PageHitTest.h"
 #include "whiteboard/PictureCache.h"
@@ -204,19 +205,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     DocDrawingView view(QRect(0, 0, 160, 120));
     view.setNoteInfo(info);
     view.setM_scale(1 + bytes.take<uint8_t>() % 4);
+    CustomDrawingView cached(QRect(0, 0, 160, 120));
+    cached.setNoteInfo(info);
+    cached.setCurrentPage(info->defaultPage());
+    cached.setM_scale(view.m_scale());
     for (int i = 0; i < 12 && !bytes.empty(); ++i) {
         records.push_back(record(bytes));
         page.m_annos.push_back(records.back().get());
         const VXAnnoPtr model = AnnoConvert::infoWithAnno(records.back().get());
         info->defaultPage()->addVxAnnotation(std::make_shared<NoteAnno>(model));
         view.drawWithAnno(model);
+        cached.drawWithAnno(model);
     }
     (void) PageHitTest::annoAtPointF(&page, POINT_F{bytes.take<float>(), bytes.take<float>()});
     (void) PageHitTest::annoAtPoint(&page, tagPOINT{bytes.take<int32_t>(), bytes.take<int32_t>()});
     view.reloadPageInfo();
+    cached.resetDrawingAnno(QStringLiteral("change"));
+    cached.removeFreePenView();
     QImage image(160, 120, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     view.paintLayers(painter);
+    cached.paintView(painter);
     return 0;
 }
