@@ -351,6 +351,7 @@ void DeviceSettingsWindow::selectCamera(int row)
     if (storesChoices())
         UserDefaults::standardUserDefaults().setObject("selectCamera", row);
     testCameraVideo(static_cast<uint32_t>(row));
+    emit cameraChosen(row);
     reloadList(CameraType);
     m_cameraTableView->hide();
     setMicAndSpeakValue();

@@ -146,6 +146,10 @@ public:
     // Test buttons show "检测按钮2" when ready and "检测按钮1" while testing.
     static QString imageName(const QAbstractButton *button);
 
+signals:
+    // A camera was chosen from the list: its row.
+    void cameraChosen(int row);
+
 protected:
     QAbstractButton *addCheckBox(const QString &objectName, const QString &title);
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -14,6 +14,7 @@
 #include "room/RoomViewController.h"
 #include "roomstate/RoomDataKeys.h"
 #include "sharing/AsView.h"
+#include "stage/StageController.h"
 #include "tools/OverClsRmdWindowController.h"
 #include "ui/DataConver.h"
 #include "ui/SystemFont.h"
@@ -567,6 +568,20 @@ void CustomTitleView::netImageClick()
 
 // --- settings ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// The seat coordinator captures from the camera chosen in a settings window.
+void followCameraChoice(DeviceSettingsWindow *window)
+{
+    QObject::connect(window, &DeviceSettingsWindow::cameraChosen, window, [](int row) {
+        RoomViewController *room = RoomViewController::shareRoomUI();
+        if (room && room->stageController())
+            room->stageController()->setCameraIndex(row);
+    });
+}
+
+} // namespace
+
 void CustomTitleView::setBtnClick()
 {
     RoomViewController *room = RoomViewController::shareRoomUI();
@@ -579,6 +594,7 @@ void CustomTitleView::setBtnClick()
             m_videoSettingWindow->activateWindow();
         } else {
             m_videoSettingWindow = new VideoSettingWindow;
+            followCameraChoice(m_videoSettingWindow);
             showOverWindow(m_videoSettingWindow, window());
         }
         setVideosettingBtnStatus();
@@ -590,6 +606,7 @@ void CustomTitleView::setBtnClick()
         m_stuVideoSettingWindow->activateWindow();
     } else {
         m_stuVideoSettingWindow = new StuVideoSettingWindow;
+        followCameraChoice(m_stuVideoSettingWindow);
         showOverWindow(m_stuVideoSettingWindow, window());
     }
     StuVideoSettingWindow *window = m_stuVideoSettingWindow;

@@ -89,6 +89,7 @@ RoomViewController::RoomViewController(const QString &nibName, QWidget *parent)
     m_stageWallView = new StageWallView(m_videoWallView);
     m_videoWallView->hide();
     m_videoOperaView = new VideoOperationView(this);
+    m_videoOperaView->setOperationHost(this);
     // The tile menu hides when the pointer leaves it.
     m_videoOperaView->installEventFilter(this);
 
@@ -493,8 +494,10 @@ VideoOperationView *RoomViewController::videoOperaView() const
 void RoomViewController::setVideoOperaView(VideoOperationView *view)
 {
     m_videoOperaView = view;
-    if (view)
+    if (view) {
         view->installEventFilter(this);
+        view->setOperationHost(this);
+    }
 }
 
 CollaborativeTitleView *RoomViewController::collaborativeTitleView() const

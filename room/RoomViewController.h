@@ -8,6 +8,7 @@
 #include "participants/HandupSeats.h"
 #include "platform/PostService.h"
 #include "roomstate/RoomState.h"
+#include "stage/TileOperationHost.h"
 #include "stage/UserGoStageDelegate.h"
 
 #include <QPointer>
@@ -110,6 +111,7 @@ class RoomViewController
     , public UserGoStageDelegate
     , public PostLogsDelegate
     , public HandupSeats
+    , public TileOperationHost
 {
     Q_OBJECT
 public:
@@ -158,7 +160,7 @@ public:
     void refreshStageData();
     // Starts the 1 s automatic seat timer, unless one runs.
     void startStageTimer();
-    void stopStageTimer();
+    void stopStageTimer() override;
 
     // --- hands --------------------------------------------------------------------------------------
     void handRaiseButtonClick();
@@ -189,6 +191,11 @@ public:
     void onVideoJoin(int64_t userId) override;
     void onVedioLeave(int64_t userId) override;
     bool stageHasTile(int64_t userId, bool rostrum) const override;
+    // --- what the tile menu and the seat dialogs ask of the room ------------------------------------
+    void getoffRostrum(int64_t userId) override;
+    void getoffAsker(int64_t userId) override;
+    bool mediaPlaying() const override;
+    QList<std::shared_ptr<RoomUserInfo>> userListArray() const override;
     bool rememberedMicOpen() const override;
     bool rememberedCameraOpen() const override;
     // --- the stage side: seat entries, the tile menu and the floating window
@@ -211,17 +218,17 @@ public:
     void updateRoomViewOperationViewFrame(int64_t userId, const QRectF &frame);
     void hiddenVideoOperationView();
     // Opens the floating video window for a user, with that user's frame view.
-    void showViewPrewviewWindow(int64_t userId);
+    void showViewPrewviewWindow(int64_t userId, const QString &countText = QString());
     // The floating window's frame view goes back to the user's tile, which shows again.
     void giveFloatingVideoBack(int64_t userId);
-    // Shows the notice that leaving the teacher seat gave up my presenter right.
-    void setPresenterSeatNoticeHandler(std::function<void(int64_t userId)> handler)
-    {
-        m_presenterSeatNoticeHandler = std::move(handler);
-    }
+    // My screen share has started: the sharer's tool window gets its own tile menu.
+    void myShareStarted();
+    // The notice that leaving the teacher seat gave up my presenter right, in the room's eject
+    // dialog.
+    void showPresenterSeatNotice(int64_t userId);
     void OnRoomPresentorChanged(int64_t userId) override;
     void OnRoomNeedSetPresentor() override;
-    void resetPresentorEndAsBroswer(int64_t unused);
+    void resetPresentorEndAsBroswer(int64_t unused) override;
 
     // --- layout, prompts, tips and guide ----------------------------------------------------------------
     // How long the bars and the prompt strip take to slide.
@@ -260,7 +267,7 @@ public:
     void showPromptWindow();
     void hidePromptWindow();
     static double getTextHeight(const QString &text, double width);
-    void showTipsView(const QString &text);
+    void showTipsView(const QString &text) override;
     // The diagnostic upload's result as a tip: "End" and "Fail" each have one, "Play" none.
     void postLogStatus(const QString &status) override;
     void hidenTipsLabel();
@@ -300,6 +307,8 @@ public:
     void showRecordView();
     // Closes the students' tool windows that live on the connection (not the pick result).
     void offlineCloseTools();
+    // Closes the room's eject dialog and the tile menu's when shown.
+    void closeEjectUserWindow();
     // The notice for a leave reason; empty for the reasons that have none.
     static QString leaveNoticeText(int32_t reason);
     // Shows a leave notice and marks the application free to quit (the application's).
@@ -558,6 +567,8 @@ public:
     void setLayoutInfo(const LayoutInfo &layout) { m_layoutInfo = layout; }
 
 protected:
+    // The floating video window follows the pointer for the tile menu it borrows.
+    void enterEvent(QEnterEvent *event) override;
     // Follows the pointer over the hand-raise button and the hand-raise panes.
     bool eventFilter(QObject *watched, QEvent *event) override;
     // Shown in its window: starts watching that window's closing.
@@ -726,7 +737,6 @@ private:
     static std::unique_ptr<StageHost> makeStageHost(RoomViewController *room);
     // My microphone, camera and camera capture as the seat coordinator drives them.
     static std::unique_ptr<StageDevices> makeStageDevices();
-    std::function<void(int64_t)> m_presenterSeatNoticeHandler;
     std::unique_ptr<StageHost> m_stageHost;
 
     // Layout and pointer state

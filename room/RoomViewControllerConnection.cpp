@@ -3,6 +3,7 @@
 #include "bridge/UserInfoBits.h"
 #include "documents/DocView.h"
 #include "documents/NoteView.h"
+#include "participants/EjectUserWindow.h"
 #include "platform/Localized.h"
 #include "room/ChildRoomViewController.h"
 #include "room/CustomTitleView.h"
@@ -11,6 +12,7 @@
 #include "room/TabBarView.h"
 #include "sharing/AsView.h"
 #include "stage/StageController.h"
+#include "stage/VideoOperationView.h"
 #include "tools/AnswerStuCardWindowController.h"
 #include "tools/AnswerStuResWindowController.h"
 #include "tools/LotteryStuResultWindowController.h"
@@ -49,6 +51,7 @@ void RoomViewController::OnRoomLeave(int32_t reason)
 {
     if (m_videoPrewviewWindow && m_videoPrewviewWindow->isVisible())
         m_videoPrewviewWindow->close();
+    closeEjectUserWindow();
 
     if (reason == 0) {
         if (m_closeWindowTerminateCallBack)
@@ -61,6 +64,15 @@ void RoomViewController::OnRoomLeave(int32_t reason)
     qInfo().noquote() << QStringLiteral("room left, reason %1").arg(reason);
     if (m_leaveNoticeHandler)
         m_leaveNoticeHandler(notice);
+}
+
+void RoomViewController::closeEjectUserWindow()
+{
+    if (m_ejectUserWindow && m_ejectUserWindow->isVisible())
+        m_ejectUserWindow->close();
+    EjectUserWindow *menuDialog = m_videoOperaView ? m_videoOperaView->ejectUserWindow() : nullptr;
+    if (menuDialog && menuDialog->isVisible())
+        menuDialog->close();
 }
 
 void RoomViewController::OnRoomReconnecting()
@@ -85,6 +97,9 @@ void RoomViewController::OnRoomReconnecting()
         child->lodView()->hide();
     if (m_stageController)
         m_stageController->onRoomReconnecting();
+    // The first frame after the rejoin fits the floating window again.
+    if (m_videoPrewviewWindow)
+        m_videoPrewviewWindow->setVideoSize(QSizeF());
 
     if (m_myUser) {
         if (iAmTeacherSide())

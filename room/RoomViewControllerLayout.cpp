@@ -555,7 +555,10 @@ void RoomViewController::updateOfflineViewFrame()
 
 void RoomViewController::hiddenVideoPreViewWindow(int64_t userId)
 {
-    if (m_videoPrewviewWindow)
+    // The frame view goes back to the tile of the user the window shows.
+    if (m_videoPrewviewWindow && m_videoPrewviewWindow->previewId() != 0)
+        giveFloatingVideoBack(m_videoPrewviewWindow->previewId());
+    else if (m_videoPrewviewWindow)
         giveFloatingVideoBack(userId);
     if (m_videoOperaView)
         m_videoOperaView->hide();
@@ -584,6 +587,13 @@ bool RoomViewController::pointerInHandArea() const
             return true;
     }
     return false;
+}
+
+void RoomViewController::enterEvent(QEnterEvent *event)
+{
+    QWidget::enterEvent(event);
+    if (m_videoPrewviewWindow)
+        m_videoPrewviewWindow->pointerEntered(QCursor::pos());
 }
 
 bool RoomViewController::eventFilter(QObject *watched, QEvent *event)

@@ -32,8 +32,10 @@ void RoomViewController::userAudioSpeakerLevel(uint16_t level, int64_t userId)
     if (m_videoWallView && !m_videoWallView->isHidden())
         m_stageWallView->setUserAudioSpeakerLevel(level, userId);
     if (m_videoPrewviewWindow && m_videoPrewviewWindow->isVisible()
-        && m_videoPrewviewWindow->previewId() == userId)
+        && m_videoPrewviewWindow->previewId() == userId) {
         m_videoPrewviewWindow->setUserInfo(userId);
+        m_videoPrewviewWindow->userAudioSpeakerLevel(level);
+    }
 }
 
 std::optional<int32_t> RoomViewController::frameRole(int64_t userId)

@@ -62,16 +62,10 @@ void RoomViewController::openReplacementDialog(const UserInfo *user)
     if (!m_changeUserWindow) {
         m_changeUserWindow = new ChangeAskerUserWindow("ChangeAskerUserWindow", this);
         m_changeUserWindow->settingContent();
+        m_changeUserWindow->setOperationHost(this);
     }
     m_changeUserWindow->setChangeUser(user);
-    QStringList seated;
-    for (const QString &list : {m_rostrumIdStr, m_oneKeyAskIdStr}) {
-        for (const QString &entry : SeatList::entries(list)) {
-            if (!entry.isEmpty())
-                seated.append(entry);
-        }
-    }
-    m_changeUserWindow->refreshUserListArray(seated);
+    m_changeUserWindow->refreshUserListArray();
     m_changeUserWindow->showWindow();
 }
 

@@ -2,7 +2,9 @@
 #include "bridge/RoomManager.h"
 #include "bridge/UserInfoBits.h"
 #include "documents/DocView.h"
+#include "documents/LodView.h"
 #include "documents/NoteView.h"
+#include "participants/EjectUserWindow.h"
 #include "room/ChildRoomViewController.h"
 #include "room/CustomTitleView.h"
 #include "room/RoomViewController.h"
@@ -16,6 +18,7 @@
 #include "stage/StageView.h"
 #include "stage/StageWallView.h"
 #include "stage/VideoOperationView.h"
+#include "tools/ToolBoxDataManager.h"
 #include "ui/Geometry.h"
 
 #include <QWindow>
@@ -37,17 +40,14 @@ bool visible(const QWidget *window)
     return window && window->isVisible();
 }
 
-// The panel the tile menu shows, which sets its width.
-StageGeometry::MenuPanel visibleMenuPanel(const VideoOperationView * /*menu*/)
+// The user's tile on the row stage: the teacher tile, else the interactive one.
+StageTileView *stageTile(const StageView *stage, int64_t userId)
 {
-    return StageGeometry::MenuPanel::None;
-}
-
-// The frame view the floating window holds, if any.
-ShowVideoView *floatingFrameView(const VideoPreviewWindow *window)
-{
-    return window ? window->findChild<ShowVideoView *>(QString(), Qt::FindDirectChildrenOnly)
-                  : nullptr;
+    if (!stage)
+        return nullptr;
+    if (StageTileView *tile = stage->getRostrumView(userId))
+        return tile;
+    return stage->getAskView(userId);
 }
 
 // The stage's questions, answered by the room controller.
@@ -82,9 +82,7 @@ public:
 
     void showViewPrewviewWindow(int64_t userId, const QString &countText) override
     {
-        m_room->showViewPrewviewWindow(userId);
-        if (VideoPreviewWindow *window = m_room->videoPrewviewWindow())
-            window->setProperty("favourNumber", countText);
+        m_room->showViewPrewviewWindow(userId, countText);
     }
     void hiddenVideoPreViewWindow(int64_t userId) override
     {
@@ -98,11 +96,14 @@ public:
     bool previewWindowVisible() const override { return visible(m_room->videoPrewviewWindow()); }
     void showPreviewFrame(const StageFrame &frame) override
     {
-        ShowVideoView *view = floatingFrameView(m_room->videoPrewviewWindow());
-        if (view && frame.bytes)
-            view->updateView(frame.bytes->data(),
-                             int32_t(frame.bytes->size()),
-                             QRectF(0, 0, frame.width, frame.height));
+        VideoPreviewWindow *window = m_room->videoPrewviewWindow();
+        if (window && frame.bytes)
+            window->OnVideoData4Render(frame.width,
+                                       frame.height,
+                                       frame.format,
+                                       frame.displayRatio,
+                                       frame.bytes->data(),
+                                       int32_t(frame.bytes->size()));
     }
 
     void showViewOperaView(int64_t userId, const QRectF &frame) override
@@ -115,6 +116,11 @@ public:
         return !m_room->videoOperaView() || m_room->videoOperaView()->isHidden();
     }
     bool isInVideoOperation() const override { return m_room->isInVideoOperation(); }
+    bool shareShowsRaisedHands() const override
+    {
+        const DesktopAsWindow *tool = toolWindow(ChildRoomViewController::shareRoomUI());
+        return visible(tool) && tool->handupViewCol() && !tool->handupViewCol()->isHidden();
+    }
 
     void getoffRostrum(int64_t userId) override
     {
@@ -171,6 +177,27 @@ bool RoomViewController::stageHasTile(int64_t userId, bool rostrum) const
     if (rostrum)
         return m_stageView->getRostrumView(userId) != nullptr;
     return m_stageView->getAskView(userId) != nullptr;
+}
+
+void RoomViewController::getoffRostrum(int64_t userId)
+{
+    m_stageController->getoffRostrum(userId);
+}
+
+void RoomViewController::getoffAsker(int64_t userId)
+{
+    m_stageController->getoffAsker(userId);
+}
+
+bool RoomViewController::mediaPlaying() const
+{
+    ChildRoomViewController *child = childRoom();
+    return child && child->lodView() && child->lodView()->lodStatus() == QLatin1String("start");
+}
+
+QList<std::shared_ptr<RoomUserInfo>> RoomViewController::userListArray() const
+{
+    return ToolBoxDataManager::sharedInstance()->userList();
 }
 
 bool RoomViewController::rememberedMicOpen() const
@@ -277,8 +304,8 @@ void RoomViewController::userGoOffRostrum(int64_t userId)
     const bool me = userId == m_myUserId;
     if (me && m_docView && m_docView->syncTipView() && m_docView->syncTipView()->isVisible())
         m_docView->syncTipView()->hide();
-    if (me && manager()->RoomGetPresentor() == userId && m_presenterSeatNoticeHandler)
-        m_presenterSeatNoticeHandler(userId);
+    if (me && manager()->RoomGetPresentor() == userId)
+        showPresenterSeatNotice(userId);
     m_stageView->userOffRostrumStage(userId);
     m_stageWallView->userOffRostrumStage(userId);
     if (me && m_titleView && visible(m_titleView->videoSettingWindow()))
@@ -310,6 +337,24 @@ void RoomViewController::userGoOffRostrum(int64_t userId)
     }
     if (me && m_asView && m_asView->imOnAs())
         clickStopAs();
+}
+
+void RoomViewController::showPresenterSeatNotice(int64_t userId)
+{
+    if (!m_ejectUserWindow) {
+        m_ejectUserWindow = new EjectUserWindow("EjectUserWindow", this);
+        connect(m_ejectUserWindow,
+                &EjectUserWindow::presenterChanged,
+                this,
+                &RoomViewController::resetPresentorEndAsBroswer);
+        connect(m_ejectUserWindow,
+                &EjectUserWindow::showTipsView,
+                this,
+                &RoomViewController::showTipsView);
+    }
+    m_ejectUserWindow->showWindow();
+    m_ejectUserWindow->getTipTypeAbouTips(7);
+    m_ejectUserWindow->getEjectUser(userId);
 }
 
 void RoomViewController::userGoOffAkser(int64_t userId)
@@ -359,7 +404,7 @@ void RoomViewController::updateRoomViewOperationViewFrame(int64_t userId, const 
     m_videoOperaView->setMyUser(m_myUser);
     m_videoOperaView->setViewLayout(userId);
     const qreal width
-        = StageGeometry::menuWidth(visibleMenuPanel(m_videoOperaView), m_videoOperaView->width());
+        = StageGeometry::menuWidth(m_videoOperaView->visiblePanel(), m_videoOperaView->width());
     // The tile in the window's content coordinates with the origin at the bottom left.
     const qreal windowHeight = window() ? window()->height() : height();
     const QRectF tile = Geometry::toBottomLeft(frame, windowHeight);
@@ -383,7 +428,7 @@ void RoomViewController::hiddenVideoOperationView()
 
 // --- the floating video window ---------------------------------------------------------------------
 
-void RoomViewController::showViewPrewviewWindow(int64_t userId)
+void RoomViewController::showViewPrewviewWindow(int64_t userId, const QString &countText)
 {
     if (!m_videoPrewviewWindow) {
         if (m_floatWindowRect.width() == 0 || m_floatWindowRect.height() == 0) {
@@ -392,37 +437,49 @@ void RoomViewController::showViewPrewviewWindow(int64_t userId)
         }
         m_videoPrewviewWindow
             = new VideoPreviewWindow("VideoPreviewWindow", m_floatWindowRect.toRect(), this);
+        m_videoPrewviewWindow->setHandlers(
+            {[this](int64_t id) { hiddenVideoPreViewWindow(id); },
+             [this](const QRect &frame) { setFloatWindowRect(QRectF(frame)); }});
+        m_videoPrewviewWindow->setOperationMenu(m_videoOperaView, this);
     }
     m_videoPrewviewWindow->setGeometry(m_floatWindowRect.toRect());
     const int64_t shown = m_videoPrewviewWindow->previewId();
     if (shown != 0)
         giveFloatingVideoBack(shown);
-    // The user's frame view comes into the window, over the whole of it.
-    StageTileView *tile = m_stageView->getRostrumView(userId);
-    if (!tile)
-        tile = m_stageView->getAskView(userId);
-    if (ShowVideoView *view = tile ? tile->takeOpenGLView() : nullptr) {
-        view->setParent(m_videoPrewviewWindow);
-        view->setGeometry(m_videoPrewviewWindow->rect());
-        view->lower();
-        view->show();
-    }
+    if (StageTileView *tile = stageTile(m_stageView, userId))
+        m_videoPrewviewWindow->takeVideoView(tile->takeOpenGLView());
+    if (m_videoPrewviewWindow->favourNumber())
+        m_videoPrewviewWindow->favourNumber()->setText(countText);
     m_videoPrewviewWindow->setPreviewId(userId);
     m_videoPrewviewWindow->setUserInfo(userId);
+    m_videoPrewviewWindow->resetVideoOperaView();
     m_videoPrewviewWindow->show();
     hiddenVideoOperationView();
     m_stageView->resetView();
 }
 
+void RoomViewController::myShareStarted()
+{
+    ChildRoomViewController *child = childRoom();
+    DesktopAsWindow *tool = toolWindow(child);
+    if (!tool)
+        return;
+    tool->resetVideoOperaView(m_myUserId);
+    if (VideoOperationView *menu = tool->ownOperationView())
+        menu->setOperationHost(this);
+    connect(tool,
+            &DesktopAsWindow::shareStopped,
+            child->tabbarView(),
+            &TabBarView::clickStopAs,
+            Qt::UniqueConnection);
+}
+
 void RoomViewController::giveFloatingVideoBack(int64_t userId)
 {
-    ShowVideoView *view = floatingFrameView(m_videoPrewviewWindow);
-    StageTileView *tile = m_stageView->getRostrumView(userId);
-    if (!tile)
-        tile = m_stageView->getAskView(userId);
-    if (!tile)
+    StageTileView *tile = stageTile(m_stageView, userId);
+    if (!tile || !m_videoPrewviewWindow)
         return;
     tile->show();
-    if (view)
+    if (ShowVideoView *view = m_videoPrewviewWindow->releaseVideoView())
         tile->setOpenGLView(view);
 }

@@ -441,6 +441,13 @@ void TabBarView::showStartSharingWindow()
     m_startSharingWindow->changeDesktopOrWindowImage();
 }
 
+void TabBarView::onAsSharing()
+{
+    m_isStartAS = true;
+    if (RoomViewController *room = RoomViewController::shareRoomUI())
+        room->myShareStarted();
+}
+
 void TabBarView::clickStopAs()
 {
     RoomManager *manager = RoomManager::shareRoomManager();

@@ -83,7 +83,8 @@ public:
                    bool asWindow,
                    const QString &selectStatus,
                    AsAnnoWindow *asAnnoWindow) override;
-    void onAsSharing() { m_isStartAS = true; }
+    // My share has begun: the room gives the sharer's tool window its tile menu.
+    void onAsSharing();
     uint32_t windowId() const { return m_windowId; }
     QRectF asRect() const { return m_asRect; }
     bool asWindow() const { return m_asWindow; }

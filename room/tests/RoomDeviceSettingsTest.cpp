@@ -1,5 +1,6 @@
 #include "DeviceDetection/VideoSettingWindow.h"
 #include "room/tests/RoomTestWorld.h"
+#include "stage/StageController.h"
 
 #include <QPointer>
 
@@ -71,4 +72,17 @@ TEST_F(RoomDeviceSettingsTest, ClosingTheRoomWindowEndsThePreviewOffSeat)
 TEST_F(RoomDeviceSettingsTest, ClosingTheRoomWindowKeepsTheCameraOnSeat)
 {
     closeRoomWindowWithSettingsOpen(true);
+}
+
+// A camera chosen in the settings window is the one the class captures from.
+TEST_F(RoomDeviceSettingsTest, TheCameraChosenInTheSettingsWindowIsTheClassCamera)
+{
+    enter(1, "王老师", "teacher");
+    titleView->setBtnClick();
+    VideoSettingWindow *settings = titleView->videoSettingWindow();
+    ASSERT_TRUE(settings);
+    settings->setCameraArray({"前置摄像头", "外接摄像头"});
+    settings->selectCamera(1);
+    EXPECT_EQ(room->stageController()->cameraIndex(), 1);
+    EXPECT_EQ(room->cameraIndex(), 1);
 }

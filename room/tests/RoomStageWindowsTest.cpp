@@ -1,0 +1,169 @@
+#include "DeviceDetection/VideoPreviewWindow.h"
+#include "bridge/RoomManager.h"
+#include "participants/EjectUserWindow.h"
+#include "room/ChildRoomViewController.h"
+#include "room/TabBarView.h"
+#include "room/tests/RoomTestWorld.h"
+#include "sharing/DesktopAsWindow.h"
+#include "sharing/StartSharingWindow.h"
+#include "stage/StageController.h"
+#include "stage/StageGeometry.h"
+#include "stage/StageHost.h"
+#include "stage/StageView.h"
+#include "stage/VideoOperationView.h"
+
+#include <QImage>
+
+namespace {
+
+// The room's stage windows: the floating video window, the tile menu, the eject dialog and the
+// sharer's tool window, driven through the room with peers of the embedded class service.
+class RoomStageWindowsTest : public RoomTest
+{
+protected:
+    static RoomManager *manager() { return RoomManager::shareRoomManager(); }
+
+    // The teacher (me, id 1) with the student peer 7 seated on an interactive seat, its camera on.
+    RoomPeer &seatStudentWithCamera()
+    {
+        RoomPeer &student = openPeer(7, "小明", "student");
+        enter(1, "王老师", "teacher");
+        EXPECT_TRUE(waitFor([this] { return manager()->getUserFromId(7) != nullptr; }));
+        room->userGoRostrumOrAskView(manager()->getUserFromId(7));
+        EXPECT_TRUE(waitFor([this] { return room->stageView()->getAskView(7) != nullptr; }));
+        student.client->VideoOpenCamera();
+        return student;
+    }
+
+    // Waits for the frame view to show two different pictures in turn.
+    bool drawsMovingVideo(const std::function<ShowVideoView *()> &view)
+    {
+        QImage first;
+        if (!waitFor(
+                [&] {
+                    ShowVideoView *shown = view();
+                    if (!shown || shown->videoRect().isEmpty())
+                        return false;
+                    first = shown->picture().copy();
+                    return !first.isNull();
+                },
+                5000))
+            return false;
+        return waitFor([&] { return view() && view()->picture() != first; }, 5000);
+    }
+};
+
+} // namespace
+
+// A tile floats: its frame view moves into the floating window with the count text, keeps drawing
+// the user's video there, and docking gives the same view back to the tile, where it draws on.
+TEST_F(RoomStageWindowsTest, ATileFloatsAndDocksWithItsFrameViewDrawingThroughout)
+{
+    seatStudentWithCamera();
+    CustomAskerView *tile = room->stageView()->getAskView(7);
+    ASSERT_TRUE(drawsMovingVideo([tile] { return tile->openGLView(); }));
+    ShowVideoView *view = tile->openGLView();
+
+    room->showViewPrewviewWindow(7, "3");
+    VideoPreviewWindow *floating = room->videoPrewviewWindow();
+    ASSERT_TRUE(floating);
+    EXPECT_TRUE(floating->isVisible());
+    EXPECT_EQ(floating->previewId(), 7);
+    EXPECT_EQ(floating->openGLView(), view);
+    EXPECT_EQ(tile->openGLView(), nullptr);
+    EXPECT_EQ(floating->favourNumber()->text(), "3");
+    EXPECT_TRUE(room->videoOperaView()->isHidden());
+    EXPECT_TRUE(drawsMovingVideo([floating] { return floating->openGLView(); }))
+        << "frames reach the floating window";
+
+    // A double click on the video docks it through the window's handler.
+    floating->mouseDown(QPointF(10, 10), 2);
+    EXPECT_FALSE(floating->isVisible());
+    EXPECT_EQ(floating->previewId(), 0);
+    EXPECT_EQ(tile->openGLView(), view);
+    EXPECT_TRUE(drawsMovingVideo([tile] { return tile->openGLView(); })) << "back on the tile";
+}
+
+// The menu over a student's tile takes the width of the panel it shows, and its button takes the
+// student off the seat at the service: every client's stage loses the tile.
+TEST_F(RoomStageWindowsTest, TheMenuOverATileHasItsPanelsWidthAndItsClickReachesTheService)
+{
+    RoomPeer &student = seatStudentWithCamera();
+    manager()->RoomSetPresentor(1);
+    ASSERT_TRUE(waitFor([] { return manager()->RoomGetPresentor() == 1; }));
+    CustomAskerView *tile = room->stageView()->getAskView(7);
+    room->showViewOperaView(7, QRectF(tile->mapTo(room->window(), QPoint(0, 0)), tile->size()));
+    VideoOperationView *menu = room->videoOperaView();
+    ASSERT_FALSE(menu->isHidden());
+    ASSERT_EQ(menu->visiblePanel(), StageGeometry::MenuPanel::OtherStudent);
+    EXPECT_EQ(menu->width(), StageGeometry::menuWidth(StageGeometry::MenuPanel::OtherStudent, 0));
+
+    // The presenting teacher's fourth button over a seated student takes it off.
+    menu->clickButton(3);
+    EXPECT_TRUE(waitFor([&] {
+        return room->askerIdStr().isEmpty() && room->stageView()->getAskView(7) == nullptr
+               && !student.heard("OnRoomDataKey attende_video_seat=").empty();
+    }));
+}
+
+// Leaving the teacher seat while presenting shows the room's eject dialog with the notice type
+// for my own user; leaving the class, for any reason, closes it and the floating window.
+TEST_F(RoomStageWindowsTest, ThePresenterNoticeShowsAndLeavingClosesItAndTheFloatingWindow)
+{
+    seatStudentWithCamera();
+    manager()->RoomSetPresentor(1);
+    ASSERT_TRUE(waitFor([] { return manager()->RoomGetPresentor() == 1; }));
+    room->userGoOnRostrum(1);
+    room->userGoOffRostrum(1);
+    EjectUserWindow *notice = room->ejectUserWindow();
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->tipType(), 7);
+    EXPECT_EQ(notice->userId(), 1);
+
+    for (int32_t reason : {2, 3, 0}) {
+        SCOPED_TRACE(reason);
+        notice->showWindow();
+        room->showViewPrewviewWindow(7, QString());
+        ASSERT_TRUE(room->videoPrewviewWindow()->isVisible());
+        room->OnRoomLeave(reason);
+        EXPECT_FALSE(notice->isVisible());
+        EXPECT_FALSE(room->videoPrewviewWindow()->isVisible());
+    }
+}
+
+// A lost connection clears the floating window's video size, so the first frame after the
+// rejoin fits the window again.
+TEST_F(RoomStageWindowsTest, AReconnectClearsTheFloatingWindowsVideoSize)
+{
+    seatStudentWithCamera();
+    room->showViewPrewviewWindow(7, QString());
+    room->videoPrewviewWindow()->setVideoSize(QSizeF(640, 360));
+    room->OnRoomReconnecting();
+    EXPECT_TRUE(room->videoPrewviewWindow()->videoSize().isEmpty());
+}
+
+// My share gives the sharer's tool window a menu that asks the room; stopping from that window
+// stops the share through the tab bar; its shown raised-hands pane keeps the stage's menu away.
+TEST_F(RoomStageWindowsTest, MyShareGivesTheToolWindowItsMenuAndItsStopEndsTheShare)
+{
+    enter(1, "王老师", "teacher");
+    manager()->RoomSetPresentor(1);
+    TabBarView *bar = child->tabbarView();
+    auto *dialog = new StartSharingWindow(bar);
+    bar->setStartSharingWindow(dialog);
+    dialog->startAsRunning();
+    bar->onAsSharing();
+    DesktopAsWindow *tool = dialog->desktopAsWindow();
+    ASSERT_TRUE(tool->ownOperationView());
+    EXPECT_EQ(tool->videoOperationView(), tool->ownOperationView());
+
+    tool->show();
+    EXPECT_FALSE(StageHost::current().shareShowsRaisedHands());
+    tool->handupViewCol()->show();
+    EXPECT_TRUE(StageHost::current().shareShowsRaisedHands());
+
+    ASSERT_TRUE(manager()->IsAsRunning());
+    tool->stopAs();
+    EXPECT_FALSE(manager()->IsAsRunning());
+}
