@@ -67,7 +67,7 @@ void NotePage::addVxAnnotation(const NoteAnnoPtr &entry)
     case VXAnnoType::LineF:
     case VXAnnoType::RectF:
     case VXAnnoType::CircleF:
-        append({key, newList(Entries{entry}), 0});
+        append({newList(key, Entries{entry}), 0});
         break;
     case VXAnnoType::FreepenEx:
     case VXAnnoType::FreepenF:
@@ -98,7 +98,7 @@ bool NotePage::cachedPositionCounts(int64_t key) const
 {
     return m_currentAnnoId == key && m_currentAnnoIdIndex >= 0
            && m_currentAnnoIdIndex < int64_t(m_annosArray.size())
-           && m_annosArray[size_t(m_currentAnnoIdIndex)].key == key;
+           && holds(m_annosArray[size_t(m_currentAnnoIdIndex)], key);
 }
 
 void NotePage::storeStroke(const NoteAnnoPtr &entry, int64_t key)
@@ -113,7 +113,7 @@ void NotePage::storeStroke(const NoteAnnoPtr &entry, int64_t key)
         } else {
             Entries own(list.entries.begin() + long(element.start), list.entries.end());
             own.push_back(entry);
-            replace(index, {key, newList(std::move(own)), 0});
+            replace(index, {newList(key, std::move(own)), 0});
         }
         return;
     }
@@ -121,43 +121,46 @@ void NotePage::storeStroke(const NoteAnnoPtr &entry, int64_t key)
     // Every element holding the key grows by the entry, then a new element starts with it.
     KeyInfo &known = info(key);
     if (known.count == 0) {
-        append({key, newList(Entries{entry}), 0});
+        append({newList(key, Entries{entry}), 0});
         return;
     }
     if (known.shared != NoList) {
-        Entries &list = m_lists[known.shared].entries;
-        list.push_back(entry);
-        append({key, known.shared, uint32_t(list.size() - 1)});
+        // The usual next step of a stroke: one entry and one element, both appended.
+        List &list = m_lists[known.shared];
+        list.entries.push_back(entry);
+        ++list.holders;
+        ++known.count;
+        m_annosArray.push_back({known.shared, uint32_t(list.entries.size() - 1)});
         return;
     }
     std::vector<uint32_t> grown;
     for (const Element &element : m_annosArray) {
-        if (element.key == key
+        if (holds(element, key)
             && std::find(grown.begin(), grown.end(), element.list) == grown.end()) {
             m_lists[element.list].entries.push_back(entry);
             grown.push_back(element.list);
         }
     }
     if (grown.size() == 1)
-        append({key, grown.front(), uint32_t(m_lists[grown.front()].entries.size() - 1)});
+        append({grown.front(), uint32_t(m_lists[grown.front()].entries.size() - 1)});
     else
-        append({key, newList(Entries{entry}), 0});
+        append({newList(key, Entries{entry}), 0});
 }
 
 void NotePage::storePicture(const NoteAnnoPtr &entry, int64_t key)
 {
     if (cachedPositionCounts(key)) {
-        replace(size_t(m_currentAnnoIdIndex), {key, newList(Entries{entry}), 0});
+        replace(size_t(m_currentAnnoIdIndex), {newList(key, Entries{entry}), 0});
         return;
     }
     const int64_t index = firstIndexOf(key);
     if (index >= 0) {
-        replace(size_t(index), {key, newList(Entries{entry}), 0});
+        replace(size_t(index), {newList(key, Entries{entry}), 0});
         m_currentAnnoId = key;
         m_currentAnnoIdIndex = index;
         return;
     }
-    append({key, newList(Entries{entry}), 0});
+    append({newList(key, Entries{entry}), 0});
 }
 
 void NotePage::storePointer(const NoteAnnoPtr &entry, int64_t key)
@@ -194,7 +197,7 @@ void NotePage::resetAnnosArray(const QList<NoteAnnoPtr> &array, const QString &k
     int64_t id = 0;
     if (!idOfKey(key, id))
         return;
-    Element element{id, newList(Entries(array.begin(), array.end())), 0};
+    Element element{newList(id, Entries(array.begin(), array.end())), 0};
     const int64_t index = firstIndexOf(id);
     if (index >= 0)
         replace(size_t(index), std::move(element));
@@ -214,21 +217,22 @@ int64_t NotePage::firstIndexOf(int64_t key) const
     if (count(key) == 0)
         return -1;
     for (size_t i = 0; i < m_annosArray.size(); ++i) {
-        if (m_annosArray[i].key == key)
+        if (holds(m_annosArray[i], key))
             return int64_t(i);
     }
     return -1;
 }
 
-uint32_t NotePage::newList(Entries entries)
+uint32_t NotePage::newList(int64_t key, Entries entries)
 {
     if (!m_freeLists.empty()) {
         const uint32_t slot = m_freeLists.back();
         m_freeLists.pop_back();
+        m_lists[slot].key = key;
         m_lists[slot].entries = std::move(entries);
         return slot;
     }
-    m_lists.push_back({std::move(entries), 0});
+    m_lists.push_back({key, std::move(entries), 0});
     return uint32_t(m_lists.size() - 1);
 }
 
@@ -243,7 +247,7 @@ void NotePage::release(uint32_t list)
 
 void NotePage::append(Element element)
 {
-    KeyInfo &known = info(element.key);
+    KeyInfo &known = info(keyId(element));
     if (known.count == 0)
         known.shared = element.list;
     else if (known.shared != element.list)
@@ -255,7 +259,7 @@ void NotePage::append(Element element)
 
 void NotePage::replace(size_t index, Element element)
 {
-    const int64_t key = element.key;
+    const int64_t key = keyId(element);
     ++m_lists[element.list].holders;
     release(m_annosArray[index].list);
     m_annosArray[index] = element;
@@ -268,7 +272,7 @@ void NotePage::removeKey(int64_t key)
     if (count(key) == 0)
         return;
     std::erase_if(m_annosArray, [this, key](const Element &element) {
-        if (element.key != key)
+        if (!holds(element, key))
             return false;
         release(element.list);
         return true;

@@ -26,16 +26,20 @@ class NotePage
 public:
     using Entries = std::vector<NoteAnnoPtr>;
 
-    // One element of the store: key → the entries of list `list` from `start` on (`entries`).
+    // One element of the store: the entries of list `list` from `start` on (`entries`); its key
+    // is the key of its list (`keyId`).
     struct Element
     {
-        int64_t key = 0; // the annotation id; its text form is the store's key
         uint32_t list = 0;
         uint32_t start = 0;
-
-        QString keyText() const { return keyOf(key); }
     };
 
+    // The annotation id an element is filed under; its text form is the store's key.
+    int64_t keyId(const Element &element) const
+    {
+        return element.list < m_lists.size() ? m_lists[element.list].key : 0;
+    }
+    QString keyText(const Element &element) const { return keyOf(keyId(element)); }
     // The entries an element holds; empty for an element the store no longer has.
     std::span<const NoteAnnoPtr> entries(const Element &element) const;
     QList<NoteAnnoPtr> entryList(const Element &element) const;
@@ -87,6 +91,7 @@ private:
     // emptied and its slot reused.
     struct List
     {
+        int64_t key = 0;
         Entries entries;
         uint32_t holders = 0;
     };
@@ -99,10 +104,14 @@ private:
     int64_t firstIndexOf(int64_t key) const;
     int count(int64_t key) const;
     KeyInfo &info(int64_t key);
-    uint32_t newList(Entries entries);
+    uint32_t newList(int64_t key, Entries entries);
     void release(uint32_t list);
     void append(Element element);
     void replace(size_t index, Element element);
+    bool holds(const Element &element, int64_t key) const
+    {
+        return m_lists[element.list].key == key;
+    }
     void removeKey(int64_t key);
     void clearStore();
 

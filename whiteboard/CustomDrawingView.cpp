@@ -729,7 +729,7 @@ void CustomDrawingView::resetMoreDrawingAnno()
         if (entries.empty())
             continue;
         const VXAnnoPtr last = entries.back()->vxAnnoBase();
-        const int64_t id = last ? last->annoId : group.key;
+        const int64_t id = last ? last->annoId : page->keyId(group);
         if (painted.contains(id))
             continue;
         painted.insert(id);
@@ -820,7 +820,7 @@ void CustomDrawingView::removeFreePenView()
         if (entries.empty())
             continue;
         const VXAnnoPtr &model = entries.front()->vxAnnoBase();
-        const int64_t id = model ? model->annoId : element.key;
+        const int64_t id = model ? model->annoId : m_currentPage->keyId(element);
         if (auto *marker = qobject_cast<FreePenView *>(viewWithIdentifier(idText(id))))
             delete marker;
     }

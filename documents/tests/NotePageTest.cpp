@@ -23,7 +23,7 @@ QString describe(const NotePage &page, const QList<NoteAnnoPtr> &made)
         QStringList names;
         for (const NoteAnnoPtr &e : page.entries(element))
             names << QString("r%1").arg(made.indexOf(e) + 1);
-        elements << element.keyText() + ":[" + names.join(' ') + "]";
+        elements << page.keyText(element) + ":[" + names.join(' ') + "]";
     }
     return elements.join(' ');
 }
