@@ -28,10 +28,10 @@ public:
 
     // One element of the store: the entries of list `list` from `start` on (`entries`); its key
     // is the key of its list (`keyId`).
-    struct Element
+    struct Element // a plain pair: the element list grows by moving bytes
     {
-        uint32_t list = 0;
-        uint32_t start = 0;
+        uint32_t list;
+        uint32_t start;
     };
 
     // The annotation id an element is filed under; its text form is the store's key.

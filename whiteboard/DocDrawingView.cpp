@@ -683,13 +683,23 @@ void DocDrawingView::drawLineRectEllipseFromPoint(QPointF a, QPointF b)
 
 qsizetype DocDrawingView::layerIndexOf(const QString &identifier) const
 {
-    if (m_layerIndexStale) {
+    const auto found = [&] {
+        const qsizetype index = m_layerIndex.value(identifier, -1);
+        return index < qsizetype(m_drawLayerModels.size())
+                       && (index < 0 || m_drawLayerModels[size_t(index)]->identifier == identifier)
+                   ? index
+                   : -2;
+    };
+    qsizetype index = m_layerIndexStale ? -2 : found();
+    if (index == -2) {
+        // Stale: built again from the list, where the first layer of an id wins.
         m_layerIndex.clear();
-        for (size_t i = m_drawLayerModels.size(); i-- > 0;) // the first one of an id wins
+        for (size_t i = m_drawLayerModels.size(); i-- > 0;)
             m_layerIndex.insert(m_drawLayerModels[i]->identifier, qsizetype(i));
         m_layerIndexStale = false;
+        index = found();
     }
-    return m_layerIndex.value(identifier, -1);
+    return index;
 }
 
 void DocDrawingView::appendLayer(const std::shared_ptr<DocDrawingModel> &model)
