@@ -2,13 +2,20 @@
 
 #include <algorithm>
 
-QList<NoteAnnoPtr> NotePage::Element::entries() const
+std::span<const NoteAnnoPtr> NotePage::entries(const Element &element) const
 {
-    QList<NoteAnnoPtr> out;
-    out.reserve(qsizetype(size()));
-    for (size_t i = start; i < list->size(); ++i)
-        out.append(list->at(i));
-    return out;
+    if (element.list >= m_lists.size())
+        return {};
+    const Entries &list = m_lists[element.list].entries;
+    if (element.start >= list.size())
+        return {};
+    return std::span<const NoteAnnoPtr>(list).subspan(element.start);
+}
+
+QList<NoteAnnoPtr> NotePage::entryList(const Element &element) const
+{
+    const std::span<const NoteAnnoPtr> held = entries(element);
+    return QList<NoteAnnoPtr>(held.begin(), held.end());
 }
 
 NotePage::NotePage(RtPage *page)
@@ -60,7 +67,7 @@ void NotePage::addVxAnnotation(const NoteAnnoPtr &entry)
     case VXAnnoType::LineF:
     case VXAnnoType::RectF:
     case VXAnnoType::CircleF:
-        append({key, std::make_shared<Entries>(Entries{entry}), 0});
+        append({newList(key, Entries{entry}), 0});
         break;
     case VXAnnoType::FreepenEx:
     case VXAnnoType::FreepenF:
@@ -91,7 +98,7 @@ bool NotePage::cachedPositionCounts(int64_t key) const
 {
     return m_currentAnnoId == key && m_currentAnnoIdIndex >= 0
            && m_currentAnnoIdIndex < int64_t(m_annosArray.size())
-           && m_annosArray[size_t(m_currentAnnoIdIndex)].key == key;
+           && holds(m_annosArray[size_t(m_currentAnnoIdIndex)], key);
 }
 
 void NotePage::storeStroke(const NoteAnnoPtr &entry, int64_t key)
@@ -99,15 +106,14 @@ void NotePage::storeStroke(const NoteAnnoPtr &entry, int64_t key)
     if (cachedPositionCounts(key)) {
         // Only the cached element grows: it takes a list of its own when it shares one.
         const size_t index = size_t(m_currentAnnoIdIndex);
-        const Element &element = m_annosArray[index];
-        const long holders = 1 + (info(key).shared == element.list ? 1 : 0);
-        if (element.start == 0 && element.list.use_count() == holders) {
-            element.list->push_back(entry);
+        const Element element = m_annosArray[index];
+        List &list = m_lists[element.list];
+        if (element.start == 0 && list.holders == 1) {
+            list.entries.push_back(entry);
         } else {
-            auto own = std::make_shared<Entries>(element.list->begin() + long(element.start),
-                                                 element.list->end());
-            own->push_back(entry);
-            replace(index, {key, own, 0});
+            Entries own(list.entries.begin() + long(element.start), list.entries.end());
+            own.push_back(entry);
+            replace(index, {newList(key, std::move(own)), 0});
         }
         return;
     }
@@ -115,42 +121,46 @@ void NotePage::storeStroke(const NoteAnnoPtr &entry, int64_t key)
     // Every element holding the key grows by the entry, then a new element starts with it.
     KeyInfo &known = info(key);
     if (known.count == 0) {
-        append({key, std::make_shared<Entries>(Entries{entry}), 0});
+        append({newList(key, Entries{entry}), 0});
         return;
     }
-    if (known.shared) {
-        known.shared->push_back(entry);
-        append({key, known.shared, known.shared->size() - 1});
+    if (known.shared != NoList) {
+        // The usual next step of a stroke: one entry and one element, both appended.
+        List &list = m_lists[known.shared];
+        list.entries.push_back(entry);
+        ++list.holders;
+        ++known.count;
+        m_annosArray.push_back({known.shared, uint32_t(list.entries.size() - 1)});
         return;
     }
-    std::vector<std::shared_ptr<Entries>> grown;
+    std::vector<uint32_t> grown;
     for (const Element &element : m_annosArray) {
-        if (element.key == key
+        if (holds(element, key)
             && std::find(grown.begin(), grown.end(), element.list) == grown.end()) {
-            element.list->push_back(entry);
+            m_lists[element.list].entries.push_back(entry);
             grown.push_back(element.list);
         }
     }
     if (grown.size() == 1)
-        append({key, grown.front(), grown.front()->size() - 1});
+        append({grown.front(), uint32_t(m_lists[grown.front()].entries.size() - 1)});
     else
-        append({key, std::make_shared<Entries>(Entries{entry}), 0});
+        append({newList(key, Entries{entry}), 0});
 }
 
 void NotePage::storePicture(const NoteAnnoPtr &entry, int64_t key)
 {
     if (cachedPositionCounts(key)) {
-        replace(size_t(m_currentAnnoIdIndex), {key, std::make_shared<Entries>(Entries{entry}), 0});
+        replace(size_t(m_currentAnnoIdIndex), {newList(key, Entries{entry}), 0});
         return;
     }
     const int64_t index = firstIndexOf(key);
     if (index >= 0) {
-        replace(size_t(index), {key, std::make_shared<Entries>(Entries{entry}), 0});
+        replace(size_t(index), {newList(key, Entries{entry}), 0});
         m_currentAnnoId = key;
         m_currentAnnoIdIndex = index;
         return;
     }
-    append({key, std::make_shared<Entries>(Entries{entry}), 0});
+    append({newList(key, Entries{entry}), 0});
 }
 
 void NotePage::storePointer(const NoteAnnoPtr &entry, int64_t key)
@@ -159,7 +169,7 @@ void NotePage::storePointer(const NoteAnnoPtr &entry, int64_t key)
     m_pointExId = key;
     const int64_t index = firstIndexOf(key);
     QList<NoteAnnoPtr> array
-        = index < 0 ? QList<NoteAnnoPtr>{} : m_annosArray[size_t(index)].entries();
+        = index < 0 ? QList<NoteAnnoPtr>{} : entryList(m_annosArray[size_t(index)]);
     array.append(entry);
     resetAnnosArray(array, keyOf(key));
 }
@@ -179,7 +189,7 @@ QList<NoteAnnoPtr> NotePage::getArrayFromAnnosArraykeyId(const QString &key) con
 {
     int64_t id = 0;
     const int64_t index = idOfKey(key, id) ? firstIndexOf(id) : -1;
-    return index < 0 ? QList<NoteAnnoPtr>{} : m_annosArray[size_t(index)].entries();
+    return index < 0 ? QList<NoteAnnoPtr>{} : entryList(m_annosArray[size_t(index)]);
 }
 
 void NotePage::resetAnnosArray(const QList<NoteAnnoPtr> &array, const QString &key)
@@ -187,7 +197,7 @@ void NotePage::resetAnnosArray(const QList<NoteAnnoPtr> &array, const QString &k
     int64_t id = 0;
     if (!idOfKey(key, id))
         return;
-    Element element{id, std::make_shared<Entries>(array.begin(), array.end()), 0};
+    Element element{newList(id, Entries(array.begin(), array.end())), 0};
     const int64_t index = firstIndexOf(id);
     if (index >= 0)
         replace(size_t(index), std::move(element));
@@ -207,39 +217,66 @@ int64_t NotePage::firstIndexOf(int64_t key) const
     if (count(key) == 0)
         return -1;
     for (size_t i = 0; i < m_annosArray.size(); ++i) {
-        if (m_annosArray[i].key == key)
+        if (holds(m_annosArray[i], key))
             return int64_t(i);
     }
     return -1;
 }
 
+uint32_t NotePage::newList(int64_t key, Entries entries)
+{
+    if (!m_freeLists.empty()) {
+        const uint32_t slot = m_freeLists.back();
+        m_freeLists.pop_back();
+        m_lists[slot].key = key;
+        m_lists[slot].entries = std::move(entries);
+        return slot;
+    }
+    m_lists.push_back({key, std::move(entries), 0});
+    return uint32_t(m_lists.size() - 1);
+}
+
+void NotePage::release(uint32_t list)
+{
+    List &held = m_lists[list];
+    if (--held.holders > 0)
+        return;
+    Entries().swap(held.entries);
+    m_freeLists.push_back(list);
+}
+
 void NotePage::append(Element element)
 {
-    KeyInfo &known = info(element.key);
+    KeyInfo &known = info(keyId(element));
     if (known.count == 0)
         known.shared = element.list;
     else if (known.shared != element.list)
-        known.shared.reset();
+        known.shared = NoList;
     ++known.count;
-    m_annosArray.push_back(std::move(element));
+    ++m_lists[element.list].holders;
+    m_annosArray.push_back(element);
 }
 
 void NotePage::replace(size_t index, Element element)
 {
-    const int64_t key = element.key;
-    m_annosArray[index] = std::move(element);
+    const int64_t key = keyId(element);
+    ++m_lists[element.list].holders;
+    release(m_annosArray[index].list);
+    m_annosArray[index] = element;
     KeyInfo &known = info(key);
-    if (known.count == 1)
-        known.shared = m_annosArray[index].list;
-    else
-        known.shared.reset();
+    known.shared = known.count == 1 ? element.list : NoList;
 }
 
 void NotePage::removeKey(int64_t key)
 {
     if (count(key) == 0)
         return;
-    std::erase_if(m_annosArray, [key](const Element &element) { return element.key == key; });
+    std::erase_if(m_annosArray, [this, key](const Element &element) {
+        if (!holds(element, key))
+            return false;
+        release(element.list);
+        return true;
+    });
     if (m_lastKey && m_lastKeyId == key)
         m_lastKey = nullptr;
     m_keys.erase(key);
@@ -248,6 +285,8 @@ void NotePage::removeKey(int64_t key)
 void NotePage::clearStore()
 {
     m_annosArray.clear();
+    m_lists.clear();
+    m_freeLists.clear();
     m_keys.clear();
     m_lastKey = nullptr;
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -18,25 +19,30 @@
 // The store (`annosArray`) is a list of elements, each one key (an annotation id as "%lld") with a
 // list of entries, in arrival order. A stroke of n records arriving in order leaves n elements, the
 // i-th holding records i … n; the elements of one stroke share one list and differ only in where
-// they start in it, so storing a stroke takes time and memory linear in its length.
+// they start in it, so storing a stroke takes time and memory linear in its length. The page owns
+// the lists; an element names its list by index, so elements are small plain values.
 class NotePage
 {
 public:
     using Entries = std::vector<NoteAnnoPtr>;
 
-    // One element of the store: key → the entries of `list` from `start` on.
-    struct Element
+    // One element of the store: the entries of list `list` from `start` on (`entries`); its key
+    // is the key of its list (`keyId`).
+    struct Element // a plain pair: the element list grows by moving bytes
     {
-        int64_t key = 0; // the annotation id; its text form is the store's key
-        std::shared_ptr<Entries> list;
-        size_t start = 0;
-
-        QString keyText() const { return keyOf(key); }
-
-        size_t size() const { return list->size() - start; }
-        const NoteAnnoPtr &first() const { return list->at(start); }
-        QList<NoteAnnoPtr> entries() const;
+        uint32_t list;
+        uint32_t start;
     };
+
+    // The annotation id an element is filed under; its text form is the store's key.
+    int64_t keyId(const Element &element) const
+    {
+        return element.list < m_lists.size() ? m_lists[element.list].key : 0;
+    }
+    QString keyText(const Element &element) const { return keyOf(keyId(element)); }
+    // The entries an element holds; empty for an element the store no longer has.
+    std::span<const NoteAnnoPtr> entries(const Element &element) const;
+    QList<NoteAnnoPtr> entryList(const Element &element) const;
 
     explicit NotePage(RtPage *page);
 
@@ -73,10 +79,21 @@ public:
 private:
     // What the store knows of one key: how many elements hold it, and the one list they all share
     // when they do share one (the stroke rule then appends in constant time).
+    static constexpr uint32_t NoList = UINT32_MAX;
+
     struct KeyInfo
     {
         int count = 0;
-        std::shared_ptr<Entries> shared;
+        uint32_t shared = NoList;
+    };
+
+    // A list of entries and the number of elements that hold it; a list no element holds is
+    // emptied and its slot reused.
+    struct List
+    {
+        int64_t key = 0;
+        Entries entries;
+        uint32_t holders = 0;
     };
 
     static bool idOfKey(const QString &key, int64_t &id);
@@ -87,8 +104,14 @@ private:
     int64_t firstIndexOf(int64_t key) const;
     int count(int64_t key) const;
     KeyInfo &info(int64_t key);
+    uint32_t newList(int64_t key, Entries entries);
+    void release(uint32_t list);
     void append(Element element);
     void replace(size_t index, Element element);
+    bool holds(const Element &element, int64_t key) const
+    {
+        return m_lists[element.list].key == key;
+    }
     void removeKey(int64_t key);
     void clearStore();
 
@@ -96,6 +119,8 @@ private:
     RtPage *m_page = nullptr;
     QList<NoteAnnoPtr> m_annotations;
     std::vector<Element> m_annosArray;
+    std::vector<List> m_lists;
+    std::vector<uint32_t> m_freeLists;
     QHash<QString, QList<NoteAnnoPtr>> m_lodAnnosDic;
     int64_t m_pointExId = 0;
     int64_t m_currentAnnoIdIndex = 0;

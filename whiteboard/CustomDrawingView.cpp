@@ -588,14 +588,14 @@ void CustomDrawingView::drawAnnoTextF(const VXAnnoPtr &anno)
     m_currentTool = tool;
 }
 
-void CustomDrawingView::resetAnnotionTool(const std::vector<NotePage::Element> &groups)
+void CustomDrawingView::resetAnnotionTool(const NotePage &page)
 {
     const float s = m_scaleValue;
     // A stroke's elements share its entries; its tool is refilled from the whole stroke once.
     QSet<int64_t> refilledStrokes;
-    for (const NotePage::Element &group : groups) {
-        for (size_t i = group.start; i < group.list->size(); ++i) {
-            const VXAnnoPtr &m = group.list->at(i)->vxAnnoBase();
+    for (const NotePage::Element &group : page.annosArray()) {
+        for (const NoteAnnoPtr &entry : page.entries(group)) {
+            const VXAnnoPtr &m = entry->vxAnnoBase();
             if (!m || !drawable(*m))
                 continue;
             const QString k = idText(m->annoId);
@@ -705,10 +705,10 @@ void CustomDrawingView::resetDrawingAnno(const QString &mode)
         return;
     if (mode == QLatin1String("change")) {
         update();
-        resetAnnotionTool(page->annosArray());
+        resetAnnotionTool(*page);
     } else if (mode == QLatin1String("scale")) {
         changeAnnotionStatus(m_selectTag);
-        resetAnnotionTool(page->annosArray());
+        resetAnnotionTool(*page);
     }
     resetMoreDrawingAnno();
 }
@@ -725,10 +725,11 @@ void CustomDrawingView::resetMoreDrawingAnno()
     const std::vector<NotePage::Element> groups = page->annosArray();
     QSet<int64_t> painted;
     for (const NotePage::Element &group : groups) {
-        if (group.size() == 0)
+        const auto entries = page->entries(group);
+        if (entries.empty())
             continue;
-        const VXAnnoPtr &last = group.list->back()->vxAnnoBase();
-        const int64_t id = last ? last->annoId : group.key;
+        const VXAnnoPtr last = entries.back()->vxAnnoBase();
+        const int64_t id = last ? last->annoId : page->keyId(group);
         if (painted.contains(id))
             continue;
         painted.insert(id);
@@ -776,8 +777,8 @@ void CustomDrawingView::removepointerAnno()
         return;
     const uint32_t docId = libraryDocId();
     for (const NotePage::Element &element : page->annosArray()) {
-        for (size_t i = element.start; i < element.list->size(); ++i) {
-            const VXAnnoPtr &model = element.list->at(i)->vxAnnoBase();
+        for (const NoteAnnoPtr &entry : page->entries(element)) {
+            const VXAnnoPtr &model = entry->vxAnnoBase();
             if (!model || (model->type != VXAnnoType::Point && model->type != VXAnnoType::PointF))
                 continue;
             const QPointF point = static_cast<const VXAnnoPoint &>(*model).point;
@@ -815,10 +816,11 @@ void CustomDrawingView::removeFreePenView()
     if (!m_currentPage)
         return;
     for (const NotePage::Element &element : m_currentPage->annosArray()) {
-        if (element.size() == 0)
+        const auto entries = m_currentPage->entries(element);
+        if (entries.empty())
             continue;
-        const VXAnnoPtr &model = element.first()->vxAnnoBase();
-        const int64_t id = model ? model->annoId : element.key;
+        const VXAnnoPtr &model = entries.front()->vxAnnoBase();
+        const int64_t id = model ? model->annoId : m_currentPage->keyId(element);
         if (auto *marker = qobject_cast<FreePenView *>(viewWithIdentifier(idText(id))))
             delete marker;
     }

@@ -121,7 +121,7 @@ public:
     void drawAnnoTextF(const VXAnnoPtr &anno);
     QRectF textRectFormText(const VXAnnoText &anno) const;
     QRectF textRectFormTextF(const VXAnnoTextF &anno) const;
-    void resetAnnotionTool(const std::vector<NotePage::Element> &groups);
+    void resetAnnotionTool(const NotePage &page);
     void resetDrawingAnno(const QString &mode);
     void resetMoreDrawingAnno();
     void resetLodAnnos(const NotePagePtr &page);

@@ -35,6 +35,10 @@ DocDrawingLayer::layerWithFrame(const QRectF &frame, const QColor &strokeColor, 
 
 void DocDrawingLayer::setPathStartPoint(QPointF point)
 {
+    if (m_path.elementCount() == 0)
+        m_polyline = QPolygonF{point};
+    else
+        m_polylineStroke = false;
     m_path.moveTo(point);
 }
 
@@ -42,11 +46,18 @@ void DocDrawingLayer::drawCurveFromPoint(QPointF a, QPointF b)
 {
     // From the path's current point a, the control points a and (a + b) / 2 lie on the segment
     // to b: the curve is that segment, which a line draws the same and several times faster.
-    if (m_path.elementCount() > 0 && m_path.currentPosition() == a)
+    if (m_path.elementCount() > 0 && m_path.currentPosition() == a) {
         m_path.lineTo(b);
-    else
+        if (m_polylineStroke)
+            m_polyline << b;
+    } else {
         m_path.cubicTo(a, (a + b) / 2, b);
+        m_polylineStroke = false;
+    }
+    if (!m_polylineStroke)
+        m_polyline.clear();
     m_shape = m_path;
+    m_shapeIsPolyline = m_polylineStroke;
 }
 
 void DocDrawingLayer::drawDireLineFromPoint(QPointF a, QPointF b)
@@ -55,6 +66,7 @@ void DocDrawingLayer::drawDireLineFromPoint(QPointF a, QPointF b)
     line.moveTo(a);
     line.lineTo(b);
     m_shape = line;
+    m_shapeIsPolyline = false;
 }
 
 void DocDrawingLayer::drawArrowDireLineFromPoint(QPointF a, QPointF b)
@@ -64,6 +76,7 @@ void DocDrawingLayer::drawArrowDireLineFromPoint(QPointF a, QPointF b)
     line.lineTo(b);
     line.addPath(arrowHead(a, b, 1));
     m_shape = line;
+    m_shapeIsPolyline = false;
 }
 
 void DocDrawingLayer::drawRectLines(const QRectF &rect)
@@ -71,6 +84,7 @@ void DocDrawingLayer::drawRectLines(const QRectF &rect)
     QPainterPath outline;
     outline.addRect(rect);
     m_shape = outline;
+    m_shapeIsPolyline = false;
 }
 
 void DocDrawingLayer::drawEllipseInRect(const QRectF &rect)
@@ -78,6 +92,7 @@ void DocDrawingLayer::drawEllipseInRect(const QRectF &rect)
     QPainterPath ellipse;
     ellipse.addEllipse(rect);
     m_shape = ellipse;
+    m_shapeIsPolyline = false;
 }
 
 void DocDrawingLayer::drawImage(const QImage &image, const QRectF &rect)
@@ -127,6 +142,7 @@ void DocDrawingLayer::drawImageBorder(const QRectF &rect, double s)
          {QPointF(w - q, -q), QPointF(w - q, h - q), QPointF(-q, h - q), QPointF(-q, -q)})
         border.addRect(QRectF(origin, QSizeF(2 * q, 2 * q)));
     m_shape = border;
+    m_shapeIsPolyline = false;
 }
 
 void DocDrawingLayer::drawBorderRect(const QRectF &rect)
@@ -218,8 +234,12 @@ void DocDrawingLayer::paint(QPainter &painter) const
         }
         painter.setPen(m_lineWidth > 0 ? pen : QPen(Qt::NoPen));
         // A clear fill draws nothing: no fill at all spares the painter the spans.
-        painter.setBrush(m_fillColor.alpha() == 0 ? QBrush(Qt::NoBrush) : QBrush(m_fillColor));
-        painter.drawPath(m_shape);
+        const bool filled = m_fillColor.alpha() != 0;
+        painter.setBrush(filled ? QBrush(m_fillColor) : QBrush(Qt::NoBrush));
+        if (m_shapeIsPolyline && !filled)
+            painter.drawPolyline(m_polyline);
+        else
+            painter.drawPath(m_shape);
     }
     for (const Sublayer &sub : m_sublayers)
         paintSublayer(painter, sub);

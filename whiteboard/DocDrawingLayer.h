@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QRectF>
 #include <QVector>
 
@@ -77,6 +78,11 @@ private:
     double m_opacity = 1;
     QPainterPath m_path;  // the growing stroke
     QPainterPath m_shape; // what the layer draws
+    // The stroke as one polyline while it has only straight segments; the layer then paints
+    // this, which is much cheaper than the same path.
+    QPolygonF m_polyline;
+    bool m_polylineStroke = true;   // m_path is one run of segments, as m_polyline holds
+    bool m_shapeIsPolyline = false; // m_shape is m_path, drawn as m_polyline
     std::vector<Sublayer> m_sublayers;
     std::vector<DocDrawingLayer> m_borders;
 };

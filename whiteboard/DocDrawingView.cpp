@@ -310,7 +310,7 @@ void DocDrawingView::startLayer()
     model->type = m_type;
     model->startPoint = m_previousPoint;
     m_currentIndex = int64_t(m_drawLayerModels.size());
-    m_drawLayerModels.push_back(model);
+    appendLayer(model);
 
     const uint8_t recordWidth = static_cast<uint8_t>(std::clamp(m_lineWidth, 0.0, 255.0));
     switch (m_type) {
@@ -426,7 +426,7 @@ void DocDrawingView::mouseUp(QPointF location)
             postPenStatus(
                 2,
                 RtPagePoint::getPagePointFromCurrentF(m_currentPoint, m_scaleValue, viewFrame()));
-            model->identifier = idText(m_annoId);
+            setIdentifier(*model, idText(m_annoId));
             model->startPoint = minPoint(model->startPoint, m_currentPoint);
             model->endPoint = maxPoint(model->endPoint, m_currentPoint);
         }
@@ -554,7 +554,7 @@ void DocDrawingView::finishShape()
         return;
     if (m_host && m_host->answersDrawViewEnd()) {
         m_host->drawViewEnd(record.get());
-        model.identifier = idText(record->m_annoId);
+        setIdentifier(model, idText(record->m_annoId));
         if (m_host->answersRefreshLodBlackBoard())
             m_host->refreshLodBlackBoard(record.get());
     }
@@ -623,7 +623,7 @@ void DocDrawingView::postPenAnnoF(const QString &step, QPointF point)
     }
     postPenStatus(s, RtPagePoint::getPagePointFromCurrentF(point, m_scaleValue, viewFrame()));
     if (m_freePenF)
-        model.identifier = idText(m_freePenF->m_annoId);
+        setIdentifier(model, idText(m_freePenF->m_annoId));
     update();
 }
 
@@ -636,7 +636,7 @@ void DocDrawingView::addLayerModelWithStatus(long tag)
     model->drawLayer.setOpacity(m_type == ToolHighlighter ? 0.5 : 1.0);
     model->type = m_type;
     model->startPoint = m_previousPoint;
-    m_drawLayerModels.push_back(model);
+    appendLayer(model);
     m_currentIndex = int64_t(m_drawLayerModels.size()) - 1;
 }
 
@@ -681,25 +681,56 @@ void DocDrawingView::drawLineRectEllipseFromPoint(QPointF a, QPointF b)
 
 // --- display ----------------------------------------------------------------------------------
 
+qsizetype DocDrawingView::layerIndexOf(const QString &identifier) const
+{
+    const auto found = [&] {
+        const qsizetype index = m_layerIndex.value(identifier, -1);
+        return index < qsizetype(m_drawLayerModels.size())
+                       && (index < 0 || m_drawLayerModels[size_t(index)]->identifier == identifier)
+                   ? index
+                   : -2;
+    };
+    qsizetype index = m_layerIndexStale ? -2 : found();
+    if (index == -2) {
+        // Stale: built again from the list, where the first layer of an id wins.
+        m_layerIndex.clear();
+        for (size_t i = m_drawLayerModels.size(); i-- > 0;)
+            m_layerIndex.insert(m_drawLayerModels[i]->identifier, qsizetype(i));
+        m_layerIndexStale = false;
+        index = found();
+    }
+    return index;
+}
+
+void DocDrawingView::appendLayer(const std::shared_ptr<DocDrawingModel> &model)
+{
+    m_drawLayerModels.push_back(model);
+    if (!m_layerIndexStale && !m_layerIndex.contains(model->identifier))
+        m_layerIndex.insert(model->identifier, qsizetype(m_drawLayerModels.size() - 1));
+}
+
+void DocDrawingView::setIdentifier(DocDrawingModel &model, const QString &identifier)
+{
+    if (model.identifier == identifier)
+        return;
+    model.identifier = identifier;
+    m_layerIndexStale = true;
+}
+
 std::shared_ptr<DocDrawingModel> DocDrawingView::getModelById(const QString &identifier) const
 {
-    for (const auto &model : m_drawLayerModels) {
-        if (model->identifier == identifier)
-            return model;
-    }
-    return nullptr;
+    const qsizetype index = layerIndexOf(identifier);
+    return index < 0 ? nullptr : m_drawLayerModels[size_t(index)];
 }
 
 void DocDrawingView::placeModel(const std::shared_ptr<DocDrawingModel> &model)
 {
     // A redrawn annotation keeps its place in the stacking order.
-    for (auto &existing : m_drawLayerModels) {
-        if (existing->identifier == model->identifier) {
-            existing = model;
-            return;
-        }
-    }
-    m_drawLayerModels.push_back(model);
+    const qsizetype index = layerIndexOf(model->identifier);
+    if (index >= 0)
+        m_drawLayerModels[size_t(index)] = model;
+    else
+        appendLayer(model);
 }
 
 void DocDrawingView::drawWithAnno(const VXAnnoPtr &anno)
@@ -898,7 +929,7 @@ void DocDrawingView::p_drawPIC(const VXAnnoPtr &anno)
     model->drawLayer.drawImage(image, rect);
     model->startPoint = rect.topLeft();
     model->endPoint = rect.topLeft() + QPointF(w, h);
-    m_drawLayerModels.push_back(model);
+    appendLayer(model);
 }
 
 void DocDrawingView::p_drawText(const VXAnnoPtr &anno)
@@ -967,9 +998,10 @@ void DocDrawingView::reloadPageInfo()
         thumb = m_host->getCustomDrawingViewdocId(m_noteInfo->doc()->m_docId);
     const auto elements = page->annosArray(); // a copy: drawing may not change the store
     for (const auto &element : elements) {
-        if (element.size() == 0)
+        const auto entries = page->entries(element);
+        if (entries.empty())
             continue;
-        const VXAnnoPtr &model = element.first()->vxAnnoBase();
+        const VXAnnoPtr model = entries.front()->vxAnnoBase();
         drawWithAnno(model);
         if (thumb && thumb != this)
             thumb->drawWithAnno(model);
@@ -980,6 +1012,8 @@ void DocDrawingView::reloadPageInfo()
 void DocDrawingView::removeAllNote()
 {
     m_drawLayerModels.clear();
+    m_layerIndex.clear();
+    m_layerIndexStale = false;
     m_currentIndex = -1;
     update();
 }
@@ -988,6 +1022,7 @@ void DocDrawingView::removeToolArray(const QString &identifier)
 {
     std::erase_if(m_drawLayerModels,
                   [&](const auto &model) { return model->identifier == identifier; });
+    m_layerIndexStale = true;
     update();
 }
 
@@ -1020,7 +1055,7 @@ void DocDrawingView::removepointerAnno()
         return;
     const uint32_t docId = m_noteInfo->doc() ? m_noteInfo->doc()->m_docId : m_noteInfo->docid();
     for (const auto &element : page->annosArray()) {
-        for (const NoteAnnoPtr &entry : element.entries()) {
+        for (const NoteAnnoPtr &entry : page->entries(element)) {
             const VXAnnoPtr &model = entry->vxAnnoBase();
             if (!model || (model->type != VXAnnoType::Point && model->type != VXAnnoType::PointF))
                 continue;
@@ -1147,6 +1182,7 @@ void DocDrawingView::eraserUp(QPointF location)
         return model->type == ToolEraser
                || std::find(erased.begin(), erased.end(), model) != erased.end();
     });
+    m_layerIndexStale = true;
     for (const auto &model : m_drawLayerModels)
         model->drawLayer.drawBorderRect(QRectF());
     m_currentIndex = int64_t(m_drawLayerModels.size()) - 1;
@@ -1303,6 +1339,7 @@ void DocDrawingView::deleteSelectPicture()
         if (isNumber)
             removeRecordFromRoom(libraryRecordWithId(id));
         m_drawLayerModels.erase(m_drawLayerModels.begin() + long(m_currentIndex));
+        m_layerIndexStale = true;
         if (m_picF && m_picF->m_annoId == id)
             m_picF = nullptr;
     }

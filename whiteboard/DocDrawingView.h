@@ -87,7 +87,10 @@ public:
 
     int64_t currentIndex() const { return m_currentIndex; }
     void setCurrentIndex(int64_t index) { m_currentIndex = index; }
-    std::vector<std::shared_ptr<DocDrawingModel>> &drawLayerModels() { return m_drawLayerModels; }
+    const std::vector<std::shared_ptr<DocDrawingModel>> &drawLayerModels() const
+    {
+        return m_drawLayerModels;
+    }
 
     const std::shared_ptr<RtAnnoFreepenF> &freePenF() const { return m_freePenF; }
     void setFreePenF(std::shared_ptr<RtAnnoFreepenF> record) { m_freePenF = std::move(record); }
@@ -190,6 +193,9 @@ private:
     void removeRecordFromRoom(RtAnnoBase *record);
     RtAnnoBase *libraryRecordWithId(int64_t id, int32_t code = -1) const;
     void placeModel(const std::shared_ptr<DocDrawingModel> &model);
+    void appendLayer(const std::shared_ptr<DocDrawingModel> &model);
+    void setIdentifier(DocDrawingModel &model, const QString &identifier);
+    qsizetype layerIndexOf(const QString &identifier) const;
     DocDrawingLayer newLayer(const QColor &color, double width) const;
     void openTextBox(QPointF p);
     bool limitTextChange();
@@ -219,6 +225,11 @@ private:
     bool m_isThumb = false;
     int64_t m_currentIndex = -1;
     std::vector<std::shared_ptr<DocDrawingModel>> m_drawLayerModels;
+    // Where the first layer of each identifier lies, for the lookups by id that every received
+    // annotation makes. Appending keeps it in step; any other change of the list or of an
+    // identifier marks it stale, and the next lookup rebuilds it.
+    mutable QHash<QString, qsizetype> m_layerIndex;
+    mutable bool m_layerIndexStale = false;
     NoteInfoPtr m_noteInfo;
     NotePagePtr m_currentPage;
     std::shared_ptr<RtAnnoFreepenF> m_freePenF;

@@ -21,9 +21,9 @@ QString describe(const NotePage &page, const QList<NoteAnnoPtr> &made)
     QStringList elements;
     for (const auto &element : page.annosArray()) {
         QStringList names;
-        for (const NoteAnnoPtr &e : element.entries())
+        for (const NoteAnnoPtr &e : page.entries(element))
             names << QString("r%1").arg(made.indexOf(e) + 1);
-        elements << element.keyText() + ":[" + names.join(' ') + "]";
+        elements << page.keyText(element) + ":[" + names.join(' ') + "]";
     }
     return elements.join(' ');
 }

@@ -333,6 +333,38 @@ TEST_F(DocDrawingViewTest, AReceivedStrokeGrowsInPlaceAndABeginStartsItAgain)
     EXPECT_EQ(view.drawLayerModels().front()->drawLayer.path().elementCount(), 1);
 }
 
+TEST_F(DocDrawingViewTest, ReceivedStepsFindTheirLayerAfterTheLayerListChanges)
+{
+    const auto receive = [&](int64_t id, int32_t step, float x, float y) {
+        RtAnnoFreepenF pen;
+        pen.m_annoId = id;
+        pen.m_step = step;
+        pen.m_points = {{x, y}};
+        view.drawWithAnno(AnnoConvert::infoWithAnno(&pen));
+    };
+    const auto layers = [&] {
+        QStringList out;
+        for (const auto &model : view.drawLayerModels())
+            out << QString("%1:%2")
+                       .arg(model->identifier)
+                       .arg(model->drawLayer.path().elementCount());
+        return out.join(QLatin1Char(' ')).toStdString();
+    };
+    receive(1, 1, 10, 10);
+    receive(2, 1, 20, 20);
+    receive(3, 1, 30, 30);
+    view.removeToolArray(QStringLiteral("1")); // the layers after it move down
+    receive(3, 2, 40, 40);
+    receive(2, 2, 50, 50);
+    EXPECT_EQ(layers(), "2:2 3:2");
+    // A stroke drawn here gets its id once the host stamps it; its own later steps find it.
+    view.changeAnnotionStatus(2);
+    drag({100, 100}, {{120, 120}});
+    receive(100, 2, 150, 150);
+    receive(1, 1, 60, 60); // the removed id starts a new layer at the top
+    EXPECT_EQ(layers(), "2:2 3:2 100:3 1:1");
+}
+
 TEST_F(DocDrawingViewTest, AreaEraseRemovesWhatLiesWhollyInside)
 {
     // Two rectangles on the page, in the library's list and drawn.
