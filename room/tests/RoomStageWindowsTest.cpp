@@ -12,6 +12,9 @@
 #include "stage/StageView.h"
 #include "stage/VideoOperationView.h"
 
+#include <QCoreApplication>
+#include <QCursor>
+#include <QEnterEvent>
 #include <QImage>
 
 namespace {
@@ -166,4 +169,34 @@ TEST_F(RoomStageWindowsTest, MyShareGivesTheToolWindowItsMenuAndItsStopEndsTheSh
     ASSERT_TRUE(manager()->IsAsRunning());
     tool->stopAs();
     EXPECT_FALSE(manager()->IsAsRunning());
+}
+
+// The pointer entering the room: while the floating window has borrowed the menu, a pointer on the
+// menu keeps it there and a pointer elsewhere makes the window give it back.
+TEST_F(RoomStageWindowsTest, ThePointerEnteringTheRoomDecidesTheFloatingWindowsMenu)
+{
+    seatStudentWithCamera();
+    room->showViewPrewviewWindow(7, "0");
+    VideoPreviewWindow *floating = room->videoPrewviewWindow();
+    ASSERT_TRUE(floating);
+    floating->mouseMoved({250, 170});
+    ASSERT_TRUE(floating->menuBorrowed());
+
+    VideoOperationView *menu = room->videoOperaView();
+    const auto enterRoomAt = [this](const QPoint &global) {
+        QCursor::setPos(global);
+        QEnterEvent enter{QPointF(), QPointF(), QPointF(global)};
+        QCoreApplication::sendEvent(room, &enter);
+    };
+    if (QCursor::pos() != QPoint(3, 3)) {
+        QCursor::setPos(QPoint(3, 3));
+        if (QCursor::pos() != QPoint(3, 3))
+            GTEST_SKIP() << "this platform does not let a test place the pointer";
+    }
+    enterRoomAt(menu->mapToGlobal(menu->rect().center()));
+    EXPECT_TRUE(floating->isInOperationView());
+    EXPECT_TRUE(floating->menuBorrowed());
+
+    enterRoomAt(menu->mapToGlobal(QPoint(-400, -400)));
+    EXPECT_FALSE(floating->menuBorrowed());
 }
