@@ -1244,13 +1244,19 @@ void CustomDrawingView::sendRecord(RtAnnoBase *record)
         m_host->drawViewEnd(record);
 }
 
-void CustomDrawingView::postPenAnnoF(const QString &step, POINT_F point)
+// One pen step of either coordinate kind: the record is built, kept as the pen's current record,
+// stored on the page at the end of the stroke, sent, and its model added to the page.
+template<typename Record, typename Point, typename Convert>
+void CustomDrawingView::postPenStep(const QString &step,
+                                    Point point,
+                                    std::shared_ptr<Record> &current,
+                                    Convert convert)
 {
-    auto record = std::make_shared<RtAnnoFreepenF>();
+    auto record = std::make_shared<Record>();
     record->m_points = {point};
     record->m_width = uint8_t(std::clamp(m_lineWidth, 0.0, 255.0));
     record->m_color = m_colorData;
-    m_pointFAnnobase = record;
+    current = record;
     record->m_step = step == QLatin1String("begin") ? 1 : step == QLatin1String("add") ? 2 : 3;
     const NotePagePtr page = pageOfNote();
     if (record->m_step == 3) {
@@ -1267,40 +1273,25 @@ void CustomDrawingView::postPenAnnoF(const QString &step, POINT_F point)
     m_annoId = record->m_annoId;
     if (!page)
         return;
-    if (VXAnnoPtr model = AnnoConvert::infoWithAnnoFreePenF(record.get())) {
+    if (VXAnnoPtr model = VXAnnoPtr(convert(record.get()))) {
         page->addVxAnnotation(std::make_shared<NoteAnno>(model));
         if (m_initiativeTool)
             resetToolArray(idText(m_annoId), m_initiativeTool);
     }
 }
 
+void CustomDrawingView::postPenAnnoF(const QString &step, POINT_F point)
+{
+    postPenStep(step, point, m_pointFAnnobase, [](const RtAnnoFreepenF *record) {
+        return AnnoConvert::infoWithAnnoFreePenF(record);
+    });
+}
+
 void CustomDrawingView::postPenAnno(const QString &step, tagPOINT point)
 {
-    auto record = std::make_shared<RtAnnoFreepenEx>();
-    record->m_points = {point};
-    record->m_width = uint8_t(std::clamp(m_lineWidth, 0.0, 255.0));
-    record->m_color = m_colorData;
-    m_pointAnnobase = record;
-    record->m_step = step == QLatin1String("begin") ? 1 : step == QLatin1String("add") ? 2 : 3;
-    const NotePagePtr page = pageOfNote();
-    if (record->m_step == 3) {
-        record->m_annoId = m_annoId;
-        if (!page)
-            return;
-        page->addOwnerAnnotion(std::make_shared<NoteAnno>(std::shared_ptr<RtAnnoBase>(record)));
-    }
-    record->m_highlight = m_selectTag == 3 ? 1 : 0;
-    if (!m_host)
-        return;
-    record->m_annoId = m_annoId;
-    m_host->drawViewEnd(record.get());
-    m_annoId = record->m_annoId;
-    if (!page)
-        return;
-    page->addVxAnnotation(
-        std::make_shared<NoteAnno>(VXAnnoPtr(AnnoConvert::infoWithAnnoFreePenEx(record.get()))));
-    if (m_initiativeTool)
-        resetToolArray(idText(m_annoId), m_initiativeTool);
+    postPenStep(step, point, m_pointAnnobase, [](const RtAnnoFreepenEx *record) {
+        return AnnoConvert::infoWithAnnoFreePenEx(record);
+    });
 }
 
 QRectF CustomDrawingView::setRectangleRect(QPointF start, QPointF end)

@@ -149,6 +149,11 @@ public:
     void mouseMoved(QPointF p);
     void postPenAnnoF(const QString &step, POINT_F point);
     void postPenAnno(const QString &step, tagPOINT point);
+    template<typename Record, typename Point, typename Convert>
+    void postPenStep(const QString &step,
+                     Point point,
+                     std::shared_ptr<Record> &current,
+                     Convert convert);
     void AddLineOrRectAnnos(bool line);
     void addCircleAnnos();
     static QRectF setRectangleRect(QPointF start, QPointF end);
