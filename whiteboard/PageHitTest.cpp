@@ -23,10 +23,11 @@ float distanceF(POINT_F a, POINT_F b)
     return std::sqrt(dx * dx + dy * dy);
 }
 
-// Integer distances: the squares are summed as integers (64-bit, so no coordinate overflows).
+// Integer distances: the differences are taken in 64 bits and squared in double, since the square
+// of a span across the whole 32-bit range does not fit a 64-bit integer.
 float distance(tagPOINT a, tagPOINT b)
 {
-    const int64_t dx = int64_t(a.x) - b.x, dy = int64_t(a.y) - b.y;
+    const double dx = double(int64_t(a.x) - b.x), dy = double(int64_t(a.y) - b.y);
     return std::sqrt(float(dx * dx + dy * dy));
 }
 
@@ -101,7 +102,8 @@ bool hitCircle(const tagRECT &r, tagPOINT p)
     const int64_t cx = (l + rr) / 2, cy = (t + b) / 2;
     const int64_t width = std::abs(rr - l), height = std::abs(b - t);
     const int64_t a = width >> 1, bb = height >> 1;
-    const int64_t dx = p.x - cx, dy = p.y - cy;
+    // Squared in double: a point and a centre at opposite ends of the range overflow 64 bits.
+    const double dx = double(p.x - cx), dy = double(p.y - cy);
     const float e = float(dy * dy) / float(bb * bb) + float(dx * dx) / float(a * a);
     if (0.5f < e && e < 1.5f)
         return true;

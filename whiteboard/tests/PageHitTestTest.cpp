@@ -158,3 +158,18 @@ TEST(PageHitTestTest, ExtremeCoordinatesNeitherOverflowNorHit)
     EXPECT_EQ(idAt(p, 0, 0), 3);
     EXPECT_EQ(idAtF(p, 0, 0), 0);
 }
+
+// Spans across the whole 32-bit range square past 64 bits; they are still measured.
+TEST(PageHitTestTest, SpansAcrossTheWholeRangeAreMeasured)
+{
+    const int32_t big = std::numeric_limits<int32_t>::max(),
+                  small = std::numeric_limits<int32_t>::min();
+    Page line;
+    line.add<RtAnnoLineEx>(1)->m_rect = {small, 0, big, 0};
+    EXPECT_EQ(idAt(line, 0, 0), 1);
+    EXPECT_EQ(idAt(line, 0, big), 0);
+    Page circle;
+    circle.add<RtAnnoCircle>(2)->m_rect = {big - 40, big - 40, big, big};
+    EXPECT_EQ(idAt(circle, small, small), 0);
+    EXPECT_EQ(idAt(circle, big - 20, big - 40), 2);
+}
