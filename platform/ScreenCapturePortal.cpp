@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -106,19 +107,26 @@ std::optional<std::vector<ScreenCastStream>> readStreams(const QVariantMap &resu
         problem = QStringLiteral("the streams are not an array of (node, properties)");
         return std::nullopt;
     }
-    std::vector<ScreenCastStream> streams;
+    // The array is read to its end before any check: leaving it open would leak its reader.
+    std::vector<std::pair<uint32_t, QVariantMap>> entries;
     argument->beginArray();
     while (!argument->atEnd()) {
-        ScreenCastStream stream;
-        QVariantMap properties;
+        std::pair<uint32_t, QVariantMap> entry;
         argument->beginStructure();
-        *argument >> stream.nodeId >> properties;
+        *argument >> entry.first >> entry.second;
         argument->endStructure();
+        entries.push_back(std::move(entry));
+    }
+    argument->endArray();
+
+    std::vector<ScreenCastStream> streams;
+    for (const auto &[node, properties] : entries) {
+        ScreenCastStream stream;
+        stream.nodeId = node;
         if (!readProperties(properties, stream, problem))
             return std::nullopt;
         streams.push_back(stream);
     }
-    argument->endArray();
     if (streams.empty()) {
         problem = QStringLiteral("the answer names no streams");
         return std::nullopt;
