@@ -181,7 +181,7 @@ void ScreenCapturePortal::start(uint32_t types)
         m_step = Step::CreateSession;
         QMetaObject::invokeMethod(
             this,
-            [this] { fail(Failure::NoPortal, QStringLiteral("no session bus")); },
+            [this] { fail(Failure::NoPortal, QStringLiteral("not connected to the message bus")); },
             Qt::QueuedConnection);
         return;
     }
