@@ -1,0 +1,399 @@
+#include "platform/ScreenCapturePortal.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <map>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString PortalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString SessionPath = QStringLiteral("/org/freedesktop/portal/desktop/session/test/one");
+
+struct IntPair
+{
+    int first = 0;
+    int second = 0;
+};
+
+QDBusArgument &operator<<(QDBusArgument &argument, const IntPair &pair)
+{
+    argument.beginStructure();
+    argument << pair.first << pair.second;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument &operator>>(const QDBusArgument &argument, IntPair &pair)
+{
+    argument.beginStructure();
+    argument >> pair.first >> pair.second;
+    argument.endStructure();
+    return argument;
+}
+
+// One entry of a started session's "streams": (node id, properties).
+struct StreamEntry
+{
+    uint node = 0;
+    QVariantMap properties;
+};
+
+QDBusArgument &operator<<(QDBusArgument &argument, const StreamEntry &entry)
+{
+    argument.beginStructure();
+    argument << entry.node << entry.properties;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument &operator>>(const QDBusArgument &argument, StreamEntry &entry)
+{
+    argument.beginStructure();
+    argument >> entry.node >> entry.properties;
+    argument.endStructure();
+    return argument;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(IntPair)
+Q_DECLARE_METATYPE(StreamEntry)
+
+namespace {
+
+using Failure = ScreenCapturePortal::Failure;
+using SourceType = ScreenCastStream::SourceType;
+
+// What the portal answers one call with.
+struct Answer
+{
+    uint code = 0;
+    QVariantMap results;
+    // Sends text where the results dictionary belongs.
+    bool resultsAsText = false;
+};
+
+QVariantMap monitorStream()
+{
+    const StreamEntry entry{44,
+                            {{"size", QVariant::fromValue(IntPair{1920, 1080})},
+                             {"position", QVariant::fromValue(IntPair{-1920, 0})},
+                             {"source_type", 1u}}};
+    return {{"streams", QVariant::fromValue(QList<StreamEntry>{entry})}};
+}
+
+// The desktop's session object: counts how often the client closes it.
+class ScriptedSession : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Session")
+public:
+    int closed = 0;
+
+public slots:
+    Q_SCRIPTABLE void Close() { ++closed; }
+};
+
+// Plays the desktop's screen-cast portal: each call is taken at once and answered afterwards by a
+// Response signal on the request path that the caller's unique name and handle token give.
+class ScriptedPortal : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.ScreenCast")
+public:
+    explicit ScriptedPortal(const QDBusConnection &bus)
+        : m_bus(bus)
+    {}
+
+    std::map<QString, Answer> answers{
+        {"CreateSession", {0, {{"session_handle", SessionPath}}}},
+        {"SelectSources", {0, {}}},
+        {"Start", {0, monitorStream()}},
+    };
+    QStringList calls;
+    QVariantMap selectOptions;
+    QString startedSession;
+
+public slots:
+    Q_SCRIPTABLE QDBusObjectPath CreateSession(const QVariantMap &options,
+                                               const QDBusMessage &message)
+    {
+        return answer("CreateSession", options, message);
+    }
+    Q_SCRIPTABLE QDBusObjectPath SelectSources(const QDBusObjectPath &session,
+                                               const QVariantMap &options,
+                                               const QDBusMessage &message)
+    {
+        Q_UNUSED(session);
+        selectOptions = options;
+        return answer("SelectSources", options, message);
+    }
+    Q_SCRIPTABLE QDBusObjectPath Start(const QDBusObjectPath &session,
+                                       const QString &parentWindow,
+                                       const QVariantMap &options,
+                                       const QDBusMessage &message)
+    {
+        Q_UNUSED(parentWindow);
+        startedSession = session.path();
+        return answer("Start", options, message);
+    }
+
+private:
+    QDBusObjectPath
+    answer(const QString &method, const QVariantMap &options, const QDBusMessage &message)
+    {
+        calls.append(method);
+        QString sender = message.service().mid(1);
+        sender.replace('.', '_');
+        const QString path = "/org/freedesktop/portal/desktop/request/" + sender + "/"
+                             + options.value("handle_token").toString();
+        const Answer reply = answers[method];
+        QTimer::singleShot(0, this, [this, path, reply] {
+            QDBusMessage signal
+                = QDBusMessage::createSignal(path, "org.freedesktop.portal.Request", "Response");
+            if (reply.resultsAsText)
+                signal << reply.code << QStringLiteral("streams");
+            else
+                signal << reply.code << reply.results;
+            m_bus.send(signal);
+        });
+        return QDBusObjectPath(path);
+    }
+
+    QDBusConnection m_bus;
+};
+
+struct Outcome
+{
+    std::optional<std::vector<ScreenCastStream>> streams;
+    std::optional<Failure> failure;
+    bool done() const { return streams || failure; }
+};
+
+// A private message bus of our own, so no desktop's portal takes part.
+class ScreenCapturePortalTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const QString daemon = QStandardPaths::findExecutable("dbus-daemon");
+        if (daemon.isEmpty())
+            GTEST_SKIP() << "dbus-daemon is not installed: the portal exchange needs a message "
+                            "bus to run against";
+        qDBusRegisterMetaType<IntPair>();
+        qDBusRegisterMetaType<StreamEntry>();
+        qDBusRegisterMetaType<QList<StreamEntry>>();
+
+        ASSERT_TRUE(m_folder.isValid());
+        QFile config(m_folder.filePath("bus.conf"));
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write(QStringLiteral("<busconfig><type>session</type>"
+                                    "<listen>unix:dir=%1</listen><auth>EXTERNAL</auth>"
+                                    "<policy context=\"default\"><allow send_destination=\"*\"/>"
+                                    "<allow receive_sender=\"*\"/><allow own=\"*\"/></policy>"
+                                    "</busconfig>")
+                         .arg(m_folder.path())
+                         .toUtf8());
+        config.close();
+        m_daemon.start(daemon,
+                       {"--config-file=" + config.fileName(), "--print-address", "--nofork"});
+        ASSERT_TRUE(m_daemon.waitForStarted(5000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return m_daemon.canReadLine(); }, 5000))
+            << m_daemon.readAllStandardError().toStdString();
+        const QString address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+
+        m_clientBus = QDBusConnection::connectToBus(address, "portal-test-client");
+        m_portalBus = QDBusConnection::connectToBus(address, "portal-test-desktop");
+        ASSERT_TRUE(m_clientBus->isConnected());
+        ASSERT_TRUE(m_portalBus->isConnected());
+        m_portal = std::make_unique<ScriptedPortal>(*m_portalBus);
+    }
+
+    void TearDown() override
+    {
+        m_portal.reset();
+        m_session.reset();
+        if (m_clientBus)
+            QDBusConnection::disconnectFromBus("portal-test-client");
+        if (m_portalBus)
+            QDBusConnection::disconnectFromBus("portal-test-desktop");
+        if (m_daemon.state() != QProcess::NotRunning) {
+            m_daemon.terminate();
+            m_daemon.waitForFinished(5000);
+        }
+    }
+
+    void offerPortal()
+    {
+        ASSERT_TRUE(m_portalBus->registerObject("/org/freedesktop/portal/desktop",
+                                                m_portal.get(),
+                                                QDBusConnection::ExportScriptableSlots));
+        m_session = std::make_unique<ScriptedSession>();
+        ASSERT_TRUE(m_portalBus->registerObject(
+            SessionPath, m_session.get(), QDBusConnection::ExportScriptableSlots));
+        ASSERT_TRUE(m_portalBus->registerService(PortalService));
+    }
+
+    Outcome run(ScreenCapturePortal &exchange)
+    {
+        Outcome outcome;
+        QObject::connect(&exchange,
+                         &ScreenCapturePortal::streamsChosen,
+                         [&](const std::vector<ScreenCastStream> &streams) {
+                             EXPECT_FALSE(outcome.done());
+                             outcome.streams = streams;
+                         });
+        QObject::connect(&exchange, &ScreenCapturePortal::failed, [&](Failure failure) {
+            EXPECT_FALSE(outcome.done());
+            outcome.failure = failure;
+        });
+        exchange.start();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.done(); }, 5000));
+        // A second answer would show up here.
+        QTest::qWait(20);
+        return outcome;
+    }
+
+    QTemporaryDir m_folder;
+    QProcess m_daemon;
+    std::optional<QDBusConnection> m_clientBus;
+    std::optional<QDBusConnection> m_portalBus;
+    std::unique_ptr<ScriptedPortal> m_portal;
+    std::unique_ptr<ScriptedSession> m_session;
+};
+
+} // namespace
+
+TEST(ScreenCapturePortalRequestPathTest, SenderNameLosesItsColonAndDotsBecomeUnderscores)
+{
+    const struct
+    {
+        const char *sender;
+        const char *token;
+        const char *path;
+    } cases[] = {
+        {":1.42", "t1", "/org/freedesktop/portal/desktop/request/1_42/t1"},
+        {":1.2.3", "abc", "/org/freedesktop/portal/desktop/request/1_2_3/abc"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ScreenCapturePortal::requestPath(c.sender, c.token), QString(c.path)) << c.sender;
+}
+
+TEST_F(ScreenCapturePortalTest, ChosenMonitorArrivesWithItsNodeSizePositionAndKind)
+{
+    offerPortal();
+    {
+        ScreenCapturePortal exchange(*m_clientBus);
+        const Outcome outcome = run(exchange);
+
+        ASSERT_TRUE(outcome.streams.has_value());
+        ASSERT_EQ(outcome.streams->size(), 1u);
+        const ScreenCastStream &stream = outcome.streams->front();
+        EXPECT_EQ(stream.nodeId, 44u);
+        EXPECT_EQ(stream.size, QSize(1920, 1080));
+        EXPECT_EQ(stream.position, QPoint(-1920, 0));
+        EXPECT_EQ(stream.sourceType, SourceType::Monitor);
+        EXPECT_EQ(m_portal->calls, QStringList({"CreateSession", "SelectSources", "Start"}));
+        EXPECT_EQ(m_portal->selectOptions.value("types").toUInt(), 3u);
+        EXPECT_EQ(m_portal->startedSession, SessionPath);
+        // The streams live as long as the session: it stays open while the exchange lives.
+        QTest::qWait(20);
+        EXPECT_EQ(m_session->closed, 0);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([this] { return m_session->closed == 1; }, 5000));
+}
+
+TEST_F(ScreenCapturePortalTest, RefusalsAndBadAnswersEndInOneFailure)
+{
+    offerPortal();
+    const QVariantMap noStreams = {{"streams", QVariant::fromValue(QList<StreamEntry>{})}};
+    const QVariantMap streamsAsText = {{"streams", QStringLiteral("44")}};
+    const QVariantMap streamsOfWrongShape = {{"streams", QVariant::fromValue(QList<uint>{44})}};
+    const QVariantMap sizeAsText = {
+        {"streams",
+         QVariant::fromValue(QList<StreamEntry>{{44, {{"size", QStringLiteral("1920x1080")}}}})}};
+    const QVariantMap emptySize = {{"streams",
+                                    QVariant::fromValue(QList<StreamEntry>{
+                                        {44, {{"size", QVariant::fromValue(IntPair{0, 1080})}}}})}};
+    const QVariantMap typeAsText = {{"streams",
+                                     QVariant::fromValue(QList<StreamEntry>{
+                                         {44, {{"source_type", QStringLiteral("monitor")}}}})}};
+
+    const struct
+    {
+        const char *name;
+        const char *method;
+        Answer answer;
+        Failure failure;
+        // How many calls reached the portal.
+        int calls;
+    } cases[] = {
+        {"user closes the chooser", "Start", {1, {}}, Failure::Cancelled, 3},
+        {"portal ends the selection", "SelectSources", {2, {}}, Failure::Refused, 2},
+        {"no session handle", "CreateSession", {0, {}}, Failure::BadAnswer, 1},
+        {"session handle as a number",
+         "CreateSession",
+         {0, {{"session_handle", 7}}},
+         Failure::BadAnswer,
+         1},
+        {"results not a dictionary", "SelectSources", {0, {}, true}, Failure::BadAnswer, 2},
+        {"no streams", "Start", {0, {}}, Failure::BadAnswer, 3},
+        {"empty streams", "Start", {0, noStreams}, Failure::BadAnswer, 3},
+        {"streams as text", "Start", {0, streamsAsText}, Failure::BadAnswer, 3},
+        {"streams of the wrong shape", "Start", {0, streamsOfWrongShape}, Failure::BadAnswer, 3},
+        {"size as text", "Start", {0, sizeAsText}, Failure::BadAnswer, 3},
+        {"size of zero width", "Start", {0, emptySize}, Failure::BadAnswer, 3},
+        {"source type as text", "Start", {0, typeAsText}, Failure::BadAnswer, 3},
+    };
+    const std::map<QString, Answer> script = m_portal->answers;
+    for (const auto &c : cases) {
+        m_portal->answers = script;
+        m_portal->answers[c.method] = c.answer;
+        m_portal->calls.clear();
+        m_session->closed = 0;
+
+        ScreenCapturePortal exchange(*m_clientBus);
+        const Outcome outcome = run(exchange);
+
+        EXPECT_FALSE(outcome.streams.has_value()) << c.name;
+        EXPECT_EQ(outcome.failure, c.failure) << c.name;
+        EXPECT_EQ(m_portal->calls.size(), c.calls) << c.name;
+        // A session the portal opened is closed again at once.
+        if (c.calls > 1) {
+            EXPECT_TRUE(QTest::qWaitFor([this] { return m_session->closed == 1; }, 5000)) << c.name;
+        }
+    }
+}
+
+TEST_F(ScreenCapturePortalTest, NobodyOnTheBusAnswersForThePortal)
+{
+    ScreenCapturePortal exchange(*m_clientBus);
+    EXPECT_EQ(run(exchange).failure, Failure::NoPortal);
+}
+
+TEST_F(ScreenCapturePortalTest, NoBusAtAll)
+{
+    QDBusConnection::disconnectFromBus("portal-test-client");
+    m_clientBus.reset();
+    const QDBusConnection gone("portal-test-client");
+    ASSERT_FALSE(gone.isConnected());
+
+    ScreenCapturePortal exchange(gone);
+    EXPECT_EQ(run(exchange).failure, Failure::NoPortal);
+}
+
+#include "ScreenCapturePortalTest.moc"
