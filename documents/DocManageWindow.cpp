@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHash>
 #include <QHeaderView>
 #include <QPainter>
 #include <QVariantAnimation>
@@ -75,12 +76,21 @@ void setTextColor(QWidget *widget, const QColor &color)
     widget->setPalette(palette);
 }
 
+// The row buttons: a picture of the catalogue, or one of the three button faces drawn as a
+// rounded background.
 void setButtonLook(QPushButton *button, const QString &picture, const QColor &title)
 {
-    button->setIcon(picture.isEmpty() ? QIcon() : ImageCatalogue::iconNamed(picture));
+    static const QHash<QString, QString> faces = {
+        {"小按钮1", "2F9AFF"}, {"小按钮4", "4F5466"}, {"小按钮5", "474B59"}};
+    const auto face = faces.constFind(picture);
+    button->setIcon(face != faces.constEnd() || picture.isEmpty() ? QIcon()
+                                                                  : ImageCatalogue::iconNamed(picture));
     button->setStyleSheet(
-        QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }")
-            .arg(title.name()));
+        QStringLiteral("QPushButton { border: none; border-radius: 4px; background: %1; color: %2; }")
+            .arg(face != faces.constEnd() ? DataConver::getColor(*face).name()
+                                          : QStringLiteral("transparent"),
+                 title.name()));
+    button->setProperty("picture", picture);
 }
 
 QLabel *plainLabel(QWidget *parent, const QString &name)
@@ -342,29 +352,23 @@ QWidget *DocManageWindow::makeCell(int row, const NoteInfoPtr &note)
             setButtonLook(cloud, "云端2", DataConver::getColor("A9ADB3"));
             cloud->setText({});
             cloud->setToolTip(QStringLiteral("云端文档"));
-            cloud->setProperty("picture", "云端2");
         } else {
             setButtonLook(cloud, "云端3", DataConver::getColor("A9ADB3"));
             cloud->setToolTip(QStringLiteral("上传到云端"));
-            cloud->setProperty("picture", "云端3");
         }
         publish->setText(doc->m_published ? QStringLiteral("取消发布") : QStringLiteral("发布"));
         if (amPresenter()) {
             setButtonLook(publish, "小按钮1", Qt::white);
             publish->setToolTip({});
-            publish->setProperty("picture", "小按钮1");
         } else {
             setButtonLook(publish, "小按钮5", DataConver::getColor("787B80"));
             publish->setToolTip(QStringLiteral("需要获得演示权才可操作"));
-            publish->setProperty("picture", "小按钮5");
         }
     } else {
         setButtonLook(cloud, "云端3", DataConver::getColor("A9ADB3"));
         cloud->setToolTip({});
-        cloud->setProperty("picture", "云端3");
         publish->setText(QStringLiteral("发布"));
         setButtonLook(publish, "小按钮5", DataConver::getColor("787B80"));
-        publish->setProperty("picture", "小按钮5");
     }
     connect(cloud, &QPushButton::clicked, this, [this, row] { saveDocumentToServies(row); });
     connect(publish, &QPushButton::clicked, this, [this, row] { publishDocument(row); });

@@ -6,16 +6,19 @@
 #include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QOpenGLPaintDevice>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QtDebug>
 
 namespace {
 
 constexpr int TimerIntervalMs = 100;
 constexpr QColor BackgroundColor(37, 42, 51);
+constexpr QColor BorderColor(57, 59, 64, 255);
 
 // The page's bytes, whole; a copy that cannot be written is skipped.
 void writeCopy(const QString &path, const std::string &bytes)
@@ -26,16 +29,61 @@ void writeCopy(const QString &path, const std::string &bytes)
     file.write(bytes.data(), qint64(bytes.size()));
 }
 
+// Whether this process can have an OpenGL context at all (asked once, on the main thread).
+bool openGLAvailable()
+{
+    static const bool available = [] {
+        QOpenGLContext context;
+        if (!context.create())
+            return false;
+        QOffscreenSurface surface;
+        surface.setFormat(context.format());
+        surface.create();
+        return surface.isValid() && context.makeCurrent(&surface);
+    }();
+    return available;
+}
+
+void paintBorder(QPainter &painter, const QRect &rect)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(BorderColor);
+    pen.setWidth(2);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(rect).adjusted(1, 1, -1, -1));
+}
+
+// The OpenGL surface of a page view: hands its drawing to the view.
+class DocOpenGLSurface : public QOpenGLWidget
+{
+public:
+    explicit DocOpenGLSurface(DocOpenGLView *view)
+        : QOpenGLWidget(view)
+        , m_view(view)
+    {
+        QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+        format.setStencilBufferSize(8);
+        setFormat(format);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintGL() override { m_view->drawPage(size()); }
+
+private:
+    DocOpenGLView *m_view;
+};
+
 } // namespace
 
 DocOpenGLView::DocOpenGLView(QWidget *parent, SwfPlayerManager *manager)
-    : QOpenGLWidget(parent)
+    : QWidget(parent)
     , m_manager(manager ? manager : SwfPlayerManager::shareSwfPlayerManager())
 {
     setObjectName("docOpenGLView");
-    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
-    format.setStencilBufferSize(8);
-    setFormat(format);
+    if (openGLAvailable())
+        m_surface = new DocOpenGLSurface(this);
     m_manager->setSwfPlayerSink(this);
     hide();
 }
@@ -86,7 +134,7 @@ void DocOpenGLView::changeDocAnimation(int32_t step)
 void DocOpenGLView::changeDocScale(const QRectF &rect)
 {
     manager()->SetViewPort(0, 0, float(rect.width()), float(rect.height()));
-    update();
+    redraw();
 }
 
 void DocOpenGLView::gotoLastAnimation()
@@ -105,7 +153,15 @@ void DocOpenGLView::callTimer()
 
 void DocOpenGLView::NeedDraw()
 {
-    update();
+    redraw();
+}
+
+void DocOpenGLView::redraw()
+{
+    if (m_surface)
+        m_surface->update();
+    else
+        update();
 }
 
 void DocOpenGLView::OnSetTimer()
@@ -137,11 +193,28 @@ void DocOpenGLView::OnOpenComplete(int32_t value)
         m_docOpenFinishCallBack(value);
 }
 
-void DocOpenGLView::initializeGL() {}
-
-void DocOpenGLView::paintGL()
+void DocOpenGLView::resizeEvent(QResizeEvent *event)
 {
-    QOpenGLFunctions *gl = context()->functions();
+    QWidget::resizeEvent(event);
+    if (m_surface)
+        m_surface->setGeometry(rect());
+}
+
+void DocOpenGLView::paintEvent(QPaintEvent *)
+{
+    if (m_surface)
+        return;
+    QPainter painter(this);
+    painter.fillRect(rect(), BackgroundColor);
+    paintBorder(painter, rect());
+}
+
+void DocOpenGLView::drawPage(const QSize &size)
+{
+    QOpenGLContext *context = QOpenGLContext::currentContext();
+    if (!context)
+        return;
+    QOpenGLFunctions *gl = context->functions();
     gl->glClearColor(1, 1, 1, 0);
     gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     gl->glEnable(GL_BLEND);
@@ -149,17 +222,13 @@ void DocOpenGLView::paintGL()
     manager()->SetBkColor(BackgroundColor.red(), BackgroundColor.green(), BackgroundColor.blue());
     manager()->Draw();
 
-    QOpenGLPaintDevice device(size() * devicePixelRatioF());
-    device.setDevicePixelRatio(devicePixelRatioF());
+    const qreal ratio = devicePixelRatioF();
+    QOpenGLPaintDevice device(size * ratio);
+    device.setDevicePixelRatio(ratio);
     QPainter painter(&device);
     // Without a player the page is its background colour.
     if (!manager()->swfPlayer())
-        painter.fillRect(rect(), BackgroundColor);
-    // The border over whatever the player drew, two pixels inside the view's edge.
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(QColor(57, 59, 64, 255));
-    pen.setWidth(2);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+        painter.fillRect(QRect(QPoint(), size), BackgroundColor);
+    // The border over whatever the player drew, inside the view's edge.
+    paintBorder(painter, QRect(QPoint(), size));
 }

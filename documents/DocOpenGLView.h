@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QRectF>
 #include <QTimer>
+#include <QWidget>
 
 #include <functional>
 
@@ -15,8 +16,12 @@ struct RtPage;
 // runs the player's 0.1 s clock and sets its view port. The view starts hidden and shows with the
 // first page it opens. A step given with an open is applied once, when both the open's completion
 // and the request have happened, in whichever order. Main thread only.
+//
+// The drawing is an OpenGL surface filling the view: the player draws into its context, then the
+// border is painted over it. Without an OpenGL context (the offscreen platform) the view paints
+// the page's background and the border itself, and the player is not asked to draw.
 class DocOpenGLView
-    : public QOpenGLWidget
+    : public QWidget
     , public SwfPlayerDelegate
 {
     Q_OBJECT
@@ -48,6 +53,10 @@ public:
 
     // The folder of the last opened page's copies ("temp.swf", "temp.txt").
     static QString pageCopyFolder();
+    // The OpenGL surface; none without OpenGL.
+    QOpenGLWidget *surface() const { return m_surface; }
+    // Draws the page into the current OpenGL context of a surface `size` big.
+    void drawPage(const QSize &size);
 
     void OnBeginDraw() override {}
     void OnEndDraw() override {}
@@ -57,11 +66,12 @@ public:
     void OnOpenComplete(int32_t value) override;
 
 protected:
-    void initializeGL() override;
-    void paintGL() override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     SwfPlayerManager *manager() const { return m_manager; }
+    void redraw();
 
     SwfPlayerManager *m_manager;
     bool m_swfComplete = false;
@@ -70,4 +80,5 @@ private:
     QPointer<QTimer> m_timer;
     std::function<void(int32_t)> m_docOpenFinishCallBack;
     QRectF m_fFrame;
+    QPointer<QOpenGLWidget> m_surface;
 };
