@@ -80,13 +80,15 @@ void setTextColor(QWidget *widget, const QColor &color)
 // rounded background.
 void setButtonLook(QPushButton *button, const QString &picture, const QColor &title)
 {
-    static const QHash<QString, QString> faces = {
-        {"小按钮1", "2F9AFF"}, {"小按钮4", "4F5466"}, {"小按钮5", "474B59"}};
+    static const QHash<QString, QString> faces
+        = {{"小按钮1", "2F9AFF"}, {"小按钮4", "4F5466"}, {"小按钮5", "474B59"}};
     const auto face = faces.constFind(picture);
-    button->setIcon(face != faces.constEnd() || picture.isEmpty() ? QIcon()
-                                                                  : ImageCatalogue::iconNamed(picture));
+    button->setIcon(face != faces.constEnd() || picture.isEmpty()
+                        ? QIcon()
+                        : ImageCatalogue::iconNamed(picture));
     button->setStyleSheet(
-        QStringLiteral("QPushButton { border: none; border-radius: 4px; background: %1; color: %2; }")
+        QStringLiteral(
+            "QPushButton { border: none; border-radius: 4px; background: %1; color: %2; }")
             .arg(face != faces.constEnd() ? DataConver::getColor(*face).name()
                                           : QStringLiteral("transparent"),
                  title.name()));
@@ -179,9 +181,10 @@ bool DocManageWindow::amPresenter() const
 void DocManageWindow::loadWindow()
 {
     resize(620, 420);
+    // The content lies under the title strip, which the title style adds above it.
     m_controlView = new QWidget(this);
     m_controlView->setObjectName("controlView");
-    m_controlView->setGeometry(0, 0, width(), height());
+    m_controlView->setGeometry(0, TitleBar::StripHeight, width(), height());
     m_controlView->setAutoFillBackground(true);
     QPalette palette = m_controlView->palette();
     palette.setColor(QPalette::Window, QColor::fromRgbF(60 / 255.0, 0.2481, 71 / 255.0));

@@ -78,7 +78,6 @@ void TranscodingModeWindow::loadWindow()
 
 void TranscodingModeWindow::windowDidLoad()
 {
-    TitleBar::resetTitleBarWithTitle(this, QStringLiteral("文档转码"));
     m_type = 0;
     m_configureBtn->setFocusPolicy(Qt::NoFocus);
     m_configureBtn->setStyleSheet(
@@ -124,6 +123,8 @@ void TranscodingModeWindow::windowDidLoad()
         = makeLabel(m_backView, "photoTip", Localized::string("doc.uploadP.tips"), Qt::lightGray);
     const int h2 = tipHeight(photoTip);
     place(photoTip, 42, 75 - h2 - 25, TipWidth, h2 + 20);
+    // Last: the title style shows the window, with the controls above in place.
+    TitleBar::resetTitleBarWithTitle(this, QStringLiteral("文档转码"));
 }
 
 void TranscodingModeWindow::selectVectorType()
