@@ -78,6 +78,7 @@ RoomViewController::RoomViewController(const QString &nibName, QWidget *parent)
     m_mainView = new QWidget(this);
     m_mainView->setObjectName("mainView");
     m_docView = new DocView(m_mainView);
+    wireDocView();
     m_noteView = new NoteView(m_mainView);
     m_asView = new AsView(m_mainView);
     m_asView->hide();
