@@ -554,19 +554,6 @@ NoteInfoPtr DocView::getNoteInfo(uint32_t docId) const
     return nullptr;
 }
 
-QVariantList DocView::documentArray() const
-{
-    QVariantList list;
-    for (const NoteInfoPtr &entry : m_documentArray) {
-        list.append(QVariantMap{{"name", entry->name()},
-                                {"docid", entry->docid()},
-                                {"status", entry->status()},
-                                {"percent", entry->percent()},
-                                {"isPublish", entry->isPublish()}});
-    }
-    return list;
-}
-
 void DocView::resetCursorStatus(int32_t status)
 {
     if (status == 0) {

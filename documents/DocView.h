@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bridge/DocDelegate.h"
+#include "documents/DocManageHost.h"
 #include "documents/DocPagePlayer.h"
 #include "documents/DocStrip.h"
 #include "documents/DocViewRoom.h"
@@ -43,6 +44,7 @@ class DocView
     , public docDelegate
     , public DocDrawingViewHost
     , public PenDeviceDelegate
+    , public DocManageHost
 {
     Q_OBJECT
 public:
@@ -88,9 +90,8 @@ public:
 
     // --- state ------------------------------------------------------------------------------------
     const QList<NoteInfoPtr> &documents() const { return m_documentArray; }
-    // The documents as the document management window lists them: maps with "name", "docid",
-    // "status", "percent" and "isPublish".
-    QVariantList documentArray() const;
+    // The document management window lists these entries; a status it changes reaches this list.
+    QList<NoteInfoPtr> documentArray() const override { return m_documentArray; }
     const QList<NoteInfoPtr> &blackboardArray() const { return m_blackboardArray; }
     const QList<DocDrawingView *> &drawViewArray() const { return m_drawViewArray; }
     const NoteInfoPtr &document() const { return m_document; }

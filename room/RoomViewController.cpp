@@ -385,8 +385,11 @@ void RoomViewController::giveMyUserToViews()
 {
     ChildRoomViewController *child = childRoom();
     TabBarView *bar = child ? child->tabbarView() : nullptr;
-    if (bar)
+    if (bar) {
         bar->setMyUser(m_myUser);
+        // The document management window lists the document area's entries.
+        bar->setDocManageHost(m_docView);
+    }
     m_stageController->setMyUserId(m_myUserId);
     m_stageController->setCameraIndex(cameraIndex());
     if (m_titleView)

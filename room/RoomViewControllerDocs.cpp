@@ -40,6 +40,6 @@ void RoomViewController::wireDocView()
         TabBarView *bar = child ? child->tabbarView() : nullptr;
         DocManageWindow *window = bar ? bar->docManageWindow() : nullptr;
         if (window && m_docView)
-            window->getDocumentListData(m_docView->documentArray());
+            window->getDocumentListData(m_docView->documents());
     });
 }

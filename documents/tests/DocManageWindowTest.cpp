@@ -112,9 +112,10 @@ TEST_F(DocManageWindowTest, FilesUpTo50MiBAreTakenOneByteMoreIsRefused)
         chosen = {sparseFile(dir, QString("f%1.pdf").arg(c.size), c.size)};
         w->uploadFile();
         EXPECT_EQ(tipShown(*w), c.refused ? "docSize" : "") << c.size;
-        if (c.refused)
+        if (c.refused) {
             EXPECT_EQ(w->docUploadTipsWindow()->limitTF()->text(),
                       QStringLiteral("文档大小不能超过50M"));
+        }
         EXPECT_EQ(w->transcodingModeWindow() != nullptr, !c.refused) << c.size;
         EXPECT_FALSE(w->isUpload()) << c.size;
     }
@@ -307,8 +308,9 @@ TEST_F(DocManageWindowTest, StatusCellsShowTextIconAndItsPlace)
         ASSERT_TRUE(icon && text);
         EXPECT_EQ(text->text(), QString::fromUtf8(c.text)) << c.status;
         EXPECT_EQ(icon->isVisibleTo(window.get()), *c.picture != 0) << c.status;
-        if (*c.picture)
+        if (*c.picture) {
             EXPECT_EQ(icon->property("picture").toString(), QString::fromUtf8(c.picture));
+        }
         EXPECT_EQ(text->x(), *c.picture ? icon->geometry().right() + 1 : icon->x()) << c.status;
         EXPECT_EQ(cellChild<QLabel>(*window, row, "pageTF")->text(), "-");
     }

@@ -44,11 +44,15 @@ TEST_F(RoomDocumentsTest, TheTeachersDrawingOnTheClassWhiteboardReachesTheStuden
         return doc && !doc->m_pages.empty() && !doc->m_pages[0]->m_annos.empty();
     }));
 
-    // The document management window, once open, lists each change of the documents.
+    // The document management window opens on the document area's entries and, once open, lists
+    // each change of the documents.
+    view->OnDocUploadStatus("/home/me/讲义.pdf", 1, 30);
     child->tabbarView()->showDocManageWindow();
     DocManageWindow *window = child->tabbarView()->docManageWindow();
     ASSERT_TRUE(window);
-    view->OnDocUploadStatus("/home/me/讲义.pdf", 1, 30);
-    ASSERT_EQ(window->documentList().size(), 1);
-    EXPECT_EQ(window->documentList().first().toMap().value("name"), QStringLiteral("讲义.pdf"));
+    ASSERT_EQ(window->docListArray().size(), 1);
+    EXPECT_EQ(window->docListArray().first()->name(), QStringLiteral("讲义.pdf"));
+    view->OnDocUploadStatus("/home/me/习题.pdf", 1, 10);
+    ASSERT_EQ(window->docListArray().size(), 2);
+    EXPECT_EQ(window->docListArray().first()->name(), QStringLiteral("习题.pdf"));
 }
