@@ -1,44 +1,220 @@
 #pragma once
 
 #include "bridge/DocDelegate.h"
+#include "documents/DocManageHost.h"
+#include "documents/DocPagePlayer.h"
+#include "documents/DocStrip.h"
+#include "documents/DocViewRoom.h"
+#include "documents/DocViewRules.h"
+#include "documents/NoteInfo.h"
 #include "frameworks/libPramoxOSX/include/UserInfo.h"
 #include "frameworks/pensdk/PenDeviceDelegate.h"
+#include "whiteboard/DocDrawingView.h"
+#include "whiteboard/DocDrawingViewHost.h"
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QList>
 #include <QPointF>
 #include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSizeF>
+#include <QStringList>
+#include <QTableWidget>
+#include <QTimer>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 
-// The document area, the receiver of the document events and the smart pen's delegate. It keeps
-// my record and the id it last re-evaluated its rights for, and connects the pen; it shows no
-// pages, boards or annotation.
+class RoomManager;
+
+// The document area: shows the document or whiteboard page the class is on with its annotations,
+// follows the library's document events, pages and zooms with the presenter, hands the drawing
+// view's records to the class, and receives the smart pen. One per room window; main thread only.
+//
+// It keeps one entry (NoteInfo) per opened whiteboard and document, one live drawing view bound
+// to the shown page and one thumbnail drawing view per opened whiteboard. Published documents get
+// a tab in the strip (DocStrip); the page content comes from the page player (DocPagePlayer).
 class DocView
     : public QWidget
     , public docDelegate
+    , public DocDrawingViewHost
     , public PenDeviceDelegate
+    , public DocManageHost
 {
     Q_OBJECT
 public:
-    explicit DocView(QWidget *parent = nullptr);
+    // Fetches a picture server path: completion gets true and {"location": file} on success (the
+    // file is the caller's to move before completion returns), and is not called otherwise.
+    using Completion = std::function<void(bool, const QVariantMap &)>;
+    using Downloader = std::function<void(
+        const QString &path, const QVariantMap &params, Completion completion)>;
+    // A downloaded picture larger than this is not cached.
+    static constexpr qint64 PictureCap = 50ll * 1024 * 1024;
 
+    explicit DocView(QWidget *parent = nullptr);
+    ~DocView() override;
+
+    // --- wiring -------------------------------------------------------------------------------------
+    void setRoom(DocViewRoom *room) { m_room = room ? room : &m_noRoom; }
+    void setStrip(DocStrip *strip) { m_strip = strip ? strip : &m_ownStrip; }
+    DocStrip *strip() const { return m_strip; }
+    void setPagePlayer(DocPagePlayer *player) { m_player = player ? player : &m_noPlayer; }
+    void setRequest(Downloader downloader) { m_request = std::move(downloader); }
+    // The library facade the view talks to; the process-wide one unless set.
+    void setFacade(RoomManager *facade) { m_facade = facade; }
+    RoomManager *facade() const;
+
+    // --- life cycle ---------------------------------------------------------------------------------
     const UserInfo *myUser() const { return m_myUser; }
     void setMyUser(const UserInfo *user) { m_myUser = user; }
-    // Re-evaluates the presenter-dependent state; nothing without a record.
+    // Applies my record and the presenter to the tool bar; nothing without a record.
     void setMyUserInfo(int64_t userId);
     int64_t lastRightsUserId() const { return m_lastRightsUserId; }
+    void resetDocView();
+    void clear();
+    void networkReconnect();
+    DocDrawingView *getCustomDrawingViewdocId(uint32_t docId) override;
+    NoteInfoPtr getNoteInfo(uint32_t docId) const;
+    static QColor setViewColoer(double red, double green, double blue);
+    static QString base64Dencode(const QString &text) { return DocViewRules::base64Dencode(text); }
 
-    void resetDocView() {}
-    // 0 resets the drawing cursor to the plain pointer.
-    void resetCursorStatus(int32_t status);
-    void networkReconnect() {}
     // The screen-cut window; none until a screen cut is opened.
     QWidget *captureWindow() const { return nullptr; }
+    // 0 resets the drawing cursor to the plain pointer; YES (1) switches the tool off.
+    void resetCursorStatus(int32_t status);
+
+    // --- state ------------------------------------------------------------------------------------
+    const QList<NoteInfoPtr> &documents() const { return m_documentArray; }
+    // The document management window lists these entries; a status it changes reaches this list.
+    QList<NoteInfoPtr> documentArray() const override { return m_documentArray; }
+    const QList<NoteInfoPtr> &blackboardArray() const { return m_blackboardArray; }
+    const QList<DocDrawingView *> &drawViewArray() const { return m_drawViewArray; }
+    const NoteInfoPtr &document() const { return m_document; }
+    const QString &switchDocKind() const { return m_switchDocKind; }
+    int64_t currentPageId() const { return m_currentPageId; }
+    int32_t openCompleteId() const { return m_openCompleteId; }
+    // The page view reports the page id it finished opening.
+    void setOpenCompleteId(int32_t id) { m_openCompleteId = id; }
+    int32_t frameCount() const { return m_frameCount; }
+    int32_t docIndex() const { return m_docIndex; }
+    int32_t blackboardIndex() const { return m_blackboardIndex; }
+    RtAnnoBase *pointAnno() const { return m_pointAnno; }
+    bool isThumbnails() const { return m_isThumbnails; }
+    bool isSync() const { return m_isSync; }
+    bool isLock() const { return m_isLock; }
+    double scale() const { return m_scale; }
+    QSizeF origiRect() const { return m_origiRect; }
+    int32_t selectScaleIndex() const { return m_selectScaleIndex; }
+    const QString &toolbarKind() const { return m_toolbarKind; }
+    void setToolbarKind(const QString &kind) { m_toolbarKind = kind; }
+    DocDrawingView *drawingView() const { return m_drawingView; }
+    // How often the drawing view was redrawn for removals.
+    int redrawCount() const { return m_redrawCount; }
+
+    // --- the ten tables -----------------------------------------------------------------------------
+    static const QStringList &titleBtnArray();
+    static const QStringList &imageOpArray();
+    static const QStringList &leftImageArray();
+    static const QStringList &scaleArray();
+    static const QStringList &colorArray();
+    static const QStringList &penTypeArray();
+    static const QStringList &lineSelectArray();
+    static const QStringList &fontArray();
+    static const QStringList &lineWithArray();
+    static const QStringList &penSelectArray();
+
+    // --- outlets ------------------------------------------------------------------------------------
+    QScrollArea *blackboard() const { return m_blackboard; }
+    QWidget *coverView() const { return m_coverView; }
+    QWidget *setView() const { return m_setView; }
+    QWidget *nopreSetView() const { return m_nopreSetView; }
+    QWidget *stuAnnoSetView() const { return m_stuAnnoSetView; }
     QWidget *syncTipView() const { return m_syncTipView; }
-    // The room's documents, as the document management window lists them.
-    const QVariantList &documentArray() const { return m_documentArray; }
-    void setDocumentArray(const QVariantList &documents) { m_documentArray = documents; }
+    QLabel *syncTipLabel() const { return m_syncTipLabel; }
+    QWidget *blackBoardScroller() const { return m_blackBoardScroller; }
+    QTableWidget *blackBoardTableView() const { return m_blackBoardTableView; }
+    QWidget *docScrollerView() const { return m_docScrollerView; }
+    QTableWidget *docTableView() const { return m_docTableView; }
+    QWidget *scaleScrollerView() const { return m_scaleScrollerView; }
+    QTableWidget *scaleTableView() const { return m_scaleTableView; }
+    QWidget *imageScrollerView() const { return m_imageScrollerView; }
+    QTableWidget *imageTableView() const { return m_imageTableView; }
+    QWidget *addBlackBoardView() const { return m_addBlackBoardView; }
+    QPushButton *prePageBtn() const { return m_prePageBtn; }
+    QPushButton *nextPageBtn() const { return m_nextPageBtn; }
+    QLineEdit *pageTextField() const { return m_pageTextField; }
+    QLineEdit *noPrePageTextField() const { return m_noPrePageTextField; }
+    QLineEdit *stuPageTextField() const { return m_stuPageTextField; }
+    QPushButton *thumbnailBtn() const { return m_thumbnailBtn; }
+    QPushButton *syncBtn() const { return m_syncBtn; }
+    QPushButton *scaleBtn() const { return m_scaleBtn; }
+    QPushButton *scaleButton() const { return m_scaleButton; }
+    QPushButton *stuScaleBtn() const { return m_stuScaleBtn; }
+    QLabel *scaleImage() const { return m_scaleImage; }
+    QPushButton *pointBtn() const { return m_pointBtn; }
+    QPushButton *penBtn() const { return m_penBtn; }
+    QPushButton *textBtn() const { return m_textBtn; }
+    QPushButton *addImageBtn() const { return m_addImageBtn; }
+    QPushButton *eraseBtn() const { return m_eraseBtn; }
+    QPushButton *cleanAllBtn() const { return m_cleanAllBtn; }
+    QLabel *lineImage() const { return m_lineImage; }
+    // Bottom-left frame of a child, as the layout rules give it.
+    QRectF frameOf(const QWidget *child) const;
+
+    // --- document events --------------------------------------------------------------------------
+    void OnDocJoinConfirm(bool) override {}
+    void OnDocOpened(RtDocument *doc) override;
+    void OnDocClosed(uint32_t docId) override;
+    void OnDocGotoPage(uint32_t docId, uint32_t pageId, int32_t step) override;
+    void OnDocSavedOnServer(uint32_t, bool, bool) override {}
+    void OnDocPublish(uint32_t docId, bool bRet, bool bPublish, bool publishByMyself) override;
+    void OnDocPageReady(uint32_t docId, RtPage *pPage) override;
+    void OnDocReceiveAnno(uint32_t docId, uint32_t pageId, RtAnnoBase *pAnno) override;
+    void OnDocRemoveAnno(uint32_t docId, uint32_t pageId, int64_t llAnnoId) override;
+    void OnDocRename(uint32_t, const std::string &) override {}
+    void OnPageChanged(uint32_t, uint32_t, uint32_t, uint32_t) override {}
+    void OnDocPageStartRequest(uint32_t, uint32_t) override {}
+    void OnDocUploadStatus(const std::string &file, int32_t nStatus, int32_t percent) override;
+    void OnDocExtInfo(uint32_t docId, const std::string &extInfo) override;
+
+    // --- the drawing view's host ------------------------------------------------------------------
+    void drawViewEnd(RtAnnoBase *anno) override;
+    void refreshLodBlackBoard(RtAnnoBase *anno) override;
+    void keyDownChangePage(bool previous) override;
+    void addImgaeToDoument(RtAnnoPicF *pic, uint32_t pageId, NoteInfo *doc) override;
+
+    // --- pictures and thumbnails ------------------------------------------------------------------
+    // Makes sure a picture's image is cached; complete runs only after a successful download.
+    void isFileExistsAtPath(const QString &address, std::function<void(bool)> complete);
+    void isfileExistsAtPath(const QString &address) { isFileExistsAtPath(address, {}); }
+    static QString getImageType(const QString &path);
+    // The cache file of a page thumbnail; empty when the key may not name a file.
+    static QString thumbnailFile(const QString &key);
+    void downloadThumbnailImage(const QString &path, const QString &key);
+
+    // --- pages, sync and zoom ---------------------------------------------------------------------
+    void loadPage();
+    void updateAnnoView(const QString &kind);
+    void setSetViewAboutDocType(const QString &kind);
+    void resetSetViewForSync();
+    void switchDocuments(const QString &kind);
+    void displayThumbnails();
+    void gotprepage();
+    void gotonextpage();
+    void selectPageSyncToAnother(uint32_t docId, uint32_t pageId);
+    void turnOrStopThePage();
+    bool changeDocEnableSync() const { return true; }
+    float getImageScale() const;
+    void changeDocScale();
+    void selectPageScale(QPushButton *sender);
+    void selectDocScale(int tag);
+    void selectScale(int32_t index, const QString &title);
+    void setBlackBoradImageFrame(int width, int height);
 
     // --- smart pen ---------------------------------------------------------------------------------
     bool isConnectPen() const { return m_isConnectPen; }
@@ -57,16 +233,120 @@ public:
     void penDeviceState(int state) override;
     void penOptimizedPoint(PenPoint &point) override;
 
+signals:
+    // The document list changed: the document management window shows documentArray() again.
+    void documentListChanged();
+    // A document's file name matched the one being uploaded (its upload ended).
+    void uploadedDocumentOpened(const QString &name);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
-    // The pen on the page: the point scaled from pad units into the drawing view, then the stroke
-    // it makes. Both belong to the drawing view; the document area has none, so a pen point leaves
-    // the page as it is.
+    void buildOutlets();
+    void setviewStyle();
+    void initAnnoStatus();
+    void resizeMainWindow();
+    void placeFrame(QWidget *child, const QRectF &bottomLeftFrame);
+    QWidget *visibleBar() const;
+    DocViewRules::Role myRole(const QString &kind) const;
+    int64_t presenterId() const;
+    int64_t myUserId() const;
+    bool iAmPresenter() const { return m_myUser && presenterId() == myUserId(); }
+    bool isTeacherSide() const;
+    void setPageFields(const QString &text);
+    void showPageButtonLook(int64_t pageId, int64_t pageCount);
+    void reloadBlackBoardList();
+    void reloadDocList();
+    void updateaddBlackBoardBtnState();
+    void listHeightFor(bool teacherPresenterWithList);
+    void resetSetView();
+    void redrawForRemoval();
+    void deleteAnno();
+    void checkThumbnails(const NoteInfoPtr &entry);
+    void storeDownload(const QString &location, const QString &target, bool imagesOnly);
     void drawPenPoint(PenPoint &point);
+
+    DocViewRoom m_noRoom;
+    DocViewRoom *m_room = &m_noRoom;
+    DocStrip m_ownStrip;
+    DocStrip *m_strip = &m_ownStrip;
+    DocPagePlayer m_noPlayer;
+    DocPagePlayer *m_player = &m_noPlayer;
+    Downloader m_request;
+    RoomManager *m_facade = nullptr;
 
     const UserInfo *m_myUser = nullptr;
     int64_t m_lastRightsUserId = 0;
+
+    QList<NoteInfoPtr> m_documentArray;
+    QList<NoteInfoPtr> m_blackboardArray;
+    QList<DocDrawingView *> m_drawViewArray;
+    NoteInfoPtr m_document;
+    QString m_switchDocKind = QStringLiteral("blackBoard");
+    int64_t m_currentPageId = 0;
+    int32_t m_openCompleteId = -1;
+    int32_t m_frameCount = 0;
+    int32_t m_docIndex = 0;
+    int32_t m_blackboardIndex = 0;
+    int32_t m_selectPageIndex = 0;
+    RtAnnoBase *m_pointAnno = nullptr;
+    uint32_t m_deleteDocId = 0;
+    bool m_isDelete = false;
+    double m_deleteTime = 0;
+    int64_t m_annoCount = 0;
+    int64_t m_tempCount = 0;
+    QTimer m_deleteTimer;
+    int m_redrawCount = 0;
+
+    double m_scale = 1.0;
+    QSizeF m_origiRect;
+    int32_t m_selectScaleIndex = DocViewRules::FitPageIndex;
+    int64_t m_selectOperaRow = 8;
+    bool m_isSync = true;
+    bool m_isLock = true;
+    bool m_isThumbnails = false;
+    bool m_isContain = false;
+    bool m_trackingMade = false;
+
+    QString m_toolbarKind;
+    int64_t m_selectFontIndex = 0;
+    int64_t m_penColorIndex = 0;
+    int64_t m_textColorIndex = 0;
+    int64_t m_lightPenColorIndex = 2;
+    int64_t m_lineWidthIndex = 0;
+    int64_t m_lightLineWidthIndex = 3;
+    int64_t m_penType = 0;
+    QVariantMap m_selectStatusDic;
+
+    QPointer<QScrollArea> m_blackboard;
+    QPointer<QWidget> m_pageArea;
+    QPointer<QWidget> m_docOpenGLView;
+    QPointer<DocDrawingView> m_drawingView;
+    QPointer<QWidget> m_coverView;
+    QPointer<QWidget> m_setView;
+    QPointer<QWidget> m_nopreSetView;
+    QPointer<QWidget> m_stuAnnoSetView;
     QPointer<QWidget> m_syncTipView;
-    QVariantList m_documentArray;
+    QPointer<QLabel> m_syncTipLabel;
+    QPointer<QWidget> m_blackBoardScroller;
+    QPointer<QTableWidget> m_blackBoardTableView;
+    QPointer<QWidget> m_docScrollerView;
+    QPointer<QTableWidget> m_docTableView;
+    QPointer<QWidget> m_scaleScrollerView;
+    QPointer<QTableWidget> m_scaleTableView;
+    QPointer<QWidget> m_imageScrollerView;
+    QPointer<QTableWidget> m_imageTableView;
+    QPointer<QWidget> m_addBlackBoardView;
+    QPointer<QPushButton> m_pointBtn, m_penBtn, m_textBtn, m_addImageBtn, m_eraseBtn, m_cleanAllBtn,
+        m_thumbnailBtn, m_lockBtn, m_syncBtn, m_penButton, m_textButton, m_addImageButton,
+        m_scaleButton, m_nolockButton, m_stuLockButton, m_stuScaleBtn;
+    QPointer<QWidget> m_penStyleView, m_colorView, m_lineSizeView, m_textSizeView, m_drawPenView;
+    QPointer<QLabel> m_lineImage;
+    QPointer<QPushButton> m_prePageBtn, m_nextPageBtn, m_scaleBtn;
+    QPointer<QLineEdit> m_pageTextField, m_noPrePageTextField, m_stuPageTextField;
+    QPointer<QLabel> m_scaleImage, m_noScaleImage, m_stuScaleImage;
 
     bool m_isConnectPen = false;
     bool m_isHorizontal = false;

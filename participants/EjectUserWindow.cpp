@@ -59,7 +59,24 @@ void EjectUserWindow::getTipTypeAbouTips(int64_t type)
     const int w = width();
     m_configureBtn->move(w / 2 - m_configureBtn->width() - ButtonGap, m_configureBtn->y());
     m_cancleBtn->move(w / 2 + ButtonGap, m_cancleBtn->y());
+    const auto singleButton = [this, w] {
+        m_cancleBtn->hide();
+        m_configureBtn->move((w - m_configureBtn->width()) / 2, m_configureBtn->y());
+    };
     switch (type) {
+    case 1:
+        m_tipsTF->setText(QStringLiteral("确定要删除当前黑板页吗？"));
+        break;
+    case 2:
+        m_tipsTF->setText(QStringLiteral("确定要删除吗?"));
+        break;
+    case 3:
+        m_tipsTF->setText(QStringLiteral("确定要清除当前页的所有标注吗？"));
+        break;
+    case 4:
+        m_tipsTF->setText(QStringLiteral("当前文档已发布，请先取消发布再删除"));
+        singleButton();
+        break;
     case 5:
         m_tipsTF->setText(QStringLiteral("确定要授予演示权吗？授予后演示权限将自动转移"));
         break;
@@ -68,8 +85,7 @@ void EjectUserWindow::getTipTypeAbouTips(int64_t type)
         break;
     case 7:
         m_tipsTF->setText(QStringLiteral("您已下席，演示权已自动丢失"));
-        m_cancleBtn->hide();
-        m_configureBtn->move((w - m_configureBtn->width()) / 2, m_configureBtn->y());
+        singleButton();
         break;
     default:
         // Another type keeps the question it had and confirms to nothing.
@@ -77,9 +93,28 @@ void EjectUserWindow::getTipTypeAbouTips(int64_t type)
     }
 }
 
+void EjectUserWindow::getDocId(uint32_t docId, bool onServer, const QString &name)
+{
+    m_docId = docId;
+    m_onServer = onServer;
+    m_docName = name;
+}
+
 void EjectUserWindow::clickEjectUserButton()
 {
     switch (m_tipType) {
+    case 1:
+        facade().DocClose(m_docId, m_onServer);
+        break;
+    case 2:
+        if (m_docId != 0)
+            facade().DocClose(m_docId, m_onServer);
+        else
+            emit removeUploadEntries(m_docName);
+        break;
+    case 3:
+        emit cleanAllAnnoRequested();
+        break;
     case 5: {
         const int64_t previous = facade().RoomGetPresentor();
         facade().RoomSetPresentor(m_userId);

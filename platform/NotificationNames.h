@@ -4,6 +4,7 @@
 namespace NotificationNames {
 
 inline constexpr const char *AddBroadcastMsg = "AddBroadcastMsg";
+inline constexpr const char *CompleteDownload = "CompleteDownload";
 inline constexpr const char *TeacherSeatUpdate = "TeacherSeatUpdate";
 inline constexpr const char *VoteListRefreshNoti = "VoteListRefreshNoti";
 inline constexpr const char *CardSubmitNotification = "CardSubmitNotification";

@@ -78,6 +78,7 @@ RoomViewController::RoomViewController(const QString &nibName, QWidget *parent)
     m_mainView = new QWidget(this);
     m_mainView->setObjectName("mainView");
     m_docView = new DocView(m_mainView);
+    wireDocView();
     m_noteView = new NoteView(m_mainView);
     m_asView = new AsView(m_mainView);
     m_asView->hide();
@@ -384,8 +385,11 @@ void RoomViewController::giveMyUserToViews()
 {
     ChildRoomViewController *child = childRoom();
     TabBarView *bar = child ? child->tabbarView() : nullptr;
-    if (bar)
+    if (bar) {
         bar->setMyUser(m_myUser);
+        // The document management window lists the document area's entries.
+        bar->setDocManageHost(m_docView);
+    }
     m_stageController->setMyUserId(m_myUserId);
     m_stageController->setCameraIndex(cameraIndex());
     if (m_titleView)

@@ -35,6 +35,7 @@ class CollaborativeWebWindow;
 class CustomTitleView;
 class DeviceTestWindowController;
 class DocView;
+class DocViewRoom;
 class GuideView;
 class HandRaiseStuViewController;
 class HandRaiseViewController;
@@ -747,4 +748,8 @@ private:
     bool m_isinchatview = false;
     bool m_hasShowed = false;
     LayoutInfo m_layoutInfo;
+
+    // Document area: the document view's questions to the room and its document list.
+    void wireDocView();
+    std::shared_ptr<DocViewRoom> m_docViewRoom;
 };

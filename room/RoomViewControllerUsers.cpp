@@ -253,6 +253,9 @@ void RoomViewController::OnRoomPresentorChanged(int64_t userId)
     m_noteView->updatePresentor();
     if (bar)
         bar->changePresentor(userId);
+    // The publish buttons of the document list follow the presenter.
+    if (bar && bar->docManageWindow())
+        bar->docManageWindow()->reloadTable();
     DesktopAsWindow *tool = sharerToolWindow(bar);
     if (m_asView->asOwnerId() == m_myUserId && userId != m_myUserId && tool)
         tool->stopAs();

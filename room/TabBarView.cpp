@@ -279,11 +279,12 @@ void TabBarView::showDocManageWindow()
         m_docManageWindow->close();
         return;
     }
-    if (!m_docManageWindow)
+    if (!m_docManageWindow) {
         m_docManageWindow = new DocManageWindow(this);
-    RoomViewController *room = RoomViewController::shareRoomUI();
-    if (room && room->docView())
-        m_docManageWindow->getDocumentListData(room->docView()->documentArray());
+        m_docManageWindow->setHost(m_docManageHost);
+    }
+    m_docManageWindow->getDocumentListData(
+        m_docManageHost ? m_docManageHost->documentArray() : QList<NoteInfoPtr>());
     m_docManageWindow->show();
     m_docManageWindow->raise();
 }

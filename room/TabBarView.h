@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bridge/RoomUserInfo.h"
+#include "documents/DocManageHost.h"
 #include "documents/DocManageWindow.h"
 #include "frameworks/libPramoxOSX/include/UserInfo.h"
 #include "participants/UserListWindow.h"
@@ -72,6 +73,8 @@ public:
 
     // Windows the bar opens; none until first opened.
     DocManageWindow *docManageWindow() const { return m_docManageWindow; }
+    // The document area whose documents the document management window lists; not owned.
+    void setDocManageHost(DocManageHost *host) { m_docManageHost = host; }
     UserListWindow *userListWindow() const { return m_userListWindow; }
     StuUserListWindow *stuUserListWindow() const { return m_stuUserListWindow; }
     StartSharingWindow *startSharingWindow() const { return m_startSharingWindow; }
@@ -156,6 +159,7 @@ private:
     bool m_studentPresenting = false;
 
     QPointer<DocManageWindow> m_docManageWindow;
+    DocManageHost *m_docManageHost = nullptr;
     QPointer<UserListWindow> m_userListWindow;
     QPointer<StuUserListWindow> m_stuUserListWindow;
     QPointer<StartSharingWindow> m_startSharingWindow;

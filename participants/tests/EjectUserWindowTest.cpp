@@ -1,5 +1,6 @@
 #include "bridge/PramoxLibrary.h"
 #include "bridge/RoomManager.h"
+#include "frameworks/libPramoxOSX/include/IDocEvent.h"
 #include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
 #include "participants/EjectUserWindow.h"
 
@@ -51,6 +52,29 @@ protected:
     std::unique_ptr<Member> teacher, assistant, student;
 };
 
+// The documents a member holds, by the library's open and close events.
+class OpenDocuments : public IDocEvent
+{
+public:
+    std::vector<RtDocument *> opened;
+    std::vector<uint32_t> closed;
+
+    void OnDocJoinConfirm(bool) override {}
+    void OnDocOpened(RtDocument *doc) override { opened.push_back(doc); }
+    void OnDocClosed(uint32_t docId) override { closed.push_back(docId); }
+    void OnDocGotoPage(uint32_t, uint32_t, int32_t) override {}
+    void OnDocSavedOnServer(uint32_t, bool, bool) override {}
+    void OnDocPublish(uint32_t, bool, bool, bool) override {}
+    void OnDocPageReady(uint32_t, RtPage *) override {}
+    void OnDocReceiveAnno(uint32_t, uint32_t, RtAnnoBase *) override {}
+    void OnDocRemoveAnno(uint32_t, uint32_t, int64_t) override {}
+    void OnDocRename(uint32_t, const std::string &) override {}
+    void OnPageChanged(uint32_t, uint32_t, uint32_t, uint32_t) override {}
+    void OnDocPageStartRequest(uint32_t, uint32_t) override {}
+    void OnDocUploadStatus(const std::string &, int32_t, int32_t) override {}
+    void OnDocExtInfo(uint32_t, const std::string &) override {}
+};
+
 } // namespace
 
 TEST_F(EjectUserWindowTest, TheTypeChoosesQuestionAndButtons)
@@ -66,6 +90,10 @@ TEST_F(EjectUserWindowTest, TheTypeChoosesQuestionAndButtons)
         bool cancel;
         int confirmX;
     } cases[] = {
+        {1, "确定要删除当前黑板页吗？", true, width / 2 - button - 20},
+        {4, "当前文档已发布，请先取消发布再删除", false, (width - button) / 2},
+        {2, "确定要删除吗?", true, width / 2 - button - 20},
+        {3, "确定要清除当前页的所有标注吗？", true, width / 2 - button - 20},
         {7, "您已下席，演示权已自动丢失", false, (width - button) / 2},
         {5, "确定要授予演示权吗？授予后演示权限将自动转移", true, width / 2 - button - 20},
         {7, "您已下席，演示权已自动丢失", false, (width - button) / 2},
@@ -122,4 +150,72 @@ TEST_F(EjectUserWindowTest, ConfirmingHandsThePresenterRightOver)
     pump();
     EXPECT_EQ(teacher->facade->RoomGetPresentor(), 1);
     EXPECT_EQ(tips.count(), 1);
+}
+
+TEST_F(EjectUserWindowTest, DocumentConfirmationsCloseRemoveOrClear)
+{
+    OpenDocuments teacherDocs, studentDocs;
+    teacher->client->SetDocEvent(&teacherDocs);
+    student->client->SetDocEvent(&studentDocs);
+    ASSERT_TRUE(teacher->facade->RoomSetPresentor(1));
+    ASSERT_TRUE(teacher->facade->DocNewBlackboard("板书", 64, true, true));
+    ASSERT_TRUE(teacher->facade->DocNewBlackboard("板书2", 64, true, true));
+    pump();
+    ASSERT_EQ(teacherDocs.opened.size(), 2u);
+    const uint32_t first = teacherDocs.opened[0]->m_docId;
+    const uint32_t second = teacherDocs.opened[1]->m_docId;
+
+    EjectUserWindow window("EjectUserWindow", nullptr, teacher->facade.get());
+    QSignalSpy removed(&window, &EjectUserWindow::removeUploadEntries);
+    QSignalSpy cleared(&window, &EjectUserWindow::cleanAllAnnoRequested);
+    const struct
+    {
+        int64_t type;
+        uint32_t docId;
+        std::vector<uint32_t> closed;
+        int removed;
+        int cleared;
+    } cases[] = {
+        {4, first, {}, 0, 0},
+        {3, first, {}, 0, 1},
+        {2, 0, {}, 1, 1},
+        {1, first, {first}, 1, 1},
+        {2, second, {first, second}, 1, 1},
+    };
+    for (const auto &c : cases) {
+        window.showWindow();
+        window.getTipTypeAbouTips(c.type);
+        window.getDocId(c.docId, false, "课件.pdf");
+        window.clickEjectUserButton();
+        pump();
+        EXPECT_FALSE(window.isVisible()) << c.type;
+        EXPECT_EQ(teacherDocs.closed, c.closed) << c.type;
+        EXPECT_EQ(removed.count(), c.removed) << c.type;
+        EXPECT_EQ(cleared.count(), c.cleared) << c.type;
+    }
+    EXPECT_EQ(removed[0][0].toString(), "课件.pdf");
+    EXPECT_EQ(studentDocs.closed, (std::vector<uint32_t>{first, second}));
+}
+
+TEST_F(EjectUserWindowTest, AStudentsConfirmedCloseChangesNothing)
+{
+    OpenDocuments teacherDocs, studentDocs;
+    teacher->client->SetDocEvent(&teacherDocs);
+    student->client->SetDocEvent(&studentDocs);
+    ASSERT_TRUE(teacher->facade->RoomSetPresentor(1));
+    ASSERT_TRUE(teacher->facade->DocNewBlackboard("板书", 64, true, true));
+    pump();
+    ASSERT_EQ(studentDocs.opened.size(), 1u);
+    const uint32_t board = studentDocs.opened[0]->m_docId;
+
+    EjectUserWindow window("EjectUserWindow", nullptr, student->facade.get());
+    for (int64_t type : {1, 2}) {
+        window.getTipTypeAbouTips(type);
+        window.getDocId(board, true, "板书");
+        window.clickEjectUserButton();
+    }
+    pump();
+    EXPECT_TRUE(teacherDocs.closed.empty());
+    EXPECT_TRUE(studentDocs.closed.empty());
+    EXPECT_TRUE(student->facade->GetDocById(board));
 }

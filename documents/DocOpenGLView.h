@@ -1,0 +1,84 @@
+#pragma once
+
+#include "documents/SwfPlayerManager.h"
+
+#include <QOpenGLWidget>
+#include <QPointer>
+#include <QRectF>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+struct RtPage;
+
+// The view the page player draws the shown page into: it opens pages, applies animation steps,
+// runs the player's 0.1 s clock and sets its view port. The view starts hidden and shows with the
+// first page it opens. A step given with an open is applied once, when both the open's completion
+// and the request have happened, in whichever order. Main thread only.
+//
+// The drawing is an OpenGL surface filling the view: the player draws into its context, then the
+// border is painted over it. Without an OpenGL context (the offscreen platform) the view paints
+// the page's background and the border itself, and the player is not asked to draw.
+class DocOpenGLView
+    : public QWidget
+    , public SwfPlayerDelegate
+{
+    Q_OBJECT
+public:
+    // The manager defaults to the process's one.
+    explicit DocOpenGLView(QWidget *parent = nullptr, SwfPlayerManager *manager = nullptr);
+    ~DocOpenGLView() override;
+
+    // Opens the page and asks for the step (0 for none). The two copies of the page's data go to
+    // the private temporary folder.
+    void openSwfFile(const RtPage *page, int32_t step);
+    void changeDocAnimation(int32_t step);
+    // Sets the player's view port to the rectangle's size.
+    void changeDocScale(const QRectF &rect);
+    void gotoLastAnimation();
+    void callTimer();
+
+    int32_t step() const { return m_step; }
+    void setStep(int32_t step) { m_step = step; }
+    QTimer *timer() const { return m_timer; }
+    void setDocOpenFinishCallBack(std::function<void(int32_t)> callback)
+    {
+        m_docOpenFinishCallBack = std::move(callback);
+    }
+    QRectF fFrame() const { return m_fFrame; }
+    void setFFrame(const QRectF &frame) { m_fFrame = frame; }
+    bool swfComplete() const { return m_swfComplete; }
+    bool stepValueGet() const { return m_stepValueGet; }
+
+    // The folder of the last opened page's copies ("temp.swf", "temp.txt").
+    static QString pageCopyFolder();
+    // The OpenGL surface; none without OpenGL.
+    QOpenGLWidget *surface() const { return m_surface; }
+    // Draws the page into the current OpenGL context of a surface `size` big.
+    void drawPage(const QSize &size);
+
+    void OnBeginDraw() override {}
+    void OnEndDraw() override {}
+    void NeedDraw() override;
+    void OnSetTimer() override;
+    void OnKillTimer() override;
+    void OnOpenComplete(int32_t value) override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    SwfPlayerManager *manager() const { return m_manager; }
+    void redraw();
+
+    SwfPlayerManager *m_manager;
+    bool m_swfComplete = false;
+    bool m_stepValueGet = false;
+    int32_t m_step = 0;
+    QPointer<QTimer> m_timer;
+    std::function<void(int32_t)> m_docOpenFinishCallBack;
+    QRectF m_fFrame;
+    QPointer<QOpenGLWidget> m_surface;
+};

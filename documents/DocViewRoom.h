@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+// What the document view asks of the room it sits in, beyond the shared room state: whether the
+// room counts me as the presenter, whether the stage has a teacher-seat tile for a user, and where
+// the key of the last downloaded picture goes. The room controller answers it; the defaults are a
+// room without a presenter record or a stage.
+class DocViewRoom
+{
+public:
+    virtual ~DocViewRoom() = default;
+
+    virtual bool isPresentor() const { return false; }
+    virtual bool hasRostrumView(int64_t /*userId*/) const { return false; }
+    virtual void setDownloadKey(const QString & /*key*/) {}
+};

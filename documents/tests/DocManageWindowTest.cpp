@@ -1,0 +1,526 @@
+#include "documents/DocManageHost.h"
+#include "documents/DocManageWindow.h"
+#include "documents/TranscodingModeWindow.h"
+#include "documents/tests/DocClassFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+// The document area's list, shared with the window.
+class FakeArea : public DocManageHost
+{
+public:
+    QList<NoteInfoPtr> documents;
+    QList<NoteInfoPtr> documentArray() const override { return documents; }
+};
+
+// A library document record owned by the test.
+struct LocalDoc
+{
+    RtDocument doc;
+    explicit LocalDoc(uint32_t id, bool published = false, bool saved = false)
+    {
+        doc.m_docId = id;
+        doc.m_type = 7;
+        doc.m_published = published;
+        doc.m_saved = saved;
+    }
+};
+
+NoteInfoPtr entry(const QString &name, int32_t status, RtDocument *doc = nullptr)
+{
+    auto note = std::make_shared<NoteInfo>(doc);
+    note->setName(name);
+    note->setStatus(status);
+    return note;
+}
+
+template<typename T>
+T *cellChild(DocManageWindow &window, int row, const char *name)
+{
+    QWidget *cell = window.docTableview()->cellWidget(row, 0);
+    return cell ? cell->findChild<T *>(name) : nullptr;
+}
+
+QString sparseFile(const QTemporaryDir &dir, const QString &name, qint64 size)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    EXPECT_TRUE(file.resize(size)); // a hole: no bytes are written
+    return path;
+}
+
+class DocManageWindowTest : public DocClassTest
+{
+protected:
+    void SetUp() override
+    {
+        DocClassTest::SetUp();
+        window = makeWindow(*teacher);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        DocClassTest::TearDown();
+    }
+    std::unique_ptr<DocManageWindow> makeWindow(DocMember &member)
+    {
+        auto w = std::make_unique<DocManageWindow>(nullptr, member.facade.get());
+        w->setHost(&area);
+        w->setFileChooser([this](QWidget *,
+                                 const QString &,
+                                 const QStringList &types,
+                                 std::function<void(const QStringList &)> done) {
+            ++chooserOpened;
+            offeredTypes = types;
+            done(chosen);
+        });
+        return w;
+    }
+    // The tips window's visible type, or empty.
+    QString tipShown(DocManageWindow &w) const
+    {
+        DocUploadTipsWindow *tips = w.docUploadTipsWindow();
+        return tips && tips->isVisible() ? tips->type() : QString();
+    }
+
+    FakeArea area;
+    QStringList chosen;
+    QStringList offeredTypes;
+    int chooserOpened = 0;
+    std::unique_ptr<DocManageWindow> window;
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(DocManageWindowTest, FilesUpTo50MiBAreTakenOneByteMoreIsRefused)
+{
+    const struct
+    {
+        qint64 size;
+        bool refused;
+    } cases[] = {{0, false}, {50LL << 20, false}, {(50LL << 20) + 1, true}, {1LL << 32, true}};
+    for (const auto &c : cases) {
+        auto w = makeWindow(*teacher);
+        chosen = {sparseFile(dir, QString("f%1.pdf").arg(c.size), c.size)};
+        w->uploadFile();
+        EXPECT_EQ(tipShown(*w), c.refused ? "docSize" : "") << c.size;
+        if (c.refused) {
+            EXPECT_EQ(w->docUploadTipsWindow()->limitTF()->text(),
+                      QStringLiteral("文档大小不能超过50M"));
+        }
+        EXPECT_EQ(w->transcodingModeWindow() != nullptr, !c.refused) << c.size;
+        EXPECT_FALSE(w->isUpload()) << c.size;
+    }
+    EXPECT_EQ(offeredTypes, (QStringList{"docx", "doc", "pdf", "ppt", "pptx"}));
+    EXPECT_DOUBLE_EQ(DocManageWindow::fileSizeAtPath(dir.filePath("f52428800.pdf")), 50.0);
+    EXPECT_DOUBLE_EQ(DocManageWindow::fileSizeAtPath(dir.filePath("missing.pdf")), 0.0);
+}
+
+TEST_F(DocManageWindowTest, TheUploadButtonWorksBelowTenDocuments)
+{
+    const struct
+    {
+        int count;
+        bool opens;
+        const char *title;
+        const char *background;
+    } cases[] = {{0, true, "#ffffff", "#2f9aff"},
+                 {9, true, "#ffffff", "#2f9aff"},
+                 {10, false, "#787b80", "#474b59"},
+                 {11, false, "#787b80", "#474b59"}};
+    for (const auto &c : cases) {
+        QList<NoteInfoPtr> list;
+        for (int i = 0; i < c.count; ++i)
+            list << entry(QString("d%1.ppt").arg(i), 3);
+        window->getDocumentListData(list);
+        chooserOpened = 0;
+        chosen = {};
+        window->uploadBtn()->click();
+        EXPECT_EQ(chooserOpened, c.opens ? 1 : 0) << c.count;
+        EXPECT_EQ(window->uploadBtn()->property("titleColor").value<QColor>().name(), c.title);
+        EXPECT_EQ(window->uploadBtn()->property("backgroundColor").value<QColor>().name(),
+                  c.background);
+        EXPECT_EQ(window->defaultImage()->isVisibleTo(window.get()), c.count == 0) << c.count;
+        EXPECT_EQ(window->defaultTipsTF()->isVisibleTo(window.get()), c.count == 0) << c.count;
+        EXPECT_EQ(window->docTableview()->rowCount(), c.count);
+    }
+}
+
+TEST_F(DocManageWindowTest, OnlyWordAndPdfExtensionsAskForTheTranscodingMode)
+{
+    const struct
+    {
+        const char *name;
+        bool asks;
+    } cases[] = {{"a.pdf", true},
+                 {"a.PDF", true},
+                 {"a.doc", true},
+                 {"a.docx", true},
+                 {"a.Pdf", false},
+                 {"a.pDF", false},
+                 {"a.DOCX", false},
+                 {"a.pptx", false},
+                 {"a.ppt", false},
+                 {"pdf", false},
+                 {"a.pdf.ppt", false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(DocManageWindow::needsTranscodingChoice(c.name), c.asks) << c.name;
+
+    // Through the window: "Pdf" goes up at once, "PDF" waits for the choice.
+    const QString mixed = dir.filePath("lesson.Pdf");
+    const QString upper = dir.filePath("lesson.PDF");
+    ASSERT_TRUE(QFile::copy(data("two-pages.pdf"), mixed));
+    ASSERT_TRUE(QFile::copy(data("two-pages.pdf"), upper));
+    chosen = {upper};
+    window->uploadFile();
+    ASSERT_TRUE(window->transcodingModeWindow());
+    EXPECT_EQ(window->transcodingModeWindow()->fileURLPath(), upper);
+    EXPECT_EQ(window->transcodingModeWindow()->localFileName(), "lesson.PDF");
+    EXPECT_FALSE(window->isUpload());
+    pump();
+    EXPECT_TRUE(teacher->docs.uploads.empty());
+
+    chosen = {mixed};
+    window->uploadFile();
+    EXPECT_TRUE(window->isUpload());
+    finishUpload(*teacher);
+    ASSERT_FALSE(teacher->docs.uploads.empty());
+    EXPECT_EQ(teacher->docs.uploads.front().first, mixed.toStdString());
+}
+
+TEST_F(DocManageWindowTest, TheTranscodingMarksChooseTheMode)
+{
+    chosen = {sparseFile(dir, "a.docx", 10)};
+    window->uploadFile();
+    TranscodingModeWindow *mode = window->transcodingModeWindow();
+    ASSERT_TRUE(mode);
+    const struct
+    {
+        std::vector<QPushButton *> clicks;
+        int32_t type;
+        const char *vector;
+        const char *photo;
+    } cases[] = {
+        {{}, 0, "单选4", "单选1"},
+        {{mode->photoBtn()}, 1, "单选1", "单选4"},
+        {{mode->photoBtn(), mode->vectorBtn()}, 0, "单选4", "单选1"},
+    };
+    for (const auto &c : cases) {
+        mode->selectVectorType();
+        for (QPushButton *button : c.clicks)
+            button->click();
+        EXPECT_EQ(mode->type(), c.type);
+        EXPECT_EQ(mode->vectorBtn()->property("picture").toString(), c.vector);
+        EXPECT_EQ(mode->photoBtn()->property("picture").toString(), c.photo);
+    }
+    // A second Word or PDF file gets a fresh choice at vector mode; the first one closes.
+    mode->selectPhotoType();
+    QPointer<TranscodingModeWindow> first = mode;
+    chosen = {sparseFile(dir, "b.pdf", 10)};
+    window->uploadFile();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(!first || !first->isVisible());
+    ASSERT_TRUE(window->transcodingModeWindow());
+    EXPECT_EQ(window->transcodingModeWindow()->type(), 0);
+    EXPECT_EQ(window->transcodingModeWindow()->localFileName(), "b.pdf");
+}
+
+TEST_F(DocManageWindowTest, ANewUploadTurnsOlderUnfinishedEntriesIntoFailures)
+{
+    LocalDoc doc(3);
+    area.documents = {entry("a.ppt", 0),
+                      entry("b.ppt", 1),
+                      entry("c.ppt", 2),
+                      entry("d.ppt", 3),
+                      entry("e.ppt", 4),
+                      entry("f.ppt", 5),
+                      entry("g.pdf", 1, &doc.doc),
+                      entry("same.pdf", 1)};
+    const struct
+    {
+        const char *keep;
+        QList<int32_t> statuses;
+    } cases[] = {
+        {"", {4, 5, 5, 3, 4, 5, 1, 5}},
+        {"same.pdf", {4, 5, 5, 3, 4, 5, 1, 1}},
+    };
+    for (const auto &c : cases) {
+        const QList<int32_t> start = {0, 1, 2, 3, 4, 5, 1, 1};
+        for (int i = 0; i < start.size(); ++i)
+            area.documents[i]->setStatus(start[i]);
+        window->markUnfinishedEntries(c.keep);
+        QList<int32_t> statuses;
+        for (const NoteInfoPtr &note : area.documents)
+            statuses << note->status();
+        EXPECT_EQ(statuses, c.statuses) << c.keep;
+        EXPECT_EQ(window->docListArray(), area.documents);
+        EXPECT_EQ(cellChild<QLabel>(*window, 1, "statusTF")->text(), QStringLiteral("转码失败"));
+    }
+
+    // Through the transcoding choice: the entry of the same name stays.
+    area.documents[7]->setStatus(1);
+    area.documents[0]->setStatus(0);
+    const QString path = dir.filePath("same.pdf");
+    ASSERT_TRUE(QFile::copy(data("two-pages.pdf"), path));
+    chosen = {path};
+    window->uploadFile();
+    ASSERT_TRUE(window->transcodingModeWindow());
+    window->transcodingModeWindow()->configureBtn()->click();
+    EXPECT_EQ(area.documents[0]->status(), 4);
+    EXPECT_EQ(area.documents[7]->status(), 1);
+    EXPECT_TRUE(window->isUpload());
+    finishUpload(*teacher);
+}
+
+TEST_F(DocManageWindowTest, StatusCellsShowTextIconAndItsPlace)
+{
+    const struct
+    {
+        int32_t status;
+        const char *text;
+        const char *picture; // empty: hidden
+        bool turning;
+    } cases[] = {
+        {0, "上传中", "加载", true},
+        {1, "上传中", "加载", true},
+        {2, "转码中", "加载", true},
+        {3, "转码完成", "", false},
+        {4, "上传失败", "上传失败", false},
+        {5, "转码失败", "上传失败", false},
+        {9, "", "上传失败", false},
+    };
+    QList<NoteInfoPtr> list;
+    for (const auto &c : cases)
+        list << entry(QString("s%1.ppt").arg(c.status), c.status);
+    window->getDocumentListData(list);
+    for (int row = 0; row < int(std::size(cases)); ++row) {
+        const auto &c = cases[row];
+        auto *icon = cellChild<QLabel>(*window, row, "statusIcon");
+        auto *text = cellChild<QLabel>(*window, row, "statusTF");
+        ASSERT_TRUE(icon && text);
+        EXPECT_EQ(text->text(), QString::fromUtf8(c.text)) << c.status;
+        EXPECT_EQ(icon->isVisibleTo(window.get()), *c.picture != 0) << c.status;
+        if (*c.picture) {
+            EXPECT_EQ(icon->property("picture").toString(), QString::fromUtf8(c.picture));
+        }
+        EXPECT_EQ(text->x(), *c.picture ? icon->geometry().right() + 1 : icon->x()) << c.status;
+        EXPECT_EQ(cellChild<QLabel>(*window, row, "pageTF")->text(), "-");
+    }
+}
+
+TEST_F(DocManageWindowTest, PublishLooksFollowThePresenter)
+{
+    LocalDoc published(1, true, true), draft(2, false, false);
+    const QList<NoteInfoPtr> list
+        = {entry("p.pdf", 3, &published.doc), entry("d.pdf", 3, &draft.doc), entry("u.pdf", 1)};
+    const struct
+    {
+        int64_t presenter;
+        int row;
+        const char *title;
+        const char *picture;
+        const char *tip;
+        const char *cloud;
+    } cases[] = {
+        {1, 0, "取消发布", "小按钮1", "", "云端2"},
+        {1, 1, "发布", "小按钮1", "", "云端3"},
+        {1, 2, "发布", "小按钮5", "", "云端3"},
+        {7, 0, "取消发布", "小按钮5", "需要获得演示权才可操作", "云端2"},
+        {7, 1, "发布", "小按钮5", "需要获得演示权才可操作", "云端3"},
+        {7, 2, "发布", "小按钮5", "", "云端3"},
+    };
+    for (const auto &c : cases) {
+        setPresenter(c.presenter);
+        window->getDocumentListData(list);
+        auto *publish = cellChild<QPushButton>(*window, c.row, "publishBtn");
+        ASSERT_TRUE(publish);
+        EXPECT_EQ(publish->text(), QString::fromUtf8(c.title)) << c.presenter << c.row;
+        EXPECT_EQ(publish->property("picture").toString(), QString::fromUtf8(c.picture));
+        EXPECT_EQ(publish->toolTip(), QString::fromUtf8(c.tip)) << c.presenter << c.row;
+        EXPECT_EQ(cellChild<QPushButton>(*window, c.row, "cloudBtn")->property("picture"),
+                  QString::fromUtf8(c.cloud));
+    }
+    EXPECT_EQ(cellChild<QPushButton>(*window, 0, "cloudBtn")->toolTip(),
+              QStringLiteral("云端文档"));
+    EXPECT_EQ(cellChild<QPushButton>(*window, 1, "cloudBtn")->toolTip(),
+              QStringLiteral("上传到云端"));
+    EXPECT_EQ(cellChild<QLabel>(*window, 0, "pageTF")->text(), "0");
+}
+
+TEST_F(DocManageWindowTest, TheTeacherUploadsPublishesAndSavesThroughTheWindow)
+{
+    setPresenter(1);
+    const QString path = dir.filePath("课件.pdf");
+    ASSERT_TRUE(QFile::copy(data("two-pages.pdf"), path));
+    chosen = {path};
+    window->uploadBtn()->click();
+    ASSERT_TRUE(window->transcodingModeWindow());
+    window->transcodingModeWindow()->configureBtn()->click();
+    EXPECT_TRUE(window->isUpload());
+    finishUpload(*teacher);
+    ASSERT_EQ(teacher->docs.opened.size(), 1u);
+    RtDocument *pdf = teacher->docs.opened.front();
+    const std::string id = std::to_string(pdf->m_docId);
+
+    // The third row's buttons act on the third row's document.
+    LocalDoc first(900), second(901);
+    window->getDocumentListData(
+        {entry("x.pdf", 3, &first.doc), entry("y.pdf", 3, &second.doc), entry("课件.pdf", 3, pdf)});
+    cellChild<QPushButton>(*window, 2, "publishBtn")->click();
+    pump();
+    EXPECT_TRUE(student->docs.has("publish " + id + " 1 1"));
+    EXPECT_EQ(pdf->m_published, 1);
+    cellChild<QPushButton>(*window, 2, "cloudBtn")->click();
+    pump();
+    EXPECT_TRUE(teacher->docs.has("saved " + id + " 1"));
+    EXPECT_EQ(pdf->m_saved, 1);
+
+    // Published: the delete only tells, with one button.
+    window->getDocumentListData({entry("课件.pdf", 3, pdf)});
+    cellChild<QPushButton>(*window, 0, "deleteBtn")->click();
+    EjectUserWindow *confirm = window->ejectUserWindow();
+    ASSERT_TRUE(confirm && confirm->isVisible());
+    EXPECT_EQ(confirm->tipType(), 4);
+    EXPECT_FALSE(confirm->cancleBtn()->isVisibleTo(confirm));
+    confirm->configureBtn()->click();
+    pump();
+    EXPECT_FALSE(teacher->docs.has("closed " + id));
+
+    // Withdrawn, it is deleted on confirmation.
+    cellChild<QPushButton>(*window, 0, "publishBtn")->click();
+    pump();
+    EXPECT_EQ(pdf->m_published, 0);
+    window->getDocumentListData({entry("课件.pdf", 3, pdf)});
+    cellChild<QPushButton>(*window, 0, "deleteBtn")->click();
+    EXPECT_EQ(confirm->tipType(), 2);
+    EXPECT_EQ(confirm->docId(), pdf->m_docId);
+    EXPECT_TRUE(confirm->onServer());
+    confirm->configureBtn()->click();
+    pump();
+    EXPECT_TRUE(teacher->docs.has("closed " + id));
+}
+
+TEST_F(DocManageWindowTest, AStudentsUploadAndPublishChangeNothing)
+{
+    setPresenter(1);
+    RtDocument *pdf = uploadPdf();
+    ASSERT_TRUE(pdf);
+    ASSERT_TRUE(teacher->facade->DocPublish(pdf->m_docId, true));
+    pump();
+    RtDocument *seen = student->docs.document(pdf->m_docId);
+    ASSERT_TRUE(seen);
+    setPresenter(7); // presenting, so the window lets the click through: the service refuses
+
+    FakeArea studentArea;
+    studentArea.documents = {entry("old.ppt", 1)};
+    auto studentWindow = makeWindow(*student);
+    studentWindow->setHost(&studentArea);
+    studentWindow->getDocumentListData({entry("two-pages.pdf", 3, seen)});
+    teacher->docs.lines.clear();
+    student->docs.lines.clear();
+    teacher->docs.uploads.clear();
+
+    cellChild<QPushButton>(*studentWindow, 0, "publishBtn")->click();
+    cellChild<QPushButton>(*studentWindow, 0, "cloudBtn")->click();
+    chosen = {data("picture.png")};
+    studentWindow->uploadFile();
+    const QString pdfPath = dir.filePath("s.pdf");
+    ASSERT_TRUE(QFile::copy(data("two-pages.pdf"), pdfPath));
+    chosen = {pdfPath};
+    studentWindow->uploadFile();
+    ASSERT_TRUE(studentWindow->transcodingModeWindow());
+    studentWindow->transcodingModeWindow()->configureBtn()->click();
+    pump();
+
+    EXPECT_FALSE(studentWindow->isUpload());
+    EXPECT_EQ(studentArea.documents.first()->status(), 1);
+    EXPECT_EQ(pdf->m_published, 1);
+    EXPECT_EQ(seen->m_published, 1);
+    EXPECT_EQ(pdf->m_saved, 0);
+    EXPECT_TRUE(teacher->docs.lines.empty()) << testing::PrintToString(teacher->docs.lines);
+    EXPECT_TRUE(student->docs.lines.empty()) << testing::PrintToString(student->docs.lines);
+    EXPECT_TRUE(student->docs.uploads.empty());
+}
+
+TEST_F(DocManageWindowTest, AVanishedFileOrAPathWithDotsUploadsWhatItNames)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath("sub"));
+    ASSERT_TRUE(QFile::copy(data("picture.png"), dir.filePath("picture.png")));
+    chosen = {dir.path() + "/sub/../picture.png"};
+    window->uploadFile();
+    EXPECT_EQ(window->localFileName(), "picture.png");
+    finishUpload(*teacher);
+    ASSERT_FALSE(teacher->docs.uploads.empty());
+    EXPECT_EQ(teacher->docs.uploads.front().first, dir.filePath("picture.png").toStdString());
+    EXPECT_EQ(teacher->docs.uploads.back().second, 3);
+
+    // A file gone between the choice and the upload: the library reports the failure.
+    auto again = makeWindow(*teacher);
+    teacher->docs.uploads.clear();
+    chosen = {dir.filePath("gone.pptx")};
+    again->uploadFile();
+    EXPECT_TRUE(again->isUpload());
+    finishUpload(*teacher);
+    ASSERT_FALSE(teacher->docs.uploads.empty());
+    EXPECT_EQ(teacher->docs.uploads.back().second, 4);
+}
+
+TEST_F(DocManageWindowTest, AnUploadInProgressAsksBeforeTheChooserOpens)
+{
+    window->setIsUpload(true);
+    chosen = {};
+    window->uploadFile();
+    EXPECT_EQ(chooserOpened, 0);
+    ASSERT_EQ(tipShown(*window), "docUP");
+    // Stop only closes.
+    window->docUploadTipsWindow()->stopBtn()->click();
+    EXPECT_TRUE(window->isUpload());
+    EXPECT_EQ(chooserOpened, 0);
+
+    window->uploadFile();
+    window->docUploadTipsWindow()->continueBtn()->click();
+    EXPECT_FALSE(window->isUpload());
+    EXPECT_EQ(chooserOpened, 1);
+    EXPECT_EQ(tipShown(*window), "");
+}
+
+TEST_F(DocManageWindowTest, AnUploadEntryIsDeletedFromThisListOnly)
+{
+    const QList<NoteInfoPtr> list = {entry("a.ppt", 4), entry("b.ppt", 5), entry("a.ppt", 0)};
+    area.documents = list;
+    window->getDocumentListData(list);
+    cellChild<QPushButton>(*window, 2, "deleteBtn")->click();
+    EjectUserWindow *confirm = window->ejectUserWindow();
+    ASSERT_TRUE(confirm);
+    EXPECT_EQ(confirm->tipType(), 2);
+    EXPECT_EQ(confirm->tipsTF()->text(), QStringLiteral("确定要删除吗?"));
+    EXPECT_EQ(confirm->docId(), 0u);
+    EXPECT_FALSE(confirm->onServer());
+    // Cancel keeps everything.
+    confirm->cancleBtn()->click();
+    EXPECT_EQ(window->docListArray().size(), 3);
+    cellChild<QPushButton>(*window, 2, "deleteBtn")->click();
+    confirm->configureBtn()->click();
+    ASSERT_EQ(window->docListArray().size(), 1);
+    EXPECT_EQ(window->docListArray().first()->name(), "b.ppt");
+    EXPECT_EQ(area.documents.size(), 3);
+    pump();
+    EXPECT_TRUE(teacher->docs.lines.empty());
+}
+
+TEST_F(DocManageWindowTest, NamesShowAsPlainText)
+{
+    window->getDocumentListData({entry("<i>课</i>.ppt", 3)});
+    auto *name = cellChild<QLabel>(*window, 0, "nameTF");
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->textFormat(), Qt::PlainText);
+    EXPECT_EQ(name->text(), "<i>课</i>.ppt");
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "bridge/PramoxLibrary.h"
+#include "bridge/RoomManager.h"
+#include "documents/DocView.h"
+#include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
+#include "frameworks/libPramoxOSX/include/UserInfo.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <memory>
+#include <vector>
+
+namespace docviewclass {
+
+constexpr int64_t ClassId = 77;
+constexpr int64_t TeacherId = 1001;
+constexpr int64_t StudentId = 2002;
+
+// One participant of a class on the stand-in service with a document view of its own: a client,
+// a facade over it that delivers the document events to the view, and my record. The client
+// goes before the facade whose sinks it holds.
+struct Side
+{
+    std::unique_ptr<RoomManager> facade;
+    std::unique_ptr<pramox::Peer> client = pramox::openPeer();
+    std::vector<ReceiverRegistration> registrations;
+    UserInfo me;
+    DocView view;
+
+    bool open(int64_t userId, const char *role)
+    {
+        PramoxLibrary library = PramoxLibrary::linked();
+        library.routine = client.get();
+        facade = std::make_unique<RoomManager>(library);
+        registrations.push_back(facade->setDocEvent(&view));
+        view.setFacade(facade.get());
+        view.resize(800, 600);
+        me.m_userId = userId;
+        me.m_role = std::string(role) == "teacher" ? UserRole::Teacher : 0;
+        view.setMyUser(&me);
+        if (!facade->Init(pramox::makeLaunchCode(ClassId, userId, role, role)))
+            return false;
+        client->HeartBeat();
+        return facade->Join();
+    }
+};
+
+// A teacher and a student in one class.
+struct Class
+{
+    std::unique_ptr<Side> teacher = std::make_unique<Side>();
+    std::unique_ptr<Side> student = std::make_unique<Side>();
+
+    bool open()
+    {
+        pramox::resetService();
+        if (!teacher->open(TeacherId, "teacher") || !student->open(StudentId, "student"))
+            return false;
+        pump();
+        return true;
+    }
+
+    void pump()
+    {
+        for (int i = 0; i < 5; ++i) {
+            teacher->client->HeartBeat();
+            student->client->HeartBeat();
+        }
+    }
+
+    // Pumps until the condition holds or 30 s pass.
+    template<typename Condition>
+    bool pumpUntil(Condition condition)
+    {
+        QDeadlineTimer deadline(30'000);
+        while (!deadline.hasExpired()) {
+            pump();
+            if (condition())
+                return true;
+            QThread::msleep(5);
+        }
+        return false;
+    }
+
+    ~Class()
+    {
+        student.reset();
+        teacher.reset();
+        pramox::resetService();
+    }
+};
+
+} // namespace docviewclass
