@@ -1,11 +1,12 @@
 #pragma once
 
+#include "sharing/AsAnnoToolbar.h"
+
 #include <QPointer>
 #include <QWidget>
 
 #include <array>
 
-class AsAnnoToolbar;
 class PictureButton;
 
 // The annotation tool bar inside the sharer's tool window's title bar: six picture buttons in a
