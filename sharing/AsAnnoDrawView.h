@@ -8,6 +8,7 @@
 #include <QPointF>
 #include <QPointer>
 #include <QRectF>
+#include <QString>
 #include <QVector>
 #include <QWidget>
 
@@ -23,8 +24,10 @@ struct AsAnnoBase
     QVector<QPointF> points; // mouse-down point, then one per drag step
     int32_t lineSize = 0;    // width in points, fraction cut off
     int32_t annoType = 0;    // tool code at mouse-down
-    QRectF rect;             // rectangle and ellipse: the shape's rectangle
+    QRectF rect; // rectangle and ellipse: the shape's rectangle; text: where it is drawn
     QColor lineColor;
+    QString text;        // text: what was typed
+    double fontSize = 0; // text: its size
 };
 
 // The view filling the annotation window: the mouse and key handling of the tools, the stroke
@@ -107,4 +110,5 @@ private:
     bool m_pressed = false;
     QPointer<AdjustTextView> m_adjustView;
     bool m_limitingText = false;
+    QString m_previousText;
 };
