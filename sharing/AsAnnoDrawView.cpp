@@ -127,6 +127,22 @@ int AsAnnoDrawView::hitAnno(QPointF point) const
     return -1;
 }
 
+QRegion AsAnnoDrawView::liveArea() const
+{
+    QRegion region;
+    if (m_currentTool) {
+        QRectF bounds = m_annoBase.rect;
+        for (const QPointF &p : m_annoBase.points)
+            bounds = bounds.isNull() ? QRectF(p, QSizeF(1, 1))
+                                     : bounds.united(QRectF(p, QSizeF(1, 1)));
+        const double grow = m_lineWidth / 2 + 2;
+        region += bounds.adjusted(-grow, -grow, grow, grow).toAlignedRect();
+    }
+    if (m_adjustView)
+        region += m_adjustView->geometry();
+    return region;
+}
+
 QRectF AsAnnoDrawView::rectFromPoints(QPointF p1, QPointF p2)
 {
     return QRectF(
@@ -169,6 +185,7 @@ void AsAnnoDrawView::mousePressEvent(QMouseEvent *event)
     m_currentTool->setLineWidth(m_lineWidth);
     m_currentTool->setLineColor(m_lineColor);
     update();
+    emit liveAreaChanged();
 }
 
 void AsAnnoDrawView::mouseMoveEvent(QMouseEvent *event)
@@ -192,6 +209,7 @@ void AsAnnoDrawView::mouseMoveEvent(QMouseEvent *event)
         m_annoBase.rect = rect;
     }
     update();
+    emit liveAreaChanged();
 }
 
 void AsAnnoDrawView::mouseReleaseEvent(QMouseEvent *event)
@@ -302,6 +320,7 @@ void AsAnnoDrawView::beginText(QPointF point)
     m_previousText.clear();
     m_adjustView->show();
     text->setFocus();
+    emit liveAreaChanged();
 }
 
 void AsAnnoDrawView::commitText()
@@ -331,6 +350,7 @@ void AsAnnoDrawView::clearInputView()
     m_adjustView = nullptr;
     box->hide();
     box->deleteLater();
+    emit liveAreaChanged();
 }
 
 void AsAnnoDrawView::limitTextLength()

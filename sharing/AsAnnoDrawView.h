@@ -8,6 +8,7 @@
 #include <QPointF>
 #include <QPointer>
 #include <QRectF>
+#include <QRegion>
 #include <QString>
 #include <QVector>
 #include <QWidget>
@@ -70,12 +71,17 @@ public:
     int hitAnno(QPointF point) const;
     static QRectF rectFromPoints(QPointF p1, QPointF p2);
 
+    // What shows besides the picture: the stroke being drawn and the open text box.
+    QRegion liveArea() const;
+
     // The cursor over the view for a tool code (none for text).
     static QCursor cursorForCode(int64_t code);
 
 signals:
     // The picture of everything committed changed; carries the new picture.
     void cacheImageChanged(const QImage &image);
+    // The stroke being drawn or the text box changed place.
+    void liveAreaChanged();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

@@ -2,9 +2,64 @@
 
 #include "sharing/AsAnnoDrawView.h"
 
+#include <QBitmap>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <cstdlib>
+
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+namespace {
+
+xcb_connection_t *x11Connection()
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+// Whether a compositing manager owns the screen's selection; true when it cannot be told.
+bool compositingActive(xcb_connection_t *connection)
+{
+    const QByteArray name = "_NET_WM_CM_S0";
+    xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+        connection,
+        xcb_intern_atom(connection, 0, uint16_t(name.size()), name.constData()),
+        nullptr);
+    if (!atom)
+        return true;
+    xcb_get_selection_owner_reply_t *owner = xcb_get_selection_owner_reply(
+        connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
+    std::free(atom);
+    const bool active = !owner || owner->owner != XCB_NONE;
+    std::free(owner);
+    return active;
+}
+
+void setShape(xcb_connection_t *connection,
+              xcb_window_t window,
+              xcb_shape_kind_t kind,
+              const QRegion &region)
+{
+    std::vector<xcb_rectangle_t> rectangles;
+    for (const QRect &r : region)
+        rectangles.push_back(
+            {int16_t(r.x()), int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height())});
+    xcb_shape_rectangles(connection,
+                         XCB_SHAPE_SO_SET,
+                         kind,
+                         XCB_CLIP_ORDERING_UNSORTED,
+                         window,
+                         0,
+                         0,
+                         uint32_t(rectangles.size()),
+                         rectangles.data());
+}
+
+} // namespace
 
 AsAnnoWindow::AsAnnoWindow(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint)
@@ -19,6 +74,8 @@ AsAnnoWindow::AsAnnoWindow(QWidget *parent)
             &AsAnnoDrawView::cacheImageChanged,
             this,
             &AsAnnoWindow::annotationCacheChanged);
+    connect(m_drawView, &AsAnnoDrawView::cacheImageChanged, this, &AsAnnoWindow::updateShape);
+    connect(m_drawView, &AsAnnoDrawView::liveAreaChanged, this, &AsAnnoWindow::updateShape);
 }
 
 void AsAnnoWindow::showOverScreen(QScreen *screen)
@@ -91,4 +148,35 @@ void AsAnnoWindow::applyInputTransparency()
     setWindowFlag(Qt::WindowTransparentForInput, transparent);
     if (wasVisible)
         show();
+    updateShape();
+}
+
+void AsAnnoWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    xcb_connection_t *connection = x11Connection();
+    m_shapedToDrawing = connection && !compositingActive(connection);
+    updateShape();
+}
+
+QRegion AsAnnoWindow::visibleShape() const
+{
+    QRegion region;
+    const QImage cache = m_drawView->cacheImage();
+    if (!cache.isNull())
+        region = QRegion(QBitmap::fromImage(cache.createAlphaMask()));
+    return region.united(m_drawView->liveArea()).translated(m_drawView->pos());
+}
+
+void AsAnnoWindow::updateShape()
+{
+    xcb_connection_t *connection = x11Connection();
+    if (!m_shapedToDrawing || !connection || !isVisible())
+        return;
+    const auto window = xcb_window_t(winId());
+    setShape(connection, window, XCB_SHAPE_SK_BOUNDING, visibleShape());
+    // Input follows the tool code, not the drawing: the whole window while a tool is on.
+    const QRegion input = m_drawView->selectTag() == AsAnnoCode::Off ? QRegion() : QRegion(rect());
+    setShape(connection, window, XCB_SHAPE_SK_INPUT, input);
+    xcb_flush(connection);
 }

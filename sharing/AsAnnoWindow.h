@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 
 #include <cstdint>
@@ -41,13 +42,23 @@ public:
     int annoCount() const;
     // The picture of everything committed, as last published.
     QImage annotationCache() const;
+    // Whether the window is cut to the shape of its drawing: on an X11 desktop without a
+    // compositing manager, where its transparent parts would show opaque.
+    bool shapedToDrawing() const { return m_shapedToDrawing; }
+    // The part of the window that shows while it is cut to its drawing.
+    QRegion visibleShape() const;
 
 signals:
     // The picture of everything committed, replaced whole; for the frame supply.
     void annotationCacheChanged(const QImage &cache);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void applyInputTransparency();
+    void updateShape();
 
     AsAnnoDrawView *m_drawView = nullptr;
+    bool m_shapedToDrawing = false;
 };
