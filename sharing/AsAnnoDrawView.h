@@ -1,5 +1,7 @@
 #pragma once
 
+#include "whiteboard/AdjustTextView.h"
+
 #include <QColor>
 #include <QCursor>
 #include <QImage>
@@ -12,7 +14,6 @@
 #include <cstdint>
 #include <memory>
 
-class AdjustTextView;
 class MyTextView;
 class VornDrawingTool;
 
