@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-class AsAnnoWindow;
 class QWidget;
 class StageView;
+class VideoOperationView;
 struct UserInfo;
 
 // What the sharer's tool window asks of the room and the application during a share. The room
@@ -26,6 +26,6 @@ public:
     virtual void hidenAsChatWindow() = 0;
     // The hand-raise panes, made once: the teacher's pane or the other one, inside parent.
     virtual QWidget *makeHandRaisePane(bool teacherPane, QWidget *parent) = 0;
-    // The annotation window over the shared screen; nullptr when there is none.
-    virtual AsAnnoWindow *asAnnoWindow() const = 0;
+    // The room's tile operation menu, taken into the tool window while the pointer is over a tile.
+    virtual VideoOperationView *videoOperaView() const = 0;
 };

@@ -7,7 +7,11 @@
 #include "platform/Localized.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "sharing/AsAnnoToolbar.h"
+#include "sharing/AsAnnoWindow.h"
 #include "sharing/DesktopAsHost.h"
+#include "stage/StageHost.h"
+#include "stage/StageTileView.h"
 #include "stage/StageView.h"
 #include "stage/VideoOperationView.h"
 #include "tools/ToolBoxDataManager.h"
@@ -81,7 +85,7 @@ DesktopAsWindow::~DesktopAsWindow() = default;
 
 void DesktopAsWindow::loadWindow()
 {
-    m_titleBtnArray = LoadedSlots;
+    m_annoToolbar = new AsAnnoToolbar(this);
     m_isShowStageView = true;
 
     m_titleView = new QWidget(this);
@@ -172,10 +176,24 @@ void DesktopAsWindow::loadWindow()
     connect(m_timer, &QTimer::timeout, this, &DesktopAsWindow::refleshMousePoint);
     m_handUpTimer = oneShotCheck(this);
     connect(m_handUpTimer, &QTimer::timeout, this, &DesktopAsWindow::refleshHandUpViewState);
+    m_videoTimer = oneShotCheck(this);
+    connect(m_videoTimer, &QTimer::timeout, this, &DesktopAsWindow::refleshVideoPoint);
 
     connect(m_stopAsBtn, &QPushButton::clicked, this, &DesktopAsWindow::clickStopAs);
     connect(m_hiddenBtn, &QPushButton::clicked, this, &DesktopAsWindow::showOrHiddenSatgeView);
-    connect(m_chatBtn, &QPushButton::clicked, this, [this] {
+    const QList<std::pair<QPushButton *, int64_t>> tools = {
+        {m_penBtn, AsAnnoToolbar::PenTag},
+        {m_eraserBtn, AsAnnoToolbar::EraserTag},
+        {m_cleanBtn, AsAnnoToolbar::ClearTag},
+        {m_chatBtn, AsAnnoToolbar::ChatTag},
+    };
+    for (const auto &[button, tag] : tools) {
+        connect(button, &QPushButton::clicked, this, [this, tag = tag] {
+            m_annoToolbar->selectAnnoType(tag);
+        });
+    }
+    connect(m_annoToolbar, &AsAnnoToolbar::changed, this, &DesktopAsWindow::showToolbarImages);
+    connect(m_annoToolbar, &AsAnnoToolbar::chatRequested, this, [this] {
         if (m_host)
             m_host->showAsChatWindow();
     });
@@ -191,7 +209,7 @@ void DesktopAsWindow::loadWindow()
 
     trackMouse(this);
     m_titleView->installEventFilter(this);
-    resetAllAnnoButton();
+    showToolbarImages();
 }
 
 QPushButton *DesktopAsWindow::makeToolButton(const QString &name)
@@ -221,12 +239,29 @@ QString DesktopAsWindow::highButtonImageImage(const QString &name)
     return name.section('-', 0, 0) + QStringLiteral("-选中");
 }
 
+QStringList DesktopAsWindow::titleBtnArray() const
+{
+    return m_annoToolbar->titleBtnArray();
+}
+
+void DesktopAsWindow::setAnnoWindow(AsAnnoWindow *window)
+{
+    m_annoWindow = window;
+    m_annoToolbar->setTarget(window);
+}
+
 void DesktopAsWindow::resetAllAnnoButton()
+{
+    m_annoToolbar->resetAllAnnoButton();
+    showToolbarImages();
+}
+
+void DesktopAsWindow::showToolbarImages()
 {
     const QList<QPushButton *> buttons
         = {m_penBtn, m_eraserBtn, m_cleanBtn, m_chatBtn, m_hiddenBtn, m_stopAsBtn};
-    for (int i = 0; i < buttons.size() && i < m_titleBtnArray.size(); ++i) {
-        setButtonImage(buttons[i], m_titleBtnArray[i]);
+    for (int i = 0; i < buttons.size(); ++i) {
+        setButtonImage(buttons[i], m_annoToolbar->operButtonImage(i));
         setTitleColour(buttons[i], Qt::white);
     }
 }
@@ -402,7 +437,14 @@ void DesktopAsWindow::showPenPopup()
     m_drawPenView->raise();
     trackMouse(m_drawPenView);
     m_isContain = true;
-    setButtonImage(m_penBtn, highButtonImageImage(m_titleBtnArray.value(0)));
+    // The pop-up marks the colour and width of the current pen type.
+    if (m_annoToolbar->toolbarKind() == QLatin1String("lightPen"))
+        m_annoToolbar->setColorLineWidth(m_annoToolbar->lightPenColorIndex() + 1,
+                                         m_annoToolbar->lightLineWidthIndex() + 1);
+    else
+        m_annoToolbar->setColorLineWidth(m_annoToolbar->penColorIndex() + 1,
+                                         m_annoToolbar->lineWidthIndex() + 1);
+    setButtonImage(m_penBtn, highButtonImageImage(titleBtnArray().value(0)));
     updateInputMask();
 }
 
@@ -440,13 +482,13 @@ void DesktopAsWindow::isShowBtnHighStatus(const QPointF &point)
     const QList<QPushButton *> buttons = {m_eraserBtn, m_cleanBtn, m_chatBtn, m_hiddenBtn};
     for (int i = 0; i < buttons.size(); ++i) {
         if (frameIn(buttons[i]).contains(point)) {
-            setButtonImage(buttons[i], highButtonImageImage(m_titleBtnArray.value(i + 1)));
+            setButtonImage(buttons[i], highButtonImageImage(titleBtnArray().value(i + 1)));
             return;
         }
     }
     if (frameIn(m_stopAsBtn).contains(point)) {
         setTitleColour(m_stopAsBtn, DataConver::getColor("2F9AFF"));
-        setButtonImage(m_stopAsBtn, highButtonImageImage(m_titleBtnArray.value(5)));
+        setButtonImage(m_stopAsBtn, highButtonImageImage(titleBtnArray().value(5)));
         return;
     }
     resetAllAnnoButton();
@@ -470,6 +512,9 @@ void DesktopAsWindow::mouseMovedAt(const QPointF &point)
         else
             isHidenSuspensionView();
     }
+    // While a student's hand is raised the tiles offer no menu here.
+    if (raisedStudentHands() == 0)
+        showOperaView(point);
     isShowBtnHighStatus(point);
 
     const bool inPane
@@ -494,6 +539,14 @@ void DesktopAsWindow::mouseMovedAt(const QPointF &point)
 void DesktopAsWindow::leaveEvent(QEvent *event)
 {
     QWidget::leaveEvent(event);
+    if (m_videoOperationView && m_videoOperationView->isVisible()) {
+        if (m_isInVideooperationView) {
+            m_videoOperationView->hide();
+            m_isInVideooperationView = false;
+        } else {
+            m_videoTimer->start();
+        }
+    }
     // Outside its visible parts the window gets no moves: leaving stands in for them.
     mouseMovedAt(mapFromGlobal(QCursor::pos()));
 }
@@ -549,6 +602,101 @@ void DesktopAsWindow::continueMovingAtPoint(const QPointF &global)
     if (m_videoOperationView)
         m_videoOperationView->hide();
     updateInputMask();
+}
+
+// --- the stage tiles' menu -------------------------------------------------------------------------
+
+bool DesktopAsWindow::tileUser(const QWidget *tile, QRectF &frame, int64_t &userId) const
+{
+    frame = frameIn(tile);
+    const auto *seat = qobject_cast<const StageTileView *>(tile);
+    userId = seat ? seat->identifierId() : 0;
+    return userId != 0 && StageHost::current().user(userId) != nullptr;
+}
+
+void DesktopAsWindow::showOperaView(const QPointF &point)
+{
+    auto *stage = qobject_cast<StageView *>(m_stageView.data());
+    if (!stage || !stage->isVisible())
+        return;
+    const QRectF menu = frameIn(m_videoOperationView);
+    const bool menuHidden = !m_videoOperationView || m_videoOperationView->isHidden();
+    const QList<QWidget *> &rostrum = stage->rostromViewArray();
+    QList<QWidget *> asked;
+    for (CustomAskerView *tile : stage->askViewArray())
+        asked.append(tile);
+
+    QRectF frame;
+    int64_t userId = 0;
+    for (int i = 0; i < rostrum.size(); ++i) {
+        if (rostrum[i]->isVisible() && frameIn(rostrum[i]).contains(point)
+            && m_drawPenView->isHidden() && menuHidden && tileUser(rostrum[i], frame, userId)) {
+            showViewOperaView(userId, frame);
+            m_isContainVideo = true;
+            m_rosIndex = i;
+            return;
+        }
+    }
+    for (int i = 0; i < rostrum.size(); ++i) {
+        if (menu.contains(point)) {
+            m_isInVideooperationView = true;
+        } else if (!frameIn(rostrum[i]).contains(point) && m_isContainVideo && i == m_rosIndex) {
+            leaveTile(m_rosIndex);
+            return;
+        }
+    }
+    for (int i = 0; i < asked.size(); ++i) {
+        if (asked[i]->isVisible() && frameIn(asked[i]).contains(point) && m_drawPenView->isHidden()
+            && menuHidden && tileUser(asked[i], frame, userId)) {
+            showViewOperaView(userId, frame);
+            m_isContainVideo = true;
+            m_askIndex = i;
+        }
+    }
+    for (int i = 0; i < asked.size(); ++i) {
+        if (menu.contains(point)) {
+            m_isInVideooperationView = true;
+        } else if (!frameIn(asked[i]).contains(point) && m_isContainVideo && i == m_askIndex) {
+            leaveTile(m_askIndex);
+            return;
+        }
+    }
+}
+
+void DesktopAsWindow::leaveTile(int32_t &index)
+{
+    m_isContainVideo = false;
+    index = -1;
+    if (m_isInVideooperationView) {
+        if (m_videoOperationView)
+            m_videoOperationView->hide();
+        m_isInVideooperationView = false;
+        return;
+    }
+    m_videoTimer->start();
+}
+
+void DesktopAsWindow::refleshVideoPoint()
+{
+    if (!m_isInVideooperationView && m_videoOperationView)
+        m_videoOperationView->hide();
+    m_videoTimer->stop();
+}
+
+void DesktopAsWindow::showViewOperaView(int64_t /*userId*/, const QRectF & /*frame*/)
+{
+    // The window only takes the room's menu in; placing and showing it over the tile is the
+    // stage's and the room's business.
+    VideoOperationView *menu = m_host ? m_host->videoOperaView() : nullptr;
+    if (!menu)
+        return;
+    m_videoOperationView = menu;
+    if (menu->parentWidget() != this) {
+        menu->setParent(this);
+        menu->installEventFilter(this);
+        trackMouse(menu);
+    }
+    menu->lower();
 }
 
 // --- input region -----------------------------------------------------------------------------------
@@ -622,8 +770,10 @@ void DesktopAsWindow::showOrHiddenSatgeView()
         m_stageView->setVisible(m_isShowStageView);
     else if (m_host)
         m_host->setStageHidden(!m_isShowStageView);
-    m_titleBtnArray[4] = m_isShowStageView ? "收起-选中" : "展开-选中";
-    setButtonImage(m_hiddenBtn, m_titleBtnArray[4]);
+    m_annoToolbar->setStageExpanded(m_isShowStageView);
+    m_annoToolbar->setTitleButtonName(AsAnnoToolbar::StageSlot,
+                                      m_isShowStageView ? "收起-选中" : "展开-选中");
+    m_annoToolbar->resetAllAnnoButton();
     updateInputMask();
 }
 
@@ -657,9 +807,12 @@ void DesktopAsWindow::stopAs()
     }
     // The tab bar ends the share and takes the stage and the menu back into the room.
     emit shareStopped();
+    // The tool bar's part: the annotation tool off (code -1), pen type 0, its start state, the
+    // stop's slot names, no marks in the pop-up.
+    if (!m_annoWindow)
+        m_annoToolbar->setTarget(nullptr);
     m_isShowStageView = true;
-    m_penType = 0;
-    m_titleBtnArray = StoppedSlots;
+    m_annoToolbar->resetForStop();
     resetAllAnnoButton();
     m_drawPenView->hide();
     hide();

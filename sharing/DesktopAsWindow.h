@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <functional>
 
+class AsAnnoToolbar;
+class AsAnnoWindow;
 class DesktopAsHost;
 class QLabel;
 class QPushButton;
@@ -31,6 +33,9 @@ public:
     ~DesktopAsWindow() override;
 
     void setDesktopAsHost(DesktopAsHost *host) { m_host = host; }
+    // The annotation window of the share, which the tool bar drives.
+    void setAnnoWindow(AsAnnoWindow *window);
+    AsAnnoToolbar *annoToolbar() const { return m_annoToolbar; }
 
     // The hand-raise count: the button shows the raised hands the hand-up model counts.
     void updateHandUpNumber(int64_t count);
@@ -80,12 +85,21 @@ public:
     void refleshHandUpViewState();
     QTimer *suspensionTimer() const { return m_timer; }
     QTimer *handUpTimer() const { return m_handUpTimer; }
+    // The pointer over the docked stage (this window's coordinates): the room's tile menu is taken
+    // in over a tile, and hidden 0.1 s after the pointer left the tile unless it went into the
+    // menu, at once when it leaves the menu.
+    void showOperaView(const QPointF &point);
+    void showViewOperaView(int64_t userId, const QRectF &frame);
+    void refleshVideoPoint();
+    QTimer *videoTimer() const { return m_videoTimer; }
+    int32_t rosIndex() const { return m_rosIndex; }
+    int32_t askIndex() const { return m_askIndex; }
     // Students among the participants with a raised hand.
     static int64_t raisedStudentHands();
 
-    // The title-button slots: images of the pen, eraser, clear, chat, stage collapse and stop
-    // buttons.
-    const QStringList &titleBtnArray() const { return m_titleBtnArray; }
+    // The title-button slots (the tool bar's): images of the pen, eraser, clear, chat, stage
+    // collapse and stop buttons.
+    QStringList titleBtnArray() const;
     void resetAllAnnoButton();
     static QString highButtonImageImage(const QString &name);
 
@@ -110,7 +124,6 @@ public:
     QList<QWidget *> borderImages() const;
     // What takes the mouse, in this window's coordinates.
     QRegion inputRegion() const;
-    int64_t penType() const { return m_penType; }
     // Which button an image name was last given to, for the tests of the hover look.
     QString buttonImageName(const QPushButton *button) const;
 
@@ -140,10 +153,17 @@ private:
     void updateInputMask();
     void layoutBorders();
     void beginDrag(const QPointF &global);
+    void leaveTile(int32_t &index);
+    // The tile's frame in this window and its user; false when the library does not know the user.
+    bool tileUser(const QWidget *tile, QRectF &frame, int64_t &userId) const;
     void continueMovingAtPoint(const QPointF &global);
 
+    // The tool bar's images on its buttons, titles white.
+    void showToolbarImages();
+
     DesktopAsHost *m_host = nullptr;
-    QStringList m_titleBtnArray;
+    AsAnnoToolbar *m_annoToolbar = nullptr;
+    QPointer<AsAnnoWindow> m_annoWindow;
     QWidget *m_titleView = nullptr;
     QWidget *m_operView = nullptr;
     QLabel *m_asWindowName = nullptr;
@@ -182,7 +202,12 @@ private:
     bool m_isInHandupButton = false;
     bool m_isContentHandUpView = false;
     bool m_isShowStageView = true;
-    int64_t m_penType = 0;
+
+    QTimer *m_videoTimer = nullptr;
+    bool m_isContainVideo = false;
+    bool m_isInVideooperationView = false;
+    int32_t m_rosIndex = -1;
+    int32_t m_askIndex = -1;
 
     bool m_isDrag = false;
     QPointF m_lastLocation;

@@ -138,7 +138,8 @@ StartSharingWindow::StartSharingWindow(QWidget *parent)
 
     m_startAsBtn = choiceButton(Localized::string("开始共享"), m_content);
     m_startAsBtn->setObjectName("startAsBtn");
-    m_startAsBtn->setFlat(false);
+    m_startAsBtn->setStyleSheet(QStringLiteral(
+        "QPushButton#startAsBtn { background: #2F9AFF; color: white; border-radius: 4px; }"));
     m_startAsBtn->setGeometry(200, 510, 120, 32);
 
     connect(m_screenAsBtn, &QPushButton::clicked, this, &StartSharingWindow::selectDesktopsharing);
@@ -202,7 +203,6 @@ void StartSharingWindow::changeDesktopOrWindowImage()
         button->setGeometry(ShareWindowGrid::buttonFrame(i, n));
         button->setChosen(m_asWindow && entry.number == m_windowId);
         connect(button, &QAbstractButton::clicked, this, [this, i] { selectWindowAs(i); });
-        button->show();
 
         auto *thumbnail = new QLabel(button);
         thumbnail->setObjectName("thumbnail");
@@ -227,9 +227,7 @@ void StartSharingWindow::changeDesktopOrWindowImage()
         QFont font = name->font();
         font.setPixelSize(12);
         name->setFont(font);
-        QPalette white = name->palette();
-        white.setColor(QPalette::WindowText, Qt::white);
-        name->setPalette(white);
+        name->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
         const QString title = entry.name.isEmpty() ? entry.ownerName : entry.name;
         name->setText(name->fontMetrics().elidedText(title, Qt::ElideRight, name->width()));
         name->setToolTip(title.toHtmlEscaped());
@@ -247,6 +245,8 @@ void StartSharingWindow::changeDesktopOrWindowImage()
                 QRect(button->geometry().topLeft() + QPoint(10, 10), shown.size()));
             iconView->show();
         }
+        // The list is rebuilt while the dialog shows: the new views show themselves.
+        button->show();
         m_windowButtons.append(button);
     }
 
@@ -293,7 +293,9 @@ void StartSharingWindow::makeAsAnnoWindow()
     if (!m_asAnnoWindow) {
         m_asAnnoWindow = new AsAnnoWindow(this);
         std::fprintf(stdout, "width:%.2f    height:%.2f\n", screen.width(), screen.height());
+        m_asAnnoWindow->setGeometry(screen.toRect());
         m_asAnnoWindow->show();
+        m_asAnnoWindow->resetAnnoColorAndType(m_asAnnoTag, m_asAnnoColor);
     }
     m_asAnnoWindow->setGeometry(screen.toRect());
 }
@@ -348,6 +350,7 @@ void StartSharingWindow::imStartAsing()
 
     const QRectF screen = mainScreenFrame();
     DesktopAsWindow *tool = m_desktopAsWindow;
+    tool->setAnnoWindow(m_asAnnoWindow);
     tool->setGeometry(screen.toRect());
     tool->show();
     tool->raise();

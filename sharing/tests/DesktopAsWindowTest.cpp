@@ -2,9 +2,12 @@
 #include "participants/HandupModel.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "sharing/AsAnnoToolbar.h"
+#include "sharing/AsAnnoWindow.h"
 #include "sharing/DesktopAsHost.h"
 #include "sharing/DesktopAsWindow.h"
 #include "stage/StageView.h"
+#include "stage/tests/StageTestHost.h"
 #include "tools/ToolBoxDataManager.h"
 #include "ui/DataConver.h"
 
@@ -68,9 +71,10 @@ public:
         pane->resize(200, 150);
         return pane;
     }
-    AsAnnoWindow *asAnnoWindow() const override { return nullptr; }
+    VideoOperationView *videoOperaView() const override { return menu; }
 
     UserInfo me;
+    VideoOperationView *menu = nullptr;
     int32_t hands = 0;
     StageView *stage = nullptr;
     QStringList calls;
@@ -285,6 +289,10 @@ TEST_F(ToolWindowTest, TheStageDocksInAStripUnderTheToolBarAndCollapses)
 
 TEST_F(ToolWindowTest, TheStopSequenceRunsInOrderAndTheStopButtonReturnsTheChatTwice)
 {
+    AsAnnoWindow anno;
+    window.setAnnoWindow(&anno);
+    window.penBtn()->click();
+    ASSERT_EQ(anno.cursorStatus(), AsAnnoCode::Pen);
     QObject::connect(&window, &DesktopAsWindow::shareStopped, [&] { room.calls << "clickStopAs"; });
     window.showOrHiddenSatgeView();
     room.calls.clear();
@@ -294,7 +302,9 @@ TEST_F(ToolWindowTest, TheStopSequenceRunsInOrderAndTheStopButtonReturnsTheChatT
         QStringList({"hidenAsChatWindow", "stage shown", "clickStopAs", "hidenAsChatWindow"}));
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(window.isShowStageView());
-    EXPECT_EQ(window.penType(), 0);
+    EXPECT_EQ(window.annoToolbar()->penType(), 0);
+    EXPECT_EQ(anno.cursorStatus(), AsAnnoCode::Off);
+    EXPECT_EQ(window.annoToolbar()->markedColorTag(), 0);
     EXPECT_EQ(
         window.titleBtnArray(),
         QStringList(
@@ -314,4 +324,74 @@ TEST_F(ToolWindowTest, TheUnreadDotFollowsTheChatPanelsNotice)
     EXPECT_TRUE(window.chatReadLogo()->isVisible());
     NotificationCenter::defaultCenter().postNotificationName(NotificationNames::MsgReadNoti, {});
     EXPECT_FALSE(window.chatReadLogo()->isVisible());
+}
+
+// Over a tile the room's menu comes into the window; it goes 0.1 s after the pointer left the
+// tile, or at once when the pointer left it from inside the menu. No menu while a hand is raised.
+TEST_F(ToolWindowTest, ATileTakesTheRoomsMenuInAndLeavingHidesIt)
+{
+    StageTestHost stageHost;
+    stageHost.add(1, "T", 1, 0xF);
+    stageHost.rostrumList = "1";
+    StageView stage;
+    stage.setGeometry(0, 500, 1280, 105);
+    stage.userGoRostrumStage(1);
+    VideoOperationView menu;
+    menu.hide();
+    room.stage = &stage;
+    room.menu = &menu;
+    window.isShowImageBorder(true);
+    QWidget *tile = stage.rostromViewArray().value(0);
+    ASSERT_TRUE(tile && tile->isVisible());
+
+    window.mouseMovedAt(centreOf(tile));
+    EXPECT_EQ(menu.parentWidget(), &window);
+    EXPECT_EQ(window.videoOperationView(), &menu);
+    EXPECT_EQ(window.rosIndex(), 0);
+
+    // The room shows it under the tile; the pointer goes elsewhere.
+    menu.setGeometry(10, 300, 180, 40);
+    menu.show();
+    EXPECT_TRUE(window.inputRegion().contains(QPoint(20, 310)));
+    window.mouseMovedAt(QPointF(720, 600));
+    EXPECT_EQ(window.rosIndex(), -1);
+    EXPECT_TRUE(menu.isVisible());
+    EXPECT_TRUE(window.videoTimer()->isActive());
+    window.refleshVideoPoint();
+    EXPECT_FALSE(menu.isVisible());
+
+    window.mouseMovedAt(centreOf(tile));
+    menu.show();
+    window.mouseMovedAt(centreOf(&menu));
+    window.refleshVideoPoint();
+    EXPECT_TRUE(menu.isVisible());
+    window.mouseMovedAt(QPointF(720, 600));
+    EXPECT_FALSE(menu.isVisible());
+
+    raiseAStudentsHand();
+    window.mouseMovedAt(centreOf(tile));
+    EXPECT_EQ(window.rosIndex(), -1);
+    menu.setParent(nullptr);
+    stage.setParent(nullptr);
+}
+
+// The tool bar's buttons drive the annotation window through the tool bar; the chat button opens
+// the floating chat.
+TEST_F(ToolWindowTest, TheToolBarButtonsDriveTheAnnotationWindow)
+{
+    AsAnnoWindow anno;
+    window.setAnnoWindow(&anno);
+    window.penBtn()->click();
+    EXPECT_EQ(anno.cursorStatus(), AsAnnoCode::Pen);
+    EXPECT_EQ(window.buttonImageName(window.penBtn()), "自由笔-选中");
+    window.eraserBtn()->click();
+    EXPECT_EQ(anno.cursorStatus(), AsAnnoCode::Eraser);
+    EXPECT_EQ(window.buttonImageName(window.eraserBtn()), "橡皮-选中");
+    window.chatBtn()->click();
+    EXPECT_EQ(room.calls, QStringList({"showAsChatWindow"}));
+
+    // Opening the pop-up marks the current pen's colour and width.
+    window.mouseMovedAt(centreOf(window.penBtn()));
+    EXPECT_EQ(window.annoToolbar()->markedColorTag(), 1);
+    EXPECT_EQ(window.annoToolbar()->markedWidthTag(), 1);
 }

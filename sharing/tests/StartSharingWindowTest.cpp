@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
@@ -121,8 +122,11 @@ TEST_F(StartSharingWindowTest, AWindowNameShowsAsPlainTextAndANamelessWindowByIt
         auto *label = button->findChild<QLabel *>("windowName");
         ASSERT_TRUE(label);
         EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        EXPECT_TRUE(label->isVisibleTo(&dialog));
         names << label->text();
-        EXPECT_FALSE(button->findChild<QLabel *>("thumbnail")->pixmap().isNull());
+        auto *thumbnail = button->findChild<QLabel *>("thumbnail");
+        EXPECT_FALSE(thumbnail->pixmap().isNull());
+        EXPECT_TRUE(thumbnail->isVisibleTo(&dialog));
     }
     EXPECT_EQ(names.back(), "<b>report</b>");
     EXPECT_EQ(names.front(), "app6");
@@ -140,6 +144,8 @@ TEST_F(StartSharingWindowTest, ChoosingAWindowTellsTheTabBarAndLaysTheAnnotation
     EXPECT_EQ(tabBar.anno, dialog.asAnnoWindow());
     EXPECT_EQ(dialog.asAnnoWindow()->geometry(), QGuiApplication::primaryScreen()->geometry());
     EXPECT_FALSE(dialog.selectImage()->isVisibleTo(&dialog));
+    // A new annotation window starts with the tool off.
+    EXPECT_EQ(dialog.asAnnoWindow()->cursorStatus(), AsAnnoCode::Off);
 }
 
 TEST_F(StartSharingWindowTest, APlayingOrPausedMediaFileRefusesTheStart)
@@ -187,6 +193,10 @@ TEST_F(StartSharingWindowTest, StartingTheDesktopSharesBelowTheToolWindowUntilIt
     EXPECT_EQ(dialog.count(), 86);
     dialog.refresTimes();
     EXPECT_EQ(dialog.count(), 0);
+
+    // The tool window's tool bar drives the share's annotation window.
+    tool->penBtn()->click();
+    EXPECT_EQ(dialog.asAnnoWindow()->cursorStatus(), AsAnnoCode::Pen);
 
     tool->stopAs();
     EXPECT_FALSE(dialog.keyFrameTimer()->isActive());
