@@ -24,6 +24,7 @@
 #include "room/TabBarView.h"
 #include "room/UpdaterHandOver.h"
 #include "roomstate/RoomDataKeys.h"
+#include "sharing/AsShareReceiver.h"
 #include "sharing/AsView.h"
 #include "stage/ChangeAskerUserWindow.h"
 #include "stage/StageController.h"
@@ -260,7 +261,7 @@ void RoomViewController::OnUIReady()
     receivers.push_back(facade->setAudioEvent(m_stageController));
     receivers.push_back(facade->setDocEvent(m_docView.data()));
     receivers.push_back(facade->setVoteEvent(this));
-    receivers.push_back(facade->setAsEvent(m_asView.data()));
+    receivers.push_back(facade->setAsEvent(asShareReceiver()));
     receivers.push_back(facade->setChatEvent(this));
     receivers.push_back(facade->setMedalPraiseEvent(m_videoOperaView.data()));
     if (ChildRoomViewController *child = childRoom())

@@ -26,7 +26,10 @@
 #include <optional>
 
 class AllSeatsRemindWindowController;
+class AsFrameSupply;
+class AsShareReceiver;
 class AsView;
+class AsViewRoom;
 class ChangeAskerUserWindow;
 class ChildRoomViewController;
 class CollaborativeTitleView;
@@ -747,4 +750,19 @@ private:
     bool m_isinchatview = false;
     bool m_hasShowed = false;
     LayoutInfo m_layoutInfo;
+
+    // --- screen sharing: the share events' receiver, the frame supply, the tab bar's choice -------
+public:
+    // The receiver of the share events, made at first use with the frame supply, and tied to the
+    // share view and the tab bar's choice: the room registers it with the facade.
+    std::shared_ptr<AsShareReceiver> asShareReceiver();
+    AsFrameSupply *asFrameSupply() const { return m_asFrameSupply.get(); }
+    // Hands the tab bar's share choice, with the collaborative-browser flag and the room window's
+    // origin, to the frame supply.
+    void updateAsShareChoice();
+
+private:
+    std::shared_ptr<AsFrameSupply> m_asFrameSupply;
+    std::shared_ptr<AsViewRoom> m_asViewRoom;
+    std::shared_ptr<AsShareReceiver> m_asShareReceiver;
 };

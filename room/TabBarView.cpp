@@ -389,6 +389,12 @@ void TabBarView::refleshMousePoint()
 
 // --- screen sharing ---------------------------------------------------------------------------------
 
+void TabBarView::selectWindowAs(uint32_t windowId)
+{
+    m_windowId = windowId;
+    emit asChoiceChanged();
+}
+
 void TabBarView::setAsRect(const QRectF &rect,
                            bool asWindow,
                            const QString &selectStatus,
@@ -398,6 +404,7 @@ void TabBarView::setAsRect(const QRectF &rect,
     m_asWindow = asWindow;
     m_selectStatus = selectStatus;
     m_asAnnoWindow = asAnnoWindow;
+    emit asChoiceChanged();
 }
 
 bool TabBarView::canRecordScreen() const

@@ -1,0 +1,88 @@
+#include "documents/DocView.h"
+#include "documents/NoteView.h"
+#include "room/ChildRoomViewController.h"
+#include "room/RoomViewController.h"
+#include "room/TabBarView.h"
+#include "sharing/AsFrameSupply.h"
+#include "sharing/AsShareReceiver.h"
+#include "sharing/AsView.h"
+#include "sharing/AsViewRoom.h"
+#include "stage/VideoOperationView.h"
+
+namespace {
+
+// What the share view asks of the room, answered by the room's own views.
+class RoomAsViewLink : public AsViewRoom
+{
+public:
+    explicit RoomAsViewLink(RoomViewController *room)
+        : m_room(room)
+    {}
+
+    void onAsSharing() override
+    {
+        if (ChildRoomViewController *child = ChildRoomViewController::shareRoomUI())
+            child->tabbarView()->onAsSharing();
+        // My share takes the choice with the room's flags as they are now.
+        m_room->updateAsShareChoice();
+    }
+    void hideVideoOperaView() override
+    {
+        if (VideoOperationView *menu = m_room->videoOperaView())
+            menu->hide();
+    }
+    void resetCursorStatus() override
+    {
+        if (DocView *doc = m_room->docView())
+            doc->resetCursorStatus(1);
+    }
+    void setDocumentsVisible(bool visible) override
+    {
+        if (DocView *doc = m_room->docView())
+            doc->setVisible(visible);
+        if (NoteView *note = m_room->noteView())
+            note->setVisible(visible);
+    }
+    void resetWindowView() override { m_room->resetWindowView(); }
+    int64_t collaborativeMode() const override { return m_room->collaborativeMode(); }
+
+private:
+    RoomViewController *m_room;
+};
+
+} // namespace
+
+std::shared_ptr<AsShareReceiver> RoomViewController::asShareReceiver()
+{
+    if (m_asShareReceiver)
+        return m_asShareReceiver;
+    m_asFrameSupply = std::make_shared<AsFrameSupply>();
+    m_asViewRoom = std::make_shared<RoomAsViewLink>(this);
+    m_asView->setRoom(m_asViewRoom.get());
+    m_asShareReceiver = std::make_shared<AsShareReceiver>(m_asFrameSupply, m_asView->gate());
+    if (ChildRoomViewController *child = childRoom()) {
+        connect(child->tabbarView(),
+                &TabBarView::asChoiceChanged,
+                this,
+                &RoomViewController::updateAsShareChoice,
+                Qt::UniqueConnection);
+    }
+    updateAsShareChoice();
+    return m_asShareReceiver;
+}
+
+void RoomViewController::updateAsShareChoice()
+{
+    ChildRoomViewController *child = childRoom();
+    if (!m_asFrameSupply || !child)
+        return;
+    const TabBarView *bar = child->tabbarView();
+    AsShareChoice choice;
+    choice.windowId = bar->windowId();
+    choice.asRect = bar->asRect().toRect();
+    choice.asWindow = bar->asWindow();
+    choice.selectStatus = bar->selectStatus();
+    choice.isWebSharing = m_isWebSharing;
+    choice.roomOrigin = window()->geometry().topLeft();
+    m_asFrameSupply->setChoice(choice);
+}

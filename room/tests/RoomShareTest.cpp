@@ -1,0 +1,207 @@
+#include "bridge/PramoxLibrary.h"
+#include "bridge/RoomManager.h"
+#include "platform/ScreenCapturePermission.h"
+#include "platform/ScreenCaptureSynthetic.h"
+#include "room/TabBarView.h"
+#include "room/tests/RoomTestWorld.h"
+#include "sharing/AsDrawView.h"
+#include "sharing/AsFrameSupply.h"
+#include "sharing/AsShareReceiver.h"
+#include "sharing/AsView.h"
+
+#include <QTimer>
+
+#include <atomic>
+
+namespace {
+
+constexpr uint32_t ToolWindow = 3;
+
+class Allowed : public ScreenCaptureBackend
+{
+public:
+    bool canRecordScreen() override { return true; }
+    void requestPermission(std::function<void(bool)> done) override { done(true); }
+};
+
+// Passes every share event on to the room's receiver and counts the key-frame requests that
+// reach the sharer.
+class CountingReceiver : public asDelegate
+{
+public:
+    explicit CountingReceiver(std::shared_ptr<asDelegate> inner)
+        : m_inner(std::move(inner))
+    {}
+    void OnAsJoinConfirm(bool success) override { m_inner->OnAsJoinConfirm(success); }
+    void OnAsBegin(int64_t userId) override { m_inner->OnAsBegin(userId); }
+    void OnAsData(const uint8_t *data, uint32_t dataLen, int32_t width, int32_t height) override
+    {
+        m_inner->OnAsData(data, dataLen, width, height);
+    }
+    void OnAsEnd() override { m_inner->OnAsEnd(); }
+    void OnDsBegin(int64_t userId) override { m_inner->OnDsBegin(userId); }
+    void OnDsEnd() override { m_inner->OnDsEnd(); }
+    bool OnAsCaptureData(std::string &data, int32_t *width, int32_t *height, void *sign) override
+    {
+        ++captures;
+        return m_inner->OnAsCaptureData(data, width, height, sign);
+    }
+    bool OnAsPushModeForceKey(void *sign) override
+    {
+        ++keyFrames;
+        return m_inner->OnAsPushModeForceKey(sign);
+    }
+
+    std::atomic<int> captures{0};
+    std::atomic<int> keyFrames{0};
+
+private:
+    std::shared_ptr<asDelegate> m_inner;
+};
+
+// The share viewer of a student on another client: its own facade over the peer, the same
+// receiver the room uses, registered with that facade.
+struct PeerViewer
+{
+    std::unique_ptr<RoomManager> facade;
+    std::unique_ptr<AsView> view;
+    std::shared_ptr<AsShareReceiver> receiver;
+    ReceiverRegistration registration;
+
+    PeerViewer(RoomPeer &peer)
+    {
+        PramoxLibrary library = PramoxLibrary::linked();
+        library.routine = peer.client.get();
+        facade = std::make_unique<RoomManager>(library);
+        view = std::make_unique<AsView>(nullptr, facade.get());
+        view->setMyUserId(peer.id);
+        view->setMyUser(facade->getUserFromId(peer.id));
+        view->resize(800, 600);
+        view->resetAsviewFrame();
+        receiver = std::make_shared<AsShareReceiver>(nullptr, view->gate());
+        registration = facade->setAsEvent(receiver);
+    }
+};
+
+class RoomShareTest : public RoomTest
+{
+protected:
+    void SetUp() override
+    {
+        RoomTest::SetUp();
+        ScreenCapturePermission::setBackend(std::make_shared<Allowed>());
+        QImage desktop(1440, 900, QImage::Format_RGB32);
+        desktop.fill(qRgb(30, 120, 200));
+        screen = std::make_shared<ScreenCaptureSynthetic>(desktop);
+        screen->addWindow({ToolWindow, "", "me", 1, {0, 0, 1440, 900}}, QColor(0, 0, 0, 0));
+        ScreenCapture::setSource(screen);
+    }
+    void TearDown() override
+    {
+        RoomTest::TearDown();
+        ScreenCapture::setSource(nullptr);
+        ScreenCapturePermission::setBackend(nullptr);
+    }
+
+    std::shared_ptr<ScreenCaptureSynthetic> screen;
+};
+
+} // namespace
+
+TEST_F(RoomShareTest, TheTabBarsChoiceReachesTheFrameSupply)
+{
+    enter(1, "王老师", "teacher");
+    AsFrameSupply *supply = room->asFrameSupply();
+    ASSERT_TRUE(supply);
+    TabBarView *bar = child->tabbarView();
+    bar->selectWindowAs(42);
+    bar->setAsRect(QRectF(100, 50, 640, 480), true, "window", nullptr);
+    AsShareChoice choice = supply->choice();
+    EXPECT_EQ(choice.windowId, 42u);
+    EXPECT_EQ(choice.asRect, QRect(100, 50, 640, 480));
+    EXPECT_TRUE(choice.asWindow);
+    EXPECT_EQ(choice.selectStatus, "window");
+    EXPECT_FALSE(choice.isWebSharing);
+    EXPECT_EQ(choice.roomOrigin, window->geometry().topLeft());
+
+    room->setIsWebSharing(true);
+    bar->selectWindowAs(43);
+    EXPECT_TRUE(supply->choice().isWebSharing);
+    EXPECT_EQ(supply->choice().windowId, 43u);
+}
+
+// A teacher shares the desktop of the synthetic screen; a student on another client sees the
+// frames in its viewer. The sharer asks for key frames until the share ends, which gives the
+// media token back.
+TEST_F(RoomShareTest, ATeachersDesktopShareReachesAStudentsViewer)
+{
+    RoomPeer &student = openPeer(7, "小明", "student");
+    PeerViewer viewer(student);
+    enter(1, "王老师", "teacher");
+    RoomManager *manager = RoomManager::shareRoomManager();
+    ASSERT_TRUE(manager->RoomSetPresentor(1));
+    ASSERT_TRUE(waitFor([&] { return manager->RoomGetPresentor() == 1; }));
+
+    auto counting = std::make_shared<CountingReceiver>(room->asShareReceiver());
+    ReceiverRegistration registration = manager->setAsEvent(counting);
+    room->asView()->forceKeyTimer()->setInterval(50);
+
+    // The chooser's desktop choice, then its start.
+    TabBarView *bar = child->tabbarView();
+    bar->selectWindowAs(ToolWindow);
+    bar->setAsRect(QRectF(0, 0, 1440, 900), false, "Desktop", nullptr);
+    ASSERT_TRUE(manager->SetAsRunning());
+    ASSERT_TRUE(manager->AsBegin());
+
+    ASSERT_TRUE(waitFor([&] { return room->asView()->imOnAs(); }));
+    EXPECT_FALSE(room->asView()->isVisible());
+    EXPECT_TRUE(bar->isStartAS());
+    ASSERT_TRUE(waitFor([&] { return viewer.view->dataSize() == QSize(1440, 896); }, 5000));
+    EXPECT_EQ(viewer.view->asOwnerId(), 1);
+    EXPECT_EQ(viewer.view->titleLabel()->text(), QStringLiteral("王老师(老师)正在桌面共享"));
+    EXPECT_TRUE(viewer.view->asOpenglView()->isVisibleTo(viewer.view.get()));
+    EXPECT_EQ(viewer.view->asOpenglView()->asRect(), QRect(0, 0, 1440, 896));
+    EXPECT_GT(counting->captures.load(), 0);
+    ASSERT_TRUE(waitFor([&] { return counting->keyFrames.load() >= 2; }));
+
+    // The tool window's stop goes through the tab bar.
+    bar->clickStopAs();
+    ASSERT_TRUE(waitFor([&] { return !room->asView()->asBegin() && !viewer.view->asBegin(); }));
+    EXPECT_FALSE(room->asView()->imOnAs());
+    EXPECT_FALSE(room->asView()->forceKeyTimer()->isActive());
+    EXPECT_FALSE(viewer.view->isVisible());
+    EXPECT_FALSE(manager->IsAsRunning());
+    settle(200);
+    const int keyFrames = counting->keyFrames.load();
+    settle(200);
+    EXPECT_EQ(counting->keyFrames.load(), keyFrames);
+}
+
+// The service lets only the presenter share: a student's client cannot take the token nor begin,
+// so nothing starts there or anywhere else.
+TEST_F(RoomShareTest, AStudentCanNeitherTakeTheTokenNorBeginAShare)
+{
+    RoomPeer &teacher = openPeer(1, "王老师", "teacher");
+    PeerViewer teacherViewer(teacher);
+    enter(7, "小明", "student");
+    RoomManager *manager = RoomManager::shareRoomManager();
+    ASSERT_TRUE(teacherViewer.facade->RoomSetPresentor(1));
+    ASSERT_TRUE(waitFor([&] { return manager->RoomGetPresentor() == 1; }));
+
+    // The tab bar offers no chooser to a student.
+    TabBarView *bar = child->tabbarView();
+    bar->showStartSharingWindow();
+    EXPECT_FALSE(bar->startSharingWindow());
+
+    // Asked all the same, the service refuses both.
+    EXPECT_FALSE(manager->SetAsRunning());
+    EXPECT_FALSE(manager->AsBegin());
+    settle(200);
+    EXPECT_FALSE(room->asView()->asBegin());
+    EXPECT_FALSE(room->asView()->imOnAs());
+    EXPECT_FALSE(room->asView()->forceKeyTimer()->isActive());
+    EXPECT_FALSE(bar->isStartAS());
+    EXPECT_FALSE(teacherViewer.view->asBegin());
+    EXPECT_FALSE(teacherViewer.view->isVisible());
+    EXPECT_FALSE(manager->IsAsRunning());
+}
