@@ -114,6 +114,8 @@ void AppDelegate::p_applicationDidFinishLaunching()
     m_roomViewController->closeMainWindow();
     m_roomViewController->setCloseWindowTerminateCallBack([this] { terminate(); });
     m_roomViewController->setResetWindowFrameHandler([this] { resetWindowFrame(); });
+    m_roomViewController->setAsChatWindowHandlers([this] { showAsChatWindow(); },
+                                                  [this] { hidenAsChatWindow(); });
     m_roomViewController->setLeaveNoticeHandler([this](const QString &text) {
         // The room is over for this user: quitting asks nothing more.
         m_teminateStatus = "teminate";

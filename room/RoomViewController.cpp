@@ -26,6 +26,7 @@
 #include "roomstate/RoomDataKeys.h"
 #include "sharing/AsShareReceiver.h"
 #include "sharing/AsView.h"
+#include "sharing/StartSharingWindow.h"
 #include "stage/ChangeAskerUserWindow.h"
 #include "stage/StageController.h"
 #include "stage/StageDevices.h"
@@ -132,6 +133,15 @@ RoomViewController::RoomViewController(const QString &nibName, QWidget *parent)
 
 RoomViewController::~RoomViewController()
 {
+    // The share chooser lives in the child view, which may outlive the room.
+    if (m_startSharingHost) {
+        ChildRoomViewController *child = childRoom();
+        if (StartSharingWindow *chooser
+            = child ? child->tabbarView()->startSharingWindow() : nullptr) {
+            chooser->setStartSharingHost(nullptr);
+            chooser->desktopAsWindow()->setDesktopAsHost(nullptr);
+        }
+    }
     m_stageController->setUserStageDelegate(nullptr);
     if (&StageHost::current() == m_stageHost.get())
         StageHost::setCurrent(nullptr);

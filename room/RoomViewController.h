@@ -8,6 +8,8 @@
 #include "participants/HandupSeats.h"
 #include "platform/PostService.h"
 #include "roomstate/RoomState.h"
+#include "sharing/DesktopAsHost.h"
+#include "sharing/StartSharingHost.h"
 #include "stage/TileOperationHost.h"
 #include "stage/UserGoStageDelegate.h"
 
@@ -54,6 +56,7 @@ class StageHost;
 class StageDevices;
 class StageView;
 class StageWallView;
+class StartSharingWindow;
 class StudentClassReport;
 class StuCollabrativeWebView;
 class TabBarView;
@@ -760,8 +763,22 @@ public:
     // Hands the tab bar's share choice, with the collaborative-browser flag and the room window's
     // origin, to the frame supply.
     void updateAsShareChoice();
+    // The share chooser the tab bar has made: it and its tool window get the room's answers.
+    void hostStartSharingWindow(StartSharingWindow *chooser);
+    // The application's floating chat window during a share, shown and taken back.
+    void setAsChatWindowHandlers(std::function<void()> show, std::function<void()> hide)
+    {
+        m_showAsChatWindow = std::move(show);
+        m_hidenAsChatWindow = std::move(hide);
+    }
+    void showAsChatWindow();
+    void hidenAsChatWindow();
 
 private:
+    std::unique_ptr<StartSharingHost> m_startSharingHost;
+    std::unique_ptr<DesktopAsHost> m_desktopAsHost;
+    std::function<void()> m_showAsChatWindow;
+    std::function<void()> m_hidenAsChatWindow;
     std::shared_ptr<AsFrameSupply> m_asFrameSupply;
     std::shared_ptr<AsViewRoom> m_asViewRoom;
     std::shared_ptr<AsShareReceiver> m_asShareReceiver;

@@ -1,5 +1,8 @@
+#include "bridge/RoomManager.h"
 #include "documents/DocView.h"
 #include "documents/NoteView.h"
+#include "participants/HandRaiseStuViewController.h"
+#include "participants/HandRaiseViewController.h"
 #include "room/ChildRoomViewController.h"
 #include "room/RoomViewController.h"
 #include "room/TabBarView.h"
@@ -7,6 +10,8 @@
 #include "sharing/AsShareReceiver.h"
 #include "sharing/AsView.h"
 #include "sharing/AsViewRoom.h"
+#include "sharing/StartSharingWindow.h"
+#include "stage/StageView.h"
 #include "stage/VideoOperationView.h"
 
 namespace {
@@ -50,6 +55,61 @@ private:
     RoomViewController *m_room;
 };
 
+// What the share chooser asks of the room when a share starts.
+class RoomStartSharingLink : public StartSharingHost
+{
+public:
+    explicit RoomStartSharingLink(RoomViewController *room)
+        : m_room(room)
+    {}
+
+    QString lodStatus() const override { return m_room->lodStatus(); }
+    void closeWindow() override
+    {
+        // The room window is ordered out, not closed: a close would ask to leave the class.
+        QWidget *window = m_room->window();
+        if (window->isFullScreen())
+            window->showNormal();
+        window->hide();
+    }
+
+private:
+    RoomViewController *m_room;
+};
+
+// What the sharer's tool window asks of the room and the application during a share.
+class RoomDesktopAsLink : public DesktopAsHost
+{
+public:
+    explicit RoomDesktopAsLink(RoomViewController *room)
+        : m_room(room)
+    {}
+
+    const UserInfo *myUser() const override
+    {
+        return RoomManager::shareRoomManager()->getUserFromId(m_room->myUserId());
+    }
+    int32_t handupNum() const override { return m_room->handupNum(); }
+    StageView *stageView() const override { return m_room->stageView(); }
+    void setStageHidden(bool hidden) override
+    {
+        if (StageView *stage = m_room->stageView())
+            stage->setHidden(hidden);
+    }
+    void showAsChatWindow() override { m_room->showAsChatWindow(); }
+    void hidenAsChatWindow() override { m_room->hidenAsChatWindow(); }
+    QWidget *makeHandRaisePane(bool teacherPane, QWidget *parent) override
+    {
+        if (teacherPane)
+            return new HandRaiseViewController(m_room, parent);
+        return new HandRaiseStuViewController(m_room, parent);
+    }
+    VideoOperationView *videoOperaView() const override { return m_room->videoOperaView(); }
+
+private:
+    RoomViewController *m_room;
+};
+
 } // namespace
 
 std::shared_ptr<AsShareReceiver> RoomViewController::asShareReceiver()
@@ -85,4 +145,29 @@ void RoomViewController::updateAsShareChoice()
     choice.isWebSharing = m_isWebSharing;
     choice.roomOrigin = window()->geometry().topLeft();
     m_asFrameSupply->setChoice(choice);
+
+}
+
+void RoomViewController::hostStartSharingWindow(StartSharingWindow *chooser)
+{
+    if (!chooser)
+        return;
+    if (!m_startSharingHost)
+        m_startSharingHost = std::make_unique<RoomStartSharingLink>(this);
+    if (!m_desktopAsHost)
+        m_desktopAsHost = std::make_unique<RoomDesktopAsLink>(this);
+    chooser->setStartSharingHost(m_startSharingHost.get());
+    chooser->desktopAsWindow()->setDesktopAsHost(m_desktopAsHost.get());
+}
+
+void RoomViewController::showAsChatWindow()
+{
+    if (m_showAsChatWindow)
+        m_showAsChatWindow();
+}
+
+void RoomViewController::hidenAsChatWindow()
+{
+    if (m_hidenAsChatWindow)
+        m_hidenAsChatWindow();
 }

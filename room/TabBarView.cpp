@@ -439,8 +439,11 @@ void TabBarView::showStartSharingWindow()
         m_startSharingWindow->close();
         return;
     }
-    if (!m_startSharingWindow)
+    if (!m_startSharingWindow) {
         m_startSharingWindow = new StartSharingWindow(this);
+        if (room)
+            room->hostStartSharingWindow(m_startSharingWindow);
+    }
     m_startSharingWindow->show();
     m_startSharingWindow->raise();
     m_startSharingWindow->activateWindow();

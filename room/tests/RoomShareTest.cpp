@@ -1,5 +1,7 @@
 #include "bridge/PramoxLibrary.h"
 #include "bridge/RoomManager.h"
+#include "participants/HandRaiseStuViewController.h"
+#include "participants/HandRaiseViewController.h"
 #include "platform/ScreenCapturePermission.h"
 #include "platform/ScreenCaptureSynthetic.h"
 #include "room/TabBarView.h"
@@ -8,7 +10,11 @@
 #include "sharing/AsFrameSupply.h"
 #include "sharing/AsShareReceiver.h"
 #include "sharing/AsView.h"
+#include "sharing/DesktopAsWindow.h"
+#include "sharing/StartSharingWindow.h"
+#include "stage/StageView.h"
 
+#include <QPushButton>
 #include <QTimer>
 
 #include <atomic>
@@ -101,6 +107,18 @@ protected:
         RoomTest::TearDown();
         ScreenCapture::setSource(nullptr);
         ScreenCapturePermission::setBackend(nullptr);
+    }
+
+    // My user, the teacher, in the class and its presenter, with the chooser the tab bar makes.
+    StartSharingWindow *enterAsPresenter()
+    {
+        enter(1, "王老师", "teacher");
+        RoomManager *manager = RoomManager::shareRoomManager();
+        if (!manager->RoomSetPresentor(1)
+            || !waitFor([&] { return manager->RoomGetPresentor() == 1; }))
+            return nullptr;
+        child->tabbarView()->showStartSharingWindow();
+        return child->tabbarView()->startSharingWindow();
     }
 
     std::shared_ptr<ScreenCaptureSynthetic> screen;
@@ -205,3 +223,39 @@ TEST_F(RoomShareTest, AStudentCanNeitherTakeTheTokenNorBeginAShare)
     EXPECT_FALSE(teacherViewer.view->isVisible());
     EXPECT_FALSE(manager->IsAsRunning());
 }
+
+// The chooser the tab bar makes asks the room: starting takes the room window out of full screen
+// and out of sight, and the tool window docks the room's stage, knows my user is the teacher,
+// makes the room's hand-raise panes, and opens and takes back the application's chat window.
+TEST_F(RoomShareTest, TheChooserAndItsToolWindowAreAnsweredByTheRoom)
+{
+    int chatShown = 0;
+    int chatHidden = 0;
+    StartSharingWindow *chooser = enterAsPresenter();
+    ASSERT_TRUE(chooser);
+    room->setAsChatWindowHandlers([&] { ++chatShown; }, [&] { ++chatHidden; });
+    window->showFullScreen();
+    ASSERT_TRUE(window->isVisible());
+
+    chooser->selectDesktopsharing();
+    chooser->startAs();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->windowState().testFlag(Qt::WindowFullScreen));
+    ASSERT_TRUE(waitFor([&] { return room->asView()->imOnAs(); }));
+
+    DesktopAsWindow *tool = chooser->desktopAsWindow();
+    ASSERT_TRUE(tool->isVisible());
+    EXPECT_EQ(tool->stageView(), static_cast<QWidget *>(room->stageView()));
+    EXPECT_EQ(room->stageView()->parentWidget(), tool->titleView());
+    tool->updateHandUpNumber(0);
+    EXPECT_TRUE(tool->handUpBtn()->isVisibleTo(tool));
+    EXPECT_TRUE(qobject_cast<HandRaiseViewController *>(tool->handupViewCol()));
+    EXPECT_TRUE(qobject_cast<HandRaiseStuViewController *>(tool->handupStuViewCol()));
+
+    tool->chatBtn()->click();
+    EXPECT_EQ(chatShown, 1);
+    tool->clickStopAs();
+    EXPECT_GE(chatHidden, 1);
+    ASSERT_TRUE(waitFor([&] { return !room->asView()->asBegin(); }));
+}
+
