@@ -50,6 +50,14 @@ public:
     }
     void resetWindowView() override { m_room->resetWindowView(); }
     int64_t collaborativeMode() const override { return m_room->collaborativeMode(); }
+    void onAsEnded() override
+    {
+        // A share ended anywhere: my chooser's key-frame requests stop with it.
+        ChildRoomViewController *child = ChildRoomViewController::shareRoomUI();
+        if (StartSharingWindow *chooser
+            = child ? child->tabbarView()->startSharingWindow() : nullptr)
+            chooser->stopAsRunning();
+    }
 
 private:
     RoomViewController *m_room;

@@ -476,6 +476,7 @@ void TabBarView::clickStopAs()
     StartSharingWindow *dialog = m_startSharingWindow;
     if (!dialog)
         return;
+    dialog->stopAsRunning();
     if (AsAnnoWindow *anno = dialog->asAnnoWindow()) {
         anno->removeAllAnno();
         anno->hide();

@@ -314,6 +314,8 @@ void AsView::asEndOnMain()
     setMyUserInfo(m_myUser, true);
     exitFullScreenMode();
     m_forceKeyTimer->stop();
+    if (m_room)
+        m_room->onAsEnded();
 }
 
 void AsView::publishForceKey()

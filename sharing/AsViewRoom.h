@@ -21,6 +21,8 @@ public:
     virtual void resetWindowView() {}
     // 0 off, 1 interactive, 2 the collaborative browser shared as a screen.
     virtual int64_t collaborativeMode() const { return 0; }
+    // The share has ended, mine or another's.
+    virtual void onAsEnded() {}
 };
 
 // The media-file panel, which shows the presenter's auxiliary camera in its own frame view.

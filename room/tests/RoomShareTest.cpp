@@ -259,3 +259,25 @@ TEST_F(RoomShareTest, TheChooserAndItsToolWindowAreAnsweredByTheRoom)
     ASSERT_TRUE(waitFor([&] { return !room->asView()->asBegin(); }));
 }
 
+// However my share ends, the chooser's key-frame requests end with it.
+TEST_F(RoomShareTest, TheChoosersKeyFrameRequestsStopWhenTheShareEnds)
+{
+    StartSharingWindow *chooser = enterAsPresenter();
+    ASSERT_TRUE(chooser);
+    RoomManager *manager = RoomManager::shareRoomManager();
+    const std::vector<std::pair<const char *, std::function<void()>>> ends = {
+        {"the tool window's stop", [&] { chooser->desktopAsWindow()->clickStopAs(); }},
+        {"the class service's end", [&] { manager->AsEnd(); }},
+    };
+    for (const auto &[name, end] : ends) {
+        SCOPED_TRACE(name);
+        chooser->selectDesktopsharing();
+        chooser->startAs();
+        ASSERT_TRUE(waitFor([&] { return room->asView()->imOnAs(); }));
+        ASSERT_TRUE(chooser->keyFrameTimer()->isActive());
+        end();
+        ASSERT_TRUE(waitFor([&] { return !room->asView()->asBegin(); }));
+        EXPECT_FALSE(chooser->keyFrameTimer()->isActive());
+    }
+}
+
