@@ -28,6 +28,7 @@
 #include <optional>
 
 class AllSeatsRemindWindowController;
+class AsAnnoWindow;
 class AsFrameSupply;
 class AsShareReceiver;
 class AsView;
@@ -779,6 +780,8 @@ private:
     std::unique_ptr<DesktopAsHost> m_desktopAsHost;
     std::function<void()> m_showAsChatWindow;
     std::function<void()> m_hidenAsChatWindow;
+    // The annotation window whose picture the frame supply draws.
+    QPointer<AsAnnoWindow> m_asAnnoSource;
     std::shared_ptr<AsFrameSupply> m_asFrameSupply;
     std::shared_ptr<AsViewRoom> m_asViewRoom;
     std::shared_ptr<AsShareReceiver> m_asShareReceiver;

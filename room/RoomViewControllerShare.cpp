@@ -6,6 +6,7 @@
 #include "room/ChildRoomViewController.h"
 #include "room/RoomViewController.h"
 #include "room/TabBarView.h"
+#include "sharing/AsAnnoWindow.h"
 #include "sharing/AsFrameSupply.h"
 #include "sharing/AsShareReceiver.h"
 #include "sharing/AsView.h"
@@ -154,6 +155,21 @@ void RoomViewController::updateAsShareChoice()
     choice.roomOrigin = window()->geometry().topLeft();
     m_asFrameSupply->setChoice(choice);
 
+    // The share's annotations follow their window into the frames: its picture now, and again
+    // after every change; nothing once no annotation window is chosen.
+    AsAnnoWindow *anno = bar->asAnnoWindow();
+    if (anno == m_asAnnoSource)
+        return;
+    if (m_asAnnoSource)
+        disconnect(m_asAnnoSource, &AsAnnoWindow::annotationCacheChanged, this, nullptr);
+    m_asAnnoSource = anno;
+    m_asFrameSupply->setAnnotationCache(anno ? anno->annotationCache() : QImage());
+    if (anno) {
+        connect(anno, &AsAnnoWindow::annotationCacheChanged, this, [this](const QImage &cache) {
+            if (m_asFrameSupply)
+                m_asFrameSupply->setAnnotationCache(cache);
+        });
+    }
 }
 
 void RoomViewController::hostStartSharingWindow(StartSharingWindow *chooser)

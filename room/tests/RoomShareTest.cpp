@@ -6,6 +6,8 @@
 #include "platform/ScreenCaptureSynthetic.h"
 #include "room/TabBarView.h"
 #include "room/tests/RoomTestWorld.h"
+#include "sharing/AsAnnoDrawView.h"
+#include "sharing/AsAnnoWindow.h"
 #include "sharing/AsDrawView.h"
 #include "sharing/AsFrameSupply.h"
 #include "sharing/AsShareReceiver.h"
@@ -15,6 +17,7 @@
 #include "stage/StageView.h"
 
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <atomic>
@@ -22,6 +25,9 @@
 namespace {
 
 constexpr uint32_t ToolWindow = 3;
+// A window of another program on the synthetic screen, plain green.
+constexpr uint32_t OtherWindow = 5;
+const QRect OtherWindowBounds(100, 100, 400, 300);
 
 class Allowed : public ScreenCaptureBackend
 {
@@ -100,6 +106,7 @@ protected:
         desktop.fill(qRgb(30, 120, 200));
         screen = std::make_shared<ScreenCaptureSynthetic>(desktop);
         screen->addWindow({ToolWindow, "", "me", 1, {0, 0, 1440, 900}}, QColor(0, 0, 0, 0));
+        screen->addWindow({OtherWindow, "课件", "Viewer", 2, OtherWindowBounds}, QColor(0, 160, 0));
         ScreenCapture::setSource(screen);
     }
     void TearDown() override
@@ -281,3 +288,62 @@ TEST_F(RoomShareTest, TheChoosersKeyFrameRequestsStopWhenTheShareEnds)
     }
 }
 
+// A teacher shares another program's window and draws a stroke over it: the student's viewer
+// shows the stroke's colour where it was drawn, and the window's own colour once it is cleared.
+TEST_F(RoomShareTest, AStrokeOverASharedWindowReachesAStudentsViewer)
+{
+    RoomPeer &student = openPeer(7, "小明", "student");
+    PeerViewer viewer(student);
+    StartSharingWindow *chooser = enterAsPresenter();
+    ASSERT_TRUE(chooser);
+    const auto &windows = chooser->windowListArray();
+    const auto other = std::find_if(windows.begin(), windows.end(), [](const CapturedWindow &w) {
+        return w.number == OtherWindow;
+    });
+    ASSERT_NE(other, windows.end());
+    chooser->selectWindowAs(int(other - windows.begin()));
+    chooser->startAs();
+    ASSERT_TRUE(waitFor([&] { return room->asView()->imOnAs(); }));
+
+    // A thick red stroke across the window, 150 below its top edge.
+    AsAnnoWindow *anno = chooser->asAnnoWindow();
+    ASSERT_TRUE(anno);
+    anno->changeCursorStatus(AsAnnoCode::Pen);
+    anno->changeAnnoColor(Qt::red, 8);
+    QWidget *canvas = anno->annoDrawView();
+    const int y = OtherWindowBounds.top() + 150;
+    QTest::mousePress(canvas, Qt::LeftButton, {}, canvas->mapFromGlobal(QPoint(150, y)));
+    for (int x : {250, 350, 450}) {
+        const QPoint at = canvas->mapFromGlobal(QPoint(x, y));
+        QMouseEvent move(QEvent::MouseMove,
+                         QPointF(at),
+                         canvas->mapToGlobal(QPointF(at)),
+                         Qt::NoButton,
+                         Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &move);
+    }
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, canvas->mapFromGlobal(QPoint(450, y)));
+    ASSERT_EQ(anno->annoCount(), 1);
+
+    // The stroke's middle in the frame: the window's top left is the frame's.
+    const QPoint inFrame(300 - OtherWindowBounds.left(), 150);
+    const auto colourNear = [&](auto matches) {
+        const QImage picture = viewer.view->asOpenglView()->picture();
+        for (int dy = -2; dy <= 2; ++dy) {
+            const QPoint p = inFrame + QPoint(0, dy);
+            if (picture.rect().contains(p) && matches(QColor(picture.pixel(p))))
+                return true;
+        }
+        return false;
+    };
+    const auto red
+        = [](const QColor &c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; };
+    const auto green
+        = [](const QColor &c) { return c.red() < 40 && c.green() > 120 && c.blue() < 40; };
+    EXPECT_TRUE(waitFor([&] { return colourNear(red); }, 5000));
+
+    anno->removeAllAnno();
+    EXPECT_TRUE(waitFor([&] { return !colourNear(red) && colourNear(green); }, 5000));
+    chooser->desktopAsWindow()->clickStopAs();
+}
