@@ -133,6 +133,9 @@ RoomViewController::RoomViewController(const QString &nibName, QWidget *parent)
 
 RoomViewController::~RoomViewController()
 {
+    // The share view may outlive the room for a moment; it asks nothing of it any more.
+    if (m_asView)
+        m_asView->setRoom(nullptr);
     // The share chooser lives in the child view, which may outlive the room.
     if (m_startSharingHost) {
         ChildRoomViewController *child = childRoom();

@@ -552,7 +552,12 @@ public:
     QString collaborativeStr() const { return m_collaborativeStr; }
     void setCollaborativeStr(const QString &url) { m_collaborativeStr = url; }
     bool isWebSharing() const { return m_isWebSharing; }
-    void setIsWebSharing(bool sharing) { m_isWebSharing = sharing; }
+    // The frame supply takes the flag at once.
+    void setIsWebSharing(bool sharing)
+    {
+        m_isWebSharing = sharing;
+        updateAsShareChoice();
+    }
 
     // --- prompt queues ----------------------------------------------------------------------------------------
     const QStringList &messageArray() const { return m_messageArray; }

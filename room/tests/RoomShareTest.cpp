@@ -155,6 +155,19 @@ TEST_F(RoomShareTest, TheTabBarsChoiceReachesTheFrameSupply)
     EXPECT_EQ(supply->choice().windowId, 43u);
 }
 
+// The collaborative-browser flag changes the cursor's origin in the frames: the supply has it as
+// soon as the room does, with no other change of the choice.
+TEST_F(RoomShareTest, TheCollaborativeBrowserFlagReachesTheFrameSupplyAtOnce)
+{
+    enter(1, "王老师", "teacher");
+    AsFrameSupply *supply = room->asFrameSupply();
+    ASSERT_TRUE(supply);
+    for (bool sharing : {true, false}) {
+        room->setIsWebSharing(sharing);
+        EXPECT_EQ(supply->choice().isWebSharing, sharing);
+    }
+}
+
 // A teacher shares the desktop of the synthetic screen; a student on another client sees the
 // frames in its viewer. The sharer asks for key frames until the share ends, which gives the
 // media token back.
