@@ -18,6 +18,7 @@
 #include "room/CustomTitleView.h"
 #include "room/RoomViewController.h"
 #include "room/TabBarView.h"
+#include "sharing/AsChatWindow.h"
 #include "ui/Geometry.h"
 
 #include <QApplication>
@@ -114,6 +115,8 @@ void AppDelegate::p_applicationDidFinishLaunching()
     m_roomViewController->closeMainWindow();
     m_roomViewController->setCloseWindowTerminateCallBack([this] { terminate(); });
     m_roomViewController->setResetWindowFrameHandler([this] { resetWindowFrame(); });
+    m_roomViewController->setAsChatWindowHandlers([this] { showAsChatWindow(); },
+                                                  [this] { hidenAsChatWindow(); });
     m_roomViewController->setLeaveNoticeHandler([this](const QString &text) {
         // The room is over for this user: quitting asks nothing more.
         m_teminateStatus = "teminate";
@@ -367,8 +370,7 @@ void AppDelegate::showAsChatWindow()
     }
     ChatMainView *chat
         = m_childRoomViewController ? m_childRoomViewController->chatView() : nullptr;
-    auto *chatWindow = new QuitWindow("AsChatWindow", QSize(320, 535));
-    chatWindow->setWindowTitle(QStringLiteral("聊天"));
+    auto *chatWindow = new AsChatWindow;
     m_asChatWindow = chatWindow;
     const QRectF screen = screenFrame(window());
     // 94 points in from the screen's right edge and 80 up from its bottom.
@@ -377,10 +379,8 @@ void AppDelegate::showAsChatWindow()
     if (chat) {
         if (QWidget *close = chat->findChild<QWidget *>("closeButton"))
             close->hide();
-        chat->setParent(m_asChatWindow);
-        chat->move(0, 0);
-        chat->show();
     }
+    chatWindow->setChatPanel(chat);
     m_asChatWindow->show();
     m_asChatWindow->raise();
 }

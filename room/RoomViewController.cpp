@@ -24,7 +24,9 @@
 #include "room/TabBarView.h"
 #include "room/UpdaterHandOver.h"
 #include "roomstate/RoomDataKeys.h"
+#include "sharing/AsShareReceiver.h"
 #include "sharing/AsView.h"
+#include "sharing/StartSharingWindow.h"
 #include "stage/ChangeAskerUserWindow.h"
 #include "stage/StageController.h"
 #include "stage/StageDevices.h"
@@ -132,6 +134,18 @@ RoomViewController::RoomViewController(const QString &nibName, QWidget *parent)
 
 RoomViewController::~RoomViewController()
 {
+    // The share view may outlive the room for a moment; it asks nothing of it any more.
+    if (m_asView)
+        m_asView->setRoom(nullptr);
+    // The share chooser lives in the child view, which may outlive the room.
+    if (m_startSharingHost) {
+        ChildRoomViewController *child = childRoom();
+        if (StartSharingWindow *chooser
+            = child ? child->tabbarView()->startSharingWindow() : nullptr) {
+            chooser->setStartSharingHost(nullptr);
+            chooser->desktopAsWindow()->setDesktopAsHost(nullptr);
+        }
+    }
     m_stageController->setUserStageDelegate(nullptr);
     if (&StageHost::current() == m_stageHost.get())
         StageHost::setCurrent(nullptr);
@@ -261,7 +275,7 @@ void RoomViewController::OnUIReady()
     receivers.push_back(facade->setAudioEvent(m_stageController));
     receivers.push_back(facade->setDocEvent(m_docView.data()));
     receivers.push_back(facade->setVoteEvent(this));
-    receivers.push_back(facade->setAsEvent(m_asView.data()));
+    receivers.push_back(facade->setAsEvent(asShareReceiver()));
     receivers.push_back(facade->setChatEvent(this));
     receivers.push_back(facade->setMedalPraiseEvent(m_videoOperaView.data()));
     if (ChildRoomViewController *child = childRoom())

@@ -8,6 +8,8 @@
 #include "participants/HandupSeats.h"
 #include "platform/PostService.h"
 #include "roomstate/RoomState.h"
+#include "sharing/DesktopAsHost.h"
+#include "sharing/StartSharingHost.h"
 #include "stage/TileOperationHost.h"
 #include "stage/UserGoStageDelegate.h"
 
@@ -26,7 +28,11 @@
 #include <optional>
 
 class AllSeatsRemindWindowController;
+class AsAnnoWindow;
+class AsFrameSupply;
+class AsShareReceiver;
 class AsView;
+class AsViewRoom;
 class ChangeAskerUserWindow;
 class ChildRoomViewController;
 class CollaborativeTitleView;
@@ -52,6 +58,7 @@ class StageHost;
 class StageDevices;
 class StageView;
 class StageWallView;
+class StartSharingWindow;
 class StudentClassReport;
 class StuCollabrativeWebView;
 class TabBarView;
@@ -546,7 +553,12 @@ public:
     QString collaborativeStr() const { return m_collaborativeStr; }
     void setCollaborativeStr(const QString &url) { m_collaborativeStr = url; }
     bool isWebSharing() const { return m_isWebSharing; }
-    void setIsWebSharing(bool sharing) { m_isWebSharing = sharing; }
+    // The frame supply takes the flag at once.
+    void setIsWebSharing(bool sharing)
+    {
+        m_isWebSharing = sharing;
+        updateAsShareChoice();
+    }
 
     // --- prompt queues ----------------------------------------------------------------------------------------
     const QStringList &messageArray() const { return m_messageArray; }
@@ -749,7 +761,38 @@ private:
     bool m_hasShowed = false;
     LayoutInfo m_layoutInfo;
 
-    // Document area: the document view's questions to the room and its document list.
+    // --- screen sharing: the share events' receiver, the frame supply, the tab bar's choice -------
+public:
+    // The receiver of the share events, made at first use with the frame supply, and tied to the
+    // share view and the tab bar's choice: the room registers it with the facade.
+    std::shared_ptr<AsShareReceiver> asShareReceiver();
+    AsFrameSupply *asFrameSupply() const { return m_asFrameSupply.get(); }
+    // Hands the tab bar's share choice, with the collaborative-browser flag and the room window's
+    // origin, to the frame supply.
+    void updateAsShareChoice();
+    // The share chooser the tab bar has made: it and its tool window get the room's answers.
+    void hostStartSharingWindow(StartSharingWindow *chooser);
+    // The application's floating chat window during a share, shown and taken back.
+    void setAsChatWindowHandlers(std::function<void()> show, std::function<void()> hide)
+    {
+        m_showAsChatWindow = std::move(show);
+        m_hidenAsChatWindow = std::move(hide);
+    }
+    void showAsChatWindow();
+    void hidenAsChatWindow();
+
+private:
+    std::unique_ptr<StartSharingHost> m_startSharingHost;
+    std::unique_ptr<DesktopAsHost> m_desktopAsHost;
+    std::function<void()> m_showAsChatWindow;
+    std::function<void()> m_hidenAsChatWindow;
+    // The annotation window whose picture the frame supply draws.
+    QPointer<AsAnnoWindow> m_asAnnoSource;
+    std::shared_ptr<AsFrameSupply> m_asFrameSupply;
+    std::shared_ptr<AsViewRoom> m_asViewRoom;
+    std::shared_ptr<AsShareReceiver> m_asShareReceiver;
+
+    // --- document area: the document view's questions to the room and its document list.
     void wireDocView();
     std::shared_ptr<DocViewRoom> m_docViewRoom;
 };

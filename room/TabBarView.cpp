@@ -390,6 +390,12 @@ void TabBarView::refleshMousePoint()
 
 // --- screen sharing ---------------------------------------------------------------------------------
 
+void TabBarView::selectWindowAs(uint32_t windowId)
+{
+    m_windowId = windowId;
+    emit asChoiceChanged();
+}
+
 void TabBarView::setAsRect(const QRectF &rect,
                            bool asWindow,
                            const QString &selectStatus,
@@ -399,6 +405,7 @@ void TabBarView::setAsRect(const QRectF &rect,
     m_asWindow = asWindow;
     m_selectStatus = selectStatus;
     m_asAnnoWindow = asAnnoWindow;
+    emit asChoiceChanged();
 }
 
 bool TabBarView::canRecordScreen() const
@@ -433,8 +440,11 @@ void TabBarView::showStartSharingWindow()
         m_startSharingWindow->close();
         return;
     }
-    if (!m_startSharingWindow)
+    if (!m_startSharingWindow) {
         m_startSharingWindow = new StartSharingWindow(this);
+        if (room)
+            room->hostStartSharingWindow(m_startSharingWindow);
+    }
     m_startSharingWindow->show();
     m_startSharingWindow->raise();
     m_startSharingWindow->activateWindow();
@@ -467,6 +477,7 @@ void TabBarView::clickStopAs()
     StartSharingWindow *dialog = m_startSharingWindow;
     if (!dialog)
         return;
+    dialog->stopAsRunning();
     if (AsAnnoWindow *anno = dialog->asAnnoWindow()) {
         anno->removeAllAnno();
         anno->hide();

@@ -81,7 +81,9 @@ public:
     void setStartSharingWindow(StartSharingWindow *window) { m_startSharingWindow = window; }
 
     // --- my screen share ---------------------------------------------------------------------------
-    void selectWindowAs(uint32_t windowId) override { m_windowId = windowId; }
+    // The choice comes from the chooser and the area window; the rectangle is in screen
+    // coordinates with the origin at the top left. Every change is announced (asChoiceChanged).
+    void selectWindowAs(uint32_t windowId) override;
     void setAsRect(const QRectF &rect,
                    bool asWindow,
                    const QString &selectStatus,
@@ -118,6 +120,10 @@ public:
     void refleshMousePoint();
     bool isContain() const { return m_isContain; }
     QTimer *timer() const { return m_timer; }
+
+signals:
+    // The share choice changed: the frame supply takes the new one.
+    void asChoiceChanged();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

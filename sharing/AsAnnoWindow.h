@@ -1,19 +1,64 @@
 #pragma once
 
+#include "sharing/AsAnnoTarget.h"
+
+#include <QColor>
+#include <QImage>
+#include <QRegion>
 #include <QWidget>
 
-// The annotation window over a shared screen. It keeps how many marks it holds; removing them all
-// clears its drawing.
-class AsAnnoWindow : public QWidget
+#include <cstdint>
+
+class AsAnnoDrawView;
+class QScreen;
+
+// The transparent window over the whole shared screen on which the sharer annotates. The tool
+// bar sets its tool code, colour and width; with code -1 it lets every mouse event through to
+// the windows below. Everything committed is painted into one picture, which is published whole
+// (annotationCacheChanged) after each change for the frames of the share.
+class AsAnnoWindow
+    : public QWidget
+    , public AsAnnoTarget
 {
     Q_OBJECT
 public:
     explicit AsAnnoWindow(QWidget *parent = nullptr);
 
-    void removeAllAnno();
-    int annoCount() const { return m_annoCount; }
-    void addAnno() { ++m_annoCount; }
+    // Covers the screen (the primary one for none) and shows the window above others.
+    void showOverScreen(QScreen *screen = nullptr);
+
+    void changeCursorStatus(int64_t code) override;
+    void changeAnnoColor(const QColor &color) override;
+    void changeAnnoColor(const QColor &color, double lineWidth) override;
+    void changeFontSize(double size) override;
+    // Drops the current tool, every stroke and an open text box, and empties the picture. The
+    // tool code and the colour stay.
+    void removeAllAnno() override;
+    void resetAnnoColorAndType(int64_t code, const QColor &color);
+
+    int64_t cursorStatus() const;
+    AsAnnoDrawView *annoDrawView() const { return m_drawView; }
+    // The number of strokes kept (what the eraser can pick).
+    int annoCount() const;
+    // The picture of everything committed, as last published.
+    QImage annotationCache() const;
+    // Whether the window is cut to the shape of its drawing: on an X11 desktop without a
+    // compositing manager, where its transparent parts would show opaque.
+    bool shapedToDrawing() const { return m_shapedToDrawing; }
+    // The part of the window that shows while it is cut to its drawing.
+    QRegion visibleShape() const;
+
+signals:
+    // The picture of everything committed, replaced whole; for the frame supply.
+    void annotationCacheChanged(const QImage &cache);
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
-    int m_annoCount = 0;
+    void applyInputTransparency();
+    void updateShape();
+
+    AsAnnoDrawView *m_drawView = nullptr;
+    bool m_shapedToDrawing = false;
 };

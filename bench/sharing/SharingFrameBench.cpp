@@ -1,4 +1,4 @@
-// One 1920 × 1080 desktop frame as the classroom library pulls it: the grab of everything below the
+// Figure 1: one 1920 × 1080 desktop frame as the classroom library pulls it: the grab of everything below the
 // sharer's tool window from the scripted screen, the cursor drawn over it, the cut to multiples of
 // 16 and the blue, green, red rows from the bottom up. Against the least any such path does: one
 // memcpy of the grab and libyuv's ARGB to RGB24 conversion. "ratio" is the path's time over the
@@ -6,7 +6,9 @@
 // machine may be shared with other work.
 #include "platform/ScreenCapturePermission.h"
 #include "platform/ScreenCaptureSynthetic.h"
+#include "sharing/AsDrawView.h"
 #include "sharing/AsFrameSupply.h"
+#include "sharing/AsView.h"
 
 #include <QApplication>
 
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <libyuv/convert_argb.h>
 #include <libyuv/convert_from_argb.h>
 
 namespace {
@@ -108,6 +111,59 @@ void DesktopFrame(benchmark::State &state)
     ScreenCapturePermission::setBackend(nullptr);
 }
 BENCHMARK(DesktopFrame)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+// Figure 2: one received 1920 × 1080 share frame into the viewer, as the heart beat hands it
+// over: the share view takes the event, copies the frame into its frame view and fits the view,
+// and the frame view converts it to the picture it draws. Against libyuv's YUY2 to ARGB
+// conversion and one memcpy of the frame (goal: 1.5 or below), measured the same way.
+void ReceivedFrame(benchmark::State &state)
+{
+    std::vector<uint8_t> frame(size_t(Width) * Height * 2);
+    for (size_t i = 0; i < frame.size(); ++i)
+        frame[i] = uint8_t(i * 7 + (i >> 11));
+
+    AsView viewer;
+    viewer.resize(1280, 720);
+    viewer.setMyUserId(2);
+    viewer.OnAsBegin(1);
+    auto path = [&] {
+        viewer.OnAsData(frame.data(), uint32_t(frame.size()), Width, Height);
+        benchmark::DoNotOptimize(viewer.asOpenglView()->picture().constBits());
+    };
+
+    std::vector<uint8_t> copy(frame.size());
+    QImage argb(Width, Height, QImage::Format_RGB32);
+    auto baseline = [&] {
+        std::memcpy(copy.data(), frame.data(), copy.size());
+        libyuv::YUY2ToARGB(
+            copy.data(), Width * 2, argb.bits(), int(argb.bytesPerLine()), Width, Height);
+        benchmark::DoNotOptimize(argb.constBits());
+    };
+
+    path();
+    baseline();
+    double pathSeconds = 1e9;
+    double baselineSeconds = 1e9;
+    double pathTotal = 0;
+    double baselineTotal = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 5; ++i) {
+            const double pathRun = secondsPerRun(path, 1);
+            const double baselineRun = secondsPerRun(baseline, 1);
+            pathSeconds = std::min(pathSeconds, pathRun);
+            baselineSeconds = std::min(baselineSeconds, baselineRun);
+            pathTotal += pathRun;
+            baselineTotal += baselineRun;
+        }
+    }
+    if (viewer.dataSize() != QSize(Width, Height))
+        state.SkipWithError("the frame did not reach the viewer");
+    state.counters["ratio"] = pathSeconds / baselineSeconds;
+    state.counters["mean_ratio"] = pathTotal / baselineTotal;
+    state.counters["frame_ms"] = pathSeconds * 1000;
+    state.counters["baseline_ms"] = baselineSeconds * 1000;
+}
+BENCHMARK(ReceivedFrame)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "room/TabBarView.h"
 #include "room/tests/RoomTestWorld.h"
 #include "sharing/AreaAsWindow.h"
+#include "sharing/AsAnnoDrawView.h"
 #include "sharing/AsAnnoWindow.h"
 #include "sharing/StartSharingWindow.h"
 #include "stage/StageView.h"
@@ -73,6 +74,22 @@ struct ScriptedCapture : ScreenCaptureBackend
         done(false);
     }
 };
+
+// One free-pen stroke on the annotation window, drawn with the mouse.
+void drawStroke(AsAnnoWindow *anno)
+{
+    anno->changeCursorStatus(AsAnnoCode::Pen);
+    QWidget *view = anno->annoDrawView();
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(10, 10));
+    QMouseEvent move(QEvent::MouseMove,
+                     QPointF(30, 30),
+                     view->mapToGlobal(QPointF(30, 30)),
+                     Qt::NoButton,
+                     Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &move);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(30, 30));
+}
 
 } // namespace
 
@@ -340,8 +357,9 @@ TEST_F(RoomChromeTest, StoppingMyShareFreesTheMediaTokenAndItsWindows)
     auto *dialog = new StartSharingWindow(bar());
     bar()->setStartSharingWindow(dialog);
     auto *anno = new AsAnnoWindow(dialog);
-    anno->addAnno();
+    anno->resize(200, 200);
     anno->show();
+    drawStroke(anno);
     dialog->setAsAnnoWindow(anno);
     auto *area = new AreaAsWindow(dialog);
     auto *size = new QWidget(area, Qt::Tool);

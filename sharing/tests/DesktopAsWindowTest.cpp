@@ -1,6 +1,21 @@
+#include "bridge/RoomUserInfo.h"
+#include "participants/HandupModel.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+#include "sharing/AsAnnoToolbar.h"
+#include "sharing/AsAnnoWindow.h"
+#include "sharing/DesktopAsHost.h"
 #include "sharing/DesktopAsWindow.h"
+#include "stage/StageView.h"
+#include "stage/tests/StageTestHost.h"
+#include "tools/ToolBoxDataManager.h"
+#include "ui/DataConver.h"
 
+#include <QCoreApplication>
+#include <QCursor>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -32,4 +47,351 @@ TEST(DesktopAsWindowTest, StoppingTheShareTellsTheTabBarAndHidesTheWindow)
     window.stopAs();
     EXPECT_EQ(stopped.count(), 1);
     EXPECT_FALSE(window.isVisible());
+}
+
+namespace {
+
+// The room as the tool window sees it, with every call written down in order.
+class RecordingRoom : public DesktopAsHost
+{
+public:
+    const UserInfo *myUser() const override { return me.m_userId ? &me : nullptr; }
+    int32_t handupNum() const override { return hands; }
+    StageView *stageView() const override { return stage; }
+    void setStageHidden(bool hidden) override
+    {
+        calls << (hidden ? "stage hidden" : "stage shown");
+    }
+    void showAsChatWindow() override { calls << "showAsChatWindow"; }
+    void hidenAsChatWindow() override { calls << "hidenAsChatWindow"; }
+    QWidget *makeHandRaisePane(bool teacherPane, QWidget *parent) override
+    {
+        auto *pane = new QWidget(parent);
+        pane->setObjectName(teacherPane ? "teacherPane" : "otherPane");
+        pane->resize(200, 150);
+        return pane;
+    }
+    VideoOperationView *videoOperaView() const override { return menu; }
+
+    UserInfo me;
+    VideoOperationView *menu = nullptr;
+    int32_t hands = 0;
+    StageView *stage = nullptr;
+    QStringList calls;
+};
+
+class ToolWindowTest : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        room.me.m_userId = 5;
+        room.me.m_role = UserRole::Teacher;
+        window.setDesktopAsHost(&room);
+        window.setGeometry(0, 0, 1440, 900);
+        window.show();
+    }
+    void TearDown() override { ToolBoxDataManager::sharedInstance()->setUserList({}); }
+
+    QPointF centreOf(const QWidget *view) const
+    {
+        return QRectF(view->mapTo(&window, QPoint(0, 0)), QSizeF(view->size())).center();
+    }
+    void raiseAStudentsHand()
+    {
+        UserInfo student;
+        student.m_userId = 9;
+        student.m_status = UserStatus::HandRaised;
+        ToolBoxDataManager::sharedInstance()->setUserList(
+            {RoomUserInfo::userInfoWithData(&student)});
+    }
+
+    RecordingRoom room;
+    DesktopAsWindow window;
+};
+
+} // namespace
+
+TEST_F(ToolWindowTest, FramelessOnTopSeeThroughAndTakingTheMouseOnlyOverItsParts)
+{
+    EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(window.testAttribute(Qt::WA_TranslucentBackground));
+    const QRect title(window.titleView()->mapTo(&window, QPoint(0, 0)), window.titleView()->size());
+    EXPECT_EQ(window.inputRegion(), QRegion(QRect(title.topLeft(), QSize(title.width(), 40))));
+    EXPECT_EQ(window.mask(), window.inputRegion());
+    EXPECT_FALSE(window.mask().contains(QPoint(720, 600)));
+
+    window.mouseMovedAt(centreOf(window.penBtn()));
+    EXPECT_TRUE(window.mask().contains(
+        window.drawPenView()->geometry().translated(window.titleView()->pos()).center()));
+    window.mouseMovedAt(QPointF(720, 600));
+    window.refleshMousePoint();
+    EXPECT_FALSE(window.mask().contains(QPoint(window.drawPenView()->x() + 10, 100)));
+}
+
+TEST_F(ToolWindowTest, ThePenPopupOpensFourBelowTheToolBarWithPenTypesAndWidths)
+{
+    window.mouseMovedAt(centreOf(window.penBtn()));
+    QWidget *popup = window.drawPenView();
+    ASSERT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->parentWidget(), window.titleView());
+    EXPECT_EQ(popup->x(), window.penBtn()->mapTo(window.titleView(), QPoint(0, 0)).x());
+    EXPECT_EQ(popup->y(), window.operView()->geometry().bottom() + 1 + 4);
+    EXPECT_EQ(popup->height(), 142);
+    EXPECT_TRUE(window.penStyleView()->isVisible());
+    EXPECT_TRUE(window.lineSizeView()->isVisible());
+    EXPECT_FALSE(window.textSizeView()->isVisible());
+    // The colour row 31 above the pop-up's lower edge.
+    EXPECT_EQ(window.colorView()->geometry().bottom() + 1, 142 - 31);
+    EXPECT_EQ(window.buttonImageName(window.penBtn()), "自由笔-选中");
+}
+
+TEST_F(ToolWindowTest, ThePenPopupClosesAfterTheCheckOrAtOnceWhenLeftFromInside)
+{
+    // Away without entering: the 0.1 s check closes it.
+    window.mouseMovedAt(centreOf(window.penBtn()));
+    window.mouseMovedAt(QPointF(720, 600));
+    EXPECT_TRUE(window.drawPenView()->isVisible());
+    EXPECT_TRUE(window.suspensionTimer()->isActive());
+    EXPECT_EQ(window.suspensionTimer()->interval(), 100);
+    EXPECT_TRUE(window.suspensionTimer()->isSingleShot());
+    window.refleshMousePoint();
+    EXPECT_FALSE(window.drawPenView()->isVisible());
+
+    // Into the pop-up before the check: it stays; out of it: it closes at once.
+    window.mouseMovedAt(centreOf(window.penBtn()));
+    window.mouseMovedAt(QPointF(720, 600));
+    window.mouseMovedAt(centreOf(window.drawPenView()));
+    window.refleshMousePoint();
+    EXPECT_TRUE(window.drawPenView()->isVisible());
+    window.mouseMovedAt(QPointF(720, 600));
+    EXPECT_FALSE(window.drawPenView()->isVisible());
+}
+
+// Outside its parts the window gets no moves; the pointer leaving it arms the same check.
+TEST_F(ToolWindowTest, LeavingTheWindowStandsInForAMoveElsewhere)
+{
+    window.mouseMovedAt(centreOf(window.penBtn()));
+    QCursor::setPos(window.mapToGlobal(QPoint(720, 600)));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&window, &leave);
+    EXPECT_TRUE(window.suspensionTimer()->isActive());
+}
+
+TEST_F(ToolWindowTest, TheHandButtonShowsForTheTeacherSideWithTheRaisedHandsLook)
+{
+    const struct
+    {
+        int32_t role;
+        int32_t hands;
+        bool shown;
+        const char *image;
+        const char *colour;
+    } cases[] = {
+        {0, 0, false, "", ""},
+        {UserRole::Teacher, 0, true, "举手1-1", "A9ADB3"},
+        {UserRole::Assistant, 2, true, "举手2", "E7B611"},
+    };
+    for (const auto &c : cases) {
+        room.me.m_role = c.role;
+        room.hands = c.hands;
+        window.updateHandUpNumber(c.hands);
+        EXPECT_EQ(window.handUpBtn()->isVisible(), c.shown) << c.role;
+        if (!c.shown)
+            continue;
+        EXPECT_EQ(window.buttonImageName(window.handUpBtn()), c.image);
+        EXPECT_EQ(window.handUpBtn()->palette().color(QPalette::ButtonText),
+                  DataConver::getColor(c.colour));
+        EXPECT_EQ(window.handUpBtn()->text(), QString::number(HandupModel::getHandupCount()));
+    }
+}
+
+TEST_F(ToolWindowTest, TheHandButtonOpensThePaneThatFitsTheRaisedHands)
+{
+    int seatUpdates = 0;
+    QObject context;
+    NotificationCenter::defaultCenter().addObserver(&context,
+                                                    NotificationNames::TeacherSeatUpdate,
+                                                    [&](const QVariantMap &) { ++seatUpdates; });
+    window.updateHandUpNumber(0);
+    window.mouseMovedAt(centreOf(window.handUpBtn()));
+    ASSERT_TRUE(window.handupStuViewCol());
+    EXPECT_TRUE(window.handupStuViewCol()->isVisible());
+    EXPECT_FALSE(window.handupViewCol()->isVisible());
+    EXPECT_GE(seatUpdates, 1);
+    const QRect title(window.titleView()->mapTo(&window, QPoint(0, 0)), window.titleView()->size());
+    EXPECT_EQ(window.handupViewCol()->x(), window.handUpBtn()->x() + title.x() - 40);
+
+    // Away without entering: the pane check closes it.
+    window.mouseMovedAt(QPointF(720, 600));
+    EXPECT_TRUE(window.handUpTimer()->isActive());
+    window.refleshHandUpViewState();
+    EXPECT_FALSE(window.handupStuViewCol()->isVisible());
+
+    raiseAStudentsHand();
+    window.mouseMovedAt(centreOf(window.handUpBtn()));
+    EXPECT_TRUE(window.handupViewCol()->isVisible());
+    EXPECT_FALSE(window.handupStuViewCol()->isVisible());
+    // Inside the pane, then out of it: closed at once.
+    window.mouseMovedAt(centreOf(window.handupViewCol()));
+    window.mouseMovedAt(QPointF(720, 600));
+    EXPECT_FALSE(window.handupViewCol()->isVisible());
+}
+
+TEST_F(ToolWindowTest, AStudentsClientNeverOpensThePanes)
+{
+    room.me.m_role = 0;
+    window.updateHandUpNumber(0);
+    window.mouseMovedAt(centreOf(window.handUpBtn()));
+    EXPECT_FALSE(window.handupViewCol()->isVisible());
+    EXPECT_FALSE(window.handupStuViewCol() && window.handupStuViewCol()->isVisible());
+}
+
+TEST_F(ToolWindowTest, HoveringTheStopButtonHighlightsItUntilThePointerMovesOff)
+{
+    window.mouseMovedAt(centreOf(window.stopAsBtn()));
+    EXPECT_EQ(window.stopAsBtn()->palette().color(QPalette::ButtonText),
+              DataConver::getColor("2F9AFF"));
+    EXPECT_EQ(window.buttonImageName(window.stopAsBtn()), "退出-选中");
+    window.mouseMovedAt(centreOf(window.eraserBtn()));
+    EXPECT_EQ(window.stopAsBtn()->palette().color(QPalette::ButtonText), QColor(Qt::white));
+    EXPECT_EQ(window.buttonImageName(window.eraserBtn()), "橡皮-选中");
+    window.mouseMovedAt(QPointF(720, 600));
+    EXPECT_EQ(window.buttonImageName(window.eraserBtn()), "橡皮-默认");
+}
+
+TEST_F(ToolWindowTest, TheStageDocksInAStripUnderTheToolBarAndCollapses)
+{
+    StageView stage;
+    stage.setGeometry(30, 500, 900, 120);
+    room.stage = &stage;
+    window.isShowImageBorder(false);
+    for (QWidget *border : window.borderImages())
+        EXPECT_TRUE(border->isVisible());
+    EXPECT_EQ(stage.parentWidget(), window.titleView());
+    EXPECT_EQ(stage.geometry(), QRect(30, 190 - 40 - 105, 1280, 105));
+    EXPECT_TRUE(window.inputRegion().contains(
+        QRect(stage.mapTo(&window, QPoint(0, 0)), stage.size()).center()));
+
+    window.showOrHiddenSatgeView();
+    EXPECT_FALSE(stage.isVisible());
+    EXPECT_EQ(window.titleBtnArray()[4], "展开-选中");
+    window.showOrHiddenSatgeView();
+    EXPECT_TRUE(stage.isVisible());
+    EXPECT_EQ(window.titleBtnArray()[4], "收起-选中");
+
+    window.isShowImageBorder(true);
+    for (QWidget *border : window.borderImages())
+        EXPECT_FALSE(border->isVisible());
+    stage.setParent(nullptr);
+}
+
+TEST_F(ToolWindowTest, TheStopSequenceRunsInOrderAndTheStopButtonReturnsTheChatTwice)
+{
+    AsAnnoWindow anno;
+    window.setAnnoWindow(&anno);
+    window.penBtn()->click();
+    ASSERT_EQ(anno.cursorStatus(), AsAnnoCode::Pen);
+    QObject::connect(&window, &DesktopAsWindow::shareStopped, [&] { room.calls << "clickStopAs"; });
+    window.showOrHiddenSatgeView();
+    room.calls.clear();
+    window.clickStopAs();
+    EXPECT_EQ(
+        room.calls,
+        QStringList({"hidenAsChatWindow", "stage shown", "clickStopAs", "hidenAsChatWindow"}));
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(window.isShowStageView());
+    EXPECT_EQ(window.annoToolbar()->penType(), 0);
+    EXPECT_EQ(anno.cursorStatus(), AsAnnoCode::Off);
+    EXPECT_EQ(window.annoToolbar()->markedColorTag(), 0);
+    EXPECT_EQ(
+        window.titleBtnArray(),
+        QStringList(
+            {"自由笔-默认", "橡皮-默认", "清屏-默认", "聊天1-默认", "收起-默认", "退出-默认"}));
+
+    // Stopped by the stage: the same sequence without the second return of the chat.
+    window.show();
+    room.calls.clear();
+    window.stopAs();
+    EXPECT_EQ(room.calls, QStringList({"hidenAsChatWindow", "stage shown", "clickStopAs"}));
+}
+
+TEST_F(ToolWindowTest, TheUnreadDotFollowsTheChatPanelsNotice)
+{
+    NotificationCenter::defaultCenter().postNotificationName(NotificationNames::MsgReadNoti,
+                                                             {{"showLogo", true}});
+    EXPECT_TRUE(window.chatReadLogo()->isVisible());
+    NotificationCenter::defaultCenter().postNotificationName(NotificationNames::MsgReadNoti, {});
+    EXPECT_FALSE(window.chatReadLogo()->isVisible());
+}
+
+// Over a tile the room's menu comes into the window; it goes 0.1 s after the pointer left the
+// tile, or at once when the pointer left it from inside the menu. No menu while a hand is raised.
+TEST_F(ToolWindowTest, ATileTakesTheRoomsMenuInAndLeavingHidesIt)
+{
+    StageTestHost stageHost;
+    stageHost.add(1, "T", 1, 0xF);
+    stageHost.rostrumList = "1";
+    StageView stage;
+    stage.setGeometry(0, 500, 1280, 105);
+    stage.userGoRostrumStage(1);
+    VideoOperationView menu;
+    menu.hide();
+    room.stage = &stage;
+    room.menu = &menu;
+    window.isShowImageBorder(true);
+    QWidget *tile = stage.rostromViewArray().value(0);
+    ASSERT_TRUE(tile && tile->isVisible());
+
+    window.mouseMovedAt(centreOf(tile));
+    EXPECT_EQ(menu.parentWidget(), &window);
+    EXPECT_EQ(window.videoOperationView(), &menu);
+    EXPECT_EQ(window.rosIndex(), 0);
+
+    // The room shows it under the tile; the pointer goes elsewhere.
+    menu.setGeometry(10, 300, 180, 40);
+    menu.show();
+    EXPECT_TRUE(window.inputRegion().contains(QPoint(20, 310)));
+    window.mouseMovedAt(QPointF(720, 600));
+    EXPECT_EQ(window.rosIndex(), -1);
+    EXPECT_TRUE(menu.isVisible());
+    EXPECT_TRUE(window.videoTimer()->isActive());
+    window.refleshVideoPoint();
+    EXPECT_FALSE(menu.isVisible());
+
+    window.mouseMovedAt(centreOf(tile));
+    menu.show();
+    window.mouseMovedAt(centreOf(&menu));
+    window.refleshVideoPoint();
+    EXPECT_TRUE(menu.isVisible());
+    window.mouseMovedAt(QPointF(720, 600));
+    EXPECT_FALSE(menu.isVisible());
+
+    raiseAStudentsHand();
+    window.mouseMovedAt(centreOf(tile));
+    EXPECT_EQ(window.rosIndex(), -1);
+    menu.setParent(nullptr);
+    stage.setParent(nullptr);
+}
+
+// The tool bar's buttons drive the annotation window through the tool bar; the chat button opens
+// the floating chat.
+TEST_F(ToolWindowTest, TheToolBarButtonsDriveTheAnnotationWindow)
+{
+    AsAnnoWindow anno;
+    window.setAnnoWindow(&anno);
+    window.penBtn()->click();
+    EXPECT_EQ(anno.cursorStatus(), AsAnnoCode::Pen);
+    EXPECT_EQ(window.buttonImageName(window.penBtn()), "自由笔-选中");
+    window.eraserBtn()->click();
+    EXPECT_EQ(anno.cursorStatus(), AsAnnoCode::Eraser);
+    EXPECT_EQ(window.buttonImageName(window.eraserBtn()), "橡皮-选中");
+    window.chatBtn()->click();
+    EXPECT_EQ(room.calls, QStringList({"showAsChatWindow"}));
+
+    // Opening the pop-up marks the current pen's colour and width.
+    window.mouseMovedAt(centreOf(window.penBtn()));
+    EXPECT_EQ(window.annoToolbar()->markedColorTag(), 1);
+    EXPECT_EQ(window.annoToolbar()->markedWidthTag(), 1);
 }

@@ -1,0 +1,224 @@
+#include "sharing/AsAnnoToolbarView.h"
+
+#include "platform/ImageCatalogue.h"
+#include "ui/DataConver.h"
+#include "ui/PictureButton.h"
+
+#include <QPalette>
+
+namespace {
+
+const char kImageName[] = "orvImageName";
+
+void setTitleColor(PictureButton *button, const QColor &color)
+{
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::ButtonText, color);
+    button->setPalette(palette);
+}
+
+PictureButton *makeButton(QWidget *parent, int tag, const QRect &frame)
+{
+    auto *button = new PictureButton(parent);
+    button->setTag(tag);
+    button->setGeometry(frame);
+    return button;
+}
+
+} // namespace
+
+AsAnnoToolbarView::AsAnnoToolbarView(AsAnnoToolbar *toolbar, QWidget *parent)
+    : QWidget(parent)
+    , m_toolbar(toolbar)
+{
+    setObjectName("operView");
+    // The pen, eraser, clear and chat buttons carry the tags of their tool bar actions.
+    static constexpr int slotTags[AsAnnoToolbar::SlotCount] = {AsAnnoToolbar::PenTag,
+                                                               AsAnnoToolbar::EraserTag,
+                                                               AsAnnoToolbar::ClearTag,
+                                                               AsAnnoToolbar::ChatTag,
+                                                               -1,
+                                                               -1};
+    for (int slot = 0; slot < AsAnnoToolbar::SlotCount; ++slot) {
+        PictureButton *button
+            = makeButton(this, slotTags[slot], QRect(slot * ButtonSize, 0, ButtonSize, ButtonSize));
+        m_operButtons[slot] = button;
+        if (slot == AsAnnoToolbar::StageSlot) {
+            connect(
+                button, &QAbstractButton::clicked, this, &AsAnnoToolbarView::stageCollapseClicked);
+        } else if (slot == AsAnnoToolbar::StopSlot) {
+            connect(button, &QAbstractButton::clicked, this, &AsAnnoToolbarView::stopClicked);
+        } else {
+            connect(button, &QAbstractButton::clicked, this, [this, tag = slotTags[slot]] {
+                if (m_toolbar)
+                    m_toolbar->selectAnnoType(tag);
+            });
+        }
+    }
+    const int x = AsAnnoToolbar::SlotCount * ButtonSize;
+    m_pointButton
+        = makeButton(this, AsAnnoToolbar::PointerTag, QRect(x, 0, ButtonSize, ButtonSize));
+    m_textButton = makeButton(
+        this, AsAnnoToolbar::TextTag, QRect(x + ButtonSize, 0, ButtonSize, ButtonSize));
+    for (PictureButton *button : {m_pointButton, m_textButton}) {
+        button->hide();
+        connect(button, &QAbstractButton::clicked, this, [this, tag = button->tag()] {
+            if (m_toolbar)
+                m_toolbar->selectAnnoType(tag);
+        });
+    }
+    resize(x, ButtonSize);
+    if (m_toolbar)
+        connect(m_toolbar, &AsAnnoToolbar::changed, this, &AsAnnoToolbarView::refresh);
+    refresh();
+}
+
+PictureButton *AsAnnoToolbarView::operButton(int slot) const
+{
+    if (slot < 0 || slot >= int(m_operButtons.size()))
+        return nullptr;
+    return m_operButtons[slot];
+}
+
+void AsAnnoToolbarView::setButtonImage(PictureButton *button, const QString &name)
+{
+    if (!button || imageName(button) == name)
+        return;
+    button->setProperty(kImageName, name);
+    button->setImage(name.isEmpty() ? QPixmap() : ImageCatalogue::imageNamed(name));
+}
+
+QString AsAnnoToolbarView::imageName(const PictureButton *button)
+{
+    return button ? button->property(kImageName).toString() : QString();
+}
+
+void AsAnnoToolbarView::refresh()
+{
+    if (!m_toolbar)
+        return;
+    for (int slot = 0; slot < AsAnnoToolbar::SlotCount; ++slot) {
+        setButtonImage(m_operButtons[slot], m_toolbar->operButtonImage(slot));
+        setTitleColor(m_operButtons[slot], Qt::white);
+    }
+    setButtonImage(m_pointButton, m_toolbar->pointButtonImage());
+    setButtonImage(m_textButton, m_toolbar->textButtonImage());
+}
+
+AsAnnoPenPopup::AsAnnoPenPopup(AsAnnoToolbar *toolbar, QWidget *parent)
+    : QWidget(parent)
+    , m_toolbar(toolbar)
+{
+    setObjectName("drawPenView");
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, DataConver::getColor("2A2D33"));
+    setPalette(palette);
+
+    constexpr int step = 28;
+    constexpr int size = 24;
+    // Rows from the top: pen types, colours, widths; the text sizes share the widths' row.
+    m_penStyleView = new QWidget(this);
+    m_penStyleView->setObjectName("penStyleView");
+    m_penStyleView->setGeometry(4, 2, AsAnnoToolbar::PenTypeCount * step, step);
+    for (int i = 0; i < AsAnnoToolbar::PenTypeCount; ++i) {
+        PictureButton *button = makeButton(m_penStyleView, i, QRect(i * step, 2, size, size));
+        m_penStyleButtons[i] = button;
+        connect(button, &QAbstractButton::clicked, this, [this, i] {
+            if (m_toolbar)
+                m_toolbar->selectPenType(i);
+        });
+    }
+
+    m_colorView = new QWidget(this);
+    m_colorView->setObjectName("colorView");
+    m_colorView->setGeometry(4, 31, AsAnnoToolbar::ColorCount * step, step);
+    for (int k = 1; k <= AsAnnoToolbar::ColorCount; ++k) {
+        PictureButton *button
+            = makeButton(m_colorView, k, QRect((k - 1) * step + 2, 4, size - 4, size - 4));
+        QPalette swatch = button->palette();
+        swatch.setColor(QPalette::Window, AsAnnoToolbar::colorAt(k - 1));
+        button->setPalette(swatch);
+        button->setAutoFillBackground(true);
+        m_colorButtons[k - 1] = button;
+        connect(button, &QAbstractButton::clicked, this, [this, k] {
+            if (m_toolbar)
+                m_toolbar->selectAnnoPenColor(k);
+        });
+    }
+
+    m_lineSizeView = new QWidget(this);
+    m_lineSizeView->setObjectName("lineSizeView");
+    m_lineSizeView->setGeometry(4, 60, AsAnnoToolbar::WidthCount * step, step);
+    for (int k = 1; k <= AsAnnoToolbar::WidthCount; ++k) {
+        PictureButton *button = makeButton(m_lineSizeView, k, QRect((k - 1) * step, 2, size, size));
+        m_widthButtons[k - 1] = button;
+        connect(button, &QAbstractButton::clicked, this, [this, k] {
+            if (m_toolbar)
+                m_toolbar->selectAnnoLineWidth(k);
+        });
+    }
+
+    m_textSizeView = new QWidget(this);
+    m_textSizeView->setObjectName("textSizeView");
+    m_textSizeView->setGeometry(4, 60, AsAnnoToolbar::FontCount * (step + 8), step);
+    for (int i = 0; i < AsAnnoToolbar::FontCount; ++i) {
+        PictureButton *button
+            = makeButton(m_textSizeView, i, QRect(i * (step + 8), 2, step + 4, size));
+        button->setText(AsAnnoToolbar::fontArray().at(i));
+        m_textSizeButtons[i] = button;
+        connect(button, &QAbstractButton::clicked, this, [this, i] {
+            if (m_toolbar)
+                m_toolbar->selectTextSizeFont(i);
+        });
+    }
+    m_textSizeView->hide();
+
+    resize(AsAnnoToolbar::ColorCount * step + 8, 92);
+    if (m_toolbar)
+        connect(m_toolbar, &AsAnnoToolbar::changed, this, &AsAnnoPenPopup::refresh);
+    refresh();
+}
+
+PictureButton *AsAnnoPenPopup::penStyleButton(int tag) const
+{
+    return tag >= 0 && tag < AsAnnoToolbar::PenTypeCount ? m_penStyleButtons[tag] : nullptr;
+}
+
+PictureButton *AsAnnoPenPopup::colorButton(int tag) const
+{
+    return tag >= 1 && tag <= AsAnnoToolbar::ColorCount ? m_colorButtons[tag - 1] : nullptr;
+}
+
+PictureButton *AsAnnoPenPopup::widthButton(int tag) const
+{
+    return tag >= 1 && tag <= AsAnnoToolbar::WidthCount ? m_widthButtons[tag - 1] : nullptr;
+}
+
+PictureButton *AsAnnoPenPopup::textSizeButton(int tag) const
+{
+    return tag >= 0 && tag < AsAnnoToolbar::FontCount ? m_textSizeButtons[tag] : nullptr;
+}
+
+void AsAnnoPenPopup::refresh()
+{
+    if (!m_toolbar)
+        return;
+    for (int i = 0; i < AsAnnoToolbar::PenTypeCount; ++i)
+        AsAnnoToolbarView::setButtonImage(m_penStyleButtons[i], m_toolbar->penStyleImage(i));
+    for (int k = 1; k <= AsAnnoToolbar::ColorCount; ++k)
+        AsAnnoToolbarView::setButtonImage(
+            m_colorButtons[k - 1],
+            k == m_toolbar->markedColorTag() ? QStringLiteral("颜色选中") : QString());
+    for (int k = 1; k <= AsAnnoToolbar::WidthCount; ++k) {
+        // An unmarked width button shows its plain dot; the marked one the chosen look.
+        const QString name = k == m_toolbar->markedWidthTag()
+                                 ? AsAnnoToolbar::lineSelectArray().at(k - 1)
+                                 : AsAnnoToolbar::lineSelectArray().at(k - 1).section('-', 0, 0);
+        AsAnnoToolbarView::setButtonImage(m_widthButtons[k - 1], name);
+    }
+    for (int i = 0; i < AsAnnoToolbar::FontCount; ++i)
+        setTitleColor(m_textSizeButtons[i],
+                      i == m_toolbar->markedFontTag() ? QColor(Qt::white)
+                                                      : DataConver::getColor("787B80"));
+}

@@ -1,0 +1,75 @@
+#include "sharing/AsAnnoToolbar.h"
+#include "sharing/AsAnnoToolbarView.h"
+#include "ui/PictureButton.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString shown(const PictureButton *button)
+{
+    return AsAnnoToolbarView::imageName(button);
+}
+
+} // namespace
+
+TEST(AsAnnoToolbarViewTest, BarButtonsRunTheirActionsAndShowTheSlots)
+{
+    AsAnnoToolbar toolbar;
+    AsAnnoToolbarView bar(&toolbar);
+    QSignalSpy stage(&bar, &AsAnnoToolbarView::stageCollapseClicked);
+    QSignalSpy stop(&bar, &AsAnnoToolbarView::stopClicked);
+    QSignalSpy chat(&toolbar, &AsAnnoToolbar::chatRequested);
+
+    EXPECT_EQ(shown(bar.penButton()), QString("自由笔-默认"));
+    EXPECT_EQ(bar.operButton(5)->geometry().topLeft(),
+              QPoint(5 * AsAnnoToolbarView::ButtonSize, 0));
+    QTest::mouseClick(bar.penButton(), Qt::LeftButton);
+    EXPECT_EQ(toolbar.toolbarKind(), QString("annoPen"));
+    EXPECT_EQ(shown(bar.penButton()), QString("自由笔-选中"));
+
+    QTest::mouseClick(bar.operButton(AsAnnoToolbar::EraserSlot), Qt::LeftButton);
+    EXPECT_EQ(shown(bar.operButton(AsAnnoToolbar::EraserSlot)), QString("橡皮-选中"));
+    EXPECT_EQ(shown(bar.penButton()), QString("自由笔-默认"));
+
+    QTest::mouseClick(bar.operButton(AsAnnoToolbar::ChatSlot), Qt::LeftButton);
+    QTest::mouseClick(bar.operButton(AsAnnoToolbar::StageSlot), Qt::LeftButton);
+    QTest::mouseClick(bar.stopButton(), Qt::LeftButton);
+    EXPECT_EQ(chat.count(), 1);
+    EXPECT_EQ(stage.count(), 1);
+    EXPECT_EQ(stop.count(), 1);
+    EXPECT_EQ(toolbar.toolbarKind(), QString("annoClean")) << "stage and stop leave the tool";
+    EXPECT_TRUE(bar.pointButton()->isHidden());
+}
+
+TEST(AsAnnoToolbarViewTest, PopUpMarksFollowTheChoice)
+{
+    AsAnnoToolbar toolbar;
+    AsAnnoToolbarView bar(&toolbar);
+    AsAnnoPenPopup popup(&toolbar);
+
+    QTest::mouseClick(popup.penStyleButton(3), Qt::LeftButton);
+    EXPECT_EQ(shown(bar.penButton()), QString("荧光笔-选中"));
+    EXPECT_EQ(shown(popup.penStyleButton(3)), QString("笔4-选中"));
+    for (int k = 1; k <= AsAnnoToolbar::ColorCount; ++k)
+        EXPECT_EQ(shown(popup.colorButton(k)), k == 3 ? QString("颜色选中") : QString())
+            << "colour " << k;
+    EXPECT_EQ(shown(popup.widthButton(4)), QString("粗细4-选中"));
+    EXPECT_EQ(shown(popup.widthButton(1)), QString("粗细1"));
+
+    QTest::mouseClick(popup.colorButton(7), Qt::LeftButton);
+    EXPECT_EQ(shown(popup.colorButton(3)), QString());
+    EXPECT_EQ(shown(popup.colorButton(7)), QString("颜色选中"));
+
+    popup.textSizeView()->show();
+    QTest::mouseClick(popup.textSizeButton(2), Qt::LeftButton);
+    for (int i = 0; i < AsAnnoToolbar::FontCount; ++i)
+        EXPECT_EQ(popup.textSizeButton(i)->palette().color(QPalette::ButtonText) == Qt::white,
+                  i == 2)
+            << "text size " << i;
+    EXPECT_FALSE(popup.colorButton(0));
+    EXPECT_FALSE(popup.widthButton(5));
+}

@@ -1,0 +1,76 @@
+#include "sharing/AsAnnoDrawView.h"
+#include "sharing/AsAnnoWindow.h"
+
+#include <QGuiApplication>
+#include <QTest>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+namespace {
+
+// The window's shape of one kind as the X server holds it.
+QRegion serverShape(xcb_window_t window, xcb_shape_kind_t kind)
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *connection = x11->connection();
+    xcb_shape_get_rectangles_reply_t *reply = xcb_shape_get_rectangles_reply(
+        connection, xcb_shape_get_rectangles(connection, window, kind), nullptr);
+    QRegion region;
+    if (!reply)
+        return region;
+    const xcb_rectangle_t *rects = xcb_shape_get_rectangles_rectangles(reply);
+    for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(reply); ++i)
+        region += QRect(rects[i].x, rects[i].y, rects[i].width, rects[i].height);
+    std::free(reply);
+    return region;
+}
+
+} // namespace
+
+// The test server runs no compositing manager: the window shows only its drawing, and takes
+// input over all of it while a tool is on.
+TEST(AsAnnoWindowX11Test, WithoutCompositingTheWindowIsCutToItsDrawing)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server";
+    AsAnnoWindow window;
+    window.setGeometry(0, 0, 300, 200);
+    window.resetAnnoColorAndType(AsAnnoCode::Off, Qt::red);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(window.shapedToDrawing());
+    // A change of the input flag may give the window a new native window: ask for it each time.
+    const auto id = [&window] { return xcb_window_t(window.winId()); };
+    EXPECT_TRUE(serverShape(id(), XCB_SHAPE_SK_BOUNDING).isEmpty());
+    EXPECT_TRUE(serverShape(id(), XCB_SHAPE_SK_INPUT).isEmpty());
+
+    window.changeCursorStatus(AsAnnoCode::Line);
+    window.changeAnnoColor(Qt::red, 4);
+    QWidget *view = window.annoDrawView();
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(20, 100));
+    QMouseEvent move(QEvent::MouseMove,
+                     QPointF(120, 100),
+                     view->mapToGlobal(QPointF(120, 100)),
+                     Qt::NoButton,
+                     Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &move);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(120, 100));
+    ASSERT_EQ(window.annoCount(), 1);
+
+    const QRegion bounding = serverShape(id(), XCB_SHAPE_SK_BOUNDING);
+    EXPECT_TRUE(bounding.contains(QPoint(70, 100)));
+    EXPECT_FALSE(bounding.contains(QPoint(70, 150)));
+    EXPECT_FALSE(bounding.contains(QPoint(200, 100)));
+    EXPECT_EQ(serverShape(id(), XCB_SHAPE_SK_INPUT), QRegion(0, 0, 300, 200));
+
+    window.changeCursorStatus(AsAnnoCode::Off);
+    EXPECT_TRUE(serverShape(id(), XCB_SHAPE_SK_INPUT).isEmpty());
+    EXPECT_TRUE(serverShape(id(), XCB_SHAPE_SK_BOUNDING).contains(QPoint(70, 100)));
+}
