@@ -64,7 +64,7 @@ public:
     ScreenCapturePortal(const QDBusConnection &bus, QObject *parent = nullptr);
     ~ScreenCapturePortal() override;
 
-    // Starts the exchange; the answer comes later. Once only per object.
+    // Starts the exchange; its outcome arrives as one of the signals below. Once only per object.
     void start(uint32_t types = Monitors | Windows);
 
     // The request path the portal answers a call with the given handle token on, for a sender
