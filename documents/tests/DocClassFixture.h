@@ -1,7 +1,6 @@
 #pragma once
 
-#include "bridge/PramoxLibrary.h"
-#include "bridge/RoomManager.h"
+#include "bridge/testing/ClassOfThree.h"
 #include "frameworks/libPramoxOSX/include/IDocEvent.h"
 #include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
 
@@ -74,54 +73,25 @@ public:
     void OnDocExtInfo(uint32_t, const std::string &) override {}
 };
 
-// A member of a class on the stand-in's embedded service, with a facade over its own client and
-// its document events written down.
-struct DocMember
+// A class member whose document events are written down.
+struct DocMember : ClassMember
 {
-    std::unique_ptr<pramox::Peer> client = pramox::openPeer();
-    std::unique_ptr<RoomManager> facade;
     DocEventLines docs;
 
     DocMember(int64_t id, const char *name, const char *role)
+        : ClassMember(id, name, role, 9191)
     {
-        PramoxLibrary library = PramoxLibrary::linked();
-        library.routine = client.get();
-        facade = std::make_unique<RoomManager>(library);
-        EXPECT_TRUE(facade->Init(pramox::makeLaunchCode(9191, id, name, role)));
-        client->HeartBeat();
-        EXPECT_TRUE(facade->Join());
-        client->HeartBeat();
         client->SetDocEvent(&docs);
     }
 };
 
-// A teacher (1), an assistant (2) and a student (7) in one class.
-class DocClassTest : public ::testing::Test
+// A teacher (1), an assistant (2) and a student (7) in one class; the main thread's queued calls
+// run between heart beats.
+class DocClassTest : public ClassOfThree<DocMember>
 {
 protected:
-    void SetUp() override
-    {
-        pramox::resetService();
-        teacher = std::make_unique<DocMember>(1, "王老师", "teacher");
-        assistant = std::make_unique<DocMember>(2, "李老师", "assistant");
-        student = std::make_unique<DocMember>(7, "小明", "student");
-        pump();
-    }
-    void TearDown() override
-    {
-        student.reset();
-        assistant.reset();
-        teacher.reset();
-        pramox::resetService();
-    }
-    void pump()
-    {
-        for (int i = 0; i < 5; ++i) {
-            for (DocMember *m : {teacher.get(), assistant.get(), student.get()})
-                m->client->HeartBeat();
-            QCoreApplication::processEvents();
-        }
-    }
+    DocClassTest() { deliver = true; }
+
     // Beats until the member's upload ends with a final status (3 or more).
     void finishUpload(DocMember &member)
     {
@@ -150,6 +120,4 @@ protected:
         return teacher->docs.opened.size() > before ? teacher->docs.opened.back() : nullptr;
     }
     static QString data(const char *name) { return QStringLiteral(ORV_TEST_DATA_DIR "/") + name; }
-
-    std::unique_ptr<DocMember> teacher, assistant, student;
 };

@@ -1,5 +1,4 @@
-#include "bridge/PramoxLibrary.h"
-#include "bridge/RoomManager.h"
+#include "bridge/testing/ClassOfThree.h"
 #include "frameworks/libPramoxOSX/include/IDocEvent.h"
 #include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
 #include "participants/EjectUserWindow.h"
@@ -12,45 +11,8 @@
 
 namespace {
 
-// A member of a class on the stand-in's embedded service, with a facade over its own client.
-struct Member
-{
-    std::unique_ptr<RoomManager> facade;
-    std::unique_ptr<pramox::Peer> client = pramox::openPeer();
-
-    Member(int64_t id, const char *name, const char *role)
-    {
-        PramoxLibrary library = PramoxLibrary::linked();
-        library.routine = client.get();
-        facade = std::make_unique<RoomManager>(library);
-        EXPECT_TRUE(facade->Init(pramox::makeLaunchCode(9090, id, name, role)));
-        client->HeartBeat();
-        EXPECT_TRUE(facade->Join());
-        client->HeartBeat();
-    }
-};
-
-class EjectUserWindowTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        pramox::resetService();
-        teacher = std::make_unique<Member>(1, "王老师", "teacher");
-        assistant = std::make_unique<Member>(2, "李老师", "assistant");
-        student = std::make_unique<Member>(7, "小明", "student");
-        pump();
-    }
-    void pump()
-    {
-        for (int i = 0; i < 5; ++i) {
-            for (Member *m : {teacher.get(), assistant.get(), student.get()})
-                m->client->HeartBeat();
-        }
-    }
-
-    std::unique_ptr<Member> teacher, assistant, student;
-};
+class EjectUserWindowTest : public ClassOfThree<>
+{};
 
 // The documents a member holds, by the library's open and close events.
 class OpenDocuments : public IDocEvent

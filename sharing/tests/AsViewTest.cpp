@@ -1,5 +1,4 @@
-#include "bridge/PramoxLibrary.h"
-#include "bridge/RoomManager.h"
+#include "bridge/testing/ClassOfThree.h"
 #include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
 #include "sharing/AsDrawView.h"
 #include "sharing/AsView.h"
@@ -20,23 +19,7 @@
 
 namespace {
 
-// A member of a class on the stand-in's embedded service, with a facade over its own client.
-struct Member
-{
-    std::unique_ptr<RoomManager> facade;
-    std::unique_ptr<pramox::Peer> client = pramox::openPeer();
-
-    Member(int64_t id, const char *name, const char *role)
-    {
-        PramoxLibrary library = PramoxLibrary::linked();
-        library.routine = client.get();
-        facade = std::make_unique<RoomManager>(library);
-        EXPECT_TRUE(facade->Init(pramox::makeLaunchCode(4242, id, name, role)));
-        client->HeartBeat();
-        EXPECT_TRUE(facade->Join());
-        client->HeartBeat();
-    }
-};
+using Member = ClassMember;
 
 // What the viewer asked of the room, in order.
 class RecordingRoom : public AsViewRoom
@@ -84,31 +67,9 @@ std::vector<uint8_t> frame(int w, int h, uint8_t y = 235, uint8_t cb = 128, uint
     return bytes;
 }
 
-class AsViewTest : public ::testing::Test
+class AsViewTest : public ClassOfThree<>
 {
 protected:
-    void SetUp() override
-    {
-        pramox::resetService();
-        teacher = std::make_unique<Member>(1, "王老师", "teacher");
-        assistant = std::make_unique<Member>(2, "李老师", "assistant");
-        student = std::make_unique<Member>(7, "小明", "student");
-        pump();
-    }
-    void TearDown() override
-    {
-        student.reset();
-        assistant.reset();
-        teacher.reset();
-        pramox::resetService();
-    }
-    void pump()
-    {
-        for (int i = 0; i < 5; ++i) {
-            for (Member *m : {teacher.get(), assistant.get(), student.get()})
-                m->client->HeartBeat();
-        }
-    }
     // The viewer of one member, laid out in a room of 800 × 600.
     std::unique_ptr<AsView> viewerOf(Member &member, int64_t id)
     {
@@ -122,7 +83,6 @@ protected:
     }
 
     RecordingRoom room;
-    std::unique_ptr<Member> teacher, assistant, student;
 };
 
 } // namespace
