@@ -481,19 +481,6 @@ void DocView::drawViewEnd(RtAnnoBase *anno)
         m_pointAnno = anno;
 }
 
-void DocView::refreshLodBlackBoard(RtAnnoBase *anno)
-{
-    // The whiteboard's thumbnail copy draws what was just drawn on the shown page.
-    if (!anno || !m_document || m_switchDocKind != QStringLiteral("blackBoard"))
-        return;
-    DocDrawingView *thumb = getCustomDrawingViewdocId(m_document->docid());
-    const VXAnnoPtr model = AnnoConvert::infoWithAnno(anno);
-    if (!thumb || !model)
-        return;
-    thumb->setCurrentPage(m_document->defaultPage());
-    thumb->drawLodAnno(model);
-}
-
 void DocView::addImgaeToDoument(RtAnnoPicF *pic, uint32_t pageId, NoteInfo *doc)
 {
     if (!pic || !doc)
