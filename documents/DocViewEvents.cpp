@@ -77,6 +77,11 @@ void DocView::OnDocOpened(RtDocument *doc)
         m_drawViewArray.append(thumb);
         reloadBlackBoardList();
         updateaddBlackBoardBtnState();
+        // Until the class shows anything, the view shows its first whiteboard's first page.
+        if (!m_document && m_blackboardArray.size() == 1) {
+            if (const NotePagePtr page = e->defaultPage())
+                OnDocGotoPage(e->docid(), page->pageid(), 0);
+        }
         return;
     }
 

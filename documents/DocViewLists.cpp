@@ -215,11 +215,16 @@ void DocView::reloadList(QTableWidget *table)
     if (!table)
         return;
     takeThumbnailsOut(table);
-    // The old rows go at once: a long list reloaded often would otherwise pile them up.
+    // The old rows go at once, as a long list reloaded often would otherwise pile them up; only
+    // the row whose button is being clicked waits for the event loop.
+    const auto *clicked = qobject_cast<const QWidget *>(sender());
     for (int row = 0; row < table->rowCount(); ++row) {
         QWidget *old = table->cellWidget(row, 0);
         table->removeCellWidget(row, 0);
-        delete old;
+        if (old && clicked && old->isAncestorOf(clicked))
+            old->hide();
+        else
+            delete old;
     }
     const int rows = numberOfRowsInTableView(table);
     table->setRowCount(rows);

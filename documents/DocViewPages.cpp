@@ -418,6 +418,7 @@ void DocView::selectPageScale(QPushButton *sender)
         x = m_stuAnnoSetView->x() + m_stuScaleBtn->x()
             + (m_scaleScrollerView->width() - m_stuScaleBtn->width()) / 2;
     setX(m_scaleScrollerView, x);
+    reloadList(m_scaleTableView);
     m_isContain = true;
 }
 
@@ -427,6 +428,7 @@ void DocView::selectDocScale(int tag)
     if (m_selectOperaRow < 0 || m_selectOperaRow >= scaleArray().size())
         return;
     selectScale(int32_t(m_selectOperaRow), scaleArray().at(m_selectOperaRow));
+    reloadList(m_scaleTableView);
     m_scaleScrollerView->hide();
 }
 
