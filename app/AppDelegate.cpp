@@ -12,6 +12,7 @@
 #include "bridge/PermissionAlert.h"
 #include "chat/ChatMainView.h"
 #include "collab/CollaborativeWebWindow.h"
+#include "documents/DocView.h"
 #include "platform/AudioDeviceMonitor.h"
 #include "platform/StandardFolders.h"
 #include "room/ChildRoomViewController.h"
@@ -112,6 +113,13 @@ void AppDelegate::p_applicationDidFinishLaunching()
     m_started = true;
 
     m_roomViewController = new RoomViewController("RoomViewController");
+    // The document area fetches pictures and page thumbnails through the HTTP helper.
+    if (DocView *docs = m_roomViewController->docView())
+        docs->setRequest(
+            [](const QString &path, const QVariantMap &params, DocView::Completion completion) {
+                HttpRequest::sharedInstanced()->downloadWithUrlString(
+                    path, params, std::move(completion));
+            });
     m_roomViewController->closeMainWindow();
     m_roomViewController->setCloseWindowTerminateCallBack([this] { terminate(); });
     m_roomViewController->setResetWindowFrameHandler([this] { resetWindowFrame(); });

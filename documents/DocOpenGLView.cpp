@@ -137,6 +137,11 @@ void DocOpenGLView::changeDocScale(const QRectF &rect)
     redraw();
 }
 
+int32_t DocOpenGLView::nextAnimation() const
+{
+    return manager()->nextAnimation();
+}
+
 void DocOpenGLView::gotoLastAnimation()
 {
     if (!m_swfComplete || !m_stepValueGet)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/DocPagePlayer.h"
 #include "documents/SwfPlayerManager.h"
 
 #include <QOpenGLWidget>
@@ -23,6 +24,7 @@ struct RtPage;
 class DocOpenGLView
     : public QWidget
     , public SwfPlayerDelegate
+    , public DocPagePlayer
 {
     Q_OBJECT
 public:
@@ -33,16 +35,22 @@ public:
     // Opens the page and asks for the step (0 for none). The two copies of the page's data go to
     // the private temporary folder.
     void openSwfFile(const RtPage *page, int32_t step);
-    void changeDocAnimation(int32_t step);
+    void openSwfFile(RtPage *page, int32_t step) override
+    {
+        openSwfFile(static_cast<const RtPage *>(page), step);
+    }
+    void changeDocAnimation(int32_t step) override;
     // Sets the player's view port to the rectangle's size.
-    void changeDocScale(const QRectF &rect);
+    void changeDocScale(const QRectF &rect) override;
+    int32_t nextAnimation() const override;
+    QWidget *pageView() override { return this; }
     void gotoLastAnimation();
     void callTimer();
 
     int32_t step() const { return m_step; }
     void setStep(int32_t step) { m_step = step; }
     QTimer *timer() const { return m_timer; }
-    void setDocOpenFinishCallBack(std::function<void(int32_t)> callback)
+    void setDocOpenFinishCallBack(std::function<void(int32_t)> callback) override
     {
         m_docOpenFinishCallBack = std::move(callback);
     }

@@ -2,6 +2,7 @@
 
 #include "bridge/RoomManager.h"
 #include "bridge/UserInfoBits.h"
+#include "documents/DocListCells.h"
 #include "roomstate/RoomState.h"
 #include "ui/CustomScroller.h"
 #include "ui/DataConver.h"
@@ -164,7 +165,10 @@ void DocView::buildOutlets()
     m_docTableView = list(this, "docScrollerView", "docTableView", m_docScrollerView);
     m_imageTableView = list(this, "imageScrollerView", "imageTableView", m_imageScrollerView);
     m_scaleTableView = list(this, "scaleScrollerView", "scaleTableView", m_scaleScrollerView);
-    m_addBlackBoardView = panel(this, "addBlackBoardView", QRect(0, 0, 160, 100));
+    auto *addBoard = new DocAddBoardView(this);
+    connect(addBoard, &DocAddBoardView::clicked, this, [this] { addNewBlackboard(); });
+    connect(addBoard, &DocAddBoardView::hovered, this, [this](bool in) { setIsInAddView(in); });
+    m_addBlackBoardView = addBoard;
     m_addBlackBoardView->hide();
 
     // The presenter's full bar: tools, sync, thumbnails, zoom and the page controls.
@@ -230,17 +234,8 @@ void DocView::buildOutlets()
     for (QPushButton *zoom : {m_scaleBtn.data(), m_scaleButton.data(), m_stuScaleBtn.data()})
         connect(zoom, &QPushButton::clicked, this, [this, zoom] { selectPageScale(zoom); });
 
-    m_scaleTableView->setRowCount(int(scaleArray().size()));
-    for (int row = 0; row < scaleArray().size(); ++row) {
-        QPushButton *item = button(nullptr, "scaleItem", QRect());
-        item->setText(scaleArray().at(row));
-        const int tag = row + 1001;
-        connect(item, &QPushButton::clicked, this, [this, tag] { selectDocScale(tag); });
-        m_scaleTableView->setCellWidget(row, 0, item);
-    }
-    m_imageTableView->setRowCount(int(imageOpArray().size()));
-    for (int row = 0; row < imageOpArray().size(); ++row)
-        m_imageTableView->setItem(row, 0, new QTableWidgetItem(imageOpArray().at(row)));
+    reloadList(m_scaleTableView);
+    reloadList(m_imageTableView);
 }
 
 void DocView::setviewStyle()

@@ -7,6 +7,7 @@
 #include "documents/DocViewRoom.h"
 #include "documents/DocViewRules.h"
 #include "documents/NoteInfo.h"
+#include "documents/NoteViewHost.h"
 #include "frameworks/libPramoxOSX/include/UserInfo.h"
 #include "frameworks/pensdk/PenDeviceDelegate.h"
 #include "whiteboard/DocDrawingView.h"
@@ -30,6 +31,7 @@
 #include <cstdint>
 #include <functional>
 
+class EjectUserWindow;
 class RoomManager;
 
 // The document area: shows the document or whiteboard page the class is on with its annotations,
@@ -45,6 +47,7 @@ class DocView
     , public DocDrawingViewHost
     , public PenDeviceDelegate
     , public DocManageHost
+    , public NoteViewHost
 {
     Q_OBJECT
 public:
@@ -63,14 +66,16 @@ public:
     void setRoom(DocViewRoom *room) { m_room = room ? room : &m_noRoom; }
     void setStrip(DocStrip *strip) { m_strip = strip ? strip : &m_ownStrip; }
     DocStrip *strip() const { return m_strip; }
-    void setPagePlayer(DocPagePlayer *player) { m_player = player ? player : &m_noPlayer; }
+    // A player with a view of its own gets it placed under the drawing view; its open
+    // completions set openCompleteId().
+    void setPagePlayer(DocPagePlayer *player);
     void setRequest(Downloader downloader) { m_request = std::move(downloader); }
     // The library facade the view talks to; the process-wide one unless set.
     void setFacade(RoomManager *facade) { m_facade = facade; }
     RoomManager *facade() const;
 
     // --- life cycle ---------------------------------------------------------------------------------
-    const UserInfo *myUser() const { return m_myUser; }
+    const UserInfo *myUser() const override { return m_myUser; }
     void setMyUser(const UserInfo *user) { m_myUser = user; }
     // Applies my record and the presenter to the tool bar; nothing without a record.
     void setMyUserInfo(int64_t userId);
@@ -95,7 +100,7 @@ public:
     const QList<NoteInfoPtr> &blackboardArray() const { return m_blackboardArray; }
     const QList<DocDrawingView *> &drawViewArray() const { return m_drawViewArray; }
     const NoteInfoPtr &document() const { return m_document; }
-    const QString &switchDocKind() const { return m_switchDocKind; }
+    QString switchDocKind() const override { return m_switchDocKind; }
     int64_t currentPageId() const { return m_currentPageId; }
     int32_t openCompleteId() const { return m_openCompleteId; }
     // The page view reports the page id it finished opening.
@@ -105,7 +110,7 @@ public:
     int32_t blackboardIndex() const { return m_blackboardIndex; }
     RtAnnoBase *pointAnno() const { return m_pointAnno; }
     bool isThumbnails() const { return m_isThumbnails; }
-    bool isSync() const { return m_isSync; }
+    bool isSync() const override { return m_isSync; }
     bool isLock() const { return m_isLock; }
     double scale() const { return m_scale; }
     QSizeF origiRect() const { return m_origiRect; }
@@ -202,7 +207,7 @@ public:
     void updateAnnoView(const QString &kind);
     void setSetViewAboutDocType(const QString &kind);
     void resetSetViewForSync();
-    void switchDocuments(const QString &kind);
+    void switchDocuments(const QString &kind) override;
     void displayThumbnails();
     void gotprepage();
     void gotonextpage();
@@ -354,4 +359,54 @@ private:
     float m_penPadHeight = 0;
     QPointF m_previousPoint;
     QPointF m_currentPoint;
+
+    // --- whiteboard pages, the page frame and the four lists ---------------------------------------
+public:
+    // No whiteboard is asked for while the class holds this many or more.
+    static constexpr int MaxBlackboards = 99;
+    // Asks the library for a new whiteboard named after me and my count of whiteboards.
+    void addNewBlackboard();
+    // Asks to confirm deleting the whiteboard of that row; the default whiteboard is never deleted.
+    void deleteBlackboard(int tag);
+    // The pointer entered or left the add-page control's hover area.
+    void setIsInAddView(bool inside);
+    bool isInAddView() const { return m_isInAddView; }
+    // The lists' data: rows, row heights and the cell of a row (none for a page list row without
+    // a page, and for a whiteboard row before my record is known).
+    int numberOfRowsInTableView(const QTableWidget *table) const;
+    int heightOfRow(const QTableWidget *table, int row) const;
+    QWidget *viewForRow(const QTableWidget *table, int row);
+    // Fills a list again from its data.
+    void reloadList(QTableWidget *table);
+    // A picture-operation row's button (tag = row + 101).
+    void selectedOperation(int tag);
+    // A whiteboard-list or page-list row's button (tag = row).
+    void selectBlackBoardOrDocuments(int tag);
+    // Draws a record just built from my input on the shown item's thumbnail.
+    void refreshCurrentBlackBoardArray(RtAnnoBase *anno);
+    int64_t selectOperaRow() const { return m_selectOperaRow; }
+    // The confirmation dialog, made on first use.
+    EjectUserWindow *ejectUserWindow();
+    // Clears the shown page's annotations and its thumbnail's, the tool kept.
+    void cleanAllAnno();
+    DocPagePlayer *pagePlayer() const { return m_player; }
+    // What the strip of opened documents asks.
+    bool previewDoc() const override;
+    void setDrawingAnnoId(int64_t annoId) override;
+    NoteInfoPtr currentBlackboard() const override;
+
+Q_SIGNALS:
+    // The confirmation dialog was made; the room connects what its confirmations ask of others.
+    void ejectUserWindowMade(EjectUserWindow *window);
+    // A picture operation was chosen while a page is shown: 0 a local picture, 1 by QR code, 2 a
+    // screen cut with the room window in place, 3 one with the room window minimised.
+    void pictureOperationRequested(int row);
+
+private:
+    void applyAddBoardLook();
+    void fillOperationCell(QWidget *cell, int row, bool withIcon);
+    QWidget *thumbnailCell(const QTableWidget *table, int row);
+    bool m_isInAddView = false;
+    QPointer<EjectUserWindow> m_ejectUserWindow;
+    QPointer<QWidget> m_pagePlayerView;
 };

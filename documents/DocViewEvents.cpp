@@ -77,6 +77,11 @@ void DocView::OnDocOpened(RtDocument *doc)
         m_drawViewArray.append(thumb);
         reloadBlackBoardList();
         updateaddBlackBoardBtnState();
+        // Until the class shows anything, the view shows its first whiteboard's first page.
+        if (!m_document && m_blackboardArray.size() == 1) {
+            if (const NotePagePtr page = e->defaultPage())
+                OnDocGotoPage(e->docid(), page->pageid(), 0);
+        }
         return;
     }
 
@@ -479,19 +484,6 @@ void DocView::drawViewEnd(RtAnnoBase *anno)
     if (library->DocAddAnnotation(m_document->docid(), p->pageid(), anno)
         && m_toolbarKind == QStringLiteral("pointer"))
         m_pointAnno = anno;
-}
-
-void DocView::refreshLodBlackBoard(RtAnnoBase *anno)
-{
-    // The whiteboard's thumbnail copy draws what was just drawn on the shown page.
-    if (!anno || !m_document || m_switchDocKind != QStringLiteral("blackBoard"))
-        return;
-    DocDrawingView *thumb = getCustomDrawingViewdocId(m_document->docid());
-    const VXAnnoPtr model = AnnoConvert::infoWithAnno(anno);
-    if (!thumb || !model)
-        return;
-    thumb->setCurrentPage(m_document->defaultPage());
-    thumb->drawLodAnno(model);
 }
 
 void DocView::addImgaeToDoument(RtAnnoPicF *pic, uint32_t pageId, NoteInfo *doc)

@@ -65,18 +65,6 @@ void DocView::loadPage()
     }
 }
 
-void DocView::setBlackBoradImageFrame(int width, int height)
-{
-    // The page is centred in the page area when smaller than it.
-    const QSize area = m_blackboard->viewport()->size();
-    const int w = std::max(width, 0);
-    const int h = std::max(height, 0);
-    m_pageArea->resize(std::max(w, area.width()), std::max(h, area.height()));
-    const QRect page((m_pageArea->width() - w) / 2, (m_pageArea->height() - h) / 2, w, h);
-    m_docOpenGLView->setGeometry(page);
-    m_drawingView->setGeometry(page);
-}
-
 float DocView::getImageScale() const
 {
     const QSize area = m_blackboard->size();
@@ -117,30 +105,6 @@ void DocView::showPageButtonLook(int64_t pageId, int64_t pageCount)
         setPicture(m_prePageBtn, QStringLiteral("翻页左2"));
         setPicture(m_nextPageBtn, QStringLiteral("翻页右1"));
     }
-}
-
-void DocView::reloadBlackBoardList()
-{
-    m_blackBoardTableView->setRowCount(int(m_blackboardArray.size()));
-    for (int row = 0; row < m_blackboardArray.size(); ++row) {
-        auto *item = new QTableWidgetItem(m_blackboardArray[row]->name());
-        m_blackBoardTableView->setItem(row, 0, item);
-    }
-}
-
-void DocView::reloadDocList()
-{
-    const int count = m_document ? int(m_document->pages().size()) : 0;
-    m_docTableView->setRowCount(count);
-    for (int row = 0; row < count; ++row)
-        m_docTableView->setItem(row, 0, new QTableWidgetItem(QString::number(row + 1)));
-}
-
-void DocView::updateaddBlackBoardBtnState()
-{
-    // The add control follows the list: shown to the teacher-side presenter with the list open.
-    if (m_switchDocKind != BlackBoard)
-        m_addBlackBoardView->hide();
 }
 
 // --- the tool bar for my role -------------------------------------------------------------------------
@@ -454,6 +418,7 @@ void DocView::selectPageScale(QPushButton *sender)
         x = m_stuAnnoSetView->x() + m_stuScaleBtn->x()
             + (m_scaleScrollerView->width() - m_stuScaleBtn->width()) / 2;
     setX(m_scaleScrollerView, x);
+    reloadList(m_scaleTableView);
     m_isContain = true;
 }
 
@@ -463,6 +428,7 @@ void DocView::selectDocScale(int tag)
     if (m_selectOperaRow < 0 || m_selectOperaRow >= scaleArray().size())
         return;
     selectScale(int32_t(m_selectOperaRow), scaleArray().at(m_selectOperaRow));
+    reloadList(m_scaleTableView);
     m_scaleScrollerView->hide();
 }
 

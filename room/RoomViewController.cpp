@@ -80,8 +80,8 @@ RoomViewController::RoomViewController(const QString &nibName, QWidget *parent)
     m_mainView = new QWidget(this);
     m_mainView->setObjectName("mainView");
     m_docView = new DocView(m_mainView);
-    wireDocView();
     m_noteView = new NoteView(m_mainView);
+    wireDocView();
     m_asView = new AsView(m_mainView);
     m_asView->hide();
     m_stuCollabrativeWebView = new StuCollabrativeWebView(m_mainView);

@@ -40,6 +40,7 @@ class CollaborativeWebView;
 class CollaborativeWebWindow;
 class CustomTitleView;
 class DeviceTestWindowController;
+class DocStrip;
 class DocView;
 class DocViewRoom;
 class GuideView;
@@ -795,4 +796,6 @@ private:
     // --- document area: the document view's questions to the room and its document list.
     void wireDocView();
     std::shared_ptr<DocViewRoom> m_docViewRoom;
+    // The strip widget behind the document view's strip.
+    std::shared_ptr<DocStrip> m_docStrip;
 };

@@ -1,6 +1,10 @@
 #include "documents/DocManageWindow.h"
+#include "documents/DocOpenGLView.h"
 #include "documents/DocView.h"
 #include "documents/DocViewRoom.h"
+#include "documents/NoteView.h"
+#include "documents/NoteViewStrip.h"
+#include "participants/EjectUserWindow.h"
 #include "room/ChildRoomViewController.h"
 #include "room/RoomViewController.h"
 #include "room/TabBarView.h"
@@ -34,12 +38,38 @@ void RoomViewController::wireDocView()
 {
     m_docViewRoom = std::make_shared<RoomDocViewRoom>(this);
     m_docView->setRoom(m_docViewRoom.get());
-    // The document management window, when open, lists the documents as they change.
-    connect(m_docView, &DocView::documentListChanged, this, [this] {
+    const auto manageWindow = [this]() -> DocManageWindow * {
         ChildRoomViewController *child = childRoom();
         TabBarView *bar = child ? child->tabbarView() : nullptr;
-        DocManageWindow *window = bar ? bar->docManageWindow() : nullptr;
+        return bar ? bar->docManageWindow() : nullptr;
+    };
+    // The document management window, when open, lists the documents as they change.
+    connect(m_docView, &DocView::documentListChanged, this, [this, manageWindow] {
+        DocManageWindow *window = manageWindow();
         if (window && m_docView)
             window->getDocumentListData(m_docView->documents());
     });
+    // An upload is over once its document opens: another may start without a warning.
+    connect(m_docView, &DocView::uploadedDocumentOpened, this, [manageWindow](const QString &name) {
+        DocManageWindow *window = manageWindow();
+        if (!window)
+            return;
+        if (name == window->localFileName())
+            window->setIsUpload(false);
+        if (name == window->uploadFileName())
+            window->setUploadFileName(QString());
+    });
+    // The document view's confirmation of clearing the page clears it.
+    connect(m_docView, &DocView::ejectUserWindowMade, this, [this](EjectUserWindow *window) {
+        connect(window, &EjectUserWindow::cleanAllAnnoRequested, this, [this] {
+            if (m_docView)
+                m_docView->cleanAllAnno();
+        });
+    });
+    // The published documents' tabs live in the strip widget, which asks the document view.
+    m_docStrip = std::make_shared<NoteViewStrip>(m_noteView);
+    m_docView->setStrip(m_docStrip.get());
+    m_noteView->setHost(m_docView);
+    // The shown page is drawn by the page view under the annotations.
+    m_docView->setPagePlayer(new DocOpenGLView(m_docView));
 }

@@ -2,14 +2,18 @@
 #include "app/AppDelegate.h"
 #include "app/CustomMainWindow.h"
 #include "app/DummyApp.h"
+#include "app/HttpRequest.h"
 #include "app/UpdateWindowController.h"
 #include "app/UrlEvents.h"
 #include "app/tests/LogTestSupport.h"
+#include "documents/DocView.h"
 #include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
 #include "platform/LinkHandOff.h"
 #include "platform/StandardFolders.h"
+#include "testsupport/TestHttpServer.h"
 
 #include <QCloseEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
@@ -394,4 +398,36 @@ TEST(SecondStartTest, WithNobodyRunningTheStartRunsAndLaterStartsReachIt)
     EXPECT_FALSE(later.get().startHere);
     ASSERT_EQ(received.size(), 1);
     EXPECT_EQ(received.at(0).at(0).toString(), "vantixt://later");
+}
+
+// The room's document area fetches page thumbnails through the HTTP helper from the picture
+// server.
+TEST_F(AppStartUpTest, TheDocumentAreaDownloadsThroughTheHttpHelper)
+{
+    delegate->setLaunchArguments({"orvandale", Code});
+    delegate->versionChecked({});
+    RoomViewController *room = delegate->roomViewController();
+    ASSERT_TRUE(room && room->docView());
+
+    TestHttpServer server;
+    const QByteArray jpeg = QByteArray("\xff\xd8\xff\xe0", 4) + QByteArray(60, '\0');
+    server.setResponse("/info/download/doc?imageKey=1_0_k",
+                       {200, jpeg, TestHttpServer::Delivery::Whole, {}});
+    HttpRequest::sharedInstanced()->setBaseUrlProvider(
+        [&server] { return server.url("").toString(); });
+    const QString file = DocView::thumbnailFile("1_0_k");
+    QFile::remove(file);
+
+    room->docView()->downloadThumbnailImage("/info/download/doc", "1_0_k");
+    const bool fetched = QTest::qWaitFor([&] { return QFileInfo::exists(file); }, 20000);
+    HttpRequest::sharedInstanced()->setBaseUrlProvider([] {
+        RoomViewController *shared = RoomViewController::shareRoomUI();
+        return shared ? shared->baseURL() : QString();
+    });
+    ASSERT_TRUE(fetched);
+    EXPECT_EQ(server.requestCount(), 1);
+    QFile stored(file);
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll(), jpeg);
+    stored.remove();
 }

@@ -480,6 +480,9 @@ TEST_F(DocViewClassTest, AnUploadPlaceholderGivesWayToItsDocumentInPlace)
 TEST_F(DocViewClassTest, BadRecordsAndEventsChangeNothingAndCrashNothing)
 {
     DocView &view = student().view;
+    // The class's whiteboard is what the view shows before.
+    const NoteInfoPtr shown = view.document();
+    const float scale = view.getImageScale();
     // A document without pages, one with empty pages, a name that is not UTF-8 and stray escapes.
     Record empty(9101, "empty.pdf", 7, 0);
     Record flat(9102, "flat%zz%.pdf", 7, 1, 0, -4);
@@ -516,8 +519,8 @@ TEST_F(DocViewClassTest, BadRecordsAndEventsChangeNothingAndCrashNothing)
 
     EXPECT_EQ(view.documents().size(), 5); // the two upload placeholders joined
     EXPECT_EQ(view.strip()->notes().size(), 3);
-    EXPECT_FALSE(view.document());
-    EXPECT_FLOAT_EQ(view.getImageScale(), 1.0f);
+    EXPECT_EQ(view.document(), shown);
+    EXPECT_FLOAT_EQ(view.getImageScale(), scale);
 }
 
 TEST_F(DocViewClassTest, ExtraInfoGivesTheDocumentItsThumbnailFlag)

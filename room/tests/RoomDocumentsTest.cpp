@@ -1,9 +1,18 @@
 #include "bridge/RoomManager.h"
 #include "documents/DocManageWindow.h"
+#include "documents/DocOpenGLView.h"
 #include "documents/DocView.h"
+#include "documents/NoteView.h"
+#include "documents/NoteViewStrip.h"
+#include "participants/EjectUserWindow.h"
 #include "room/TabBarView.h"
 #include "room/tests/RoomTestWorld.h"
 #include "whiteboard/DocDrawingView.h"
+
+#include <QDir>
+#include <QFile>
+#include <QScrollArea>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -27,6 +36,8 @@ TEST_F(RoomDocumentsTest, TheTeachersDrawingOnTheClassWhiteboardReachesTheStuden
     ASSERT_TRUE(facade->DocGotoPage(board, 0, true));
     ASSERT_TRUE(
         waitFor([view, board] { return view->document() && view->document()->docid() == board; }));
+    // The class's whiteboard is shown from the start: the move and the presenter still arrive.
+    settle();
     room->setIsPresentor(true);
     view->setMyUserInfo(1);
     EXPECT_FALSE(view->setView()->isHidden());
@@ -55,4 +66,89 @@ TEST_F(RoomDocumentsTest, TheTeachersDrawingOnTheClassWhiteboardReachesTheStuden
     view->OnDocUploadStatus("/home/me/习题.pdf", 1, 10);
     ASSERT_EQ(window->docListArray().size(), 2);
     EXPECT_EQ(window->docListArray().first()->name(), QStringLiteral("习题.pdf"));
+}
+
+// The room puts the strip widget behind the document view, which answers the strip's questions,
+// and the page view behind its page player.
+TEST_F(RoomDocumentsTest, TheDocumentViewWorksWithTheStripWidgetAndThePageView)
+{
+    enter(1, "王老师", "teacher");
+    DocView *view = room->docView();
+    auto *strip = dynamic_cast<NoteViewStrip *>(view->strip());
+    ASSERT_TRUE(strip);
+    EXPECT_EQ(strip->view(), room->noteView());
+    EXPECT_EQ(room->noteView()->host(), view);
+
+    auto *page = dynamic_cast<DocOpenGLView *>(view->pagePlayer());
+    ASSERT_TRUE(page);
+    // Before anyone moves the class, the class's whiteboard is shown and its page drawn, where
+    // the drawing view lies over it.
+    ASSERT_TRUE(waitFor([view] { return view->document() != nullptr; }));
+    ASSERT_FALSE(view->blackboardArray().isEmpty());
+    EXPECT_EQ(view->document(), view->blackboardArray().first());
+    EXPECT_FALSE(view->blackboard()->isHidden());
+    EXPECT_FALSE(page->isHidden());
+    EXPECT_EQ(page->geometry(), view->drawingView()->geometry());
+    EXPECT_FALSE(page->geometry().isEmpty());
+}
+
+// Confirming the document view's question to clear the page clears it.
+TEST_F(RoomDocumentsTest, ConfirmingClearAllClearsTheShownPage)
+{
+    RoomPeer &student = openPeer(7, "小明", "student");
+    enter(1, "王老师", "teacher");
+    DocView *view = room->docView();
+    ASSERT_TRUE(waitFor([view] { return !view->blackboardArray().isEmpty(); }));
+    const uint32_t board = view->blackboardArray().first()->docid();
+    RoomManager *facade = RoomManager::shareRoomManager();
+    ASSERT_TRUE(facade->RoomSetPresentor(1));
+    ASSERT_TRUE(facade->DocGotoPage(board, 0, true));
+    ASSERT_TRUE(
+        waitFor([view, board] { return view->document() && view->document()->docid() == board; }));
+    RtAnnoRectF rect;
+    ASSERT_TRUE(facade->DocAddAnnotation(board, 0, &rect));
+    ASSERT_TRUE(waitFor([&] {
+        RtDocument *doc = student.client->GetDocById(board);
+        return doc && !doc->m_pages.empty() && !doc->m_pages[0]->m_annos.empty();
+    }));
+
+    EjectUserWindow *confirm = view->ejectUserWindow();
+    confirm->getTipTypeAbouTips(3);
+    confirm->showWindow();
+    confirm->clickEjectUserButton();
+
+    EXPECT_TRUE(view->document()->defaultPage()->annosArray().empty());
+    EXPECT_TRUE(waitFor([&] {
+        RtDocument *doc = student.client->GetDocById(board);
+        return doc && !doc->m_pages.empty() && doc->m_pages[0]->m_annos.empty();
+    }));
+}
+
+// An upload started in the document management window ends when its document opens: the next one
+// starts without the warning.
+TEST_F(RoomDocumentsTest, AnUploadEndsInTheManagementWindowWhenItsDocumentOpens)
+{
+    enter(1, "王老师", "teacher");
+    QTemporaryDir dir;
+    const QString file = dir.filePath("picture.png");
+    const QString picture = QDir::cleanPath(
+        QStringLiteral(ORV_TEST_DATA_DIR "/../../../documents/tests/data/picture.png"));
+    ASSERT_TRUE(QFile::copy(picture, file));
+    child->tabbarView()->showDocManageWindow();
+    DocManageWindow *window = child->tabbarView()->docManageWindow();
+    ASSERT_TRUE(window);
+    window->setFileChooser([file](QWidget *,
+                                  const QString &,
+                                  const QStringList &,
+                                  std::function<void(const QStringList &)> done) { done({file}); });
+    window->uploadFile();
+    ASSERT_TRUE(window->isUpload());
+    window->setUploadFileName(QStringLiteral("picture.png"));
+
+    DocView *view = room->docView();
+    ASSERT_TRUE(
+        waitFor([view] { return !view->documents().isEmpty() && view->documents().first()->doc(); },
+                30000));
+    EXPECT_FALSE(window->isUpload());
+    EXPECT_TRUE(window->uploadFileName().isEmpty());
 }
