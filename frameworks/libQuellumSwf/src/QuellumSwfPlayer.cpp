@@ -27,9 +27,8 @@ struct Placed
     bool clipLayer = false;
 };
 
-// Draws a bitmap-filled rectangle that its bitmap exactly covers as a plain picture: in device
-// pixels, unscaled when the sizes agree.
-bool drawCoveringBitmap(QPainter &painter, const SwfShape::Filled &filled, const QImage &image)
+// A clipped bitmap fill of a rectangle whose bitmap, unrotated, covers the rectangle exactly.
+bool bitmapCoversRectangle(const SwfShape::Filled &filled, const QImage &image)
 {
     if (!filled.rect || !filled.fill.clipped)
         return false;
@@ -38,17 +37,28 @@ bool drawCoveringBitmap(QPainter &painter, const SwfShape::Filled &filled, const
         return false;
     const QRectF covered = fill.mapRect(QRectF(QPointF(0, 0), QSizeF(image.size())));
     const QRectF &rect = *filled.rect;
-    if (std::abs(covered.left() - rect.left()) > 1 || std::abs(covered.top() - rect.top()) > 1
-        || std::abs(covered.right() - rect.right()) > 1
-        || std::abs(covered.bottom() - rect.bottom()) > 1)
+    return std::abs(covered.left() - rect.left()) <= 1 && std::abs(covered.top() - rect.top()) <= 1
+           && std::abs(covered.right() - rect.right()) <= 1
+           && std::abs(covered.bottom() - rect.bottom()) <= 1;
+}
+
+// Draws a bitmap-filled rectangle that its bitmap exactly covers as a plain picture: in device
+// pixels, unscaled when the sizes agree.
+bool drawCoveringBitmap(QPainter &painter, const SwfShape::Filled &filled, const QImage &image)
+{
+    if (!bitmapCoversRectangle(filled, image))
         return false;
+    const QRectF &rect = *filled.rect;
     const QTransform world = painter.worldTransform();
     if (world.type() > QTransform::TxScale)
         return false;
     const QRectF device = world.mapRect(rect);
     painter.save();
     painter.resetTransform();
-    if (std::abs(device.width() - image.width()) < 0.5
+    // Whole pixels: nothing to smooth.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const bool onScreen = std::abs(device.left()) < 1e6 && std::abs(device.top()) < 1e6;
+    if (onScreen && std::abs(device.width() - image.width()) < 0.5
         && std::abs(device.height() - image.height()) < 0.5)
         painter.drawImage(QPoint(qRound(device.left()), qRound(device.top())), image);
     else
@@ -106,8 +116,8 @@ bool coversStageOpaquely(const SwfMovie &movie, const std::map<uint16_t, Placed>
         return false;
     const SwfShape::Filled &filled = shape->second.fills.front();
     const auto bitmap = movie.bitmaps.find(filled.fill.bitmapId);
-    if (filled.fill.kind != quellum::SwfFill::Kind::Bitmap || !filled.rect
-        || bitmap == movie.bitmaps.end() || bitmap->second.hasAlphaChannel()
+    if (filled.fill.kind != quellum::SwfFill::Kind::Bitmap || bitmap == movie.bitmaps.end()
+        || bitmap->second.hasAlphaChannel() || !bitmapCoversRectangle(filled, bitmap->second)
         || bottom.matrix.type() > QTransform::TxScale)
         return false;
     return bottom.matrix.mapRect(*filled.rect).contains(movie.stage);
@@ -373,20 +383,17 @@ void QuellumSwfPlayer::paint(QPainter &painter, const QRectF &target) const
 
     painter.save();
     // The background colour shows around the page only.
-    painter.fillRect(
+    const QRectF around[] = {
         QRectF(target.left(), target.top(), target.width(), pageRect.top() - target.top()),
-        m_bkColor);
-    painter.fillRect(
         QRectF(
             target.left(), pageRect.bottom(), target.width(), target.bottom() - pageRect.bottom()),
-        m_bkColor);
-    painter.fillRect(
         QRectF(target.left(), pageRect.top(), pageRect.left() - target.left(), pageRect.height()),
-        m_bkColor);
-    painter.fillRect(
         QRectF(
             pageRect.right(), pageRect.top(), target.right() - pageRect.right(), pageRect.height()),
-        m_bkColor);
+    };
+    for (const QRectF &strip : around)
+        if (strip.width() > 0.01 && strip.height() > 0.01)
+            painter.fillRect(strip, m_bkColor);
     if (!coversStageOpaquely(movie, m_page->displayList))
         painter.fillRect(pageRect, movie.background);
     painter.setClipRect(pageRect, Qt::IntersectClip);
