@@ -12,6 +12,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include <algorithm>
 #include <ctime>
 
 #include <benchmark/benchmark.h>
@@ -75,37 +76,36 @@ void SwfRedraw(benchmark::State &state)
     buffer.open(QIODevice::ReadOnly);
     const QImage decoded = QImageReader(&buffer, "jpeg").read();
 
-    // Processor time of this thread, so other work on the machine does not count; the two
-    // drawings take turns, so neither finds the caches warmer.
+    // Processor time of this thread, so other work on the machine counts less. Each round draws
+    // a block of redraws of each kind, taking turns; the fastest block of each kind is its cost,
+    // as the machine is shared and a slow block says more about the others than about the drawing.
     const auto now = [] {
         timespec t{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
         return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
     };
     QImage target(Width, Height, QImage::Format_ARGB32_Premultiplied);
-    double playerMs = 0, referenceMs = 0;
+    double playerMs = 1e9, referenceMs = 1e9;
     for (auto _ : state) {
+        double start = now();
         for (int i = 0; i < Redraws; ++i) {
-            double start = now();
-            {
-                QPainter painter(&target);
-                player.paint(painter);
-            }
-            playerMs += now() - start;
-            start = now();
-            {
-                QPainter painter(&target);
-                painter.drawImage(QPoint(0, 0), decoded);
-            }
-            referenceMs += now() - start;
+            QPainter painter(&target);
+            player.paint(painter);
         }
+        playerMs = std::min(playerMs, now() - start);
+        start = now();
+        for (int i = 0; i < Redraws; ++i) {
+            QPainter painter(&target);
+            painter.drawImage(QPoint(0, 0), decoded);
+        }
+        referenceMs = std::min(referenceMs, now() - start);
     }
     state.counters["ratio"] = playerMs / referenceMs;
 }
 
 } // namespace
 
-BENCHMARK(SwfRedraw)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(SwfRedraw)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 int main(int argc, char **argv)
 {
