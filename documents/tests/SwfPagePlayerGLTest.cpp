@@ -1,0 +1,52 @@
+#include "documents/DocOpenGLView.h"
+#include "frameworks/libPramoxOSX/include/DocRecords.h"
+#include "frameworks/libPramoxOSX/src/SwfPage.h"
+#include "frameworks/libQuellumSwf/include/QuellumSwfPlayer.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+// The real page player drawing into the page view's OpenGL context.
+TEST(SwfPagePlayerGLTest, ThePlayerDrawsTheServicesPageIntoTheViewsContext)
+{
+    QImage picture(160, 90, QImage::Format_RGB32);
+    picture.fill(QColor(30, 200, 40));
+    {
+        QPainter painter(&picture);
+        painter.fillRect(0, 0, 80, 90, QColor(220, 30, 30));
+    }
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "JPEG", 95);
+    RtPage page;
+    page.m_pageId = 1;
+    page.m_swf = pramox::swfPage(
+        std::string_view(jpeg.constData(), size_t(jpeg.size())), 160, 90, 160, 90);
+
+    SwfPlayerManager manager{std::unique_ptr<SwfPlayerBase>(new QuellumSwfPlayer)};
+    QWidget window;
+    window.resize(160, 120);
+    auto *view = new DocOpenGLView(&window, &manager);
+    view->setGeometry(0, 0, 160, 120);
+    view->openSwfFile(&page, 0);
+    view->changeDocScale(QRectF(0, 0, 160, 120));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(view->surface()) << "no OpenGL under this display";
+
+    const QImage image = view->surface()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(image.size(), QSize(160, 120));
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) < 24 && std::abs(a.green() - b.green()) < 24
+               && std::abs(a.blue() - b.blue()) < 24;
+    };
+    // The page fills the width, 90 high in the middle; the background colour above and below.
+    EXPECT_TRUE(near(image.pixel(40, 60), QColor(220, 30, 30)));
+    EXPECT_TRUE(near(image.pixel(120, 60), QColor(30, 200, 40)));
+    EXPECT_EQ(QColor(image.pixel(80, 8)), QColor(37, 42, 51));
+    EXPECT_EQ(QColor(image.pixel(0, 60)), QColor(57, 59, 64)); // the view's border
+}
