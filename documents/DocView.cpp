@@ -137,6 +137,7 @@ DocView::DocView(QWidget *parent)
         fill(table->verticalScrollBar(), QColor(50, 55, 64, 128));
     }
     fill(m_coverView, setViewColoer(36, 41, 50));
+    connectToolBar();
 }
 
 DocView::~DocView()
@@ -205,20 +206,8 @@ void DocView::buildOutlets()
     m_stuLockButton = button(m_stuAnnoSetView, "stuLockButton", QRect(266, 4, 24, 32));
     m_stuAnnoSetView->hide();
 
-    // The tool drop-downs.
-    m_drawPenView = panel(this, "drawPenView", QRect(0, 0, 240, 150));
-    m_penStyleView = panel(m_drawPenView, "penStyleView", QRect(0, 100, 240, 50));
-    m_colorView = panel(m_drawPenView, "colorView", QRect(0, 50, 240, 50));
-    m_lineSizeView = panel(m_drawPenView, "lineSizeView", QRect(0, 0, 240, 50));
-    m_textSizeView = panel(this, "textSizeView", QRect(0, 0, 200, 40));
-    for (int i = 0; i < 2; ++i)
-        label(m_colorView, i == 0 ? "colorBackground" : "colorSelected", QRect(i * 28, 10, 24, 24));
-    for (int i = 0; i < fontArray().size(); ++i) {
-        QPushButton *size = button(m_textSizeView, "textSize", QRect(i * 48, 4, 44, 32));
-        size->setText(fontArray().at(i));
-    }
-    m_drawPenView->hide();
-    m_textSizeView->hide();
+    // The tool drop-downs and the tool buttons' tags and images.
+    buildToolBar();
 
     m_syncTipView = panel(this, "syncTipView", QRect(0, 0, 300, 36));
     m_syncTipLabel = label(m_syncTipView, "syncTipLabel", QRect(10, 8, 280, 20));
@@ -295,6 +284,7 @@ void DocView::initAnnoStatus()
 
 bool DocView::eventFilter(QObject *watched, QEvent *event)
 {
+    trackPointer(watched, event);
     if (event->type() == QEvent::Resize && watched->isWidgetType()
         && static_cast<QWidget *>(watched)->isWindow())
         resizeMainWindow();
@@ -540,31 +530,4 @@ NoteInfoPtr DocView::getNoteInfo(uint32_t docId) const
             return board;
     }
     return nullptr;
-}
-
-void DocView::resetCursorStatus(int32_t status)
-{
-    if (status == 0) {
-        unsetCursor();
-        return;
-    }
-    // The tool is switched off: the drawing view takes no input until a tool is chosen again.
-    if (m_drawingView)
-        m_drawingView->changeAnnotionStatus(-1);
-    m_toolbarKind = m_toolbarKind.startsWith(QStringLiteral("un")) || m_toolbarKind.isEmpty()
-                        ? m_toolbarKind
-                        : QStringLiteral("un") + m_toolbarKind;
-}
-
-void DocView::resetSetView()
-{
-    for (QPushButton *b : {m_pointBtn.data(),
-                           m_penBtn.data(),
-                           m_textBtn.data(),
-                           m_addImageBtn.data(),
-                           m_eraseBtn.data(),
-                           m_cleanAllBtn.data()})
-        b->setDown(false);
-    m_drawPenView->hide();
-    m_textSizeView->hide();
 }
