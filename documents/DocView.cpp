@@ -8,6 +8,7 @@
 #include "ui/DataConver.h"
 #include "ui/Geometry.h"
 #include "ui/VxButton.h"
+#include "whiteboard/AnnoToolTables.h"
 #include "whiteboard/DocDrawingView.h"
 
 #include <QApplication>
@@ -137,6 +138,7 @@ DocView::DocView(QWidget *parent)
         fill(table->verticalScrollBar(), QColor(50, 55, 64, 128));
     }
     fill(m_coverView, setViewColoer(36, 41, 50));
+    connectToolBar();
 }
 
 DocView::~DocView()
@@ -208,20 +210,8 @@ void DocView::buildOutlets()
     m_stuLockButton = button(m_stuAnnoSetView, "stuLockButton", QRect(266, 4, 24, 32));
     m_stuAnnoSetView->hide();
 
-    // The tool drop-downs.
-    m_drawPenView = panel(this, "drawPenView", QRect(0, 0, 240, 150));
-    m_penStyleView = panel(m_drawPenView, "penStyleView", QRect(0, 100, 240, 50));
-    m_colorView = panel(m_drawPenView, "colorView", QRect(0, 50, 240, 50));
-    m_lineSizeView = panel(m_drawPenView, "lineSizeView", QRect(0, 0, 240, 50));
-    m_textSizeView = panel(this, "textSizeView", QRect(0, 0, 200, 40));
-    for (int i = 0; i < 2; ++i)
-        label(m_colorView, i == 0 ? "colorBackground" : "colorSelected", QRect(i * 28, 10, 24, 24));
-    for (int i = 0; i < fontArray().size(); ++i) {
-        QPushButton *size = button(m_textSizeView, "textSize", QRect(i * 48, 4, 44, 32));
-        size->setText(fontArray().at(i));
-    }
-    m_drawPenView->hide();
-    m_textSizeView->hide();
+    // The tool drop-downs and the tool buttons' tags and images.
+    buildToolBar();
 
     m_syncTipView = panel(this, "syncTipView", QRect(0, 0, 300, 36));
     m_syncTipLabel = label(m_syncTipView, "syncTipLabel", QRect(10, 8, 280, 20));
@@ -289,6 +279,7 @@ void DocView::initAnnoStatus()
 
 bool DocView::eventFilter(QObject *watched, QEvent *event)
 {
+    trackPointer(watched, event);
     if (event->type() == QEvent::Resize && watched->isWidgetType()
         && static_cast<QWidget *>(watched)->isWindow())
         resizeMainWindow();
@@ -363,45 +354,32 @@ const QStringList &DocView::scaleArray()
 
 const QStringList &DocView::colorArray()
 {
-    static const QStringList table{
-        "3684604", "159487", "196607", "65280", "14980152", "15932147", "16777215", "0"};
-    return table;
+    return AnnoToolTables::colorArray();
 }
 
 const QStringList &DocView::penTypeArray()
 {
-    static const QStringList table{"笔1", "笔2", "笔3", "笔4", "笔5", "笔6", "笔7"};
-    return table;
+    return AnnoToolTables::penTypeArray();
 }
 
 const QStringList &DocView::lineSelectArray()
 {
-    static const QStringList table{"粗细1-选中", "粗细2-选中", "粗细3-选中", "粗细4-选中"};
-    return table;
+    return AnnoToolTables::lineSelectArray();
 }
 
 const QStringList &DocView::fontArray()
 {
-    static const QStringList table{"10", "14", "20", "36"};
-    return table;
+    return AnnoToolTables::fontArray();
 }
 
 const QStringList &DocView::lineWithArray()
 {
-    static const QStringList table{"1", "3", "5", "8"};
-    return table;
+    return AnnoToolTables::lineWithArray();
 }
 
 const QStringList &DocView::penSelectArray()
 {
-    static const QStringList table{"自由笔-选中",
-                                   "直线-选中",
-                                   "虚线-选中",
-                                   "荧光笔-选中",
-                                   "箭头-选中",
-                                   "矩形-选中",
-                                   "圆-选中"};
-    return table;
+    return AnnoToolTables::penSelectArray();
 }
 
 // --- geometry -----------------------------------------------------------------------------------------
@@ -547,31 +525,4 @@ NoteInfoPtr DocView::getNoteInfo(uint32_t docId) const
             return board;
     }
     return nullptr;
-}
-
-void DocView::resetCursorStatus(int32_t status)
-{
-    if (status == 0) {
-        unsetCursor();
-        return;
-    }
-    // The tool is switched off: the drawing view takes no input until a tool is chosen again.
-    if (m_drawingView)
-        m_drawingView->changeAnnotionStatus(-1);
-    m_toolbarKind = m_toolbarKind.startsWith(QStringLiteral("un")) || m_toolbarKind.isEmpty()
-                        ? m_toolbarKind
-                        : QStringLiteral("un") + m_toolbarKind;
-}
-
-void DocView::resetSetView()
-{
-    for (QPushButton *b : {m_pointBtn.data(),
-                           m_penBtn.data(),
-                           m_textBtn.data(),
-                           m_addImageBtn.data(),
-                           m_eraseBtn.data(),
-                           m_cleanAllBtn.data()})
-        b->setDown(false);
-    m_drawPenView->hide();
-    m_textSizeView->hide();
 }

@@ -90,7 +90,7 @@ public:
 
     // The screen-cut window; none until a screen cut is opened.
     QWidget *captureWindow() const { return nullptr; }
-    // 0 resets the drawing cursor to the plain pointer; YES (1) switches the tool off.
+    // Switches every tool off (the argument is not read).
     void resetCursorStatus(int32_t status);
 
     // --- state ------------------------------------------------------------------------------------
@@ -387,7 +387,8 @@ public:
     int64_t selectOperaRow() const { return m_selectOperaRow; }
     // The confirmation dialog, made on first use.
     EjectUserWindow *ejectUserWindow();
-    // Clears the shown page's annotations and its thumbnail's, the tool kept.
+    // Clears the shown page's annotations and its thumbnail's for the whole class (after the
+    // confirmation), the tool kept.
     void cleanAllAnno();
     DocPagePlayer *pagePlayer() const { return m_player; }
     // What the strip of opened documents asks.
@@ -396,8 +397,6 @@ public:
     NoteInfoPtr currentBlackboard() const override;
 
 Q_SIGNALS:
-    // The confirmation dialog was made; the room connects what its confirmations ask of others.
-    void ejectUserWindowMade(EjectUserWindow *window);
     // A picture operation was chosen while a page is shown: 0 a local picture, 1 by QR code, 2 a
     // screen cut with the room window in place, 3 one with the room window minimised.
     void pictureOperationRequested(int row);
@@ -409,4 +408,117 @@ private:
     bool m_isInAddView = false;
     QPointer<EjectUserWindow> m_ejectUserWindow;
     QPointer<QWidget> m_pagePlayerView;
+
+    // --- tool bar: tool choice, pointer tracking, drop-downs and auto-hide -----------------------
+public:
+    // The bar's actions; a sender is the clicked control (its "tag" property is its tag).
+    void clickAnnoPoiter(QPushButton *sender);
+    void clickAnnoPenBtn(QPushButton *sender);
+    void selectPenType(QPushButton *sender);
+    void clickAnnoPen(QPushButton *sender, bool isCancle);
+    void clickAnnoLine(QPushButton *sender, bool isCancle);
+    void clickAnnoLightPen(QPushButton *sender, bool isCancle);
+    void clickAnnoRectangle(QPushButton *sender, bool isCancle);
+    void clickAnnoText(QPushButton *sender);
+    void selectAnnoLineWidth(QPushButton *sender);
+    void selectAnnoPenColor(QPushButton *sender);
+    void selectTextSizeFont(QPushButton *sender);
+    // Marks the colour button of tag colorTag and the width button of tag widthTag as chosen.
+    void setColorLineWith(int64_t colorTag, int64_t widthTag);
+    void setAnnoColorAndLineWidth();
+    void setAnnoTextColorAndFont();
+    // Tag 7 toggles the area eraser; any other tag asks before clearing the page.
+    void clickCleanAnno(QPushButton *sender);
+    void showOrHiddenSetView();
+    void updateSetView() {}
+    // The tag of a bar control (-1 without one).
+    static int tagOf(const QObject *control);
+    // The image name a bar control shows.
+    static QString imageOf(const QObject *control);
+    // The part of name before its first "-", followed by "-选中".
+    static QString highButtonImageImage(const QString &name);
+
+    int64_t penType() const { return m_penType; }
+    int64_t penColorIndex() const { return m_penColorIndex; }
+    int64_t lightPenColorIndex() const { return m_lightPenColorIndex; }
+    int64_t textColorIndex() const { return m_textColorIndex; }
+    int64_t lineWidthIndex() const { return m_lineWidthIndex; }
+    int64_t lightLineWidthIndex() const { return m_lightLineWidthIndex; }
+    int64_t selectFontIndex() const { return m_selectFontIndex; }
+    uint32_t colorData() const { return m_colorData; }
+    bool isSelectPenBtn() const { return m_isSelectPenBtn; }
+    // The current image of each bar button; starts as titleBtnArray().
+    const QStringList &titleBtnImages() const { return m_titleBtnImages; }
+    const QVariantMap &selectStatusDic() const { return m_selectStatusDic; }
+    QWidget *drawPenView() const { return m_drawPenView; }
+    QWidget *penStyleView() const { return m_penStyleView; }
+    QWidget *colorView() const { return m_colorView; }
+    QWidget *lineSizeView() const { return m_lineSizeView; }
+    QWidget *textSizeView() const { return m_textSizeView; }
+    QPushButton *lockBtn() const { return m_lockBtn; }
+    QPushButton *nolockButton() const { return m_nolockButton; }
+    QPushButton *stuLockButton() const { return m_stuLockButton; }
+    QPushButton *penButton() const { return m_penButton; }
+    QPushButton *textButton() const { return m_textButton; }
+    QPushButton *addImageButton() const { return m_addImageButton; }
+    QLabel *stuScaleImage() const { return m_stuScaleImage; }
+
+    // Pointer tracking over the view and its children; location in this view's coordinates.
+    void mouseMoved(QPoint location);
+    void isShowBtnHighStatus(QPoint location);
+    void isHidenSuspensionView();
+    void refleshMousePoint();
+    void hiddeSetView();
+    void showSetView();
+    void hiddenSetView();
+    void animationDidStop();
+    bool ishiddenSetView() const { return m_ishiddenSetView; }
+    bool isAnno() const { return m_isAnno; }
+    bool isContain() const { return m_isContain; }
+    bool isInToolBoxView() const { return m_isInToolBoxView; }
+    bool isInSetView() const override { return m_isInSetView; }
+    // The shown bar's rectangle (this view's coordinates) at the last pointer move.
+    QRect setRect() const { return m_setRect; }
+    bool lockTimerRunning() const { return m_lockTimer.isActive(); }
+    int64_t lockCount() const { return m_lockCount; }
+    bool suspensionTimerRunning() const { return m_timer.isActive(); }
+    // Slide animations: how long they run.
+    static constexpr int SlideMs = 200;
+
+    // The drawing views' changes go to the class through this view's facade.
+    bool docModifyAnnotation(uint32_t docId, uint32_t pageId, RtAnnoBase *anno) override;
+    bool docRemoveAnnotation(uint32_t docId, uint32_t pageId, RtAnnoBase *anno) override;
+    bool docRemoveAllAnnotation(uint32_t docId, uint32_t pageId) override;
+
+private:
+    void buildToolBar();
+    void connectToolBar();
+    void trackPointer(QObject *watched, QEvent *event);
+    void setLockTimer();
+    void setSuspensionTimer();
+    void closeFirstDropDown();
+    void resetCursorOverBar();
+    bool mayOpenDropDown(bool penRegion) const;
+    void placeDrawPenView(bool forText, int left);
+    void showImage(QPushButton *button, const QString &name);
+    QRect regionOf(const QWidget *control) const;
+    void slideBars(int fromY, int toY);
+    QPushButton *childButton(QWidget *container, int position) const;
+    QList<QPushButton *> buttonsOf(QWidget *container) const;
+
+    uint32_t m_colorData = 0;
+    bool m_isSelectPenBtn = false;
+    QStringList m_titleBtnImages;
+    QStringList m_penSelectArray;
+    bool m_ishiddenSetView = false;
+    bool m_isAnno = false;
+    bool m_isInToolBoxView = false;
+    bool m_isInSetView = false;
+    QRect m_setRect;
+    QTimer m_lockTimer;
+    int64_t m_lockCount = 0;
+    QTimer m_timer;
+    QPointer<QObject> m_slide;
+    QPointF m_lastMoveGlobal;
+    quint64 m_lastMoveStamp = 0;
 };

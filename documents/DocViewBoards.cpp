@@ -65,21 +65,13 @@ EjectUserWindow *DocView::ejectUserWindow()
     if (!m_ejectUserWindow) {
         m_ejectUserWindow = new EjectUserWindow(QStringLiteral("EjectUserWindow"), this, facade());
         m_ejectUserWindow->setWindowFlag(Qt::WindowStaysOnTopHint);
-        emit ejectUserWindowMade(m_ejectUserWindow);
+        // Its clear-all confirmation clears the shown page for the class.
+        connect(m_ejectUserWindow,
+                &EjectUserWindow::cleanAllAnnoRequested,
+                this,
+                &DocView::cleanAllAnno);
     }
     return m_ejectUserWindow;
-}
-
-void DocView::cleanAllAnno()
-{
-    DocDrawingView *thumb = m_document ? getCustomDrawingViewdocId(m_document->docid()) : nullptr;
-    for (DocDrawingView *view : {m_drawingView.data(), thumb}) {
-        if (!view)
-            continue;
-        view->changeAnnotionStatus(view->getCurrentTag());
-        view->cleanOrEraserAnno(8);
-        view->update();
-    }
 }
 
 // --- the add-page control -----------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "roomstate/RoomState.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -16,4 +18,10 @@ public:
     virtual bool isPresentor() const { return false; }
     virtual bool hasRostrumView(int64_t /*userId*/) const { return false; }
     virtual void setDownloadKey(const QString & /*key*/) {}
+    // Whether a user sits on a teacher seat, as the room's seat list tells.
+    virtual bool userWhoOnRostrum(const UserInfo *user) const
+    {
+        const RoomState *room = RoomState::shareRoomState();
+        return room && room->userWhoOnRostrum(user);
+    }
 };

@@ -59,13 +59,6 @@ void RoomViewController::wireDocView()
         if (name == window->uploadFileName())
             window->setUploadFileName(QString());
     });
-    // The document view's confirmation of clearing the page clears it.
-    connect(m_docView, &DocView::ejectUserWindowMade, this, [this](EjectUserWindow *window) {
-        connect(window, &EjectUserWindow::cleanAllAnnoRequested, this, [this] {
-            if (m_docView)
-                m_docView->cleanAllAnno();
-        });
-    });
     // The published documents' tabs live in the strip widget, which asks the document view.
     m_docStrip = std::make_shared<NoteViewStrip>(m_noteView);
     m_docView->setStrip(m_docStrip.get());

@@ -1,43 +1,31 @@
 #include "sharing/AsAnnoToolbar.h"
 
 #include "sharing/AsAnnoTarget.h"
+#include "whiteboard/AnnoToolTables.h"
 
 const QStringList &AsAnnoToolbar::colorArray()
 {
-    static const QStringList table{
-        "3684604", "159487", "196607", "65280", "14980152", "15932147", "16777215", "0"};
-    return table;
+    return AnnoToolTables::colorArray();
 }
 const QStringList &AsAnnoToolbar::lineWithArray()
 {
-    static const QStringList table{"1", "3", "5", "8"};
-    return table;
+    return AnnoToolTables::lineWithArray();
 }
 const QStringList &AsAnnoToolbar::fontArray()
 {
-    static const QStringList table{"10", "14", "20", "36"};
-    return table;
+    return AnnoToolTables::fontArray();
 }
 const QStringList &AsAnnoToolbar::penTypeArray()
 {
-    static const QStringList table{"笔1", "笔2", "笔3", "笔4", "笔5", "笔6", "笔7"};
-    return table;
+    return AnnoToolTables::penTypeArray();
 }
 const QStringList &AsAnnoToolbar::penSelectArray()
 {
-    static const QStringList table{"自由笔-选中",
-                                   "直线-选中",
-                                   "虚线-选中",
-                                   "荧光笔-选中",
-                                   "箭头-选中",
-                                   "矩形-选中",
-                                   "圆-选中"};
-    return table;
+    return AnnoToolTables::penSelectArray();
 }
 const QStringList &AsAnnoToolbar::lineSelectArray()
 {
-    static const QStringList table{"粗细1-选中", "粗细2-选中", "粗细3-选中", "粗细4-选中"};
-    return table;
+    return AnnoToolTables::lineSelectArray();
 }
 const QStringList &AsAnnoToolbar::loadedTitleNames()
 {
