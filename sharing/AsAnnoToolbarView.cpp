@@ -1,9 +1,12 @@
 #include "sharing/AsAnnoToolbarView.h"
 
 #include "platform/ImageCatalogue.h"
+#include "platform/Localized.h"
 #include "ui/DataConver.h"
 #include "ui/PictureButton.h"
 
+#include <QFontMetrics>
+#include <QPainter>
 #include <QPalette>
 
 namespace {
@@ -16,6 +19,42 @@ void setTitleColor(PictureButton *button, const QColor &color)
     palette.setColor(QPalette::ButtonText, color);
     button->setPalette(palette);
 }
+
+// A picture button whose title stands beside its picture: the picture in a square at the left,
+// the title to its right, so that neither covers the other.
+class TitledPictureButton : public PictureButton
+{
+public:
+    static constexpr int Padding = 6;
+
+    using PictureButton::PictureButton;
+
+    // Wide enough for the picture's square and the whole title.
+    int fittingWidth(int height) const
+    {
+        return height + QFontMetrics(font()).horizontalAdvance(text()) + Padding;
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QRectF square(0, 0, height(), height());
+        if (!image().isNull()) {
+            QSizeF size = image().deviceIndependentSize();
+            size.scale(square.size() * 0.67, Qt::KeepAspectRatio);
+            QRectF target(QPointF(), size);
+            target.moveCenter(square.center());
+            painter.drawPixmap(target, image(), QRectF(image().rect()));
+        }
+        painter.setFont(font());
+        painter.setPen(palette().color(QPalette::Active, QPalette::ButtonText));
+        painter.drawText(QRectF(square.right(), 0, width() - square.right(), height()),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         text());
+    }
+};
 
 PictureButton *makeButton(QWidget *parent, int tag, const QRect &frame)
 {
@@ -39,9 +78,20 @@ AsAnnoToolbarView::AsAnnoToolbarView(AsAnnoToolbar *toolbar, QWidget *parent)
                                                                AsAnnoToolbar::ChatTag,
                                                                -1,
                                                                -1};
+    int x = 0;
     for (int slot = 0; slot < AsAnnoToolbar::SlotCount; ++slot) {
-        PictureButton *button
-            = makeButton(this, slotTags[slot], QRect(slot * ButtonSize, 0, ButtonSize, ButtonSize));
+        PictureButton *button = nullptr;
+        if (slot == AsAnnoToolbar::StopSlot) {
+            // The stop button carries its title beside its picture, all of it within the bar.
+            auto *stop = new TitledPictureButton(this);
+            stop->setTag(slotTags[slot]);
+            stop->setText(Localized::string(QStringLiteral("结束共享")));
+            stop->setGeometry(x, 0, stop->fittingWidth(ButtonSize), ButtonSize);
+            button = stop;
+        } else {
+            button = makeButton(this, slotTags[slot], QRect(x, 0, ButtonSize, ButtonSize));
+        }
+        x += button->width();
         m_operButtons[slot] = button;
         if (slot == AsAnnoToolbar::StageSlot) {
             connect(
@@ -55,7 +105,6 @@ AsAnnoToolbarView::AsAnnoToolbarView(AsAnnoToolbar *toolbar, QWidget *parent)
             });
         }
     }
-    const int x = AsAnnoToolbar::SlotCount * ButtonSize;
     m_pointButton
         = makeButton(this, AsAnnoToolbar::PointerTag, QRect(x, 0, ButtonSize, ButtonSize));
     m_textButton = makeButton(

@@ -2,6 +2,7 @@
 #include "sharing/AsAnnoToolbarView.h"
 #include "ui/PictureButton.h"
 
+#include <QFontMetrics>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -43,6 +44,19 @@ TEST(AsAnnoToolbarViewTest, BarButtonsRunTheirActionsAndShowTheSlots)
     EXPECT_EQ(stop.count(), 1);
     EXPECT_EQ(toolbar.toolbarKind(), QString("annoClean")) << "stage and stop leave the tool";
     EXPECT_TRUE(bar.pointButton()->isHidden());
+}
+
+// The stop button's title stands whole beside its picture, and the bar holds all of the button.
+TEST(AsAnnoToolbarViewTest, TheStopTitleFitsBesideItsPictureWithinTheBar)
+{
+    AsAnnoToolbar toolbar;
+    AsAnnoToolbarView bar(&toolbar);
+    const PictureButton *stop = bar.stopButton();
+    EXPECT_EQ(stop->text(), QString("结束共享"));
+    const int title = QFontMetrics(stop->font()).horizontalAdvance(stop->text());
+    EXPECT_GE(stop->width() - stop->height(), title);
+    EXPECT_EQ(stop->x(), bar.operButton(AsAnnoToolbar::StageSlot)->geometry().right() + 1);
+    EXPECT_EQ(stop->geometry().right(), bar.width() - 1);
 }
 
 TEST(AsAnnoToolbarViewTest, PopUpMarksFollowTheChoice)
