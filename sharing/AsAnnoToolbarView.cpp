@@ -56,6 +56,53 @@ protected:
     }
 };
 
+// A colour button: the colour fills the button, its mark (if any) is drawn over it.
+class ColorSwatchButton : public PictureButton
+{
+public:
+    ColorSwatchButton(const QColor &color, QWidget *parent)
+        : PictureButton(parent)
+        , m_color(color)
+    {}
+    QColor color() const { return m_color; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        {
+            QPainter painter(this);
+            painter.fillRect(rect(), m_color);
+        }
+        PictureButton::paintEvent(event);
+    }
+
+private:
+    QColor m_color;
+};
+
+// A button whose picture keeps its own size (centred, only ever scaled down), so that pictures of
+// different sizes, such as the width dots, stay told apart.
+class NaturalSizePictureButton : public PictureButton
+{
+public:
+    using PictureButton::PictureButton;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (image().isNull())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        QSizeF size = image().deviceIndependentSize();
+        if (size.width() > width() || size.height() > height())
+            size.scale(QSizeF(this->size()), Qt::KeepAspectRatio);
+        QRectF target(QPointF(), size);
+        target.moveCenter(QRectF(rect()).center());
+        painter.drawPixmap(target, image(), QRectF(image().rect()));
+    }
+};
+
 PictureButton *makeButton(QWidget *parent, int tag, const QRect &frame)
 {
     auto *button = new PictureButton(parent);
@@ -183,12 +230,9 @@ AsAnnoPenPopup::AsAnnoPenPopup(AsAnnoToolbar *toolbar, QWidget *parent)
     m_colorView->setObjectName("colorView");
     m_colorView->setGeometry(4, 31, AsAnnoToolbar::ColorCount * step, step);
     for (int k = 1; k <= AsAnnoToolbar::ColorCount; ++k) {
-        PictureButton *button
-            = makeButton(m_colorView, k, QRect((k - 1) * step + 2, 4, size - 4, size - 4));
-        QPalette swatch = button->palette();
-        swatch.setColor(QPalette::Window, AsAnnoToolbar::colorAt(k - 1));
-        button->setPalette(swatch);
-        button->setAutoFillBackground(true);
+        auto *button = new ColorSwatchButton(AsAnnoToolbar::colorAt(k - 1), m_colorView);
+        button->setTag(k);
+        button->setGeometry((k - 1) * step + 2, 4, size - 4, size - 4);
         m_colorButtons[k - 1] = button;
         connect(button, &QAbstractButton::clicked, this, [this, k] {
             if (m_toolbar)
@@ -200,7 +244,9 @@ AsAnnoPenPopup::AsAnnoPenPopup(AsAnnoToolbar *toolbar, QWidget *parent)
     m_lineSizeView->setObjectName("lineSizeView");
     m_lineSizeView->setGeometry(4, 60, AsAnnoToolbar::WidthCount * step, step);
     for (int k = 1; k <= AsAnnoToolbar::WidthCount; ++k) {
-        PictureButton *button = makeButton(m_lineSizeView, k, QRect((k - 1) * step, 2, size, size));
+        auto *button = new NaturalSizePictureButton(m_lineSizeView);
+        button->setTag(k);
+        button->setGeometry((k - 1) * step, 2, size, size);
         m_widthButtons[k - 1] = button;
         connect(button, &QAbstractButton::clicked, this, [this, k] {
             if (m_toolbar)
@@ -232,6 +278,12 @@ AsAnnoPenPopup::AsAnnoPenPopup(AsAnnoToolbar *toolbar, QWidget *parent)
 PictureButton *AsAnnoPenPopup::penStyleButton(int tag) const
 {
     return tag >= 0 && tag < AsAnnoToolbar::PenTypeCount ? m_penStyleButtons[tag] : nullptr;
+}
+
+QColor AsAnnoPenPopup::swatchColor(int tag) const
+{
+    const auto *swatch = static_cast<const ColorSwatchButton *>(colorButton(tag));
+    return swatch ? swatch->color() : QColor();
 }
 
 PictureButton *AsAnnoPenPopup::colorButton(int tag) const

@@ -4,7 +4,6 @@
 #include "frameworks/libPramoxOSX/include/UserInfo.h"
 #include "participants/HandupModel.h"
 #include "platform/ImageCatalogue.h"
-#include "platform/Localized.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "sharing/AsAnnoToolbar.h"
@@ -297,17 +296,22 @@ uint32_t DesktopAsWindow::windowNumber()
 void DesktopAsWindow::updateHandUpNumber(int64_t count)
 {
     m_handUpNumber = count;
+    showHandUpButton(QString::number(HandupModel::getHandupCount()));
+    showHandRaiseView();
+}
+
+void DesktopAsWindow::showHandUpButton(const QString &title)
+{
     const bool teacher = myUserIsTeacherSide();
     m_handUpBtn->setVisible(teacher);
     m_handUpImageView->setVisible(teacher);
     m_lineImageView->setVisible(teacher);
     if (teacher) {
-        m_handUpBtn->setText(QString::number(HandupModel::getHandupCount()));
+        m_handUpBtn->setText(title);
         const bool raised = m_host->handupNum() != 0;
         setButtonImage(m_handUpBtn, raised ? "举手2" : "举手1-1");
         setTitleColour(m_handUpBtn, DataConver::getColor(raised ? "E7B611" : "A9ADB3"));
     }
-    showHandRaiseView();
 }
 
 void DesktopAsWindow::showHandRaiseView()
@@ -705,6 +709,10 @@ QList<QWidget *> DesktopAsWindow::borderImages() const
 void DesktopAsWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // The teacher side has the hand-raise button from the start of a share, with the room's
+    // count of raised hands.
+    if (m_host)
+        showHandUpButton(QString::number(m_host->handupNum()));
     layoutBorders();
     for (QWidget *border : m_borders) {
         border->setVisible(!m_bordersHidden);

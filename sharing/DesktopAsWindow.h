@@ -137,6 +137,9 @@ private:
     void trackMouse(QWidget *widget);
     QRectF frameIn(const QWidget *view) const;
     bool myUserIsTeacherSide() const;
+    // The hand-raise button, its picture and separator: shown on the teacher side only, with the
+    // given title and the look of the room's raised-hand count.
+    void showHandUpButton(const QString &title);
     void showPenPopup();
     void isHidenSuspensionView();
     void setSuspensionTimer();

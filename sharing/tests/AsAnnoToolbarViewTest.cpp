@@ -87,3 +87,33 @@ TEST(AsAnnoToolbarViewTest, PopUpMarksFollowTheChoice)
     EXPECT_FALSE(popup.colorButton(0));
     EXPECT_FALSE(popup.widthButton(5));
 }
+
+// Inside a styled window too, each colour button shows its own colour and the width dots keep
+// their sizes.
+TEST(AsAnnoToolbarViewTest, ColoursShowThemselvesAndWidthDotsKeepTheirSizes)
+{
+    AsAnnoToolbar toolbar;
+    QWidget styled;
+    styled.setObjectName("styled");
+    styled.setStyleSheet("#styled { background: #252A33; }");
+    AsAnnoPenPopup popup(&toolbar, &styled);
+    styled.resize(400, 200);
+    styled.show();
+    toolbar.setColorLineWidth(0, 0);
+    for (int k = 1; k <= AsAnnoToolbar::ColorCount; ++k) {
+        const QImage swatch = popup.colorButton(k)->grab().toImage();
+        EXPECT_EQ(QColor(swatch.pixel(swatch.rect().center())), AsAnnoToolbar::colorAt(k - 1))
+            << "colour " << k;
+    }
+    const auto inked = [&](int tag) {
+        const QImage dot = popup.widthButton(tag)->grab().toImage();
+        const QRgb background = dot.pixel(0, 0);
+        int count = 0;
+        for (int y = 0; y < dot.height(); ++y)
+            for (int x = 0; x < dot.width(); ++x)
+                count += dot.pixel(x, y) != background;
+        return count;
+    };
+    for (int k = 1; k < AsAnnoToolbar::WidthCount; ++k)
+        EXPECT_LT(inked(k), inked(k + 1)) << "width " << k;
+}

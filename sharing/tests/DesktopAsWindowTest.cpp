@@ -225,6 +225,31 @@ TEST_F(ToolWindowTest, TheHandButtonShowsForTheTeacherSideWithTheRaisedHandsLook
     }
 }
 
+// The hand-raise button is there from the moment the window shows, before any hand event.
+TEST_F(ToolWindowTest, TheHandButtonShowsWithTheWindowOnTheTeacherSide)
+{
+    const struct
+    {
+        int32_t role;
+        int32_t hands;
+        bool shown;
+    } cases[] = {
+        {UserRole::Teacher, 0, true},
+        {UserRole::Assistant, 3, true},
+        {0, 2, false},
+    };
+    for (const auto &c : cases) {
+        window.hide();
+        room.me.m_role = c.role;
+        room.hands = c.hands;
+        window.show();
+        EXPECT_EQ(window.handUpBtn()->isVisible(), c.shown) << c.role;
+        if (c.shown) {
+            EXPECT_EQ(window.handUpBtn()->text(), QString::number(c.hands));
+        }
+    }
+}
+
 TEST_F(ToolWindowTest, TheHandButtonOpensThePaneThatFitsTheRaisedHands)
 {
     int seatUpdates = 0;
