@@ -6,6 +6,7 @@
 #include "app/UrlEvents.h"
 #include "app/VersionUpdateWindowController.h"
 #include "app/VoteTransformManager.h"
+#include "chat/ChatPictureUploader.h"
 #include "frameworks/site/src/SiteServer.h"
 #include "platform/LinkHandOff.h"
 #include "platform/PostService.h"
@@ -14,6 +15,28 @@
 #include <QPointer>
 #include <QTimer>
 #include <QtDebug>
+
+namespace {
+
+// The chat panel's pictures go up the way vote pictures do.
+class ChatPicturesThroughVoteUploads : public ChatPictureUploader
+{
+public:
+    QString specsFromImageData(const QByteArray &data) override
+    {
+        return VoteTransformManager::specsFromImageData(data).value_or(QString());
+    }
+    void uploadWithImageData(const QByteArray &data,
+                             const QString &name,
+                             const QString &specs,
+                             std::function<void(const QStringList &)> completion) override
+    {
+        VoteTransformManager::sharedInstanced()->uploadWithImageData(
+            data, name, specs, std::move(completion));
+    }
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -56,6 +79,7 @@ int main(int argc, char **argv)
         HttpRequest::sharedInstanced(), [](ImageUploader *) { /* lives for the whole run */ }));
     VoteTransformManager::sharedInstanced()->setSiteIdProvider(
         [] { return PostService::sharePostService()->userSiteId(); });
+    ChatPictureUploader::setShared(std::make_shared<ChatPicturesThroughVoteUploads>());
 
     AppDelegate delegate;
     QObject::connect(&handOff, &LinkHandOff::raiseRequested, &delegate, &AppDelegate::bringToFront);

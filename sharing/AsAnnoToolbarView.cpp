@@ -1,9 +1,12 @@
 #include "sharing/AsAnnoToolbarView.h"
 
 #include "platform/ImageCatalogue.h"
+#include "platform/Localized.h"
 #include "ui/DataConver.h"
 #include "ui/PictureButton.h"
 
+#include <QFontMetrics>
+#include <QPainter>
 #include <QPalette>
 
 namespace {
@@ -16,6 +19,89 @@ void setTitleColor(PictureButton *button, const QColor &color)
     palette.setColor(QPalette::ButtonText, color);
     button->setPalette(palette);
 }
+
+// A picture button whose title stands beside its picture: the picture in a square at the left,
+// the title to its right, so that neither covers the other.
+class TitledPictureButton : public PictureButton
+{
+public:
+    static constexpr int Padding = 6;
+
+    using PictureButton::PictureButton;
+
+    // Wide enough for the picture's square and the whole title.
+    int fittingWidth(int height) const
+    {
+        return height + QFontMetrics(font()).horizontalAdvance(text()) + Padding;
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QRectF square(0, 0, height(), height());
+        if (!image().isNull()) {
+            QSizeF size = image().deviceIndependentSize();
+            size.scale(square.size() * 0.67, Qt::KeepAspectRatio);
+            QRectF target(QPointF(), size);
+            target.moveCenter(square.center());
+            painter.drawPixmap(target, image(), QRectF(image().rect()));
+        }
+        painter.setFont(font());
+        painter.setPen(palette().color(QPalette::Active, QPalette::ButtonText));
+        painter.drawText(QRectF(square.right(), 0, width() - square.right(), height()),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         text());
+    }
+};
+
+// A colour button: the colour fills the button, its mark (if any) is drawn over it.
+class ColorSwatchButton : public PictureButton
+{
+public:
+    ColorSwatchButton(const QColor &color, QWidget *parent)
+        : PictureButton(parent)
+        , m_color(color)
+    {}
+    QColor color() const { return m_color; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        {
+            QPainter painter(this);
+            painter.fillRect(rect(), m_color);
+        }
+        PictureButton::paintEvent(event);
+    }
+
+private:
+    QColor m_color;
+};
+
+// A button whose picture keeps its own size (centred, only ever scaled down), so that pictures of
+// different sizes, such as the width dots, stay told apart.
+class NaturalSizePictureButton : public PictureButton
+{
+public:
+    using PictureButton::PictureButton;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (image().isNull())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        QSizeF size = image().deviceIndependentSize();
+        if (size.width() > width() || size.height() > height())
+            size.scale(QSizeF(this->size()), Qt::KeepAspectRatio);
+        QRectF target(QPointF(), size);
+        target.moveCenter(QRectF(rect()).center());
+        painter.drawPixmap(target, image(), QRectF(image().rect()));
+    }
+};
 
 PictureButton *makeButton(QWidget *parent, int tag, const QRect &frame)
 {
@@ -39,9 +125,20 @@ AsAnnoToolbarView::AsAnnoToolbarView(AsAnnoToolbar *toolbar, QWidget *parent)
                                                                AsAnnoToolbar::ChatTag,
                                                                -1,
                                                                -1};
+    int x = 0;
     for (int slot = 0; slot < AsAnnoToolbar::SlotCount; ++slot) {
-        PictureButton *button
-            = makeButton(this, slotTags[slot], QRect(slot * ButtonSize, 0, ButtonSize, ButtonSize));
+        PictureButton *button = nullptr;
+        if (slot == AsAnnoToolbar::StopSlot) {
+            // The stop button carries its title beside its picture, all of it within the bar.
+            auto *stop = new TitledPictureButton(this);
+            stop->setTag(slotTags[slot]);
+            stop->setText(Localized::string(QStringLiteral("结束共享")));
+            stop->setGeometry(x, 0, stop->fittingWidth(ButtonSize), ButtonSize);
+            button = stop;
+        } else {
+            button = makeButton(this, slotTags[slot], QRect(x, 0, ButtonSize, ButtonSize));
+        }
+        x += button->width();
         m_operButtons[slot] = button;
         if (slot == AsAnnoToolbar::StageSlot) {
             connect(
@@ -55,7 +152,6 @@ AsAnnoToolbarView::AsAnnoToolbarView(AsAnnoToolbar *toolbar, QWidget *parent)
             });
         }
     }
-    const int x = AsAnnoToolbar::SlotCount * ButtonSize;
     m_pointButton
         = makeButton(this, AsAnnoToolbar::PointerTag, QRect(x, 0, ButtonSize, ButtonSize));
     m_textButton = makeButton(
@@ -134,12 +230,9 @@ AsAnnoPenPopup::AsAnnoPenPopup(AsAnnoToolbar *toolbar, QWidget *parent)
     m_colorView->setObjectName("colorView");
     m_colorView->setGeometry(4, 31, AsAnnoToolbar::ColorCount * step, step);
     for (int k = 1; k <= AsAnnoToolbar::ColorCount; ++k) {
-        PictureButton *button
-            = makeButton(m_colorView, k, QRect((k - 1) * step + 2, 4, size - 4, size - 4));
-        QPalette swatch = button->palette();
-        swatch.setColor(QPalette::Window, AsAnnoToolbar::colorAt(k - 1));
-        button->setPalette(swatch);
-        button->setAutoFillBackground(true);
+        auto *button = new ColorSwatchButton(AsAnnoToolbar::colorAt(k - 1), m_colorView);
+        button->setTag(k);
+        button->setGeometry((k - 1) * step + 2, 4, size - 4, size - 4);
         m_colorButtons[k - 1] = button;
         connect(button, &QAbstractButton::clicked, this, [this, k] {
             if (m_toolbar)
@@ -151,7 +244,9 @@ AsAnnoPenPopup::AsAnnoPenPopup(AsAnnoToolbar *toolbar, QWidget *parent)
     m_lineSizeView->setObjectName("lineSizeView");
     m_lineSizeView->setGeometry(4, 60, AsAnnoToolbar::WidthCount * step, step);
     for (int k = 1; k <= AsAnnoToolbar::WidthCount; ++k) {
-        PictureButton *button = makeButton(m_lineSizeView, k, QRect((k - 1) * step, 2, size, size));
+        auto *button = new NaturalSizePictureButton(m_lineSizeView);
+        button->setTag(k);
+        button->setGeometry((k - 1) * step, 2, size, size);
         m_widthButtons[k - 1] = button;
         connect(button, &QAbstractButton::clicked, this, [this, k] {
             if (m_toolbar)
@@ -183,6 +278,12 @@ AsAnnoPenPopup::AsAnnoPenPopup(AsAnnoToolbar *toolbar, QWidget *parent)
 PictureButton *AsAnnoPenPopup::penStyleButton(int tag) const
 {
     return tag >= 0 && tag < AsAnnoToolbar::PenTypeCount ? m_penStyleButtons[tag] : nullptr;
+}
+
+QColor AsAnnoPenPopup::swatchColor(int tag) const
+{
+    const auto *swatch = static_cast<const ColorSwatchButton *>(colorButton(tag));
+    return swatch ? swatch->color() : QColor();
 }
 
 PictureButton *AsAnnoPenPopup::colorButton(int tag) const

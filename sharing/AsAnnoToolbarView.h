@@ -67,6 +67,8 @@ public:
     PictureButton *colorButton(int tag) const;
     PictureButton *widthButton(int tag) const;
     PictureButton *textSizeButton(int tag) const;
+    // The colour a colour button shows; invalid outside 1…8.
+    QColor swatchColor(int tag) const;
 
     void refresh();
 

@@ -4,10 +4,10 @@
 #include "frameworks/libPramoxOSX/include/UserInfo.h"
 #include "participants/HandupModel.h"
 #include "platform/ImageCatalogue.h"
-#include "platform/Localized.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "sharing/AsAnnoToolbar.h"
+#include "sharing/AsAnnoToolbarView.h"
 #include "sharing/AsAnnoWindow.h"
 #include "sharing/DesktopAsHost.h"
 #include "stage/StageHost.h"
@@ -17,6 +17,7 @@
 #include "tools/ToolBoxDataManager.h"
 #include "ui/DataConver.h"
 #include "ui/Geometry.h"
+#include "ui/PictureButton.h"
 
 #include <QCursor>
 #include <QEvent>
@@ -36,17 +37,13 @@ constexpr int ToolRowHeight = 40;
 constexpr int StageY = 40;
 constexpr int StageWidth = 1280;
 constexpr int StageHeight = 105;
-constexpr int ToolButtonWidth = 56;
-constexpr int PopupWidth = 300;
+constexpr int OperX = 560;
 constexpr int PopupHeight = 142;
+// The pop-up's colour row ends this far above its lower edge; the widths sit below it.
+constexpr int PopupColorRowY = 31;
 constexpr int PopupGap = 4;
 constexpr int BorderThickness = 4;
 constexpr int CheckMilliseconds = 100;
-
-const QStringList LoadedSlots
-    = {"自由笔-默认", "橡皮-默认", "清屏-默认", "聊天1-默认", "收起-选中", "退出-默认"};
-const QStringList StoppedSlots
-    = {"自由笔-默认", "橡皮-默认", "清屏-默认", "聊天1-默认", "收起-默认", "退出-默认"};
 
 void fill(QWidget *view, const QColor &colour)
 {
@@ -56,7 +53,7 @@ void fill(QWidget *view, const QColor &colour)
     view->setPalette(palette);
 }
 
-void setTitleColour(QPushButton *button, const QColor &colour)
+void setTitleColour(QAbstractButton *button, const QColor &colour)
 {
     QPalette palette = button->palette();
     palette.setColor(QPalette::ButtonText, colour);
@@ -113,48 +110,26 @@ void DesktopAsWindow::loadWindow()
     m_lineImageView->setGeometry(444, 8, 1, 24);
     fill(m_lineImageView, DataConver::getColor("5C6370"));
 
-    m_operView = new QWidget(m_titleView);
-    m_operView->setObjectName("operView");
-    m_operView->setGeometry(560, 0, 6 * ToolButtonWidth, ToolRowHeight);
+    m_operView = new AsAnnoToolbarView(m_annoToolbar, m_titleView);
+    m_operView->move(OperX, (ToolRowHeight - m_operView->height()) / 2);
     fill(m_operView, DataConver::getColor("3C424D"));
-    m_penBtn = makeToolButton("penBtn");
-    m_eraserBtn = makeToolButton("eraserBtn");
-    m_cleanBtn = makeToolButton("cleanBtn");
-    m_chatBtn = makeToolButton("chatBtn");
-    m_hiddenBtn = makeToolButton("hiddenBtn");
-    m_stopAsBtn = makeToolButton("stopAsBtn");
-    m_stopAsBtn->setText(Localized::string("结束共享"));
 
     m_minBtn = new QPushButton(m_titleView);
     m_minBtn->setObjectName("minBtn");
     m_minBtn->setFlat(true);
     m_minBtn->setGeometry(TitleWidth - 40, 4, 32, 32);
     setTitleColour(m_minBtn, Qt::white);
-    setTitleColour(m_stopAsBtn, Qt::white);
 
-    auto *dot = new QWidget(m_chatBtn);
+    PictureButton *chat = m_operView->operButton(AsAnnoToolbar::ChatSlot);
+    auto *dot = new QWidget(chat);
     dot->setObjectName("chatReadLogo");
-    dot->setGeometry(ToolButtonWidth - 14, 6, 6, 6);
+    dot->setGeometry(chat->width() - 10, 4, 6, 6);
     dot->setStyleSheet(QStringLiteral("background: red; border-radius: 3px;"));
     dot->hide();
     m_chatReadLogo = dot;
 
-    m_drawPenView = new QWidget(m_titleView);
-    m_drawPenView->setObjectName("drawPenView");
+    m_drawPenView = new AsAnnoPenPopup(m_annoToolbar, m_titleView);
     fill(m_drawPenView, QColor(60, 66, 77));
-    m_drawPenView->resize(PopupWidth, PopupHeight);
-    m_penStyleView = new QWidget(m_drawPenView);
-    m_penStyleView->setObjectName("penStyleView");
-    m_penStyleView->setGeometry(0, 8, PopupWidth, 40);
-    m_colorView = new QWidget(m_drawPenView);
-    m_colorView->setObjectName("colorView");
-    m_colorView->resize(PopupWidth, 36);
-    m_lineSizeView = new QWidget(m_drawPenView);
-    m_lineSizeView->setObjectName("lineSizeView");
-    m_lineSizeView->setGeometry(0, PopupHeight - 30, PopupWidth, 30);
-    m_textSizeView = new QWidget(m_drawPenView);
-    m_textSizeView->setObjectName("textSizeView");
-    m_textSizeView->setGeometry(0, 8, PopupWidth, 40);
     m_drawPenView->hide();
 
     for (int i = 0; i < 4; ++i) {
@@ -179,20 +154,12 @@ void DesktopAsWindow::loadWindow()
     m_videoTimer = oneShotCheck(this);
     connect(m_videoTimer, &QTimer::timeout, this, &DesktopAsWindow::refleshVideoPoint);
 
-    connect(m_stopAsBtn, &QPushButton::clicked, this, &DesktopAsWindow::clickStopAs);
-    connect(m_hiddenBtn, &QPushButton::clicked, this, &DesktopAsWindow::showOrHiddenSatgeView);
-    const QList<std::pair<QPushButton *, int64_t>> tools = {
-        {m_penBtn, AsAnnoToolbar::PenTag},
-        {m_eraserBtn, AsAnnoToolbar::EraserTag},
-        {m_cleanBtn, AsAnnoToolbar::ClearTag},
-        {m_chatBtn, AsAnnoToolbar::ChatTag},
-    };
-    for (const auto &[button, tag] : tools) {
-        connect(button, &QPushButton::clicked, this, [this, tag = tag] {
-            m_annoToolbar->selectAnnoType(tag);
-        });
-    }
-    connect(m_annoToolbar, &AsAnnoToolbar::changed, this, &DesktopAsWindow::showToolbarImages);
+    // The tool bar's pen, eraser, clear and chat buttons run the tool bar's actions themselves.
+    connect(m_operView, &AsAnnoToolbarView::stopClicked, this, &DesktopAsWindow::clickStopAs);
+    connect(m_operView,
+            &AsAnnoToolbarView::stageCollapseClicked,
+            this,
+            &DesktopAsWindow::showOrHiddenSatgeView);
     connect(m_annoToolbar, &AsAnnoToolbar::chatRequested, this, [this] {
         if (m_host)
             m_host->showAsChatWindow();
@@ -209,18 +176,7 @@ void DesktopAsWindow::loadWindow()
 
     trackMouse(this);
     m_titleView->installEventFilter(this);
-    showToolbarImages();
-}
-
-QPushButton *DesktopAsWindow::makeToolButton(const QString &name)
-{
-    const int index = m_operView->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly).size();
-    auto *button = new QPushButton(m_operView);
-    button->setObjectName(name);
-    button->setFlat(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setGeometry(index * ToolButtonWidth, 0, ToolButtonWidth, ToolRowHeight);
-    return button;
+    m_operView->refresh();
 }
 
 void DesktopAsWindow::setButtonImage(QPushButton *button, const QString &name)
@@ -253,17 +209,7 @@ void DesktopAsWindow::setAnnoWindow(AsAnnoWindow *window)
 void DesktopAsWindow::resetAllAnnoButton()
 {
     m_annoToolbar->resetAllAnnoButton();
-    showToolbarImages();
-}
-
-void DesktopAsWindow::showToolbarImages()
-{
-    const QList<QPushButton *> buttons
-        = {m_penBtn, m_eraserBtn, m_cleanBtn, m_chatBtn, m_hiddenBtn, m_stopAsBtn};
-    for (int i = 0; i < buttons.size(); ++i) {
-        setButtonImage(buttons[i], m_annoToolbar->operButtonImage(i));
-        setTitleColour(buttons[i], Qt::white);
-    }
+    m_operView->refresh();
 }
 
 void DesktopAsWindow::trackMouse(QWidget *widget)
@@ -350,17 +296,22 @@ uint32_t DesktopAsWindow::windowNumber()
 void DesktopAsWindow::updateHandUpNumber(int64_t count)
 {
     m_handUpNumber = count;
+    showHandUpButton(QString::number(HandupModel::getHandupCount()));
+    showHandRaiseView();
+}
+
+void DesktopAsWindow::showHandUpButton(const QString &title)
+{
     const bool teacher = myUserIsTeacherSide();
     m_handUpBtn->setVisible(teacher);
     m_handUpImageView->setVisible(teacher);
     m_lineImageView->setVisible(teacher);
     if (teacher) {
-        m_handUpBtn->setText(QString::number(HandupModel::getHandupCount()));
+        m_handUpBtn->setText(title);
         const bool raised = m_host->handupNum() != 0;
         setButtonImage(m_handUpBtn, raised ? "举手2" : "举手1-1");
         setTitleColour(m_handUpBtn, DataConver::getColor(raised ? "E7B611" : "A9ADB3"));
     }
-    showHandRaiseView();
 }
 
 void DesktopAsWindow::showHandRaiseView()
@@ -423,16 +374,25 @@ void DesktopAsWindow::refleshHandUpViewState()
 
 void DesktopAsWindow::showPenPopup()
 {
+    PictureButton *penButton = m_operView->penButton();
     m_drawPenView->setParent(m_titleView);
-    const QRect pen(m_penBtn->mapTo(m_titleView, QPoint(0, 0)), m_penBtn->size());
+    const QRect pen(penButton->mapTo(m_titleView, QPoint(0, 0)), penButton->size());
     m_drawPenView->setGeometry(pen.x(),
                                m_operView->geometry().bottom() + 1 + PopupGap,
                                m_drawPenView->width(),
                                PopupHeight);
-    m_lineSizeView->show();
-    m_penStyleView->show();
-    m_textSizeView->hide();
-    m_colorView->move(0, PopupHeight - 31 - m_colorView->height());
+    // The colour row ends 31 above the lower edge, the widths fill the strip below it and the pen
+    // types sit in the middle of the space above it; the text sizes stay hidden.
+    QWidget *colours = m_drawPenView->colorView();
+    QWidget *widths = m_drawPenView->lineSizeView();
+    QWidget *penTypes = m_drawPenView->penStyleView();
+    widths->show();
+    penTypes->show();
+    m_drawPenView->textSizeView()->hide();
+    colours->move(colours->x(), PopupHeight - PopupColorRowY - colours->height());
+    penTypes->move(penTypes->x(), (colours->y() - penTypes->height()) / 2);
+    widths->move(widths->x(),
+                 PopupHeight - PopupColorRowY + (PopupColorRowY - widths->height()) / 2);
     m_drawPenView->show();
     m_drawPenView->raise();
     trackMouse(m_drawPenView);
@@ -444,7 +404,7 @@ void DesktopAsWindow::showPenPopup()
     else
         m_annoToolbar->setColorLineWidth(m_annoToolbar->penColorIndex() + 1,
                                          m_annoToolbar->lineWidthIndex() + 1);
-    setButtonImage(m_penBtn, highButtonImageImage(titleBtnArray().value(0)));
+    AsAnnoToolbarView::setButtonImage(penButton, highButtonImageImage(titleBtnArray().value(0)));
     updateInputMask();
 }
 
@@ -479,16 +439,19 @@ void DesktopAsWindow::refleshMousePoint()
 
 void DesktopAsWindow::isShowBtnHighStatus(const QPointF &point)
 {
-    const QList<QPushButton *> buttons = {m_eraserBtn, m_cleanBtn, m_chatBtn, m_hiddenBtn};
-    for (int i = 0; i < buttons.size(); ++i) {
-        if (frameIn(buttons[i]).contains(point)) {
-            setButtonImage(buttons[i], highButtonImageImage(titleBtnArray().value(i + 1)));
+    for (int slot = AsAnnoToolbar::EraserSlot; slot <= AsAnnoToolbar::StageSlot; ++slot) {
+        PictureButton *button = m_operView->operButton(slot);
+        if (frameIn(button).contains(point)) {
+            AsAnnoToolbarView::setButtonImage(button,
+                                              highButtonImageImage(titleBtnArray().value(slot)));
             return;
         }
     }
-    if (frameIn(m_stopAsBtn).contains(point)) {
-        setTitleColour(m_stopAsBtn, DataConver::getColor("2F9AFF"));
-        setButtonImage(m_stopAsBtn, highButtonImageImage(titleBtnArray().value(5)));
+    PictureButton *stop = m_operView->stopButton();
+    if (frameIn(stop).contains(point)) {
+        setTitleColour(stop, DataConver::getColor("2F9AFF"));
+        AsAnnoToolbarView::setButtonImage(
+            stop, highButtonImageImage(titleBtnArray().value(AsAnnoToolbar::StopSlot)));
         return;
     }
     resetAllAnnoButton();
@@ -497,7 +460,7 @@ void DesktopAsWindow::isShowBtnHighStatus(const QPointF &point)
 void DesktopAsWindow::mouseMovedAt(const QPointF &point)
 {
     resetAllAnnoButton();
-    if (frameIn(m_penBtn).contains(point)) {
+    if (frameIn(m_operView->penButton()).contains(point)) {
         showPenPopup();
         return;
     }
@@ -746,6 +709,10 @@ QList<QWidget *> DesktopAsWindow::borderImages() const
 void DesktopAsWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // The teacher side has the hand-raise button from the start of a share, with the room's
+    // count of raised hands.
+    if (m_host)
+        showHandUpButton(QString::number(m_host->handupNum()));
     layoutBorders();
     for (QWidget *border : m_borders) {
         border->setVisible(!m_bordersHidden);

@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <functional>
 
+class AsAnnoPenPopup;
 class AsAnnoToolbar;
+class AsAnnoToolbarView;
 class AsAnnoWindow;
 class DesktopAsHost;
 class QLabel;
@@ -104,18 +106,10 @@ public:
     static QString highButtonImageImage(const QString &name);
 
     QWidget *titleView() const { return m_titleView; }
-    QWidget *operView() const { return m_operView; }
-    QWidget *drawPenView() const { return m_drawPenView; }
-    QWidget *penStyleView() const { return m_penStyleView; }
-    QWidget *colorView() const { return m_colorView; }
-    QWidget *lineSizeView() const { return m_lineSizeView; }
-    QWidget *textSizeView() const { return m_textSizeView; }
-    QPushButton *penBtn() const { return m_penBtn; }
-    QPushButton *eraserBtn() const { return m_eraserBtn; }
-    QPushButton *cleanBtn() const { return m_cleanBtn; }
-    QPushButton *chatBtn() const { return m_chatBtn; }
-    QPushButton *hiddenBtn() const { return m_hiddenBtn; }
-    QPushButton *stopAsBtn() const { return m_stopAsBtn; }
+    // The annotation tool bar in the title bar (pen, eraser, clear, chat, stage collapse, stop)
+    // and the pen pop-up under its pen button.
+    AsAnnoToolbarView *operView() const { return m_operView; }
+    AsAnnoPenPopup *drawPenView() const { return m_drawPenView; }
     QPushButton *minBtn() const { return m_minBtn; }
     QPushButton *handUpBtn() const { return m_handUpBtn; }
     QWidget *chatReadLogo() const { return m_chatReadLogo; }
@@ -124,7 +118,7 @@ public:
     QList<QWidget *> borderImages() const;
     // What takes the mouse, in this window's coordinates.
     QRegion inputRegion() const;
-    // Which button an image name was last given to, for the tests of the hover look.
+    // The image name the hand-raise button was last given.
     QString buttonImageName(const QPushButton *button) const;
 
 signals:
@@ -139,11 +133,13 @@ protected:
 
 private:
     void loadWindow();
-    QPushButton *makeToolButton(const QString &name);
     void setButtonImage(QPushButton *button, const QString &name);
     void trackMouse(QWidget *widget);
     QRectF frameIn(const QWidget *view) const;
     bool myUserIsTeacherSide() const;
+    // The hand-raise button, its picture and separator: shown on the teacher side only, with the
+    // given title and the look of the room's raised-hand count.
+    void showHandUpButton(const QString &title);
     void showPenPopup();
     void isHidenSuspensionView();
     void setSuspensionTimer();
@@ -158,31 +154,18 @@ private:
     bool tileUser(const QWidget *tile, QRectF &frame, int64_t &userId) const;
     void continueMovingAtPoint(const QPointF &global);
 
-    // The tool bar's images on its buttons, titles white.
-    void showToolbarImages();
-
     DesktopAsHost *m_host = nullptr;
     AsAnnoToolbar *m_annoToolbar = nullptr;
     QPointer<AsAnnoWindow> m_annoWindow;
     QWidget *m_titleView = nullptr;
-    QWidget *m_operView = nullptr;
+    AsAnnoToolbarView *m_operView = nullptr;
     QLabel *m_asWindowName = nullptr;
     QPushButton *m_minBtn = nullptr;
-    QPushButton *m_penBtn = nullptr;
-    QPushButton *m_eraserBtn = nullptr;
-    QPushButton *m_cleanBtn = nullptr;
-    QPushButton *m_chatBtn = nullptr;
-    QPushButton *m_hiddenBtn = nullptr;
-    QPushButton *m_stopAsBtn = nullptr;
     QPushButton *m_handUpBtn = nullptr;
     QLabel *m_handUpImageView = nullptr;
     QWidget *m_lineImageView = nullptr;
     QPointer<QWidget> m_chatReadLogo;
-    QWidget *m_drawPenView = nullptr;
-    QWidget *m_penStyleView = nullptr;
-    QWidget *m_colorView = nullptr;
-    QWidget *m_lineSizeView = nullptr;
-    QWidget *m_textSizeView = nullptr;
+    AsAnnoPenPopup *m_drawPenView = nullptr;
     QList<QWidget *> m_borders;
     bool m_bordersHidden = true;
 

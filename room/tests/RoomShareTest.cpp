@@ -7,6 +7,8 @@
 #include "room/TabBarView.h"
 #include "room/tests/RoomTestWorld.h"
 #include "sharing/AsAnnoDrawView.h"
+#include "sharing/AsAnnoToolbar.h"
+#include "sharing/AsAnnoToolbarView.h"
 #include "sharing/AsAnnoWindow.h"
 #include "sharing/AsDrawView.h"
 #include "sharing/AsFrameSupply.h"
@@ -15,6 +17,7 @@
 #include "sharing/DesktopAsWindow.h"
 #include "sharing/StartSharingWindow.h"
 #include "stage/StageView.h"
+#include "ui/PictureButton.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -272,7 +275,7 @@ TEST_F(RoomShareTest, TheChooserAndItsToolWindowAreAnsweredByTheRoom)
     EXPECT_TRUE(qobject_cast<HandRaiseViewController *>(tool->handupViewCol()));
     EXPECT_TRUE(qobject_cast<HandRaiseStuViewController *>(tool->handupStuViewCol()));
 
-    tool->chatBtn()->click();
+    tool->operView()->operButton(AsAnnoToolbar::ChatSlot)->click();
     EXPECT_EQ(chatShown, 1);
     tool->clickStopAs();
     EXPECT_GE(chatHidden, 1);

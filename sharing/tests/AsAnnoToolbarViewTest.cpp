@@ -2,6 +2,7 @@
 #include "sharing/AsAnnoToolbarView.h"
 #include "ui/PictureButton.h"
 
+#include <QFontMetrics>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -45,6 +46,19 @@ TEST(AsAnnoToolbarViewTest, BarButtonsRunTheirActionsAndShowTheSlots)
     EXPECT_TRUE(bar.pointButton()->isHidden());
 }
 
+// The stop button's title stands whole beside its picture, and the bar holds all of the button.
+TEST(AsAnnoToolbarViewTest, TheStopTitleFitsBesideItsPictureWithinTheBar)
+{
+    AsAnnoToolbar toolbar;
+    AsAnnoToolbarView bar(&toolbar);
+    const PictureButton *stop = bar.stopButton();
+    EXPECT_EQ(stop->text(), QString("结束共享"));
+    const int title = QFontMetrics(stop->font()).horizontalAdvance(stop->text());
+    EXPECT_GE(stop->width() - stop->height(), title);
+    EXPECT_EQ(stop->x(), bar.operButton(AsAnnoToolbar::StageSlot)->geometry().right() + 1);
+    EXPECT_EQ(stop->geometry().right(), bar.width() - 1);
+}
+
 TEST(AsAnnoToolbarViewTest, PopUpMarksFollowTheChoice)
 {
     AsAnnoToolbar toolbar;
@@ -72,4 +86,34 @@ TEST(AsAnnoToolbarViewTest, PopUpMarksFollowTheChoice)
             << "text size " << i;
     EXPECT_FALSE(popup.colorButton(0));
     EXPECT_FALSE(popup.widthButton(5));
+}
+
+// Inside a styled window too, each colour button shows its own colour and the width dots keep
+// their sizes.
+TEST(AsAnnoToolbarViewTest, ColoursShowThemselvesAndWidthDotsKeepTheirSizes)
+{
+    AsAnnoToolbar toolbar;
+    QWidget styled;
+    styled.setObjectName("styled");
+    styled.setStyleSheet("#styled { background: #252A33; }");
+    AsAnnoPenPopup popup(&toolbar, &styled);
+    styled.resize(400, 200);
+    styled.show();
+    toolbar.setColorLineWidth(0, 0);
+    for (int k = 1; k <= AsAnnoToolbar::ColorCount; ++k) {
+        const QImage swatch = popup.colorButton(k)->grab().toImage();
+        EXPECT_EQ(QColor(swatch.pixel(swatch.rect().center())), AsAnnoToolbar::colorAt(k - 1))
+            << "colour " << k;
+    }
+    const auto inked = [&](int tag) {
+        const QImage dot = popup.widthButton(tag)->grab().toImage();
+        const QRgb background = dot.pixel(0, 0);
+        int count = 0;
+        for (int y = 0; y < dot.height(); ++y)
+            for (int x = 0; x < dot.width(); ++x)
+                count += dot.pixel(x, y) != background;
+        return count;
+    };
+    for (int k = 1; k < AsAnnoToolbar::WidthCount; ++k)
+        EXPECT_LT(inked(k), inked(k + 1)) << "width " << k;
 }

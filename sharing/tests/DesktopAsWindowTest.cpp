@@ -3,6 +3,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "sharing/AsAnnoToolbar.h"
+#include "sharing/AsAnnoToolbarView.h"
 #include "sharing/AsAnnoWindow.h"
 #include "sharing/DesktopAsHost.h"
 #include "sharing/DesktopAsWindow.h"
@@ -10,6 +11,7 @@
 #include "stage/tests/StageTestHost.h"
 #include "tools/ToolBoxDataManager.h"
 #include "ui/DataConver.h"
+#include "ui/PictureButton.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -97,6 +99,11 @@ public:
     {
         return QRectF(view->mapTo(&window, QPoint(0, 0)), QSizeF(view->size())).center();
     }
+    PictureButton *button(int slot) const { return window.operView()->operButton(slot); }
+    static QString shown(const PictureButton *button)
+    {
+        return AsAnnoToolbarView::imageName(button);
+    }
     void raiseAStudentsHand()
     {
         UserInfo student;
@@ -122,7 +129,7 @@ TEST_F(ToolWindowTest, FramelessOnTopSeeThroughAndTakingTheMouseOnlyOverItsParts
     EXPECT_EQ(window.mask(), window.inputRegion());
     EXPECT_FALSE(window.mask().contains(QPoint(720, 600)));
 
-    window.mouseMovedAt(centreOf(window.penBtn()));
+    window.mouseMovedAt(centreOf(window.operView()->penButton()));
     EXPECT_TRUE(window.mask().contains(
         window.drawPenView()->geometry().translated(window.titleView()->pos()).center()));
     window.mouseMovedAt(QPointF(720, 600));
@@ -130,27 +137,38 @@ TEST_F(ToolWindowTest, FramelessOnTopSeeThroughAndTakingTheMouseOnlyOverItsParts
     EXPECT_FALSE(window.mask().contains(QPoint(window.drawPenView()->x() + 10, 100)));
 }
 
+// The whole tool bar, the stop button's title included, lies in the title bar and takes the mouse.
+TEST_F(ToolWindowTest, TheToolBarLiesWholeInTheTitleBarAndTakesTheMouse)
+{
+    AsAnnoToolbarView *bar = window.operView();
+    EXPECT_EQ(bar->parentWidget(), window.titleView());
+    EXPECT_TRUE(window.titleView()->rect().contains(bar->geometry()));
+    const QRect stop(bar->stopButton()->mapTo(&window, QPoint(0, 0)), bar->stopButton()->size());
+    EXPECT_TRUE((QRegion(stop) - window.mask()).isEmpty());
+}
+
 TEST_F(ToolWindowTest, ThePenPopupOpensFourBelowTheToolBarWithPenTypesAndWidths)
 {
-    window.mouseMovedAt(centreOf(window.penBtn()));
+    window.mouseMovedAt(centreOf(window.operView()->penButton()));
     QWidget *popup = window.drawPenView();
     ASSERT_TRUE(popup->isVisible());
     EXPECT_EQ(popup->parentWidget(), window.titleView());
-    EXPECT_EQ(popup->x(), window.penBtn()->mapTo(window.titleView(), QPoint(0, 0)).x());
+    EXPECT_EQ(popup->x(),
+              window.operView()->penButton()->mapTo(window.titleView(), QPoint(0, 0)).x());
     EXPECT_EQ(popup->y(), window.operView()->geometry().bottom() + 1 + 4);
     EXPECT_EQ(popup->height(), 142);
-    EXPECT_TRUE(window.penStyleView()->isVisible());
-    EXPECT_TRUE(window.lineSizeView()->isVisible());
-    EXPECT_FALSE(window.textSizeView()->isVisible());
+    EXPECT_TRUE(window.drawPenView()->penStyleView()->isVisible());
+    EXPECT_TRUE(window.drawPenView()->lineSizeView()->isVisible());
+    EXPECT_FALSE(window.drawPenView()->textSizeView()->isVisible());
     // The colour row 31 above the pop-up's lower edge.
-    EXPECT_EQ(window.colorView()->geometry().bottom() + 1, 142 - 31);
-    EXPECT_EQ(window.buttonImageName(window.penBtn()), "自由笔-选中");
+    EXPECT_EQ(window.drawPenView()->colorView()->geometry().bottom() + 1, 142 - 31);
+    EXPECT_EQ(shown(window.operView()->penButton()), "自由笔-选中");
 }
 
 TEST_F(ToolWindowTest, ThePenPopupClosesAfterTheCheckOrAtOnceWhenLeftFromInside)
 {
     // Away without entering: the 0.1 s check closes it.
-    window.mouseMovedAt(centreOf(window.penBtn()));
+    window.mouseMovedAt(centreOf(window.operView()->penButton()));
     window.mouseMovedAt(QPointF(720, 600));
     EXPECT_TRUE(window.drawPenView()->isVisible());
     EXPECT_TRUE(window.suspensionTimer()->isActive());
@@ -160,7 +178,7 @@ TEST_F(ToolWindowTest, ThePenPopupClosesAfterTheCheckOrAtOnceWhenLeftFromInside)
     EXPECT_FALSE(window.drawPenView()->isVisible());
 
     // Into the pop-up before the check: it stays; out of it: it closes at once.
-    window.mouseMovedAt(centreOf(window.penBtn()));
+    window.mouseMovedAt(centreOf(window.operView()->penButton()));
     window.mouseMovedAt(QPointF(720, 600));
     window.mouseMovedAt(centreOf(window.drawPenView()));
     window.refleshMousePoint();
@@ -172,7 +190,7 @@ TEST_F(ToolWindowTest, ThePenPopupClosesAfterTheCheckOrAtOnceWhenLeftFromInside)
 // Outside its parts the window gets no moves; the pointer leaving it arms the same check.
 TEST_F(ToolWindowTest, LeavingTheWindowStandsInForAMoveElsewhere)
 {
-    window.mouseMovedAt(centreOf(window.penBtn()));
+    window.mouseMovedAt(centreOf(window.operView()->penButton()));
     QCursor::setPos(window.mapToGlobal(QPoint(720, 600)));
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(&window, &leave);
@@ -204,6 +222,31 @@ TEST_F(ToolWindowTest, TheHandButtonShowsForTheTeacherSideWithTheRaisedHandsLook
         EXPECT_EQ(window.handUpBtn()->palette().color(QPalette::ButtonText),
                   DataConver::getColor(c.colour));
         EXPECT_EQ(window.handUpBtn()->text(), QString::number(HandupModel::getHandupCount()));
+    }
+}
+
+// The hand-raise button is there from the moment the window shows, before any hand event.
+TEST_F(ToolWindowTest, TheHandButtonShowsWithTheWindowOnTheTeacherSide)
+{
+    const struct
+    {
+        int32_t role;
+        int32_t hands;
+        bool shown;
+    } cases[] = {
+        {UserRole::Teacher, 0, true},
+        {UserRole::Assistant, 3, true},
+        {0, 2, false},
+    };
+    for (const auto &c : cases) {
+        window.hide();
+        room.me.m_role = c.role;
+        room.hands = c.hands;
+        window.show();
+        EXPECT_EQ(window.handUpBtn()->isVisible(), c.shown) << c.role;
+        if (c.shown) {
+            EXPECT_EQ(window.handUpBtn()->text(), QString::number(c.hands));
+        }
     }
 }
 
@@ -250,15 +293,16 @@ TEST_F(ToolWindowTest, AStudentsClientNeverOpensThePanes)
 
 TEST_F(ToolWindowTest, HoveringTheStopButtonHighlightsItUntilThePointerMovesOff)
 {
-    window.mouseMovedAt(centreOf(window.stopAsBtn()));
-    EXPECT_EQ(window.stopAsBtn()->palette().color(QPalette::ButtonText),
+    window.mouseMovedAt(centreOf(window.operView()->stopButton()));
+    EXPECT_EQ(window.operView()->stopButton()->palette().color(QPalette::ButtonText),
               DataConver::getColor("2F9AFF"));
-    EXPECT_EQ(window.buttonImageName(window.stopAsBtn()), "退出-选中");
-    window.mouseMovedAt(centreOf(window.eraserBtn()));
-    EXPECT_EQ(window.stopAsBtn()->palette().color(QPalette::ButtonText), QColor(Qt::white));
-    EXPECT_EQ(window.buttonImageName(window.eraserBtn()), "橡皮-选中");
+    EXPECT_EQ(shown(window.operView()->stopButton()), "退出-选中");
+    window.mouseMovedAt(centreOf(button(AsAnnoToolbar::EraserSlot)));
+    EXPECT_EQ(window.operView()->stopButton()->palette().color(QPalette::ButtonText),
+              QColor(Qt::white));
+    EXPECT_EQ(shown(button(AsAnnoToolbar::EraserSlot)), "橡皮-选中");
     window.mouseMovedAt(QPointF(720, 600));
-    EXPECT_EQ(window.buttonImageName(window.eraserBtn()), "橡皮-默认");
+    EXPECT_EQ(shown(button(AsAnnoToolbar::EraserSlot)), "橡皮-默认");
 }
 
 TEST_F(ToolWindowTest, TheStageDocksInAStripUnderTheToolBarAndCollapses)
@@ -291,7 +335,7 @@ TEST_F(ToolWindowTest, TheStopSequenceRunsInOrderAndTheStopButtonReturnsTheChatT
 {
     AsAnnoWindow anno;
     window.setAnnoWindow(&anno);
-    window.penBtn()->click();
+    window.operView()->penButton()->click();
     ASSERT_EQ(anno.cursorStatus(), AsAnnoCode::Pen);
     QObject::connect(&window, &DesktopAsWindow::shareStopped, [&] { room.calls << "clickStopAs"; });
     window.showOrHiddenSatgeView();
@@ -381,17 +425,17 @@ TEST_F(ToolWindowTest, TheToolBarButtonsDriveTheAnnotationWindow)
 {
     AsAnnoWindow anno;
     window.setAnnoWindow(&anno);
-    window.penBtn()->click();
+    window.operView()->penButton()->click();
     EXPECT_EQ(anno.cursorStatus(), AsAnnoCode::Pen);
-    EXPECT_EQ(window.buttonImageName(window.penBtn()), "自由笔-选中");
-    window.eraserBtn()->click();
+    EXPECT_EQ(shown(window.operView()->penButton()), "自由笔-选中");
+    button(AsAnnoToolbar::EraserSlot)->click();
     EXPECT_EQ(anno.cursorStatus(), AsAnnoCode::Eraser);
-    EXPECT_EQ(window.buttonImageName(window.eraserBtn()), "橡皮-选中");
-    window.chatBtn()->click();
+    EXPECT_EQ(shown(button(AsAnnoToolbar::EraserSlot)), "橡皮-选中");
+    button(AsAnnoToolbar::ChatSlot)->click();
     EXPECT_EQ(room.calls, QStringList({"showAsChatWindow"}));
 
     // Opening the pop-up marks the current pen's colour and width.
-    window.mouseMovedAt(centreOf(window.penBtn()));
+    window.mouseMovedAt(centreOf(window.operView()->penButton()));
     EXPECT_EQ(window.annoToolbar()->markedColorTag(), 1);
     EXPECT_EQ(window.annoToolbar()->markedWidthTag(), 1);
 }

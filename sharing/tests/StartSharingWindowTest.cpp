@@ -1,7 +1,10 @@
 #include "platform/ScreenCapturePermission.h"
 #include "platform/ScreenCaptureSynthetic.h"
+#include "sharing/AsAnnoToolbarView.h"
+#include "sharing/DesktopAsWindow.h"
 #include "sharing/StartSharingHost.h"
 #include "sharing/StartSharingWindow.h"
+#include "ui/PictureButton.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -195,7 +198,7 @@ TEST_F(StartSharingWindowTest, StartingTheDesktopSharesBelowTheToolWindowUntilIt
     EXPECT_EQ(dialog.count(), 0);
 
     // The tool window's tool bar drives the share's annotation window.
-    tool->penBtn()->click();
+    tool->operView()->penButton()->click();
     EXPECT_EQ(dialog.asAnnoWindow()->cursorStatus(), AsAnnoCode::Pen);
 
     tool->stopAs();
