@@ -45,6 +45,7 @@ class DocViewRoom;
 class GuideView;
 class HandRaiseStuViewController;
 class HandRaiseViewController;
+class LodViewRoom;
 class JoinErrorTipsWindow;
 class LotteryDataModel;
 class SelectDataModel;
@@ -440,7 +441,7 @@ public:
     int64_t guideFlag() const { return m_guideFlag; }
     void setGuideFlag(int64_t flag) { m_guideFlag = flag; }
     GuideView *guideView() const;
-    QString lodStatus() const { return m_lodStatus; }
+    QString lodStatus() const;
 
     // --- hand raising -----------------------------------------------------------------------------------
     int32_t handupNum() const { return m_handupNum; }
@@ -668,7 +669,6 @@ private:
     int32_t m_count = 0;
     int64_t m_guideFlag = 0;
     QPointer<GuideView> m_guideView;
-    QString m_lodStatus;
 
     // Hand raising
     int32_t m_handupNum = 0;
@@ -795,4 +795,9 @@ private:
     // --- document area: the document view's questions to the room and its document list.
     void wireDocView();
     std::shared_ptr<DocViewRoom> m_docViewRoom;
+
+    // --- media-file panel: its questions to the room and the auxiliary camera's frames.
+    void wireLodView();
+    void connectLodAuxiliary();
+    std::shared_ptr<LodViewRoom> m_lodViewRoom;
 };
