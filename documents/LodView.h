@@ -7,9 +7,11 @@
 #include "stage/FrameBufferPool.h"
 
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QRectF>
 #include <QSize>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdint>
@@ -18,9 +20,7 @@
 
 class AsDrawView;
 class QLabel;
-class QPropertyAnimation;
 class QPushButton;
-class QTimer;
 class ShowVideoView;
 class VedioSliderCell;
 
