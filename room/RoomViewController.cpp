@@ -280,6 +280,7 @@ void RoomViewController::OnUIReady()
     receivers.push_back(facade->setMedalPraiseEvent(m_videoOperaView.data()));
     if (ChildRoomViewController *child = childRoom())
         receivers.push_back(facade->setLodEvent(child->lodView()));
+    wireLodView();
     receivers.push_back(facade->setIBhvRquestEvent(this));
     m_classRegistrations = std::move(receivers);
     // The smart pen writes on the shown page: a USB pad, the document view as its delegate, and

@@ -46,6 +46,7 @@ class DocViewRoom;
 class GuideView;
 class HandRaiseStuViewController;
 class HandRaiseViewController;
+class LodViewRoom;
 class JoinErrorTipsWindow;
 class LotteryDataModel;
 class SelectDataModel;
@@ -441,7 +442,7 @@ public:
     int64_t guideFlag() const { return m_guideFlag; }
     void setGuideFlag(int64_t flag) { m_guideFlag = flag; }
     GuideView *guideView() const;
-    QString lodStatus() const { return m_lodStatus; }
+    QString lodStatus() const;
 
     // --- hand raising -----------------------------------------------------------------------------------
     int32_t handupNum() const { return m_handupNum; }
@@ -669,7 +670,6 @@ private:
     int32_t m_count = 0;
     int64_t m_guideFlag = 0;
     QPointer<GuideView> m_guideView;
-    QString m_lodStatus;
 
     // Hand raising
     int32_t m_handupNum = 0;
@@ -798,4 +798,9 @@ private:
     std::shared_ptr<DocViewRoom> m_docViewRoom;
     // The strip widget behind the document view's strip.
     std::shared_ptr<DocStrip> m_docStrip;
+
+    // --- media-file panel: its questions to the room and the auxiliary camera's frames.
+    void wireLodView();
+    void connectLodAuxiliary();
+    std::shared_ptr<LodViewRoom> m_lodViewRoom;
 };

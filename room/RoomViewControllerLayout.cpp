@@ -1,4 +1,5 @@
 #include "DeviceDetection/VideoPreviewWindow.h"
+#include "bridge/RoomManager.h"
 #include "chat/ChatMainView.h"
 #include "collab/CollaborativeTipsWindow.h"
 #include "collab/CollaborativeTitleView.h"
@@ -188,6 +189,64 @@ bool RoomViewController::sharerToolWindowVisible(TabBarView *bar) const
     return tool && tool->isVisible();
 }
 
+namespace {
+
+// What the media-file panel asks of the room, answered by the room's own views and records.
+class RoomLodViewLink : public LodViewRoom
+{
+public:
+    explicit RoomLodViewLink(RoomViewController *room)
+        : m_room(room)
+    {}
+
+    void resetLodView(const LayoutInfo &layout) override { m_room->resetLodView(&layout); }
+    LayoutInfo layoutInfo() const override { return m_room->layoutInfo(); }
+    void setIsDsBegin(bool begin) override
+    {
+        if (AsView *view = m_room->asView())
+            view->setIsDsBegin(begin);
+    }
+    void resetCursorStatus() override
+    {
+        if (DocView *doc = m_room->docView())
+            doc->resetCursorStatus(0);
+    }
+    uint32_t myUserStatus() const override
+    {
+        RoomManager *facade = RoomManager::shareRoomManager();
+        const UserInfo *me = facade ? facade->getUserFromId(m_room->myUserId()) : nullptr;
+        return me ? me->m_status : 0;
+    }
+    void showPromptWindowWithMsg(const QString &message) override
+    {
+        m_room->showPromptWindowWithMsg(message);
+    }
+
+private:
+    RoomViewController *m_room;
+};
+
+} // namespace
+
+void RoomViewController::wireLodView()
+{
+    ChildRoomViewController *child = childRoom();
+    LodView *lod = child ? child->lodView() : nullptr;
+    if (!lod)
+        return;
+    if (!m_lodViewRoom)
+        m_lodViewRoom = std::make_shared<RoomLodViewLink>(this);
+    lod->setRoom(m_lodViewRoom.get());
+    connectLodAuxiliary();
+}
+
+QString RoomViewController::lodStatus() const
+{
+    // The panel keeps the media file's state; the room reports it as it stands.
+    ChildRoomViewController *child = childRoom();
+    return child && child->lodView() ? child->lodView()->lodStatus() : QString();
+}
+
 void RoomViewController::resetLodView(const LayoutInfo *layout)
 {
     if (!layout || !RoomLayout::isMediaLayout(*layout))
@@ -217,7 +276,7 @@ void RoomViewController::resetLodView(const LayoutInfo *layout)
     if (placement->resetCursor)
         m_docView->resetCursorStatus(0);
     setBottomLeftFrame(lod, placement->frame);
-    lod->resetMinlodView(placement->minimised ? 1 : 0);
+    lod->resetMinlodView(placement->minimised);
 }
 
 // --- the two tab bars --------------------------------------------------------------------------------

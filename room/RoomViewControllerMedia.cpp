@@ -4,6 +4,8 @@
 #include "DeviceDetection/VideoPreviewWindow.h"
 #include "DeviceDetection/VideoSettingWindow.h"
 #include "bridge/RoomManager.h"
+#include "documents/LodView.h"
+#include "room/ChildRoomViewController.h"
 #include "room/CustomTitleView.h"
 #include "room/RoomViewController.h"
 #include "stage/StageDevices.h"
@@ -51,9 +53,17 @@ std::optional<int32_t> RoomViewController::frameRole(int64_t userId)
 
 void RoomViewController::OnVideoData4Render(const StageFrame &frame)
 {
-    // The media stream belongs to the media-file panel, never to a seat.
-    if (frame.userId == AuxiliaryStreamUserId || !frame.bytes)
+    if (!frame.bytes)
         return;
+    // The media stream belongs to the media-file panel, never to a seat: the panel takes this
+    // copy of the frame.
+    if (frame.userId == AuxiliaryStreamUserId) {
+        ChildRoomViewController *child = childRoom();
+        if (LodView *lod = child ? child->lodView() : nullptr)
+            lod->OnVideoData4Render(
+                frame.width, frame.height, frame.format, frame.displayRatio, frame.bytes);
+        return;
+    }
     // The layout shown now takes the frame; the role is the one taken when the frame arrived.
     StageBaseView *layout = m_mainView->isHidden() ? static_cast<StageBaseView *>(m_stageWallView)
                                                    : static_cast<StageBaseView *>(m_stageView);

@@ -1,5 +1,6 @@
 #include "bridge/RoomManager.h"
 #include "documents/DocView.h"
+#include "documents/LodView.h"
 #include "documents/NoteView.h"
 #include "participants/HandRaiseStuViewController.h"
 #include "participants/HandRaiseViewController.h"
@@ -120,6 +121,28 @@ private:
 };
 
 } // namespace
+
+void RoomViewController::connectLodAuxiliary()
+{
+    // The auxiliary camera's frames go to the media-file panel on the thread that delivers them;
+    // the panel takes itself out of the share view before any of its parts goes.
+    ChildRoomViewController *child = childRoom();
+    LodView *lod = child ? child->lodView() : nullptr;
+    if (!lod || !m_asView)
+        return;
+    m_asView->setAuxiliarySink(lod);
+    disconnect(lod, &LodView::destroying, m_asView, nullptr);
+    QPointer<AsView> view = m_asView;
+    connect(
+        lod,
+        &LodView::destroying,
+        m_asView,
+        [view] {
+            if (view)
+                view->setAuxiliarySink(nullptr);
+        },
+        Qt::DirectConnection);
+}
 
 std::shared_ptr<AsShareReceiver> RoomViewController::asShareReceiver()
 {

@@ -7,7 +7,7 @@ class StartSharingHost
 {
 public:
     virtual ~StartSharingHost() = default;
-    // The media file's playing state: "Start", "Pause" or another text.
+    // The media file's playing state: "start", "pause" (in any case) or another text.
     virtual QString lodStatus() const = 0;
     // The room window leaves full screen when it is in it, and is closed and ordered out.
     virtual void closeWindow() = 0;

@@ -321,7 +321,8 @@ void StartSharingWindow::selectWindowAs(int index)
 void StartSharingWindow::startAs()
 {
     const QString status = m_host ? m_host->lodStatus() : QString();
-    if (status == QLatin1String("Start") || status == QLatin1String("Pause")) {
+    if (status.compare(QLatin1String("start"), Qt::CaseInsensitive) == 0
+        || status.compare(QLatin1String("pause"), Qt::CaseInsensitive) == 0) {
         // A media file holds the media token: the share cannot start while it plays or pauses.
         auto *alert = new QMessageBox(this);
         alert->setObjectName("startAsAlert");

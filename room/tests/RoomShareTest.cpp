@@ -1,7 +1,9 @@
 #include "bridge/PramoxLibrary.h"
 #include "bridge/RoomManager.h"
+#include "documents/LodView.h"
 #include "participants/HandRaiseStuViewController.h"
 #include "participants/HandRaiseViewController.h"
+#include "platform/Localized.h"
 #include "platform/ScreenCapturePermission.h"
 #include "platform/ScreenCaptureSynthetic.h"
 #include "room/TabBarView.h"
@@ -19,6 +21,7 @@
 #include "stage/StageView.h"
 #include "ui/PictureButton.h"
 
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -362,4 +365,33 @@ TEST_F(RoomShareTest, AStrokeOverASharedWindowReachesAStudentsViewer)
     anno->removeAllAnno();
     EXPECT_TRUE(waitFor([&] { return !colourNear(red) && colourNear(green); }, 5000));
     chooser->desktopAsWindow()->clickStopAs();
+}
+
+// A media file that I paused holds the media token: the chooser, asking the room, which reports
+// the media-file panel's state, refuses to start and nothing is shared.
+TEST_F(RoomShareTest, AMediaFilePausedInThePanelRefusesTheShare)
+{
+    StartSharingWindow *chooser = enterAsPresenter();
+    ASSERT_TRUE(chooser);
+    RoomManager *manager = RoomManager::shareRoomManager();
+    LodView *panel = child->lodView();
+    ASSERT_TRUE(manager->LodStart("lesson*1.mp4", 0, 0));
+    ASSERT_TRUE(waitFor([&] { return panel->lodStatus() == QLatin1String("start"); }));
+    ASSERT_TRUE(manager->LodPause("lesson*1.mp4"));
+    ASSERT_TRUE(waitFor([&] { return panel->lodStatus() == QLatin1String("pause"); }));
+    EXPECT_EQ(room->lodStatus(), QStringLiteral("pause"));
+    window->show();
+
+    chooser->selectDesktopsharing();
+    chooser->startAs();
+    auto *alert = chooser->findChild<QMessageBox *>("startAsAlert");
+    ASSERT_TRUE(alert);
+    EXPECT_TRUE(alert->isVisible());
+    EXPECT_EQ(alert->text(), Localized::string("start.as.info"));
+    settle(200);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(chooser->desktopAsWindow() && chooser->desktopAsWindow()->isVisible());
+    EXPECT_FALSE(room->asView()->imOnAs());
+    EXPECT_FALSE(manager->IsAsRunning());
+    delete alert;
 }

@@ -153,7 +153,8 @@ TEST_F(StartSharingWindowTest, ChoosingAWindowTellsTheTabBarAndLaysTheAnnotation
 
 TEST_F(StartSharingWindowTest, APlayingOrPausedMediaFileRefusesTheStart)
 {
-    for (const char *status : {"Start", "Pause"}) {
+    // The room reports the panel's own words; the chooser takes them in any case.
+    for (const char *status : {"Start", "Pause", "start", "pause"}) {
         room.status = QString::fromLatin1(status);
         dialog.changeDesktopOrWindowImage();
         dialog.startAs();
