@@ -232,11 +232,26 @@ public:
     QPointF previousPoint() const { return m_previousPoint; }
     QPointF currentPoint() const { return m_currentPoint; }
 
+    QPointF firstPoint() const { return m_firstPoint; }
+    int64_t tempPointsCount() const { return m_tempPointsCount; }
+    // "begin", "add" or "end" for the last pen point.
+    const QString &drawStatus() const { return m_drawStatus; }
+    // The tool choice the pen draws with: the pen type (0 to 6) and the width index into
+    // lineWithArray; the colour is the drawing view's.
+    void setPenType(int64_t type) { m_penType = type; }
+    void setLineWidthIndex(int64_t index) { m_lineWidthIndex = index; }
+
     // A pad of our model is connected, from a thread of its own: connecting may take a while.
     void penDeviceFound(const PenDevice &device) override;
     // Keeps the connection and, once connected, maps the pad onto the page.
     void penDeviceState(int state) override;
+    // Scales the sample from pad units onto the drawing view and draws with it.
     void penOptimizedPoint(PenPoint &point) override;
+    // The pen's effect on the page, the point in drawing-view coordinates.
+    void getOptimizesPoint(const PenPoint &point);
+    // Prepares the drawing view for the current tool: the pen picture, a layer, the line width.
+    void getDrawType();
+    static QColor GetrgbColor(uint32_t color);
 
 signals:
     // The document list changed: the document management window shows documentArray() again.
@@ -271,7 +286,6 @@ private:
     void deleteAnno();
     void checkThumbnails(const NoteInfoPtr &entry);
     void storeDownload(const QString &location, const QString &target, bool imagesOnly);
-    void drawPenPoint(PenPoint &point);
 
     DocViewRoom m_noRoom;
     DocViewRoom *m_room = &m_noRoom;
@@ -521,4 +535,12 @@ private:
     QPointer<QObject> m_slide;
     QPointF m_lastMoveGlobal;
     quint64 m_lastMoveStamp = 0;
+
+    QPointF m_firstPoint;
+    int64_t m_tempPointsCount = 0;
+    QString m_drawStatus;
+    // A pen down started a stroke with a layer that the moves and the up continue.
+    bool m_penStroke = false;
+    bool mayWriteWithPen() const;
+    void showPenPicture();
 };

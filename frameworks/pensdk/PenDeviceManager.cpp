@@ -4,8 +4,12 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QtDebug>
 
 #include <algorithm>
+#include <utility>
+
+#include <unistd.h>
 
 namespace {
 
@@ -36,8 +40,12 @@ void PenDeviceManager::forgetDelegate(PenDeviceDelegate *delegate)
 
 void PenDeviceManager::setDeviceMode(PenDeviceMode mode)
 {
-    std::lock_guard lock(m_mutex);
-    m_mode = mode;
+    {
+        std::lock_guard lock(m_mutex);
+        m_mode = mode;
+    }
+    if (mode == PenDeviceMode::Usb)
+        startSearch();
 }
 
 PenDeviceMode PenDeviceManager::deviceMode() const
@@ -46,19 +54,122 @@ PenDeviceMode PenDeviceManager::deviceMode() const
     return m_mode;
 }
 
-void PenDeviceManager::connectDevice(const PenDevice &device)
+void PenDeviceManager::setPadDirectory(const QString &directory)
 {
-    bool connected = false;
+    std::lock_guard lock(m_mutex);
+    m_padDirectory = directory;
+}
+
+QString PenDeviceManager::padDirectory() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_padDirectory;
+}
+
+void PenDeviceManager::startSearch()
+{
+    const QString directory = padDirectory();
+    if (directory.isEmpty())
+        return;
+    std::lock_guard searching(m_searchMutex);
+    // One search at a time: a new one waits for the last, which is short.
+    if (m_search.joinable())
+        m_search.join();
+    m_search = std::thread([this, directory] { search(directory); });
+}
+
+void PenDeviceManager::search(const QString &directory)
+{
+    const PenEvdevSearch found = searchEvdevPads(directory);
+    for (const QString &node : found.unopened)
+        qWarning().noquote() << QStringLiteral("pen: %1 may not be opened by this user").arg(node);
+    for (const PenEvdevNode &node : found.pads) {
+        const QSizeF size = node.axes.sizeMm();
+        const PenDevice device(
+            node.path, PenDevice::UsbPadModel, float(size.width()), float(size.height()));
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_mode != PenDeviceMode::Usb)
+                return;
+            m_evdevPads[node.path] = EvdevPad{node.path, -1, node.axes};
+        }
+        foundDevice(device);
+    }
+    if (found.pads.empty())
+        receiveState(PenDeviceNotFound);
+}
+
+void PenDeviceManager::addRecordedPad(const PenDevice &device, const PenPadAxes &axes, int fd)
+{
     {
         std::lock_guard lock(m_mutex);
-        if (m_mode == PenDeviceMode::Usb
-            && std::find(m_foundDevices.begin(), m_foundDevices.end(), device)
-                   != m_foundDevices.end()) {
-            m_connectedDevice = device;
-            connected = true;
+        if (m_mode != PenDeviceMode::Usb) {
+            ::close(fd);
+            return;
+        }
+        EvdevPad &pad = m_evdevPads[device.identifier()];
+        if (pad.recordingFd >= 0)
+            ::close(pad.recordingFd);
+        pad = EvdevPad{QString(), fd, axes};
+    }
+    foundDevice(device);
+}
+
+bool PenDeviceManager::startReading(const EvdevPad &pad)
+{
+    auto sink = [this](const PenPoint &sample) { receiveSample(sample); };
+    auto gone = [this] { receiveState(PenDeviceDisconnected); };
+    std::unique_ptr<PenEvdevReader> reader
+        = pad.recordingFd >= 0
+              ? PenEvdevReader::fromRecording(pad.recordingFd, pad.axes, sink, gone)
+              : PenEvdevReader::openNode(pad.node, sink, gone);
+    if (!reader)
+        return false;
+    std::unique_ptr<PenEvdevReader> previous;
+    {
+        std::lock_guard lock(m_mutex);
+        previous = std::exchange(m_reader, std::move(reader));
+    }
+    // The last pad's thread is stopped outside the lock: it may be waiting for it to report.
+    previous.reset();
+    return true;
+}
+
+void PenDeviceManager::stopReading()
+{
+    std::unique_ptr<PenEvdevReader> reader;
+    {
+        std::lock_guard lock(m_mutex);
+        reader = std::move(m_reader);
+    }
+    reader.reset();
+}
+
+void PenDeviceManager::connectDevice(const PenDevice &device)
+{
+    bool known = false;
+    std::optional<EvdevPad> evdev;
+    {
+        std::lock_guard lock(m_mutex);
+        known = m_mode == PenDeviceMode::Usb
+                && std::find(m_foundDevices.begin(), m_foundDevices.end(), device)
+                       != m_foundDevices.end();
+        if (const auto it = m_evdevPads.find(device.identifier());
+            known && it != m_evdevPads.end()) {
+            evdev = it->second;
+            // A recording is read once: its reader owns it from now on.
+            it->second.recordingFd = -1;
+            if (evdev->node.isEmpty() && evdev->recordingFd < 0)
+                known = false;
         }
     }
-    receiveState(connected ? PenDeviceConnected : PenDeviceConnectFailed);
+    if (known && evdev)
+        known = startReading(*evdev);
+    if (known) {
+        std::lock_guard lock(m_mutex);
+        m_connectedDevice = device;
+    }
+    receiveState(known ? PenDeviceConnected : PenDeviceConnectFailed);
 }
 
 std::optional<PenDevice> PenDeviceManager::connectedDevice() const
@@ -107,12 +218,27 @@ void PenDeviceManager::receiveSample(const PenPoint &sample)
 
 void PenDeviceManager::reset()
 {
-    ++m_generation;
     {
         std::lock_guard lock(m_mutex);
         m_mode = PenDeviceMode::None;
+    }
+    {
+        std::lock_guard searching(m_searchMutex);
+        if (m_search.joinable())
+            m_search.join();
+    }
+    stopReading();
+    ++m_generation;
+    {
+        std::lock_guard lock(m_mutex);
         m_foundDevices.clear();
         m_connectedDevice.reset();
+        for (const auto &[identifier, pad] : m_evdevPads) {
+            if (pad.recordingFd >= 0)
+                ::close(pad.recordingFd);
+        }
+        m_evdevPads.clear();
+        m_padDirectory.clear();
     }
     m_delegate = nullptr;
     m_processing = PenPointProcessing();

@@ -1,16 +1,21 @@
 #pragma once
 
 #include "frameworks/pensdk/PenDevice.h"
+#include "frameworks/pensdk/PenEvdevPad.h"
 #include "frameworks/pensdk/PenPoint.h"
 
 #include <QPointF>
 #include <QSizeF>
+#include <QString>
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 class PenDeviceDelegate;
@@ -34,9 +39,12 @@ struct PenPointProcessing
 // pen's samples to its delegate on the main thread, from the event loop. Reports are read against
 // the delegate of the moment they are delivered.
 //
-// Pads are looked for only in USB mode. On Linux a USB pad appears as an evdev tablet; this
-// manager does not read such devices, so without the simulator (PenDeviceSimulator) it finds no
-// pad and reports nothing.
+// Pads are looked for only in USB mode. On Linux a USB pad is a pen tablet on evdev: switching
+// to USB mode searches the pad folder ("/dev/input") on a thread of its own and reports each
+// tablet found as a pad of model 1, its identifier the node's path and its size in millimetres;
+// when none is found (a node this user may not open counts as none) it reports "not found" (21).
+// A connected pad is read on a thread of its own; its samples are in millimetres, and when it is
+// unplugged the manager reports a disconnection (4).
 //
 // Main thread only, except connectDevice and connectedDevice, which any thread may call.
 class PenDeviceManager
@@ -46,8 +54,12 @@ public:
     // ends.
     static PenDeviceManager *sharedManager();
 
+    // Switching to USB mode starts a search for pads.
     void setDeviceMode(PenDeviceMode mode);
     PenDeviceMode deviceMode() const;
+    // Where pen tablets are looked for; no search at all when empty.
+    void setPadDirectory(const QString &directory);
+    QString padDirectory() const;
 
     // Not owned; a delegate that is destroyed is forgotten.
     void setDelegate(PenDeviceDelegate *delegate) { m_delegate = delegate; }
@@ -80,6 +92,21 @@ private:
 
     PenDeviceManager() = default;
 
+    // An evdev pad: a node found by the search, or a recording a test plays.
+    struct EvdevPad
+    {
+        QString node;
+        int recordingFd = -1;
+        PenPadAxes axes;
+    };
+
+    void startSearch();
+    void search(const QString &directory);
+    // Starts reading a found evdev pad; false when it cannot be read.
+    bool startReading(const EvdevPad &pad);
+    void stopReading();
+    void addRecordedPad(const PenDevice &device, const PenPadAxes &axes, int fd);
+
     // What a pad sends; any thread.
     void foundDevice(const PenDevice &device);
     void receiveState(int state);
@@ -96,6 +123,11 @@ private:
     std::vector<PenDevice> m_foundDevices;
     std::optional<PenDevice> m_connectedDevice;
     std::atomic<uint64_t> m_generation = 0;
+    QString m_padDirectory = QStringLiteral("/dev/input");
+    std::map<QString, EvdevPad> m_evdevPads; // by the pad's identifier
+    std::unique_ptr<PenEvdevReader> m_reader;
+    std::mutex m_searchMutex; // guards the search thread
+    std::thread m_search;
 
     // Main thread only.
     PenDeviceDelegate *m_delegate = nullptr;

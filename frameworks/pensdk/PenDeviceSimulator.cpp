@@ -21,3 +21,8 @@ void PenDeviceSimulator::point(const PenPoint &sample)
 {
     PenDeviceManager::sharedManager()->receiveSample(sample);
 }
+
+void PenDeviceSimulator::recordedPad(const PenDevice &device, const PenPadAxes &axes, int fd)
+{
+    PenDeviceManager::sharedManager()->addRecordedPad(device, axes, fd);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frameworks/pensdk/PenDevice.h"
+#include "frameworks/pensdk/PenEvdevPad.h"
 #include "frameworks/pensdk/PenPoint.h"
 
 // A writing pad played by a test: what it sends reaches the shared manager as a real pad's reports
@@ -9,8 +10,8 @@
 class PenDeviceSimulator
 {
 public:
-    // The manager as at start: no mode, delegate or pads, the default switches, and reports still
-    // queued are dropped.
+    // The manager as at start, but looking for no pen tablet: no mode, delegate, pads or pad
+    // folder, the default switches, and reports still queued are dropped.
     static void reset();
     // A pad appears on the bus; the manager takes notice in USB mode only.
     static void deviceFound(const PenDevice &device);
@@ -18,4 +19,8 @@ public:
     static void deviceState(int state);
     // A sample of the pen.
     static void point(const PenPoint &sample);
+    // A pen tablet whose evdev events come from fd (struct input_event records, as a node
+    // delivers them; the manager owns fd from now on): found like a tablet on the bus, and read
+    // on a thread of its own once connected. The end of the data unplugs it.
+    static void recordedPad(const PenDevice &device, const PenPadAxes &axes, int fd);
 };
