@@ -16,4 +16,7 @@ public:
     virtual bool isPresentor() const { return false; }
     virtual bool hasRostrumView(int64_t /*userId*/) const { return false; }
     virtual void setDownloadKey(const QString & /*key*/) {}
+    // The picture server's address and the phone upload page (ending in "?").
+    virtual QString baseURL() const { return {}; }
+    virtual QString scanURL() const { return {}; }
 };
