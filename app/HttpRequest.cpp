@@ -312,9 +312,11 @@ void HttpRequest::startUpload(const QUrl &url,
                 const QJsonDocument document = QJsonDocument::fromJson(data, &error);
                 const bool parsed = error.error == QJsonParseError::NoError && !document.isNull();
                 const QVariant object = parsed ? document.toVariant() : QVariant();
+                // The reply's addresses name the picture: the log keeps its status code alone.
                 if (parsed)
-                    qInfo().noquote() << "image upload info:"
-                                      << QString::fromUtf8(document.toJson(QJsonDocument::Compact));
+                    qInfo().noquote()
+                        << "image upload info: code"
+                        << document.object().value(QStringLiteral("code")).toVariant().toString();
                 if (!completion)
                     return;
                 if (!parsed || !cameWhole(reply))

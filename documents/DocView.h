@@ -10,6 +10,7 @@
 #include "documents/NoteViewHost.h"
 #include "frameworks/libPramoxOSX/include/UserInfo.h"
 #include "frameworks/pensdk/PenDeviceDelegate.h"
+#include "sharing/CaptureScreenWindow.h"
 #include "whiteboard/DocDrawingView.h"
 #include "whiteboard/DocDrawingViewHost.h"
 
@@ -20,6 +21,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QSizeF>
 #include <QStringList>
 #include <QTableWidget>
@@ -33,6 +35,7 @@
 
 class EjectUserWindow;
 class RoomManager;
+class ScanCodeWindow;
 
 // The document area: shows the document or whiteboard page the class is on with its annotations,
 // follows the library's document events, pages and zooms with the presenter, hands the drawing
@@ -48,6 +51,7 @@ class DocView
     , public PenDeviceDelegate
     , public DocManageHost
     , public NoteViewHost
+    , public CaptureImageDelegate
 {
     Q_OBJECT
 public:
@@ -88,8 +92,8 @@ public:
     static QColor setViewColoer(double red, double green, double blue);
     static QString base64Dencode(const QString &text) { return DocViewRules::base64Dencode(text); }
 
-    // The screen-cut window; none until a screen cut is opened.
-    QWidget *captureWindow() const { return nullptr; }
+    // The screen-cut window while a screen cut is open, else none.
+    QWidget *captureWindow() const;
     // Switches every tool off (the argument is not read).
     void resetCursorStatus(int32_t status);
 
@@ -201,6 +205,45 @@ public:
     // The cache file of a page thumbnail; empty when the key may not name a file.
     static QString thumbnailFile(const QString &key);
     void downloadThumbnailImage(const QString &path, const QString &key);
+
+    // --- pictures from a file, a screen cut or a phone --------------------------------------------
+    // Posts a form to a picture server path: completion gets true and the parsed reply on success,
+    // false otherwise.
+    using UploadCompletion = std::function<void(bool, const QVariant &)>;
+    using Uploader = std::function<void(
+        const QString &path, const QVariantMap &form, UploadCompletion completion)>;
+    // Opens a window-modal chooser over window and calls done with the chosen paths (none when
+    // cancelled).
+    using FileChooser = std::function<void(QWidget *window,
+                                           const QString &prompt,
+                                           const QStringList &fileTypes,
+                                           std::function<void(const QStringList &files)> done)>;
+    static constexpr const char *PictureUploadPath = "/info/upload/doc";
+    static constexpr const char *PictureDownloadPath = "/info/download/doc";
+    void setUploader(Uploader uploader) { m_uploader = std::move(uploader); }
+    // Tests give a chooser that answers at once; the default opens a file dialog.
+    void setFileChooser(FileChooser chooser);
+    // A new picture key: an upper-case UUID, "_", the seconds since 1970, "_", the same again.
+    static QString uuidString();
+    // The size a picture of the given pixel size takes on a page of the given size (page units):
+    // shrunk, keeping its proportions, until it fits; never enlarged.
+    static QSizeF fitPicture(QSizeF picture, QSizeF page);
+    void uploadLocalImage();
+    void uploadScreenCaptureImage();
+    // Asks the permission service for screen capture and logs its answer.
+    void getScreenCapturePermission();
+    void uploadScancodeimage();
+    // Uploads a picture under a new key, then downloads and places it. Only a picture (JPEG,
+    // PNG, GIF or BMP by its content, whatever its name says) is sent.
+    void uploadImageWith(const QString &path, const QByteArray &data);
+    void finishCaptureImage(const QString &key, const QByteArray &data) override;
+    void closeScreenWindow() override;
+    // Fetches the key's picture, caches it and places it on the shown page; nothing while a fetch
+    // of the same key is under way.
+    void downloadImage(const QString &path, const QString &key);
+    ScanCodeWindow *scanCodeWindow() const;
+    QString imageKey() const { return m_imageKey; }
+    QString scanImageKey() const { return m_scanImageKey; }
 
     // --- pages, sync and zoom ---------------------------------------------------------------------
     void loadPage();
@@ -366,6 +409,17 @@ private:
     QPointer<QPushButton> m_prePageBtn, m_nextPageBtn, m_scaleBtn;
     QPointer<QLineEdit> m_pageTextField, m_noPrePageTextField, m_stuPageTextField;
     QPointer<QLabel> m_scaleImage, m_noScaleImage, m_stuScaleImage;
+
+    // --- pictures from a file, a screen cut or a phone --------------------------------------------
+    void placePicture(const QString &key, QSizeF pixels);
+    Uploader m_uploader;
+    FileChooser m_fileChooser;
+    QString m_imageKey;
+    QString m_scanImageKey;
+    QPointer<CaptureScreenWindow> m_captureWindow;
+    QPointer<ScanCodeWindow> m_scanCodeWindow;
+    // Keys whose picture is being fetched.
+    QSet<QString> m_picturesInFlight;
 
     bool m_isConnectPen = false;
     bool m_isHorizontal = false;

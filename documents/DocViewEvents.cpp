@@ -12,6 +12,8 @@
 #include <QTableWidget>
 #include <QtDebug>
 
+#include <algorithm>
+
 namespace {
 
 bool isBoardType(int32_t type)
@@ -495,6 +497,24 @@ void DocView::addImgaeToDoument(RtAnnoPicF *pic, uint32_t pageId, NoteInfo *doc)
     if (!page || !model)
         return;
     page->addVxAnnotation(std::make_shared<NoteAnno>(model));
-    if (m_drawingView->currentPage() == page)
+    // A record the library keeps for the page is mine to select; one it does not know yet gets
+    // its picture fetched when the cache lacks it.
+    const RtPage *record = page->page();
+    const bool known = record && pic->m_annoId != 0
+                       && std::any_of(record->m_annos.begin(),
+                                      record->m_annos.end(),
+                                      [pic](const RtAnnoBase *anno) {
+                                          return anno && anno->m_annoId == pic->m_annoId;
+                                      });
+    if (!known)
+        isfileExistsAtPath(QString::fromUtf8(pic->m_url));
+    if (m_drawingView->currentPage() == page) {
         m_drawingView->drawWithAnno(model);
+        if (known)
+            m_drawingView->selectMyAnno(model);
+    }
+    m_drawingView->resetDrawingAnno(QString());
+    m_drawingView->update();
+    if (m_isThumbnails)
+        reloadBlackBoardList();
 }

@@ -24,4 +24,7 @@ public:
         const RoomState *room = RoomState::shareRoomState();
         return room && room->userWhoOnRostrum(user);
     }
+    // The picture server's address and the phone upload page (ending in "?").
+    virtual QString baseURL() const { return {}; }
+    virtual QString scanURL() const { return {}; }
 };

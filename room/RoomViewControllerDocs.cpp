@@ -27,6 +27,8 @@ public:
         return stage && stage->getRostrumView(userId);
     }
     void setDownloadKey(const QString &key) override { m_room->setDownloadKey(key); }
+    QString baseURL() const override { return m_room->baseURL(); }
+    QString scanURL() const override { return m_room->scanURL(); }
 
 private:
     RoomViewController *m_room;

@@ -311,6 +311,36 @@ TEST_F(HttpRequestTest, APictureFormGoesUpAndItsAddressesBringItBack)
     EXPECT_TRUE(addresses.isEmpty());
 }
 
+namespace {
+QStringList g_uploadLog;
+void keepUploadLog(QtMsgType, const QMessageLogContext &, const QString &line)
+{
+    g_uploadLog.append(line);
+}
+} // namespace
+
+// The picture server's reply names the picture by its key: the upload's log line does not.
+TEST_F(HttpRequestTest, TheUploadLogCarriesNoPictureAddress)
+{
+    SiteServer site;
+    ASSERT_TRUE(site.listen());
+    request->setBaseUrlProvider([&site] { return site.baseUrl().toString(); });
+    g_uploadLog.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepUploadLog);
+    const Uploaded result = upload(
+        {{"imageKey", "PICTURE_KEY_1"}, {"fileName", "p.jpg"}, {"imageData", QByteArray("jpg")}});
+    qInstallMessageHandler(previous);
+    ASSERT_TRUE(result.ok);
+    EXPECT_TRUE(
+        result.reply.toMap().value("data").toStringList().join(' ').contains("PICTURE_KEY_1"));
+    EXPECT_TRUE(g_uploadLog.contains(QStringLiteral("image upload info: code 200")))
+        << g_uploadLog.join('\n').toStdString();
+    for (const QString &line : std::as_const(g_uploadLog)) {
+        EXPECT_FALSE(line.contains("PICTURE_KEY_1")) << line.toStdString();
+        EXPECT_FALSE(line.contains(site.baseUrl().toString())) << line.toStdString();
+    }
+}
+
 TEST_F(HttpRequestTest, UploadToAnUnreachableServerFails)
 {
     request->setBaseUrlProvider([] { return QStringLiteral("http://127.0.0.1:1"); });

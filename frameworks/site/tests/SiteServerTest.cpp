@@ -90,6 +90,21 @@ TEST_F(SiteServerTest, StoresAPictureUnderARandomNameAndGivesTwoAddresses)
     EXPECT_EQ(get("/files/..%2F..%2Fetc%2Fpasswd").status, 404);
 }
 
+// A phone's picture is asked for by its key before it is posted: 404 until it arrives.
+TEST_F(SiteServerTest, APictureKeyAnswers404UntilItsPictureIsPosted)
+{
+    const QString address = "/info/download/doc?imageKey=ABC-1_170_170";
+    EXPECT_EQ(get(address).status, 404);
+    ASSERT_EQ(post("/info/upload/doc",
+                   "multipart/form-data; boundary=b",
+                   pictureForm("ABC-1_170_170", "phone photo"))
+                  .status,
+              200);
+    const Answer answer = get(address);
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.body, "phone photo");
+}
+
 TEST_F(SiteServerTest, BadFormsGet400AndNothingIsStored)
 {
     const struct
