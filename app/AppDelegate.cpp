@@ -113,13 +113,19 @@ void AppDelegate::p_applicationDidFinishLaunching()
     m_started = true;
 
     m_roomViewController = new RoomViewController("RoomViewController");
-    // The document area fetches pictures and page thumbnails through the HTTP helper.
-    if (DocView *docs = m_roomViewController->docView())
+    // The document area fetches pictures and page thumbnails, and sends pictures, through the
+    // HTTP helper.
+    if (DocView *docs = m_roomViewController->docView()) {
         docs->setRequest(
             [](const QString &path, const QVariantMap &params, DocView::Completion completion) {
                 HttpRequest::sharedInstanced()->downloadWithUrlString(
                     path, params, std::move(completion));
             });
+        docs->setUploader(
+            [](const QString &path, const QVariantMap &form, DocView::UploadCompletion done) {
+                HttpRequest::sharedInstanced()->uploadWithUrlString(path, form, std::move(done));
+            });
+    }
     m_roomViewController->closeMainWindow();
     m_roomViewController->setCloseWindowTerminateCallBack([this] { terminate(); });
     m_roomViewController->setResetWindowFrameHandler([this] { resetWindowFrame(); });

@@ -61,6 +61,30 @@ void RoomViewController::wireDocView()
         if (name == window->uploadFileName())
             window->setUploadFileName(QString());
     });
+    // A picture operation chosen under the tool bar: a file, a QR code for a phone, or a screen cut
+    // (the last with the room window minimised first). A cut needs the screen-recording permission;
+    // without it the user is asked for it instead.
+    connect(m_docView, &DocView::pictureOperationRequested, this, [this](int row) {
+        if (!m_docView)
+            return;
+        if (row == 0) {
+            m_docView->uploadLocalImage();
+            return;
+        }
+        if (row == 1) {
+            m_docView->uploadScancodeimage();
+            return;
+        }
+        ChildRoomViewController *child = childRoom();
+        TabBarView *bar = child ? child->tabbarView() : nullptr;
+        if (!bar || !bar->canRecordScreen()) {
+            m_docView->getScreenCapturePermission();
+            return;
+        }
+        if (row != 2)
+            m_docView->window()->showMinimized();
+        m_docView->uploadScreenCaptureImage();
+    });
     // The published documents' tabs live in the strip widget, which asks the document view.
     m_docStrip = std::make_shared<NoteViewStrip>(m_noteView);
     m_docView->setStrip(m_docStrip.get());

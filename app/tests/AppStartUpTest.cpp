@@ -15,7 +15,9 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -430,4 +432,35 @@ TEST_F(AppStartUpTest, TheDocumentAreaDownloadsThroughTheHttpHelper)
     ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
     EXPECT_EQ(stored.readAll(), jpeg);
     stored.remove();
+}
+
+// A picture the teacher chooses for the page is sent to the picture server through the HTTP
+// helper, under its own file name.
+TEST_F(AppStartUpTest, TheDocumentAreaSendsPicturesThroughTheHttpHelper)
+{
+    delegate->setLaunchArguments({"orvandale", Code});
+    delegate->versionChecked({});
+    RoomViewController *room = delegate->roomViewController();
+    ASSERT_TRUE(room && room->docView());
+
+    TestHttpServer server;
+    server.setResponse("/info/upload/doc",
+                       {200, R"({"code":0})", TestHttpServer::Delivery::Whole, {}});
+    HttpRequest::sharedInstanced()->setBaseUrlProvider(
+        [&server] { return server.url("").toString(); });
+    QTemporaryDir folder;
+    const QString picture = folder.filePath("chosen.png");
+    QImage(4, 4, QImage::Format_RGB32).save(picture);
+    room->docView()->setFileChooser(
+        [picture](QWidget *, const QString &, const QStringList &, auto done) { done({picture}); });
+
+    room->docView()->uploadLocalImage();
+    const bool sent = QTest::qWaitFor([&] { return server.requestCount() > 0; }, 20000);
+    HttpRequest::sharedInstanced()->setBaseUrlProvider([] {
+        RoomViewController *shared = RoomViewController::shareRoomUI();
+        return shared ? shared->baseURL() : QString();
+    });
+    ASSERT_TRUE(sent);
+    EXPECT_TRUE(server.requests().first().startsWith("POST /info/upload/doc"));
+    EXPECT_TRUE(server.requests().first().contains("chosen.png"));
 }

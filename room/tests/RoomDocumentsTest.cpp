@@ -152,3 +152,27 @@ TEST_F(RoomDocumentsTest, AnUploadEndsInTheManagementWindowWhenItsDocumentOpens)
     EXPECT_FALSE(window->isUpload());
     EXPECT_TRUE(window->uploadFileName().isEmpty());
 }
+
+// The picture operations under the tool bar start their sources once the class shows a page:
+// the first row opens the file chooser.
+TEST_F(RoomDocumentsTest, ChoosingTheFilePictureOperationOpensTheFileChooser)
+{
+    enter(1, "王老师", "teacher");
+    DocView *view = room->docView();
+    ASSERT_TRUE(waitFor([view] { return !view->blackboardArray().isEmpty(); }));
+    const uint32_t board = view->blackboardArray().first()->docid();
+    RoomManager *facade = RoomManager::shareRoomManager();
+    ASSERT_TRUE(facade->RoomSetPresentor(1));
+    ASSERT_TRUE(facade->DocGotoPage(board, 0, true));
+    ASSERT_TRUE(
+        waitFor([view, board] { return view->document() && view->document()->docid() == board; }));
+    int asked = 0;
+    view->setFileChooser([&asked](QWidget *, const QString &, const QStringList &types, auto done) {
+        ++asked;
+        EXPECT_TRUE(types.contains(QStringLiteral("png")));
+        done({});
+    });
+
+    view->selectedOperation(101);
+    EXPECT_EQ(asked, 1);
+}
