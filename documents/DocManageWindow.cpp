@@ -2,6 +2,7 @@
 
 #include "bridge/RoomManager.h"
 #include "documents/DocManageHost.h"
+#include "documents/FileChooserDialog.h"
 #include "documents/TranscodingModeWindow.h"
 #include "frameworks/libPramoxOSX/include/UserInfo.h"
 #include "participants/EjectUserWindow.h"
@@ -12,7 +13,6 @@
 #include "ui/TitleBar.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHash>
 #include <QHeaderView>
@@ -136,33 +136,12 @@ QString typePicture(const QString &name)
     return QStringLiteral("其他");
 }
 
-void defaultFileChooser(QWidget *window,
-                        const QString &prompt,
-                        const QStringList &fileTypes,
-                        std::function<void(const QStringList &)> done)
-{
-    QStringList patterns;
-    for (const QString &type : fileTypes)
-        patterns << QStringLiteral("*.") + type;
-    auto *dialog = new QFileDialog(window);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setNameFilter(patterns.join(' '));
-    dialog->setLabelText(QFileDialog::Accept,
-                         prompt.isEmpty() ? dialog->labelText(QFileDialog::Accept) : prompt);
-    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done](int result) {
-        done(result == QDialog::Accepted ? dialog->selectedFiles() : QStringList());
-    });
-    dialog->open();
-}
-
 } // namespace
 
 DocManageWindow::DocManageWindow(QWidget *parent, RoomManager *facade)
     : WindowController("DocManageWindow", parent)
     , m_facade(facade)
-    , m_fileChooser(defaultFileChooser)
+    , m_fileChooser(openFileChooserDialog)
 {
     loadWindowIfNeeded();
 }

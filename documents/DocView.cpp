@@ -238,8 +238,11 @@ void DocView::setviewStyle()
     for (QLineEdit *field :
          {m_pageTextField.data(), m_noPrePageTextField.data(), m_stuPageTextField.data()})
         field->setReadOnly(true);
-    for (QPushButton *zoom : {m_scaleBtn.data(), m_scaleButton.data(), m_stuScaleBtn.data()})
+    // The zoom buttons are their title alone, drawn on the bar.
+    for (QPushButton *zoom : {m_scaleBtn.data(), m_scaleButton.data(), m_stuScaleBtn.data()}) {
+        zoom->setFlat(true);
         VxButton::setTitleColor(zoom, setViewColoer(169, 173, 179));
+    }
     rounded(m_drawPenView, setViewColoer(60, 66, 77), 2);
     rounded(m_imageScrollerView, QColor(0, 0, 0, 0), 2);
     rounded(m_scaleScrollerView, QColor(0, 0, 0, 0), 2);

@@ -560,6 +560,8 @@ public:
 
 private:
     void buildToolBar();
+    // The line kinds (rectangle false) and the rectangle kinds of the pen-type buttons.
+    void clickAnnoShape(QPushButton *sender, bool isCancle, bool rectangle);
     void connectToolBar();
     void trackPointer(QObject *watched, QEvent *event);
     void setLockTimer();

@@ -1,5 +1,6 @@
 #include "bridge/RoomManager.h"
 #include "documents/DocView.h"
+#include "documents/FileChooserDialog.h"
 #include "documents/ScanCodeWindow.h"
 #include "platform/Localized.h"
 #include "platform/ScreenCapturePermission.h"
@@ -10,7 +11,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <QUrl>
@@ -29,27 +29,6 @@ QString localPath(const QVariant &location)
     const QString text = location.toString();
     const QUrl url(text);
     return url.isLocalFile() ? url.toLocalFile() : text;
-}
-
-void defaultFileChooser(QWidget *window,
-                        const QString &prompt,
-                        const QStringList &fileTypes,
-                        std::function<void(const QStringList &)> done)
-{
-    QStringList patterns;
-    for (const QString &type : fileTypes)
-        patterns << QStringLiteral("*.") + type;
-    auto *dialog = new QFileDialog(window);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setNameFilter(patterns.join(' '));
-    dialog->setLabelText(QFileDialog::Accept,
-                         prompt.isEmpty() ? dialog->labelText(QFileDialog::Accept) : prompt);
-    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done](int result) {
-        done(result == QDialog::Accepted ? dialog->selectedFiles() : QStringList());
-    });
-    dialog->open();
 }
 
 // Marks a key's picture as being fetched for as long as the fetch holds its completion: the
@@ -239,7 +218,7 @@ void DocView::setFileChooser(FileChooser chooser)
 void DocView::uploadLocalImage()
 {
     if (!m_fileChooser)
-        m_fileChooser = defaultFileChooser;
+        m_fileChooser = openFileChooserDialog;
     QPointer<DocView> self(this);
     m_fileChooser(window(),
                   Localized::string("click.open"),

@@ -334,40 +334,32 @@ ShapeChoice shapeFor(int64_t type, bool shape)
 
 void DocView::clickAnnoLine(QPushButton *sender, bool isCancle)
 {
-    const int64_t t = tagOf(sender);
-    const ShapeChoice choice = shapeFor(t, false);
-    // A pen-type button keeps its chosen image after its tool went off by another way; it counts
-    // as chosen only while its tool is on, so that choosing it switches the tool on again.
-    const bool chosen = imageOf(sender) != penTypeImage(t, false) && m_toolbarKind == AnnoLine;
-    if (!chosen || m_isSelectPenBtn) {
-        m_toolbarKind = AnnoLine;
-        setColorLineWith(m_penColorIndex + 1, m_lineWidthIndex + 1);
-        applyColorWidth(m_drawingView, m_colorData, m_penColorIndex, m_lineWidthIndex);
-        m_drawingView->changeAnnotionStatus(choice.tag);
-        m_titleBtnImages[PenEntry] = choice.base + Chosen;
-        showImage(sender, penTypeImage(t, true));
-    } else if (isCancle) {
-        m_toolbarKind = QStringLiteral("unAnnoLine");
-        m_titleBtnImages[PenEntry] = choice.base + Normal;
-        m_drawingView->changeAnnotionStatus(-1);
-    }
-    resetSetView();
+    clickAnnoShape(sender, isCancle, false);
 }
 
 void DocView::clickAnnoRectangle(QPushButton *sender, bool isCancle)
 {
+    clickAnnoShape(sender, isCancle, true);
+}
+
+void DocView::clickAnnoShape(QPushButton *sender, bool isCancle, bool rectangle)
+{
     const int64_t t = tagOf(sender);
-    const ShapeChoice choice = shapeFor(t, true);
-    const bool chosen = imageOf(sender) != penTypeImage(t, false) && m_toolbarKind == AnnoRectangle;
+    const ShapeChoice choice = shapeFor(t, rectangle);
+    const QString &kind = rectangle ? AnnoRectangle : AnnoLine;
+    // A pen-type button keeps its chosen image after its tool went off by another way; it counts
+    // as chosen only while its tool is on, so that choosing it switches the tool on again.
+    const bool chosen = imageOf(sender) != penTypeImage(t, false) && m_toolbarKind == kind;
     if (!chosen || m_isSelectPenBtn) {
-        m_toolbarKind = AnnoRectangle;
+        m_toolbarKind = kind;
         setColorLineWith(m_penColorIndex + 1, m_lineWidthIndex + 1);
         applyColorWidth(m_drawingView, m_colorData, m_penColorIndex, m_lineWidthIndex);
         m_drawingView->changeAnnotionStatus(choice.tag);
         m_titleBtnImages[PenEntry] = choice.base + Chosen;
         showImage(sender, penTypeImage(t, true));
     } else if (isCancle) {
-        m_toolbarKind = QStringLiteral("unAnnoRectangle");
+        m_toolbarKind
+            = rectangle ? QStringLiteral("unAnnoRectangle") : QStringLiteral("unAnnoLine");
         m_titleBtnImages[PenEntry] = choice.base + Normal;
         m_drawingView->changeAnnotionStatus(-1);
     }

@@ -17,7 +17,21 @@
 namespace {
 
 class RoomDocumentsTest : public RoomTest
-{};
+{
+protected:
+    // Makes user 1 the presenter and moves the class to its whiteboard's first page, once the
+    // document view knows the whiteboard; `board` is its document id.
+    void showClassWhiteboard(DocView *view, uint32_t &board)
+    {
+        ASSERT_TRUE(waitFor([view] { return !view->blackboardArray().isEmpty(); }));
+        board = view->blackboardArray().first()->docid();
+        RoomManager *facade = RoomManager::shareRoomManager();
+        ASSERT_TRUE(facade->RoomSetPresentor(1));
+        ASSERT_TRUE(facade->DocGotoPage(board, 0, true));
+        ASSERT_TRUE(waitFor(
+            [view, board] { return view->document() && view->document()->docid() == board; }));
+    }
+};
 
 } // namespace
 
@@ -29,13 +43,8 @@ TEST_F(RoomDocumentsTest, TheTeachersDrawingOnTheClassWhiteboardReachesTheStuden
     RoomPeer &student = openPeer(7, "小明", "student");
     enter(1, "王老师", "teacher");
     DocView *view = room->docView();
-    ASSERT_TRUE(waitFor([view] { return !view->blackboardArray().isEmpty(); }));
-    const uint32_t board = view->blackboardArray().first()->docid();
-    RoomManager *facade = RoomManager::shareRoomManager();
-    ASSERT_TRUE(facade->RoomSetPresentor(1));
-    ASSERT_TRUE(facade->DocGotoPage(board, 0, true));
-    ASSERT_TRUE(
-        waitFor([view, board] { return view->document() && view->document()->docid() == board; }));
+    uint32_t board = 0;
+    ASSERT_NO_FATAL_FAILURE(showClassWhiteboard(view, board));
     // The class's whiteboard is shown from the start: the move and the presenter still arrive.
     settle();
     room->setIsPresentor(true);
@@ -98,13 +107,9 @@ TEST_F(RoomDocumentsTest, ConfirmingClearAllClearsTheShownPage)
     RoomPeer &student = openPeer(7, "小明", "student");
     enter(1, "王老师", "teacher");
     DocView *view = room->docView();
-    ASSERT_TRUE(waitFor([view] { return !view->blackboardArray().isEmpty(); }));
-    const uint32_t board = view->blackboardArray().first()->docid();
+    uint32_t board = 0;
+    ASSERT_NO_FATAL_FAILURE(showClassWhiteboard(view, board));
     RoomManager *facade = RoomManager::shareRoomManager();
-    ASSERT_TRUE(facade->RoomSetPresentor(1));
-    ASSERT_TRUE(facade->DocGotoPage(board, 0, true));
-    ASSERT_TRUE(
-        waitFor([view, board] { return view->document() && view->document()->docid() == board; }));
     RtAnnoRectF rect;
     ASSERT_TRUE(facade->DocAddAnnotation(board, 0, &rect));
     ASSERT_TRUE(waitFor([&] {
@@ -159,13 +164,8 @@ TEST_F(RoomDocumentsTest, ChoosingTheFilePictureOperationOpensTheFileChooser)
 {
     enter(1, "王老师", "teacher");
     DocView *view = room->docView();
-    ASSERT_TRUE(waitFor([view] { return !view->blackboardArray().isEmpty(); }));
-    const uint32_t board = view->blackboardArray().first()->docid();
-    RoomManager *facade = RoomManager::shareRoomManager();
-    ASSERT_TRUE(facade->RoomSetPresentor(1));
-    ASSERT_TRUE(facade->DocGotoPage(board, 0, true));
-    ASSERT_TRUE(
-        waitFor([view, board] { return view->document() && view->document()->docid() == board; }));
+    uint32_t board = 0;
+    ASSERT_NO_FATAL_FAILURE(showClassWhiteboard(view, board));
     int asked = 0;
     view->setFileChooser([&asked](QWidget *, const QString &, const QStringList &types, auto done) {
         ++asked;
