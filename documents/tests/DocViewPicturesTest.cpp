@@ -446,7 +446,7 @@ TEST_F(DocViewPicturesTest, ALocalPictureReachesTheClassFittedToThePageAtAnyZoom
         chooseLocalFile(path);
         ASSERT_TRUE(waitFor([&] { return studentPictures(board).size() == before + 1; }))
             << "zoom " << zoomIndex;
-        const auto &[rect, url] = studentPictures(board).back();
+        const auto [rect, url] = studentPictures(board).back();
         EXPECT_EQ(rect, QRectF(QPointF(0, 0), fitted)) << "zoom " << zoomIndex;
         EXPECT_TRUE(url.startsWith(site.baseUrl().toString() + "/info/download/doc?imageKey="));
     }
@@ -672,7 +672,7 @@ TEST_F(DocViewPicturesTest, APhonePictureShowsAtTheStudent)
     ASSERT_TRUE(waitFor([&] { return studentPictures(board).size() == 1; }));
     EXPECT_FALSE(window->uploadTimer().isActive());
     EXPECT_FALSE(window->isVisible());
-    const auto &[rect, url] = studentPictures(board).front();
+    const auto [rect, url] = studentPictures(board).front();
     EXPECT_EQ(rect, QRectF(0, 0, 120, 90));
     EXPECT_EQ(url, site.baseUrl().toString() + "/info/download/doc?imageKey=" + key);
 
