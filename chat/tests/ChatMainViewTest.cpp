@@ -197,7 +197,7 @@ TEST_F(ChatScreenCutTest, ACutIsUploadedUnderItsScreenCutNameAndACancelUploadsNo
 }
 
 // Up to 2,000,000 bytes go up as they are; more wait for the user to agree to a compressed copy,
-// which carries the spec of the picture as taken.
+// which carries the size of the picture as taken.
 TEST_F(ChatScreenCutTest, ALargePictureWaitsForTheCompressionPrompt)
 {
     panel.finishCaptureImage("cut", QByteArray(ChatMainView::LargestUnpromptedBytes, 'x'));
