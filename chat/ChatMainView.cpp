@@ -167,7 +167,7 @@ void ChatMainView::restoreWindowsAfterCut()
 void ChatMainView::sendPictureData(const QByteArray &data, const QString &name)
 {
     const std::shared_ptr<ChatPictureUploader> uploader = ChatPictureUploader::shared();
-    // The spec describes the picture as taken, also when a compressed copy is uploaded.
+    // Its size text (specs) describes the picture as taken, also when a compressed copy is uploaded.
     const QString specs = uploader ? uploader->specsFromImageData(data) : QString();
     if (data.size() <= LargestUnpromptedBytes) {
         uploadPicture(data, name, specs);
