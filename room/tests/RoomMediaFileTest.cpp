@@ -4,6 +4,8 @@
 #include "room/tests/RoomTestWorld.h"
 #include "stage/ShowVideoView.h"
 
+#include <QScopeGuard>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -33,6 +35,8 @@ TEST_F(RoomMediaFileTest, APeersMediaFilePlaysInThePanel)
     RoomPeer &teacher = openPeer(1, "王老师", "teacher");
     MediaRecorder teacherMedia;
     teacherMedia.attach(*teacher.client);
+    // The teacher's client outlives this test's recorder: its frames stop reaching it first.
+    const auto detach = qScopeGuard([&] { teacherMedia.detach(*teacher.client); });
     enter(7, "小明", "student");
     ASSERT_TRUE(teacher.client->LodStart("lesson*1.mp4", 0, 0));
 
@@ -56,6 +60,8 @@ TEST_F(RoomMediaFileTest, AStudentsMediaRequestIsRefusedAndNothingPlays)
     RoomPeer &teacher = openPeer(1, "王老师", "teacher");
     MediaRecorder teacherMedia;
     teacherMedia.attach(*teacher.client);
+    // The teacher's client outlives this test's recorder: its frames stop reaching it first.
+    const auto detach = qScopeGuard([&] { teacherMedia.detach(*teacher.client); });
     enter(7, "小明", "student");
     RoomManager *manager = RoomManager::shareRoomManager();
 

@@ -10,6 +10,14 @@ void MediaRecorder::attach(IRoutine &client)
     client.SetAsEvent(this);
 }
 
+void MediaRecorder::detach(IRoutine &client)
+{
+    client.SetVideoEvent(nullptr);
+    client.SetAudioEvent(nullptr);
+    client.SetLodEvent(nullptr);
+    client.SetAsEvent(nullptr);
+}
+
 void MediaRecorder::setScreen(std::string bytes, int32_t width, int32_t height)
 {
     std::lock_guard lock(m_mutex);

@@ -38,6 +38,9 @@ public:
     };
 
     void attach(IRoutine &client);
+    // Stops the client's events and frames reaching this recorder; a frame being handed over
+    // finishes first. A recorder that dies before its client detaches first.
+    void detach(IRoutine &client);
 
     std::vector<std::string> lines() const;
     bool has(const std::string &line) const;
