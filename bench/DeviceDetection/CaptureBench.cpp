@@ -4,6 +4,7 @@
 // allocations per frame, which must stay 0.
 #include "DeviceDetection/CaptureVideoData.h"
 #include "DeviceDetection/SyntheticCameraBackend.h"
+#include "bench/AllocationCount.h"
 #include "frameworks/libPramoxOSX/include/MediaDevices.h"
 
 #include <atomic>
@@ -15,30 +16,6 @@
 #include <benchmark/benchmark.h>
 #include <libyuv/convert.h>
 #include <libyuv/video_common.h>
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-} // namespace
-
-void *operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void *memory = std::malloc(size ? size : 1))
-        return memory;
-    throw std::bad_alloc();
-}
-
-void operator delete(void *memory) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete(void *memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
 
 namespace {
 
@@ -115,7 +92,7 @@ void BM_CaptureStepVersusConversion(benchmark::State &state)
     capture.setMPSink(&sink);
     capture.captureOutput(in.frame); // the reused buffer is made by the first frame
     Clock::duration step{}, reference{};
-    const long before = allocations.load();
+    const long before = allocationCount();
     for (auto _ : state) {
         const auto t0 = Clock::now();
         capture.captureOutput(in.frame);
@@ -125,7 +102,7 @@ void BM_CaptureStepVersusConversion(benchmark::State &state)
         step += t1 - t0;
         reference += t2 - t1;
     }
-    const long allocated = allocations.load() - before;
+    const long allocated = allocationCount() - before;
     benchmark::DoNotOptimize(sink.seen);
     state.counters["ratio"]
         = reference.count() > 0 ? double(step.count()) / double(reference.count()) : 0;

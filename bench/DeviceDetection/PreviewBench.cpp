@@ -5,6 +5,7 @@
 // must stay 0.
 #include "DeviceDetection/DeviceEventRelay.h"
 #include "DeviceDetection/SyntheticCameraBackend.h"
+#include "bench/AllocationCount.h"
 #include "bridge/IRendererOSX.h"
 #include "bridge/RoomManager.h"
 #include "stage/ShowVideoView.h"
@@ -20,30 +21,6 @@
 
 #include <benchmark/benchmark.h>
 #include <libyuv/convert_argb.h>
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-} // namespace
-
-void *operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void *memory = std::malloc(size ? size : 1))
-        return memory;
-    throw std::bad_alloc();
-}
-
-void operator delete(void *memory) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete(void *memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
 
 namespace {
 
@@ -73,7 +50,7 @@ void BM_PreviewFrameVersusConversion(benchmark::State &state)
     benchmark::DoNotOptimize(view.picture().constBits());
 
     Clock::duration path{}, reference{};
-    const long before = allocations.load();
+    const long before = allocationCount();
     for (auto _ : state) {
         const auto t0 = Clock::now();
         sink.OnVideoData(param, frame.data(), int32_t(frame.size()));
@@ -86,7 +63,7 @@ void BM_PreviewFrameVersusConversion(benchmark::State &state)
         path += t1 - t0;
         reference += t2 - t1;
     }
-    const long allocated = allocations.load() - before;
+    const long allocated = allocationCount() - before;
     state.counters["ratio"]
         = reference.count() > 0 ? double(path.count()) / double(reference.count()) : 0;
     state.counters["allocations"] = double(allocated) / double(state.iterations());

@@ -2,6 +2,7 @@
 // same receiver called directly. The "ratio" counter says what the forwarding (an atomic read of
 // the receiver that keeps it alive for the call) costs in direct calls; "allocations" counts the
 // memory allocations per forwarded frame, which must stay 0.
+#include "bench/AllocationCount.h"
 #include "bridge/IVideoEventOSX.h"
 #include "bridge/RoomManager.h"
 #include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
@@ -13,30 +14,6 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-} // namespace
-
-void *operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void *memory = std::malloc(size ? size : 1))
-        return memory;
-    throw std::bad_alloc();
-}
-
-void operator delete(void *memory) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete(void *memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
 
 namespace {
 
@@ -120,7 +97,7 @@ void BM_SinkVersusDirect(benchmark::State &state)
     videoDelegate *receiver = forwarding.reader.get();
     Clock::duration forwarded{};
     Clock::duration called{};
-    const long before = allocations.load();
+    const long before = allocationCount();
     for (auto _ : state) {
         const auto t0 = Clock::now();
         throughSink(sink);
@@ -130,7 +107,7 @@ void BM_SinkVersusDirect(benchmark::State &state)
         forwarded += t1 - t0;
         called += t2 - t1;
     }
-    const long allocated = allocations.load() - before;
+    const long allocated = allocationCount() - before;
     const double calledTime = double(called.count());
     state.counters["ratio"] = calledTime > 0 ? double(forwarded.count()) / calledTime : 0;
     state.counters["allocations"] = double(allocated) / double(state.iterations() * Batch);

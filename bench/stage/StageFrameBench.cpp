@@ -3,6 +3,7 @@
 // the frame view's own copy and its software conversion. Against the least any such path does:
 // one memcpy and libyuv's YUY2 to ARGB conversion. "ratio" is the path's time over the baseline's
 // (goal: 1.5 or below); "allocations" counts memory allocations per frame, which must stay 0.
+#include "bench/AllocationCount.h"
 #include "stage/ShowVideoView.h"
 #include "stage/StageController.h"
 
@@ -17,30 +18,6 @@
 
 #include <benchmark/benchmark.h>
 #include <libyuv/convert_argb.h>
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-} // namespace
-
-void *operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void *memory = std::malloc(size ? size : 1))
-        return memory;
-    throw std::bad_alloc();
-}
-
-void operator delete(void *memory) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete(void *memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
 
 namespace {
 
@@ -106,9 +83,9 @@ void StageFramePath(benchmark::State &state)
     long allocated = 0;
     long frames = 0;
     for (auto _ : state) {
-        const long before = allocations.load();
+        const long before = allocationCount();
         pathTotal += secondsPerFrame(path, 50);
-        allocated += allocations.load() - before;
+        allocated += allocationCount() - before;
         baselineTotal += secondsPerFrame(baseline, 50);
         frames += 50;
     }
