@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 namespace docviewclass {
 
 constexpr int64_t ClassId = 77;
@@ -68,6 +70,21 @@ struct Class
             teacher->client->HeartBeat();
             student->client->HeartBeat();
         }
+    }
+
+    // The teacher adds a whiteboard, presents and shows it to the class; answers its id.
+    uint32_t showWhiteboard()
+    {
+        EXPECT_TRUE(teacher->facade->DocNewWhiteboard(QStringLiteral("白板"), false));
+        pump();
+        EXPECT_FALSE(teacher->view.blackboardArray().isEmpty());
+        if (teacher->view.blackboardArray().isEmpty())
+            return 0;
+        const uint32_t board = teacher->view.blackboardArray().last()->docid();
+        EXPECT_TRUE(teacher->facade->RoomSetPresentor(TeacherId));
+        EXPECT_TRUE(teacher->facade->DocGotoPage(board, 0, true));
+        pump();
+        return board;
     }
 
     // Pumps until the condition holds or 30 s pass.

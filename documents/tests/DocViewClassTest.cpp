@@ -47,18 +47,7 @@ protected:
     Side &teacher() { return *room.teacher; }
     Side &student() { return *room.student; }
 
-    // The teacher adds a whiteboard, presents and shows it to the class.
-    uint32_t showWhiteboard()
-    {
-        EXPECT_TRUE(teacher().facade->DocNewWhiteboard(QStringLiteral("白板"), false));
-        room.pump();
-        EXPECT_FALSE(teacher().view.blackboardArray().isEmpty());
-        const uint32_t board = teacher().view.blackboardArray().last()->docid();
-        EXPECT_TRUE(teacher().facade->RoomSetPresentor(TeacherId));
-        EXPECT_TRUE(teacher().facade->DocGotoPage(board, 0, true));
-        room.pump();
-        return board;
-    }
+    uint32_t showWhiteboard() { return room.showWhiteboard(); }
 
     // The teacher uploads the two-page PDF, publishes it, presents and shows page 0 to the class.
     uint32_t showPdf()

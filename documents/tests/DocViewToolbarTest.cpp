@@ -429,17 +429,7 @@ protected:
     Side &teacher() { return *room.teacher; }
     Side &student() { return *room.student; }
 
-    uint32_t showWhiteboard()
-    {
-        EXPECT_TRUE(teacher().facade->DocNewWhiteboard(QStringLiteral("白板"), false));
-        room.pump();
-        EXPECT_FALSE(teacher().view.blackboardArray().isEmpty());
-        const uint32_t board = teacher().view.blackboardArray().last()->docid();
-        EXPECT_TRUE(teacher().facade->RoomSetPresentor(TeacherId));
-        EXPECT_TRUE(teacher().facade->DocGotoPage(board, 0, true));
-        room.pump();
-        return board;
-    }
+    uint32_t showWhiteboard() { return room.showWhiteboard(); }
 
     // The student's library records of a kind on the board's first page.
     std::vector<RtAnnoBase *> studentRecords(uint32_t board, int32_t type)
