@@ -2,6 +2,12 @@
 
 set(ORV_WARNINGS -Wall -Wextra)
 
+# Code generation of test programs. GCC takes several times longer to optimise a test file at -O2
+# (GoogleTest's macros expand to many small functions and lambdas to inline) than at -Og, and full
+# debug information doubles the objects the linker reads; a test gains nothing from either. The
+# libraries under test keep the build's own options, so tests still run the code as shipped.
+set(ORV_TEST_CODEGEN -Og -g1)
+
 # Precompiled headers
 #
 # The standard and Qt headers are compiled once per build folder into a few shared precompiled
@@ -87,6 +93,9 @@ function(_orv_assign_pch)
             add_library(orv_pch_${kind} OBJECT EXCLUDE_FROM_ALL ${CMAKE_BINARY_DIR}/pch/empty.cpp)
             set_target_properties(orv_pch_${kind} PROPERTIES AUTOMOC OFF)
             target_compile_options(orv_pch_${kind} PRIVATE ${ORV_WARNINGS})
+            if(kind STREQUAL "tests")
+                target_compile_options(orv_pch_${kind} PRIVATE ${ORV_TEST_CODEGEN})
+            endif()
             target_link_libraries(orv_pch_${kind} PRIVATE ${ORV_PCH_LINKS_${kind}})
             target_precompile_headers(orv_pch_${kind} PRIVATE ${ORV_PCH_${kind}})
             if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
@@ -114,24 +123,71 @@ function(orv_add_library name)
     _orv_use_pch(orv_${name} by-links)
 endfunction()
 
-# orv_add_test(<name> SOURCES ... [DEPS ...] [DISPLAY] [TIMEOUT s])
+# orv_add_test(<name> SOURCES ... [DEPS ...] [PATHS NAME=value ...] [DISPLAY] [TIMEOUT s])
 # One GoogleTest executable registered with CTest. DISPLAY marks tests that need a real X
 # display (OpenGL, web engine); scripts/test runs those under xvfb-run.
+# Paths of the checkout and the build folder (the folder's tests/data as ORV_TEST_DATA_DIR, and
+# each PATHS entry, generator expressions allowed) reach the test's sources as string macros in
+# a generated "TestPaths.h" that only the files needing them include. On the command line they
+# would make every file of the test differ between two clones, and no clone would reuse the
+# compiler cache of another.
 function(orv_add_test name)
-    cmake_parse_arguments(ARG "DISPLAY" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "DISPLAY" "TIMEOUT" "SOURCES;DEPS;PATHS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    target_compile_options(${name} PRIVATE ${ORV_WARNINGS})
+    target_compile_options(${name} PRIVATE ${ORV_WARNINGS} ${ORV_TEST_CODEGEN})
     target_link_libraries(${name} PRIVATE orv_testsupport ${ARG_DEPS})
-    target_compile_definitions(${name} PRIVATE
-        ORV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+    set(paths_dir ${CMAKE_CURRENT_BINARY_DIR}/${name}_paths)
+    set(paths "#pragma once\n#define ORV_TEST_DATA_DIR \"${CMAKE_CURRENT_SOURCE_DIR}/tests/data\"\n")
+    foreach(entry IN LISTS ARG_PATHS)
+        string(REGEX REPLACE "^([A-Za-z0-9_]+)=(.*)$" "#define \\1 \"\\2\"\n" line "${entry}")
+        string(APPEND paths "${line}")
+    endforeach()
+    file(GENERATE OUTPUT ${paths_dir}/TestPaths.h CONTENT "${paths}")
+    target_include_directories(${name} PRIVATE ${paths_dir})
     _orv_use_pch(${name} tests)
-    add_test(NAME ${name} COMMAND ${name})
     if(NOT ARG_TIMEOUT)
-        set(ARG_TIMEOUT 120)
+        set(ARG_TIMEOUT ${ORV_TEST_TIMEOUT})
     endif()
-    set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
-    if(ARG_DISPLAY)
-        set_tests_properties(${name} PROPERTIES LABELS display ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+    _orv_add_suite_tests(${name} ${ARG_TIMEOUT} "${ARG_DISPLAY}" ${ARG_SOURCES})
+endfunction()
+
+# Registers one CTest test per GoogleTest suite of a test program (<program>.<Suite>), so CTest
+# spreads a large program over every core, and a last one (<program>) that runs whatever no suite
+# test names: suites added since the last configure, so nothing is ever left out. The suites are
+# read from the sources' TEST, TEST_F and TEST_P lines at configure time.
+function(_orv_add_suite_tests name timeout display)
+    set(suites "")
+    foreach(source IN LISTS ARGN)
+        if(NOT source MATCHES "Test\\.cpp$")
+            continue()
+        endif()
+        file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/${source} lines
+             REGEX "^[ \t]*TEST(_F|_P)?\\([ \t]*[A-Za-z0-9_]+")
+        foreach(line IN LISTS lines)
+            string(REGEX REPLACE "^[ \t]*TEST(_F|_P)?\\([ \t]*([A-Za-z0-9_]+).*$" "\\2" suite "${line}")
+            list(APPEND suites ${suite})
+        endforeach()
+    endforeach()
+    list(REMOVE_DUPLICATES suites)
+    set(tests "")
+    set(covered "")
+    foreach(suite IN LISTS suites)
+        # A parameterised suite runs as <Instance>/<Suite>.
+        set(filter "${suite}.*:*/${suite}.*")
+        add_test(NAME ${name}.${suite} COMMAND ${name} --gtest_filter=${filter})
+        list(APPEND tests ${name}.${suite})
+        list(APPEND covered ${filter})
+    endforeach()
+    if(covered)
+        string(JOIN ":" covered ${covered})
+        add_test(NAME ${name} COMMAND ${name} "--gtest_filter=-${covered}")
+    else()
+        add_test(NAME ${name} COMMAND ${name})
+    endif()
+    list(APPEND tests ${name})
+    set_tests_properties(${tests} PROPERTIES TIMEOUT ${timeout})
+    if(display)
+        set_tests_properties(${tests} PROPERTIES LABELS display ENVIRONMENT "QT_QPA_PLATFORM=xcb")
     endif()
 endfunction()
 

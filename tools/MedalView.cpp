@@ -3,10 +3,39 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QTimer>
 
 #include <algorithm>
+
+namespace {
+
+// The clock set for tests, if any.
+std::function<int64_t()> &replacedClock()
+{
+    static std::function<int64_t()> nowMs;
+    return nowMs;
+}
+
+int64_t nowMs()
+{
+    if (replacedClock())
+        return replacedClock()();
+    static QElapsedTimer monotonic = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    return monotonic.elapsed();
+}
+
+} // namespace
+
+void MedalView::setClock(std::function<int64_t()> nowMs)
+{
+    replacedClock() = std::move(nowMs);
+}
 
 MedalView::MedalView(QWidget *parent)
     : QWidget(parent)
@@ -19,7 +48,8 @@ MedalView::MedalView(QWidget *parent)
     // The frame follows the time shown, so a late or skipped tick on a busy machine does not
     // slow the medal down.
     connect(m_frameTimer, &QTimer::timeout, this, [this] {
-        m_frame = int(std::min<qint64>(FrameCount - 1, m_shown.elapsed() / FrameMilliseconds));
+        m_frame
+            = int(std::min<int64_t>(FrameCount - 1, (nowMs() - m_shownAtMs) / FrameMilliseconds));
         if (m_frame >= FrameCount - 1)
             m_frameTimer->stop();
         update();
@@ -35,7 +65,7 @@ void MedalView::setMedalViewProcess(const QString &name)
 {
     m_name = name;
     m_frame = 0;
-    m_shown.start();
+    m_shownAtMs = nowMs();
     show();
     raise();
     m_frameTimer->start();

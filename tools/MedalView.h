@@ -1,8 +1,10 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
+
+#include <cstdint>
+#include <functional>
 
 class QTimer;
 
@@ -21,6 +23,9 @@ public:
     void setMedalViewProcess(const QString &name);
     QString receiverName() const { return m_name; }
     int frame() const { return m_frame; }
+    // The clock the frames follow, in milliseconds from any fixed start; it can be replaced for
+    // tests (null restores the monotonic clock).
+    static void setClock(std::function<int64_t()> nowMs);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -32,5 +37,5 @@ private:
     int m_frame = 0;
     QTimer *m_frameTimer = nullptr;
     QTimer *m_hideTimer = nullptr;
-    QElapsedTimer m_shown;
+    int64_t m_shownAtMs = 0;
 };

@@ -1,10 +1,10 @@
 #include "DeviceDetection/CameraCatalogue.h"
 #include "DeviceDetection/VideoDeviceOperateData.h"
 #include "frameworks/libPramoxOSX/include/MediaDevices.h"
+#include "testsupport/TestWait.h"
 
 #include <QCameraDevice>
 #include <QMediaDevices>
-#include <QTest>
 
 #include <atomic>
 
@@ -35,7 +35,7 @@ TEST(CameraDeviceTest, RealCameraDeliversAFirstFrame)
     CameraCatalogue::useSyntheticDevices(false);
     VideoDeviceOperateData capture(environment);
     ASSERT_TRUE(capture.startVideoCapture(&sink, "", 640, 480, 15));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return sink.frames > 0; }, 10000));
+    EXPECT_TRUE(TestWait::until([&] { return sink.frames > 0; }));
     capture.stopVideoCapture();
     EXPECT_EQ(sink.width, 640);
 }

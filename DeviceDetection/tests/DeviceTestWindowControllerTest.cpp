@@ -5,12 +5,14 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "roomstate/RoomState.h"
+#include "testsupport/TestWait.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QSignalSpy>
-#include <QTest>
 
 #include <algorithm>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +60,16 @@ struct CheckWorld
         return found;
     }
 };
+
+// Runs the event loop until every call queued on the main thread so far has run: a marker queued
+// now runs after them.
+void runQueuedCalls()
+{
+    auto reached = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [reached] { *reached = true; }, Qt::QueuedConnection);
+    EXPECT_TRUE(TestWait::until([&] { return *reached; }));
+}
 
 void clearChoices()
 {
@@ -110,7 +122,8 @@ TEST(DeviceTestWindowControllerTest, CompleteWaitsForEveryRow)
         return w.check.completeButton()->isEnabled();
     };
     EXPECT_FALSE(completeOffered());
-    QTRY_COMPARE(w.check.statusImage(0)->imageName(), StatusImageView::Passed);
+    ASSERT_TRUE(TestWait::until(
+        [&] { return w.check.statusImage(0)->imageName() == StatusImageView::Passed; }));
     EXPECT_EQ(w.check.label("networkInfoLabel")->text(),
               QStringLiteral("当前网络条件良好，欢迎入课"));
 
@@ -139,7 +152,8 @@ TEST(DeviceTestWindowControllerTest, SystemRowFailsOnEitherFigureOrNetwork)
     for (const bool reachable : {true, false}) {
         CheckWorld w(2, machine(80, reachable));
         w.check.showWindow();
-        QTRY_COMPARE(w.check.statusImage(0)->imageName(), StatusImageView::Failed);
+        ASSERT_TRUE(TestWait::until(
+            [&] { return w.check.statusImage(0)->imageName() == StatusImageView::Failed; }));
         EXPECT_NE(w.check.label("hardwareInfoLabel")->text(),
                   QStringLiteral("当前硬件不符合要求，建议更换设备后入课"));
         EXPECT_EQ(w.check.label("networkInfoLabel")->text(),
@@ -203,8 +217,8 @@ TEST(DeviceTestWindowControllerTest, DeviceChangeRebuildsTheList)
     w.world.library.clear();
     NotificationCenter::defaultCenter().postNotificationName("AudioDeviceChange",
                                                              {{"type", "number"}, {"audio", 0}});
-    QTRY_COMPARE(w.check.microArray().size(), 2);
-    QTest::qWait(20);
+    ASSERT_TRUE(TestWait::until([&] { return w.check.microArray().size() >= 2; }));
+    runQueuedCalls();
     EXPECT_EQ(w.check.microArray().size(), 2);
     EXPECT_NE(std::find_if(w.world.library.calls.begin(),
                            w.world.library.calls.end(),
@@ -242,7 +256,7 @@ TEST(DeviceTestWindowControllerTest, EveryWayOutHandsOverOnce)
         std::vector<uint8_t> frame(8 * 8 * 2, 0x80);
         w.check.relay()->OnVideoData(VideoDisPlayParam{8, 8}, frame.data(), int32_t(frame.size()));
         w.check.relay()->OnMicLevelIndication(99);
-        QTest::qWait(20);
+        runQueuedCalls();
         EXPECT_TRUE(w.check.openglView()->videoRect().isEmpty()) << way;
         EXPECT_EQ(w.check.levelMeter()->litCount(), 0) << way;
         w.check.completeButtonClick();
@@ -281,7 +295,7 @@ TEST(DeviceTestWindowControllerTest, PreviewFramesThroughTheRelay)
         EXPECT_EQ(!view.videoRect().isEmpty(), c.kept)
             << c.width << "x" << c.height << " " << c.length;
     }
-    QTest::qWait(20);
+    runQueuedCalls();
     EXPECT_EQ(resized, 1);
     EXPECT_GE(shown, 1);
 }

@@ -3,8 +3,7 @@
 #include "DeviceDetection/SyntheticCameraBackend.h"
 #include "DeviceDetection/VideoDeviceOperateData.h"
 #include "frameworks/libPramoxOSX/include/MediaDevices.h"
-
-#include <QTest>
+#include "testsupport/TestWait.h"
 
 #include <atomic>
 #include <mutex>
@@ -229,19 +228,20 @@ TEST(VideoDeviceOperateDataTest, RestartAndStopNeverFeedTheOldSink)
     first.linger = std::chrono::milliseconds(5);
     VideoDeviceOperateData capture(rig.environment());
     ASSERT_TRUE(capture.startVideoCapture(&first, "", 320, 240, 60));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first.calls >= 3; }, 5000));
+    ASSERT_TRUE(TestWait::until([&] { return first.calls >= 3; }));
 
     ASSERT_TRUE(capture.startVideoCapture(&second, "", 320, 240, 60));
     EXPECT_EQ(first.inside, 0);
     const int firstCalls = first.calls;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return second.calls >= 3; }, 5000));
+    ASSERT_TRUE(TestWait::until([&] { return second.calls >= 3; }));
     EXPECT_EQ(first.calls, firstCalls);
 
     capture.stopVideoCapture();
     EXPECT_FALSE(capture.isRunning());
     EXPECT_EQ(second.inside, 0);
     const int secondCalls = second.calls;
-    QTest::qWait(100);
+    // A stopped camera sends no event that could end the window: a short quiet spell.
+    TestWait::quietFor(100);
     EXPECT_EQ(second.calls, secondCalls);
 }
 

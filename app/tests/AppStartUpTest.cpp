@@ -11,6 +11,7 @@
 #include "platform/LinkHandOff.h"
 #include "platform/StandardFolders.h"
 #include "testsupport/TestHttpServer.h"
+#include "testsupport/TestWait.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -18,9 +19,9 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include <chrono>
 #include <future>
@@ -91,13 +92,18 @@ public:
     }
 
     bool listening() const { return m_listening; }
-    // Lets what was sent arrive: waits for what a case expects (a loaded machine can take far
-    // longer than the usual few milliseconds), then a little more for anything unexpected.
-    void settle(qsizetype expectedLinks, int expectedRaises)
+    // Lets what was sent arrive: hands over a marker link and waits for it. This program serves
+    // one request after the other and reports each before it takes the next, so once the marker
+    // is here, whatever was sent before it is here too. The marker is taken out again.
+    bool settle()
     {
-        (void) QTest::qWaitFor(
-            [&] { return links.size() >= expectedLinks && raises >= expectedRaises; }, 5000);
-        QTest::qWait(50);
+        const QString marker = QStringLiteral("vantixt://marker");
+        if (LinkHandOff::sendToRunning(marker, TestWait::deadlineMs()) != LinkHandOff::Reply::Taken)
+            return false;
+        if (!TestWait::until([&] { return links.contains(marker); }))
+            return false;
+        links.removeAll(marker);
+        return true;
     }
 
     QStringList links;
@@ -215,7 +221,7 @@ TEST_F(AppStartUpTest, TheRoomIsBuiltUnderTheTitleStrip)
     delegate->setLaunchArguments({"orvandale", Code});
     delegate->applicationDidFinishLaunching();
     // The minimal version check answers "nothing to offer" on the main queue.
-    ASSERT_TRUE(QTest::qWaitFor([this] { return delegate->roomViewController() != nullptr; }));
+    ASSERT_TRUE(TestWait::until([this] { return delegate->roomViewController() != nullptr; }));
 
     CustomMainWindow *window = delegate->window();
     RoomViewController *room = delegate->roomViewController();
@@ -367,7 +373,8 @@ TEST(SecondStartTest, ASecondStartHandsOverToTheRunningProgramAndEnds)
         running.raises = 0;
         LinkHandOff second;
 
-        const UrlEvents::StartDecision start = UrlEvents::decideStart(second, c.link, 2000);
+        const UrlEvents::StartDecision start
+            = UrlEvents::decideStart(second, c.link, TestWait::deadlineMs());
 
         EXPECT_FALSE(start.startHere) << c.what;
         EXPECT_FALSE(second.isListening()) << c.what;
@@ -375,7 +382,7 @@ TEST(SecondStartTest, ASecondStartHandsOverToTheRunningProgramAndEnds)
         // Only a refusal has something to say, and it never quotes the link.
         EXPECT_EQ(start.message.isEmpty(), c.exitCode == 0) << c.what;
         EXPECT_FALSE(!c.link.isEmpty() && start.message.contains(c.link)) << c.what;
-        running.settle(c.links.size(), c.raises);
+        ASSERT_TRUE(running.settle()) << c.what;
         EXPECT_EQ(running.links, c.links) << c.what;
         EXPECT_EQ(running.raises, c.raises) << c.what;
     }
@@ -384,7 +391,8 @@ TEST(SecondStartTest, ASecondStartHandsOverToTheRunningProgramAndEnds)
 TEST(SecondStartTest, WithNobodyRunningTheStartRunsAndLaterStartsReachIt)
 {
     LinkHandOff first;
-    const UrlEvents::StartDecision start = UrlEvents::decideStart(first, "vantixt://abc", 500);
+    const UrlEvents::StartDecision start
+        = UrlEvents::decideStart(first, "vantixt://abc", TestWait::deadlineMs());
     EXPECT_TRUE(start.startHere);
     EXPECT_TRUE(first.isListening());
 
@@ -392,11 +400,10 @@ TEST(SecondStartTest, WithNobodyRunningTheStartRunsAndLaterStartsReachIt)
     // The later start waits for the answer of this thread's event loop.
     auto later = std::async(std::launch::async, [] {
         LinkHandOff second;
-        return UrlEvents::decideStart(second, "vantixt://later", 2000);
+        return UrlEvents::decideStart(second, "vantixt://later", TestWait::deadlineMs());
     });
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return later.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
-        5000));
+    ASSERT_TRUE(TestWait::until(
+        [&] { return later.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
     EXPECT_FALSE(later.get().startHere);
     ASSERT_EQ(received.size(), 1);
     EXPECT_EQ(received.at(0).at(0).toString(), "vantixt://later");
@@ -421,7 +428,7 @@ TEST_F(AppStartUpTest, TheDocumentAreaDownloadsThroughTheHttpHelper)
     QFile::remove(file);
 
     room->docView()->downloadThumbnailImage("/info/download/doc", "1_0_k");
-    const bool fetched = QTest::qWaitFor([&] { return QFileInfo::exists(file); }, 20000);
+    const bool fetched = TestWait::until([&] { return QFileInfo::exists(file); });
     HttpRequest::sharedInstanced()->setBaseUrlProvider([] {
         RoomViewController *shared = RoomViewController::shareRoomUI();
         return shared ? shared->baseURL() : QString();
@@ -455,7 +462,7 @@ TEST_F(AppStartUpTest, TheDocumentAreaSendsPicturesThroughTheHttpHelper)
         [picture](QWidget *, const QString &, const QStringList &, auto done) { done({picture}); });
 
     room->docView()->uploadLocalImage();
-    const bool sent = QTest::qWaitFor([&] { return server.requestCount() > 0; }, 20000);
+    const bool sent = TestWait::until([&] { return server.requestCount() > 0; });
     HttpRequest::sharedInstanced()->setBaseUrlProvider([] {
         RoomViewController *shared = RoomViewController::shareRoomUI();
         return shared ? shared->baseURL() : QString();

@@ -2,6 +2,7 @@
 #include "frameworks/site/src/SiteServer.h"
 #include "platform/PostService.h"
 #include "platform/StandardFolders.h"
+#include "testsupport/TestWait.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -87,7 +88,7 @@ TEST_F(BugReportWindowControllerTest, ReturnSendsThroughTheSiteAndShiftReturnBre
 
     QTest::keyClick(window.inputTextView(), Qt::Key_Return);
     EXPECT_FALSE(window.isVisible());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return statuses.received.size() == 2; }, 20000));
+    ASSERT_TRUE(TestWait::until([&] { return statuses.received.size() == 2; }));
     EXPECT_EQ(statuses.received, (QStringList{"Play", "End"}));
     ASSERT_EQ(site.reports().size(), 1);
     EXPECT_EQ(site.reports().first().desc, "sound stops");
@@ -98,7 +99,7 @@ TEST_F(BugReportWindowControllerTest, ReturnSendsThroughTheSiteAndShiftReturnBre
 TEST_F(BugReportWindowControllerTest, AnEmptyDescriptionSendsTheDefault)
 {
     window.sendButtonClick();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return statuses.received.size() == 2; }, 20000));
+    ASSERT_TRUE(TestWait::until([&] { return statuses.received.size() == 2; }));
     ASSERT_EQ(site.reports().size(), 1);
     EXPECT_EQ(site.reports().first().desc, PostService::DefaultDescription);
 }
@@ -107,7 +108,13 @@ TEST_F(BugReportWindowControllerTest, AServerRequestedUploadReachesTheSiteSilent
 {
     service->setServerRequest(true);
     service->getSendData();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return site.reports().size() == 1; }, 20000));
-    QTest::qWait(100);
+    ASSERT_TRUE(TestWait::until([&] { return site.reports().size() == 1; }));
     EXPECT_TRUE(statuses.received.isEmpty());
+
+    // The user's report after it shows its statuses, and only its own: the silent one's answer
+    // came before this one's.
+    service->getSendData();
+    ASSERT_TRUE(TestWait::until([&] { return statuses.received.size() == 2; }));
+    EXPECT_EQ(statuses.received, (QStringList{"Play", "End"}));
+    EXPECT_EQ(site.reports().size(), 2);
 }

@@ -2,15 +2,20 @@
 #include "app/HttpRequestVersion.h"
 #include "frameworks/site/src/SiteServer.h"
 #include "platform/AppVersion.h"
+#include "platform/StandardFolders.h"
 #include "platform/UserDefaults.h"
 #include "testsupport/TestHttpServer.h"
+#include "testsupport/TestWait.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QTest>
 #include <QThread>
 #include <QUrlQuery>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -42,7 +47,7 @@ protected:
         request->checkVersionForCompleteResult([&](const QVariantMap &file, bool fetched) {
             result = {true, fetched, file, QThread::currentThread() == qApp->thread()};
         });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return result.done; }, 20000));
+        EXPECT_TRUE(TestWait::until([&] { return result.done; }));
         return result;
     }
 
@@ -59,8 +64,15 @@ protected:
             "/info/upload/deal", params, [&](bool ok, const QVariant &reply) {
                 result = {true, ok, reply};
             });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return result.done; }, 20000));
+        EXPECT_TRUE(TestWait::until([&] { return result.done; }));
         return result;
+    }
+
+    // The private folders of the downloads under way.
+    static QStringList downloadFolders()
+    {
+        return QDir(StandardFolders::privateTemporaryFolder())
+            .entryList({"download-*"}, QDir::Dirs);
     }
 
     TestHttpServer server;
@@ -281,7 +293,7 @@ TEST_F(HttpRequestTest, APictureFormGoesUpAndItsAddressesBringItBack)
         addresses = list;
         done = QThread::currentThread() == qApp->thread();
     });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 20000));
+    ASSERT_TRUE(TestWait::until([&] { return done; }));
     ASSERT_GE(addresses.size(), 2);
     EXPECT_EQ(site.pictureCount(), 1);
 
@@ -295,7 +307,7 @@ TEST_F(HttpRequestTest, APictureFormGoesUpAndItsAddressesBringItBack)
                 fetched = file.readAll();
             fetchedDone = true;
         });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fetchedDone; }, 20000));
+    ASSERT_TRUE(TestWait::until([&] { return fetchedDone; }));
     EXPECT_EQ(fetched, form.fileData);
 
     // A refusal gives the caller no addresses.
@@ -307,7 +319,7 @@ TEST_F(HttpRequestTest, APictureFormGoesUpAndItsAddressesBringItBack)
         addresses = list;
         done = true;
     });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 20000));
+    ASSERT_TRUE(TestWait::until([&] { return done; }));
     EXPECT_TRUE(addresses.isEmpty());
 }
 
@@ -364,10 +376,10 @@ TEST_F(HttpRequestTest, DownloadHandsOverTheFileUntilTheHandlerReturns)
             EXPECT_EQ(file.readAll(), "picture bytes");
             EXPECT_EQ(file.permissions() & (QFile::ReadOther | QFile::ReadGroup), 0);
         });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return called; }, 20000));
-    QTest::qWait(50);
+    ASSERT_TRUE(TestWait::until([&] { return called; }));
+    const QString folder = QFileInfo(path).path();
+    EXPECT_TRUE(TestWait::until([&] { return !QFileInfo::exists(folder); }));
     EXPECT_FALSE(QFileInfo::exists(path));
-    EXPECT_FALSE(QFileInfo::exists(QFileInfo(path).path()));
 }
 
 TEST_F(HttpRequestTest, ADownloadThatFailsCallsNothing)
@@ -381,11 +393,23 @@ TEST_F(HttpRequestTest, ADownloadThatFailsCallsNothing)
     // Held in shared state: a handler called after the test would otherwise write a dead frame.
     auto calls = std::make_shared<int>(0);
     auto count = [calls](bool, const QVariantMap &) { ++*calls; };
+    const QStringList before = downloadFolders();
     request->downloadWithUrlString("/info/download/doc", {{"imageKey", "missing"}}, count);
     request->downloadWithUrlString(server.url("/big").toString(), {}, count);
     request->downloadWithUrlString("/short", {{"imageKey", "k"}}, count);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestCount() == 3; }, 20000));
-    QTest::qWait(1000);
+    // Each download keeps a private folder until its reply has ended and its handler is gone:
+    // once the three folders are, all three have ended.
+    QStringList started = downloadFolders();
+    for (const QString &folder : before)
+        started.removeAll(folder);
+    ASSERT_EQ(started.size(), 3);
+    ASSERT_TRUE(TestWait::until([&] {
+        const QStringList left = downloadFolders();
+        return std::none_of(started.cbegin(), started.cend(), [&](const QString &folder) {
+            return left.contains(folder);
+        });
+    }));
+    EXPECT_EQ(server.requestCount(), 3);
     EXPECT_EQ(*calls, 0);
 }
 
@@ -421,13 +445,13 @@ TEST_F(HttpRequestTest, CheckVersionOffersANewerVersionAndNothingWhenTheCheckFai
                         {}});
     QVariantMap offer{{"unset", true}};
     request->checkVersion([&](const QVariantMap &result) { offer = result; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !offer.contains("unset"); }, 20000));
+    ASSERT_TRUE(TestWait::until([&] { return !offer.contains("unset"); }));
     EXPECT_EQ(offer, (QVariantMap{{"version", "999.0.0"}, {"isForce", true}}));
 
     server.setResponse("/mac.ver", {503, "busy", TestHttpServer::Delivery::Whole, {}});
     offer = {{"unset", true}};
     request->checkVersion([&](const QVariantMap &result) { offer = result; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !offer.contains("unset"); }, 20000));
+    ASSERT_TRUE(TestWait::until([&] { return !offer.contains("unset"); }));
     EXPECT_TRUE(offer.isEmpty());
 }
 

@@ -3,6 +3,7 @@
 #include "bridge/RoomManager.h"
 #include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
 #include "room/CustomTitleView.h"
+#include "testsupport/TestWait.h"
 
 #include <QPointer>
 #include <QTest>
@@ -51,7 +52,7 @@ TEST_F(NetSelectTest, TheMarkMovesWithThePressedRowAndOnlyConfirmingSwitchesTheL
 
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
     EXPECT_EQ(currentLine(), "local");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }));
+    ASSERT_TRUE(TestWait::until([&] { return dialog.isNull(); }));
 }
 
 TEST_F(NetSelectTest, ClosingTheDialogAppliesNothing)
@@ -61,7 +62,7 @@ TEST_F(NetSelectTest, ClosingTheDialogAppliesNothing)
     dialog->selectIdc(1);
     dialog->close();
     EXPECT_EQ(currentLine(), "local");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }));
+    ASSERT_TRUE(TestWait::until([&] { return dialog.isNull(); }));
 }
 
 TEST_F(NetSelectTest, TheNetworkPictureOpensOneDialogWhileALineIsKnown)
@@ -79,7 +80,7 @@ TEST_F(NetSelectTest, TheNetworkPictureOpensOneDialogWhileALineIsKnown)
     EXPECT_EQ(made, 1);
     ASSERT_TRUE(title.netWindow());
     title.netWindow()->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !title.netWindow(); }));
+    ASSERT_TRUE(TestWait::until([&] { return !title.netWindow(); }));
 
     // Without a connection the library names no line: the picture is inert.
     pramox::resetService();

@@ -9,6 +9,7 @@
 #include "frameworks/libPramoxOSX/testing/EventRecorder.h"
 #include "platform/AudioDeviceMonitor.h"
 #include "room/LeavePage.h"
+#include "testsupport/TestWait.h"
 #include "ui/CustomButton.h"
 
 #include <QApplication>
@@ -94,9 +95,10 @@ protected:
         return peer;
     }
 
-    bool waitFor(const std::function<bool()> &condition, int timeoutMs = 3000)
+    // Waits for the condition while the peers keep beating.
+    bool waitFor(const std::function<bool()> &condition, int timeoutMs = TestWait::deadlineMs())
     {
-        return QTest::qWaitFor(
+        return TestWait::until(
             [&] {
                 for (auto &peer : peers)
                     peer->HeartBeat();
@@ -154,8 +156,10 @@ TEST_F(QuitTest, TheStartUpEndsByWatchingTheDevicesOnceTheRoomHasItsCode)
     // From now on a move of the window reaches the room.
     started->setMinX(-1);
     delegate->window()->move(delegate->window()->pos() + QPoint(7, 0));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(started->minX(), delegate->window()->x() + delegate->childRoomViewController()->x());
+    const auto roomX
+        = [&] { return delegate->window()->x() + delegate->childRoomViewController()->x(); };
+    EXPECT_TRUE(TestWait::until([&] { return started->minX() == roomX(); }));
+    EXPECT_EQ(started->minX(), roomX());
 }
 
 TEST_F(QuitTest, TheTeachersConfirmationWaitsForAChoiceAndCancelAsksAgain)

@@ -4,8 +4,7 @@
 #include "frameworks/site/src/SiteServer.h"
 #include "platform/AppVersion.h"
 #include "platform/UserDefaults.h"
-
-#include <QTest>
+#include "testsupport/TestWait.h"
 
 #include <gtest/gtest.h>
 
@@ -129,13 +128,13 @@ TEST(VersionUpdateWindowControllerTest, CheckingAgainAsksTheSite)
 
     window.buttonClick();
     EXPECT_TRUE(window.isChecking());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isChecking(); }, 20000));
+    ASSERT_TRUE(TestWait::until([&] { return !window.isChecking(); }));
     EXPECT_EQ(window.updateTipsTF()->text(),
               VersionUpdateWindowController::upToDateText(AppVersion::bundleVersion()));
 
     site.setVersionFile({{"version", "999.1.0"}, {"appUrl", "https://example.org/get"}});
     window.buttonClick();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isChecking(); }, 20000));
+    ASSERT_TRUE(TestWait::until([&] { return !window.isChecking(); }));
     EXPECT_TRUE(window.upgradeButton()->isVisible());
     EXPECT_TRUE(window.upgradeButton()->isEnabled());
 
@@ -143,7 +142,7 @@ TEST(VersionUpdateWindowControllerTest, CheckingAgainAsksTheSite)
     UserDefaults::standardUserDefaults().setObject(HttpRequest::VersionFileSetting,
                                                    "http://127.0.0.1:1/mac.ver");
     window.buttonClick();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isChecking(); }, 20000));
+    ASSERT_TRUE(TestWait::until([&] { return !window.isChecking(); }));
     EXPECT_EQ(window.updateTipsTF()->text(), VersionUpdateWindowController::checkFailedText());
     EXPECT_TRUE(window.button()->isVisible());
     UserDefaults::standardUserDefaults().removeObjectForKey(HttpRequest::VersionFileSetting);

@@ -1,12 +1,13 @@
 #include "app/VoteTransformManager.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/TestWait.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -83,7 +84,7 @@ protected:
     // Lets the queue read the pictures and hand them to the uploader.
     bool waitForRequests(size_t count)
     {
-        return QTest::qWaitFor([&] { return uploader->requests.size() >= count; });
+        return TestWait::until([&] { return uploader->requests.size() >= count; });
     }
 
     QTemporaryDir folder{TestEnvironment::root() + "/pictures-XXXXXX"};
@@ -138,7 +139,7 @@ TEST_F(VoteTransformManagerTest, AQuestionWithoutPicturesSucceedsWithoutSending)
     std::optional<bool> result;
     manager.uploadImagesWithModel(question, [&](bool ok) { result = ok; });
     EXPECT_FALSE(result); // never inside the call
-    ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }));
+    ASSERT_TRUE(TestWait::until([&] { return result.has_value(); }));
     EXPECT_TRUE(*result);
     EXPECT_TRUE(uploader->requests.empty());
 }
@@ -185,12 +186,12 @@ TEST_F(VoteTransformManagerTest, OneAddressOrAnUnreadablePictureFails)
     manager.uploadImagesWithModel(question, [&](bool ok) { result = ok; });
     ASSERT_TRUE(waitForRequests(1));
     // The unreadable picture is never sent.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return manager.uploadQueue()->activeThreadCount() == 0; }));
+    ASSERT_TRUE(TestWait::until([&] { return manager.uploadQueue()->activeThreadCount() == 0; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(uploader->requests.size(), 1u);
 
     uploader->answer("theme.png", {"http://s/only-one"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }));
+    ASSERT_TRUE(TestWait::until([&] { return result.has_value(); }));
     EXPECT_FALSE(*result);
     EXPECT_EQ(question->qInfoBean.quesImgUrlList, QStringList({"http://old/1", "http://old/2"}));
 }

@@ -1,7 +1,7 @@
 #include "bridge/FrameMailbox.h"
+#include "testsupport/TestWait.h"
 
 #include <QCoreApplication>
-#include <QTest>
 #include <QThread>
 
 #include <cstdlib>
@@ -123,8 +123,8 @@ TEST(FrameMailboxTest, FramesPostedOnALibraryThreadArriveOnTheMainThread)
                 post(mailbox, userId, number);
         }
     });
-    const bool allArrived = QTest::qWaitFor(
-        [&] { return last[1] == Frames && last[2] == Frames && last[3] == Frames; }, 10000);
+    const bool allArrived = TestWait::until(
+        [&] { return last[1] == Frames && last[2] == Frames && last[3] == Frames; });
     library.join();
     ASSERT_TRUE(allArrived);
 
@@ -152,10 +152,11 @@ TEST(FrameMailboxTest, OnlyEachUsersNewestFrameIsHandedOn)
     const uint8_t none[1] = {};
     mailbox.post(8, 1, 1, 12, 1.0f, nullptr, 4);
     mailbox.post(8, 1, 1, 12, 1.0f, none, 0);
+    // Posted last, so it is handed on after everything that was handed on at all.
+    post(mailbox, 9, 1);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return handed.size() >= 2; }));
-    QCoreApplication::processEvents();
-    ASSERT_EQ(handed.size(), 2u);
+    ASSERT_TRUE(TestWait::until([&] { return !handed.empty() && handed.back().userId == 9; }));
+    ASSERT_EQ(handed.size(), 3u);
     EXPECT_EQ(handed[0].userId, 5);
     EXPECT_EQ(numberOf(handed[0]), 3u);
     EXPECT_EQ(handed[0].bytes.size(), 192);

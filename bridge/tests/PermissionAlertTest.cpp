@@ -1,6 +1,7 @@
 #include "bridge/PermissionAlert.h"
 #include "bridge/PrivacySettings.h"
 #include "platform/Localized.h"
+#include "testsupport/TestWait.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -40,8 +41,8 @@ TEST(PermissionAlertTest, ExplainsTheDeviceAndOffersItsSettings)
         alert->show();
         button(alert, "rejectButton")->click();
         EXPECT_TRUE(opened.empty());
-        QApplication::processEvents();
-        EXPECT_TRUE(guard.isNull()); // it deletes itself once closed
+        // It deletes itself once closed.
+        EXPECT_TRUE(TestWait::until([&] { return guard.isNull(); }));
 
         alert = PermissionAlert::makeAlert(
             c.device, nullptr, [&](PermissionDevice d) { opened.push_back(d); });
@@ -49,8 +50,7 @@ TEST(PermissionAlertTest, ExplainsTheDeviceAndOffersItsSettings)
         alert->show();
         button(alert, "settingButton")->click();
         EXPECT_EQ(opened, std::vector<PermissionDevice>{c.device});
-        QApplication::processEvents();
-        EXPECT_TRUE(guard.isNull());
+        EXPECT_TRUE(TestWait::until([&] { return guard.isNull(); }));
     }
 }
 

@@ -1,8 +1,8 @@
 #include "bridge/tests/RecordingReceivers.h"
 #include "bridge/tests/RecordingWorld.h"
+#include "testsupport/TestWait.h"
 
 #include <QCoreApplication>
-#include <QTest>
 #include <QThread>
 #include <QWidget>
 
@@ -175,7 +175,7 @@ TEST_F(ReceiverRegistrationTest, AReceiverLetGoDuringALibraryCallGoesOnTheMainTh
     call->release = true;
     library.join();
     EXPECT_FALSE(destroyed);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return destroyed.load(); }));
+    EXPECT_TRUE(TestWait::until([&] { return destroyed.load(); }));
     EXPECT_TRUE(destroyedOnMain);
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "TestPaths.h"
 #include "bridge/testing/ClassOfThree.h"
 #include "frameworks/libPramoxOSX/include/IDocEvent.h"
 #include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
+#include "testsupport/TestWait.h"
 
-#include <QDeadlineTimer>
 #include <QString>
-#include <QTest>
 
 #include <algorithm>
 #include <memory>
@@ -95,13 +95,10 @@ protected:
     // Beats until the member's upload ends with a final status (3 or more).
     void finishUpload(DocMember &member)
     {
-        QDeadlineTimer deadline(30'000);
-        while (!deadline.hasExpired()) {
+        EXPECT_TRUE(TestWait::until([&] {
             pump();
-            if (!member.docs.uploads.empty() && member.docs.uploads.back().second >= 3)
-                break;
-            QTest::qWait(5);
-        }
+            return !member.docs.uploads.empty() && member.docs.uploads.back().second >= 3;
+        }));
         pump();
         pump();
     }

@@ -1,6 +1,7 @@
 #include "documents/DocOpenGLView.h"
 #include "documents/tests/RecordingSwfPlayer.h"
 #include "frameworks/libPramoxOSX/include/DocRecords.h"
+#include "testsupport/TestWait.h"
 
 #include <QTest>
 
@@ -27,7 +28,7 @@ TEST(DocOpenGLViewGLTest, WithoutAPlayerThePageIsBackgroundInsideTheBorder)
     page.m_swf = "FWS";
     view->openSwfFile(&page, 0);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, TestWait::deadlineMs()));
     ASSERT_TRUE(view->surface()) << "no OpenGL under this display";
 
     const QImage image = drawn(*view);
@@ -49,7 +50,7 @@ TEST(DocOpenGLViewGLTest, ThePlayerDrawsIntoTheViewsContextUnderTheBorder)
     page.m_swf = "FWS";
     view->openSwfFile(&page, 0);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, TestWait::deadlineMs()));
 
     const QImage image = drawn(*view);
     EXPECT_EQ(QColor(image.pixel(20, 15)), QColor(0, 255, 0));

@@ -5,6 +5,7 @@
 #include "documents/DocView.h"
 #include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
 #include "frameworks/libPramoxOSX/include/UserInfo.h"
+#include "testsupport/TestWait.h"
 
 #include <QDeadlineTimer>
 #include <QThread>
@@ -87,11 +88,12 @@ struct Class
         return board;
     }
 
-    // Pumps until the condition holds or 30 s pass.
+    // Pumps until the condition holds or the wait's deadline passes. The event loop does not
+    // run here: the views' own timers stay where the test left them.
     template<typename Condition>
     bool pumpUntil(Condition condition)
     {
-        QDeadlineTimer deadline(30'000);
+        QDeadlineTimer deadline(TestWait::deadlineMs());
         while (!deadline.hasExpired()) {
             pump();
             if (condition())

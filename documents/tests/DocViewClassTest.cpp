@@ -1,6 +1,8 @@
+#include "TestPaths.h"
 #include "documents/tests/DocViewClass.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "testsupport/TestWait.h"
 #include "whiteboard/DocDrawingView.h"
 #include "whiteboard/PictureCache.h"
 
@@ -11,7 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -149,8 +150,9 @@ TEST_F(DocViewClassTest, ASingleRemovalRedrawsNowAndOnceMore)
     EXPECT_TRUE(view.document()->defaultPage()->annosArray().empty());
     // A burst of removals redraws once at once and once when the burst is over.
     EXPECT_EQ(view.redrawCount(), 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view.redrawCount() == 2; }, 2000));
-    QTest::qWait(300);
+    EXPECT_TRUE(TestWait::until([&] { return view.redrawCount() >= 2; }));
+    // Nothing marks the end of the burst's timer: a short quiet spell shows no third redraw.
+    TestWait::quietFor(300);
     EXPECT_EQ(view.redrawCount(), 2);
 }
 
@@ -168,7 +170,8 @@ TEST_F(DocViewClassTest, ClearingAPageEmptiesItAtOnceWithoutATimer)
 
     EXPECT_TRUE(view.drawingView()->drawLayerModels().empty());
     EXPECT_EQ(view.redrawCount(), 1);
-    QTest::qWait(300);
+    // No timer was started that a later event could mark the end of: a short quiet spell.
+    TestWait::quietFor(300);
     EXPECT_EQ(view.redrawCount(), 1);
 }
 
@@ -580,8 +583,7 @@ TEST_F(DocViewClassTest, AResizeOfAnyWindowRestartsAnnotationIds)
     other.resize(200, 100);
     other.show();
     other.resize(300, 120);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(view.drawingView()->annoId(), 1);
+    EXPECT_TRUE(TestWait::until([&] { return view.drawingView()->annoId() == 1; }));
 }
 
 TEST_F(DocViewClassTest, AStudentWithoutRightsSeesOnlyTheViewerBar)

@@ -6,6 +6,7 @@
 #include "platform/ScreenCaptureSynthetic.h"
 #include "platform/StandardFolders.h"
 #include "sharing/CaptureScreenWindow.h"
+#include "testsupport/TestWait.h"
 #include "whiteboard/DocDrawingView.h"
 #include "whiteboard/PictureCache.h"
 
@@ -17,11 +18,14 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrlQuery>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -100,6 +104,7 @@ public:
                                + "?imageKey=" + QString::fromLatin1(QUrl::toPercentEncoding(key)));
             QNetworkReply *reply = m_network.get(QNetworkRequest(address));
             QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, done] {
+                ++downloadsEnded;
                 reply->deleteLater();
                 if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
                     return;
@@ -115,21 +120,25 @@ public:
 
     DocView::Uploader uploader()
     {
-        return [this](
-                   const QString &path, const QVariantMap &form, DocView::UploadCompletion done) {
-            forms.append(form);
-            postForm(
-                m_network, QUrl(m_base + path), form, [done](int status, const QByteArray &body) {
+        return
+            [this](const QString &path, const QVariantMap &form, DocView::UploadCompletion done) {
+                forms.append(form);
+                const auto answered = [this, done](int status, const QByteArray &body) {
+                    ++uploadsEnded;
                     const QJsonDocument reply = QJsonDocument::fromJson(body);
                     if (status != 200 || reply.isNull())
                         done(false, {});
                     else
                         done(true, reply.toVariant());
-                });
-        };
+                };
+                postForm(m_network, QUrl(m_base + path), form, answered);
+            };
     }
 
     int downloads = 0;
+    // Downloads and uploads whose answer came, whatever it was; their completions have run.
+    int downloadsEnded = 0;
+    int uploadsEnded = 0;
     QList<QVariantMap> forms;
 
 private:
@@ -210,16 +219,15 @@ protected:
         return board;
     }
 
-    // Beats the class and runs the event loop until the condition holds or 10 s pass.
+    // Beats the class and runs the event loop until the condition holds or the wait's deadline
+    // passes.
     template<typename Condition>
     bool waitFor(Condition condition)
     {
-        return QTest::qWaitFor(
-            [&] {
-                room.pump();
-                return condition();
-            },
-            10'000);
+        return TestWait::until([&] {
+            room.pump();
+            return condition();
+        });
     }
 
     // The picture records of a page of the student's view: their rectangles and addresses.
@@ -351,7 +359,10 @@ TEST(DocViewScreenPermission, AsksThePermissionServiceAndLogsItsAnswer)
         g_lines.clear();
         const QtMessageHandler previous = qInstallMessageHandler(collect);
         view.getScreenCapturePermission();
-        QTest::qWait(20);
+        // The scripted answer comes on a zero timer: one started now runs after it.
+        auto passed = std::make_shared<bool>(false);
+        QTimer::singleShot(0, [passed] { *passed = true; });
+        EXPECT_TRUE(TestWait::until([&] { return *passed; }));
         qInstallMessageHandler(previous);
         EXPECT_EQ(backend->asked, c.asked);
         EXPECT_EQ(g_lines, QStringList{QString::fromLatin1(c.line)});
@@ -463,21 +474,24 @@ TEST_F(DocViewPicturesTest, AFileWhoseContentIsNoPictureIsNotSent)
 {
     const uint32_t board = showWhiteboard();
     chooseLocalFile(writeFile(QStringLiteral("photo.png"), "<html>not a picture</html>"));
-    QTest::qWait(50);
     EXPECT_TRUE(client->forms.isEmpty());
     EXPECT_EQ(site.pictureCount(), 0);
 
-    // A PNG named as a JPEG is a picture all the same.
+    // A PNG named as a JPEG is a picture all the same. Its arrival also marks that the first
+    // file was never sent: it is the one picture and the one form.
     chooseLocalFile(writeFile(QStringLiteral("photo.jpg"), pictureBytes(40, 30, "PNG")));
     ASSERT_TRUE(waitFor([&] { return studentPictures(board).size() == 1; }));
     EXPECT_EQ(studentPictures(board).front().first, QRectF(0, 0, 40, 30));
+    ASSERT_EQ(client->forms.size(), 1);
+    EXPECT_EQ(client->forms.front().value("fileName").toString(), QStringLiteral("photo.jpg"));
+    EXPECT_EQ(site.pictureCount(), 1);
 }
 
 TEST_F(DocViewPicturesTest, AKeyWithoutAPictureYetPlacesNothing)
 {
     const uint32_t board = showWhiteboard();
     teacher().view.downloadImage(QStringLiteral("/info/download/doc"), QStringLiteral("NONE_1_1"));
-    QTest::qWait(200);
+    ASSERT_TRUE(waitFor([&] { return client->downloadsEnded == 1; }));
     room.pump();
     EXPECT_EQ(client->downloads, 1);
     EXPECT_TRUE(studentPictures(board).empty());
@@ -546,8 +560,8 @@ TEST_F(DocViewScreenCutTest, AFailedUploadKeepsTheCutsFile)
     site.setMaximumFormBytes(16);
     const QString png = cut();
     ASSERT_TRUE(QFile::exists(png));
-    ASSERT_TRUE(waitFor([&] { return client->forms.size() == 1; }));
-    QTest::qWait(200);
+    ASSERT_TRUE(waitFor([&] { return client->uploadsEnded == 1; }));
+    ASSERT_EQ(client->forms.size(), 1);
     EXPECT_TRUE(QFile::exists(png));
     EXPECT_EQ(site.pictureCount(), 0);
     EXPECT_EQ(teacher().view.captureWindow(), nullptr);
@@ -575,12 +589,14 @@ TEST_F(DocViewScreenCutTest, ACancelledCutSendsNothing)
 {
     showWhiteboard();
     teacher().view.uploadScreenCaptureImage();
-    auto *window = qobject_cast<CaptureScreenWindow *>(teacher().view.captureWindow());
+    QPointer<CaptureScreenWindow> window
+        = qobject_cast<CaptureScreenWindow *>(teacher().view.captureWindow());
     ASSERT_TRUE(window);
     window->cancelCropImage();
-    QTest::qWait(20);
-    EXPECT_TRUE(client->forms.isEmpty());
     EXPECT_EQ(teacher().view.captureWindow(), nullptr);
+    // The window goes in a later pass of the event loop.
+    EXPECT_TRUE(TestWait::until([&] { return window.isNull(); }));
+    EXPECT_TRUE(client->forms.isEmpty());
 }
 
 // --- the phone ----------------------------------------------------------------------------------
@@ -596,7 +612,10 @@ TEST_F(DocViewPicturesTest, ANewCodeRunsASingleTimerWithANewKey)
     EXPECT_NE(view.scanImageKey(), first);
     EXPECT_EQ(window->imageKey(), view.scanImageKey());
     EXPECT_EQ(view.scanCodeWindow(), window);
-    QTest::qWait(1500);
+    EXPECT_EQ(window->refreshCount(), 0);
+    EXPECT_TRUE(window->uploadTimer().isActive());
+    // The timer's first tick counts one, not one for each code made.
+    ASSERT_TRUE(TestWait::until([&] { return window->refreshCount() > 0; }));
     EXPECT_EQ(window->refreshCount(), 1);
 }
 
@@ -653,7 +672,7 @@ TEST_F(DocViewPicturesTest, APhonePictureShowsAtTheStudent)
     // Before the phone posts, the polls find nothing.
     for (int tick = 0; tick < 3; ++tick)
         window->refleshDownloadSattus();
-    QTest::qWait(200);
+    ASSERT_TRUE(waitFor([&] { return client->downloadsEnded == 1; }));
     EXPECT_TRUE(window->uploadTimer().isActive());
 
     QNetworkAccessManager phone;
@@ -664,7 +683,7 @@ TEST_F(DocViewPicturesTest, APhonePictureShowsAtTheStudent)
               {"imageKey", key},
               {"imageData", pictureBytes(120, 90, "JPEG", Qt::blue)}},
              [&](int answer, const QByteArray &) { status = answer; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return status != 0; }, 10'000));
+    ASSERT_TRUE(TestWait::until([&] { return status != 0; }));
     ASSERT_EQ(status, 200);
 
     for (int tick = 0; tick < 3; ++tick)

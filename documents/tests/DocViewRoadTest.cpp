@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "documents/tests/DocViewClass.h"
 #include "participants/EjectUserWindow.h"
 #include "whiteboard/DocDrawingView.h"

@@ -1,10 +1,12 @@
 #include "documents/tests/DocViewClass.h"
 #include "participants/EjectUserWindow.h"
+#include "testsupport/TestWait.h"
 #include "whiteboard/AnnoToolTables.h"
 #include "whiteboard/DocDrawingView.h"
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QParallelAnimationGroup>
 #include <QPushButton>
 #include <QTest>
 
@@ -32,6 +34,27 @@ QColor rgb(int r, int g, int b)
 QPoint centreOf(const DocView &view, const QWidget *control)
 {
     return control->mapTo(&view, control->rect().center());
+}
+
+// The bars' slide under way, if any.
+QAbstractAnimation *runningSlide(const DocView &view)
+{
+    for (auto *slide :
+         view.findChildren<QParallelAnimationGroup *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (slide->state() == QAbstractAnimation::Running)
+            return slide;
+    }
+    return nullptr;
+}
+
+// Runs the bars' slide to its end at once, as its clock would after DocView::SlideMs.
+void finishSlide(const DocView &view)
+{
+    QAbstractAnimation *slide = runningSlide(view);
+    ASSERT_TRUE(slide);
+    EXPECT_EQ(slide->totalDuration(), DocView::SlideMs);
+    slide->setCurrentTime(slide->totalDuration());
+    EXPECT_EQ(slide->state(), QAbstractAnimation::Stopped);
 }
 
 // A room whose teacher-seat answer the test sets.
@@ -326,7 +349,8 @@ TEST_F(DocViewToolbarTest, AnOpenDropDownClosesATenthOfASecondAfterThePointerLef
     ASSERT_FALSE(view.drawPenView()->isHidden());
     view.mouseMoved(view.drawPenView()->geometry().center());
     EXPECT_TRUE(view.isInToolBoxView());
-    QTest::qWait(150);
+    // No check is pending that could close it.
+    EXPECT_FALSE(view.suspensionTimerRunning());
     EXPECT_FALSE(view.drawPenView()->isHidden());
     view.mouseMoved(away);
     EXPECT_TRUE(view.drawPenView()->isHidden());
@@ -336,14 +360,15 @@ TEST_F(DocViewToolbarTest, AnOpenDropDownClosesATenthOfASecondAfterThePointerLef
     view.mouseMoved(away);
     EXPECT_TRUE(view.suspensionTimerRunning());
     EXPECT_FALSE(view.drawPenView()->isHidden());
-    QTest::qWait(150);
+    ASSERT_TRUE(TestWait::until([&] { return !view.suspensionTimerRunning(); }));
     EXPECT_TRUE(view.drawPenView()->isHidden());
 
-    // Back inside before the check runs: it stays open.
+    // Back inside before the check runs: it stays open when the check has run.
     view.mouseMoved(centreOf(view, view.penBtn()));
     view.mouseMoved(away);
     view.mouseMoved(view.drawPenView()->geometry().center());
-    QTest::qWait(150);
+    EXPECT_TRUE(view.suspensionTimerRunning());
+    ASSERT_TRUE(TestWait::until([&] { return !view.suspensionTimerRunning(); }));
     EXPECT_FALSE(view.drawPenView()->isHidden());
     view.setMyUser(nullptr);
 }
@@ -387,15 +412,25 @@ TEST_F(DocViewToolbarTest, AnUnlockedBarSlidesAwayAndComesBack)
     view.lockBtn()->click();
     view.mouseMoved(away);
     EXPECT_TRUE(view.lockTimerRunning());
-    QTest::qWait(1000 + DocView::SlideMs + 300);
+    // The timer ticks every tenth of a second and the tenth tick slides the bar away: the first
+    // tick comes from the timer, the others are run here.
+    ASSERT_TRUE(TestWait::until([&] { return view.lockCount() >= 1; }));
+    while (view.lockCount() < 9)
+        view.hiddeSetView();
+    EXPECT_FALSE(view.ishiddenSetView());
+    EXPECT_TRUE(view.lockTimerRunning());
+    EXPECT_FALSE(runningSlide(view));
+    view.hiddeSetView();
     EXPECT_TRUE(view.ishiddenSetView());
+    EXPECT_FALSE(view.lockTimerRunning());
+    finishSlide(view);
     EXPECT_FALSE(view.isAnno());
     EXPECT_LE(view.setView()->geometry().bottom(), 0);
 
     // The top centre brings it back.
     view.mouseMoved(QPoint(400, 5));
     EXPECT_FALSE(view.ishiddenSetView());
-    QTest::qWait(DocView::SlideMs + 300);
+    finishSlide(view);
     EXPECT_EQ(view.frameOf(view.setView()).y(), 600 - 40);
     EXPECT_FALSE(view.isAnno());
     view.setParent(nullptr);

@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "documents/DocOpenGLView.h"
 #include "documents/NoteView.h"
 #include "documents/NoteViewStrip.h"

@@ -4,13 +4,13 @@
 #include "platform/NotificationNames.h"
 #include "sharing/AsDrawView.h"
 #include "stage/ShowVideoView.h"
+#include "testsupport/TestWait.h"
 
 #include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTest>
 #include <QTimer>
 
 #include <cmath>
@@ -321,7 +321,7 @@ TEST_F(LodViewTest, TheMinimisedBarsPictureStepsWhileAFilePlaysOnOneTimer)
     EXPECT_EQ(panel.count(), 0);
 
     // The timer does step it by itself.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return picture->x() == -14; }, 2000));
+    ASSERT_TRUE(TestWait::until([&] { return picture->x() == -14; }));
 
     // After a pause the next layout hides the picture.
     LiveodItem file = item("lesson*9.mp4");
@@ -387,7 +387,7 @@ TEST_F(LodViewTest, TheAuxiliaryCameraFillsThePanelFromAnotherThread)
     std::thread library([&] { panel.OnAsData(wide.data(), uint32_t(wide.size()), 1920, 800); });
     library.join();
     EXPECT_EQ(panel.dataSize(), QSize(1920, 800));
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(TestWait::until(
         [&] { return panel.asDrawView()->geometry() == QRectF(0, 58.5 + 33, 800, 333).toRect(); }));
     EXPECT_EQ(panel.asDrawView()->asRect(), QRect(0, 0, 1920, 800));
     EXPECT_TRUE(panel.openGLView()->isHidden());
@@ -416,11 +416,11 @@ TEST_F(LodViewTest, TheTimeBarFollowsThePointerOnlyOverAFullMediaLayout)
     };
     moveTo(QPoint(400, H - 50));
     EXPECT_FALSE(panel.isHiddenTimeView());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.playTimeView()->y() == H - 40; }, 2000));
+    ASSERT_TRUE(TestWait::until([&] { return panel.playTimeView()->y() == H - 40; }));
 
     moveTo(QPoint(400, 50));
     EXPECT_TRUE(panel.isHiddenTimeView());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.playTimeView()->y() == H; }, 2000));
+    ASSERT_TRUE(TestWait::until([&] { return panel.playTimeView()->y() == H; }));
 
     // A minimised record leaves the bar as it is.
     room.current.m_state = 1;

@@ -2,6 +2,7 @@
 #include "frameworks/libPramoxOSX/include/DocRecords.h"
 #include "frameworks/libPramoxOSX/src/SwfPage.h"
 #include "frameworks/libQuellumSwf/include/QuellumSwfPlayer.h"
+#include "testsupport/TestWait.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -35,7 +36,7 @@ TEST(SwfPagePlayerGLTest, ThePlayerDrawsTheServicesPageIntoTheViewsContext)
     view->openSwfFile(&page, 0);
     view->changeDocScale(QRectF(0, 0, 160, 120));
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, TestWait::deadlineMs()));
     ASSERT_TRUE(view->surface()) << "no OpenGL under this display";
 
     const QImage image = view->surface()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);

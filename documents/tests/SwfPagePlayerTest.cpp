@@ -7,7 +7,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
-#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +56,18 @@ bool near(QColor a, QColor b)
            && std::abs(a.blue() - b.blue()) < 24;
 }
 
+// Runs the view's clock tick by tick, as its timer would, until the player stops it (at most
+// limit ticks); answers the frame shown after each tick.
+std::vector<int32_t> runClock(Fixture &f, int limit = 20)
+{
+    std::vector<int32_t> frames;
+    while (f.view.timer() && int(frames.size()) < limit) {
+        emit f.view.timer()->timeout({});
+        frames.push_back(f.player->currentFrame());
+    }
+    return frames;
+}
+
 } // namespace
 
 TEST(SwfPagePlayerTest, AStepGivenWithAnOpenIsShownOnce)
@@ -63,12 +75,13 @@ TEST(SwfPagePlayerTest, AStepGivenWithAnOpenIsShownOnce)
     const struct
     {
         int32_t step;
-        int32_t frame; // shown once the view's clock has run
-        bool clock;    // the step is animated on the view's clock
+        int32_t frame;              // shown once the view's clock has run
+        bool clock;                 // the step is animated on the view's clock
+        std::vector<int32_t> ticks; // the frame after each tick of the clock
     } cases[] = {
-        {0, 0, false},
-        {3, 3, true},
-        {-2, 0, false},
+        {0, 0, false, {}},
+        {3, 3, true, {1, 2, 3}},
+        {-2, 0, false, {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.step);
@@ -78,7 +91,9 @@ TEST(SwfPagePlayerTest, AStepGivenWithAnOpenIsShownOnce)
         EXPECT_EQ(f.completed, std::vector<int32_t>{6});
         EXPECT_FALSE(f.view.swfComplete() && f.view.stepValueGet());
         EXPECT_EQ(bool(f.view.timer()), c.clock);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !f.view.timer(); }, 3000));
+        // One frame a tick, and the clock stops at the step.
+        EXPECT_EQ(runClock(f), c.ticks);
+        EXPECT_FALSE(f.view.timer());
         EXPECT_EQ(f.player->currentFrame(), c.frame);
         EXPECT_FALSE(f.view.isHidden());
     }
@@ -94,8 +109,9 @@ TEST(SwfPagePlayerTest, TwoOpensReportTheirPagesAndShowTheSecond)
     EXPECT_EQ(f.completed, (std::vector<int32_t>{3, 8}));
     EXPECT_EQ(f.manager.openCount(), 2u);
     EXPECT_EQ(f.player->GetFrameCount(), 4);
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return f.player->currentFrame() == 2 && !f.view.timer(); }, 3000));
+    EXPECT_EQ(runClock(f), (std::vector<int32_t>{1, 2}));
+    EXPECT_FALSE(f.view.timer());
+    EXPECT_EQ(f.player->currentFrame(), 2);
     EXPECT_EQ(f.manager.nextAnimation(), 3);
 }
 

@@ -4,6 +4,7 @@
 #include "documents/tests/RecordingSwfPlayer.h"
 #include "frameworks/libPramoxOSX/include/DocRecords.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/TestWait.h"
 
 #include <QDir>
 #include <QFile>
@@ -141,16 +142,18 @@ TEST(SwfPlayerTest, OneClockRunsAtATimeAndStopsWhenKilled)
     EXPECT_TRUE(!first || !first->isActive());
     EXPECT_EQ(f.view.findChildren<QTimer *>().size(), 1);
     EXPECT_EQ(f.view.timer()->interval(), 100);
+    EXPECT_TRUE(f.view.timer()->isActive());
 
-    QTest::qWait(350);
-    const size_t ticks = f.player->matching("tick").size();
-    EXPECT_GE(ticks, 2u);
-    EXPECT_LE(ticks, 4u);
+    // Each tick of the clock reaches the player once.
+    for (int tick = 0; tick < 3; ++tick)
+        emit f.view.timer()->timeout({});
+    EXPECT_EQ(f.player->matching("tick").size(), 3u);
 
+    // Killed, the clock is gone: no timer is left to tick.
     f.player->sink->OnKillTimer();
     EXPECT_FALSE(f.view.timer());
-    QTest::qWait(250);
-    EXPECT_EQ(f.player->matching("tick").size(), ticks);
+    EXPECT_TRUE(f.view.findChildren<QTimer *>().isEmpty());
+    EXPECT_EQ(f.player->matching("tick").size(), 3u);
     // A kill with no clock running does nothing.
     f.player->sink->OnKillTimer();
 }
@@ -207,7 +210,7 @@ TEST(SwfPlayerTest, WithoutOpenGLTheViewPaintsBackgroundAndBorderInAShownWindow)
     const RtPage p = page(1);
     view->openSwfFile(&p, 0);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, TestWait::deadlineMs()));
     if (view->surface())
         GTEST_SKIP() << "this platform has OpenGL: the display test draws through it";
     const QImage image = view->grab().toImage().convertToFormat(QImage::Format_RGB32);

@@ -1,10 +1,10 @@
 #include "platform/AudioDeviceMonitor.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "testsupport/TestWait.h"
 
 #include <QCoreApplication>
 #include <QObject>
-#include <QTest>
 #include <QThread>
 
 #include <thread>
@@ -61,7 +61,12 @@ protected:
     }
     void TearDown() override { AudioDeviceMonitor::shared().setBackend(nullptr); }
 
-    void settle() { QTest::qWait(20); }
+    // Waits until the change reported last has been posted: the changes reach the main thread
+    // in the order they were reported, so every earlier one has been dealt with by then.
+    bool postedLast(const QString &notification)
+    {
+        return TestWait::until([&] { return !posted.isEmpty() && posted.last() == notification; });
+    }
 
     std::shared_ptr<ScriptedBackend> backend = std::make_shared<ScriptedBackend>();
     QObject context;
@@ -82,9 +87,11 @@ TEST_F(AudioDeviceMonitorTest, ChangesOfTheWatchedDevicesArePostedOnTheMainThrea
     // Both at once, and a report that changes nothing.
     backend->report(1, {"speakers", 0.7, "headphones"});
     backend->report(1, {"speakers", 0.7, "headphones"});
-    settle();
+    // The last change, after the one that changed nothing.
+    backend->report(0, {"mic", 0.9, "headset-input"});
+    ASSERT_TRUE(postedLast("volume:0"));
 
-    EXPECT_EQ(posted, QStringList({"volume:1", "number:0", "volume:1", "number:1"}));
+    EXPECT_EQ(posted, QStringList({"volume:1", "number:0", "volume:1", "number:1", "volume:0"}));
     EXPECT_TRUE(onMainThread);
 }
 
@@ -99,8 +106,9 @@ TEST_F(AudioDeviceMonitorTest, OnlyTheDeviceThatWasTheDefaultIsWatched)
     monitor.watchDefaultDevice(AudioDeviceMonitor::Output);
     backend->report(1, {"hdmi", 0.3, "hdmi-output"});
     backend->report(1, {"speakers", 0.2, "analog-output"});
-    settle();
-    EXPECT_EQ(posted, QStringList({"volume:1"}));
+    backend->report(1, {"speakers", 0.2, "headphones"});
+    ASSERT_TRUE(postedLast("number:1"));
+    EXPECT_EQ(posted, QStringList({"volume:1", "number:1"}));
 }
 
 TEST_F(AudioDeviceMonitorTest, VolumesOutsideZeroToOneReadAsZero)
@@ -126,7 +134,12 @@ TEST_F(AudioDeviceMonitorTest, WithoutASoundServerNothingIsWatchedOrPosted)
     EXPECT_FALSE(monitor.isWatching(AudioDeviceMonitor::Output));
     EXPECT_FLOAT_EQ(monitor.volume(AudioDeviceMonitor::Output), 0.0f);
     backend->report(1, {"speakers", 0.1, "analog-output"});
-    settle();
+    // Reports reach the monitor through its event queue: a call queued after this one marks
+    // when it has been dealt with.
+    auto reached = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(
+        &monitor, [reached] { *reached = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(TestWait::until([&] { return *reached; }));
     EXPECT_TRUE(posted.isEmpty());
 }
 

@@ -1,11 +1,11 @@
 #include "platform/AppVersion.h"
 #include "platform/LinkHandOff.h"
+#include "testsupport/TestWait.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QSignalSpy>
-#include <QTest>
 #include <QtEndian>
 
 #include <chrono>
@@ -27,19 +27,19 @@ using Reply = LinkHandOff::Reply;
 Reply ask(std::function<Reply()> request)
 {
     auto sent = std::async(std::launch::async, std::move(request));
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 5000));
+    EXPECT_TRUE(TestWait::until(
+        [&] { return sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
     return sent.get();
 }
 
 Reply handOff(const QString &link)
 {
-    return ask([link] { return LinkHandOff::sendToRunning(link, 2000); });
+    return ask([link] { return LinkHandOff::sendToRunning(link, TestWait::deadlineMs()); });
 }
 
 Reply raise()
 {
-    return ask([] { return LinkHandOff::raiseRunning(2000); });
+    return ask([] { return LinkHandOff::raiseRunning(TestWait::deadlineMs()); });
 }
 
 // A socket file whose program is gone: bound once, then closed without removing it.
@@ -88,8 +88,9 @@ TEST(LinkHandOffTest, NothingIsSentWhenNobodyListens)
 {
     ASSERT_FALSE(LinkHandOff::socketPath().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(LinkHandOff::socketPath()));
-    EXPECT_EQ(LinkHandOff::sendToRunning("vantixt://abc", 200), Reply::NobodyRunning);
-    EXPECT_EQ(LinkHandOff::raiseRunning(200), Reply::NobodyRunning);
+    EXPECT_EQ(LinkHandOff::sendToRunning("vantixt://abc", TestWait::deadlineMs()),
+              Reply::NobodyRunning);
+    EXPECT_EQ(LinkHandOff::raiseRunning(TestWait::deadlineMs()), Reply::NobodyRunning);
 }
 
 TEST(LinkHandOffTest, StaleSocketIsReplaced)
@@ -97,7 +98,8 @@ TEST(LinkHandOffTest, StaleSocketIsReplaced)
     const QString path = LinkHandOff::socketPath();
     leaveStaleSocket(path);
     ASSERT_TRUE(QFileInfo::exists(path));
-    EXPECT_EQ(LinkHandOff::sendToRunning("vantixt://abc", 200), Reply::NobodyRunning);
+    EXPECT_EQ(LinkHandOff::sendToRunning("vantixt://abc", TestWait::deadlineMs()),
+              Reply::NobodyRunning);
     {
         LinkHandOff running;
         ASSERT_TRUE(running.listen());
@@ -170,11 +172,10 @@ TEST(LinkHandOffTest, RunningOneDropsGarbageAndKeepsServing)
     for (const auto &c : cases) {
         QLocalSocket peer;
         peer.connectToServer(LinkHandOff::socketPath());
-        ASSERT_TRUE(peer.waitForConnected(1000)) << c.what;
+        ASSERT_TRUE(peer.waitForConnected(TestWait::deadlineMs())) << c.what;
         peer.write(c.bytes);
         peer.flush();
-        EXPECT_TRUE(
-            QTest::qWaitFor([&] { return peer.state() == QLocalSocket::UnconnectedState; }, 2000))
+        EXPECT_TRUE(TestWait::until([&] { return peer.state() == QLocalSocket::UnconnectedState; }))
             << c.what;
         EXPECT_EQ(peer.bytesAvailable(), 0) << c.what; // no acceptance
     }

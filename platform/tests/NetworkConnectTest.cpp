@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "platform/NetworkConnect.h"
 
 #include <QFileInfo>

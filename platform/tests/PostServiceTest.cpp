@@ -2,11 +2,11 @@
 #include "platform/PropertyList.h"
 #include "platform/StandardFolders.h"
 #include "testsupport/TestHttpServer.h"
+#include "testsupport/TestWait.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
@@ -51,17 +51,12 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text);
     }
-    // Sends one report and waits for its last status (or a while, for a silent one).
+    // Sends one report and waits for its statuses; the last one ends the upload.
     QStringList sendAndWait(int expectedStatuses)
     {
         statuses.received.clear();
         service->getSendData();
-        if (expectedStatuses == 0)
-            QTest::qWait(1500);
-        else
-            EXPECT_TRUE(QTest::qWaitFor(
-                [&] { return statuses.received.size() >= expectedStatuses; }, 20000));
-        QTest::qWait(50);
+        EXPECT_TRUE(TestWait::until([&] { return statuses.received.size() >= expectedStatuses; }));
         return statuses.received;
     }
     QStringList uploadFolders() const
@@ -254,7 +249,12 @@ TEST_F(PostServiceTest, AnUnreachableServerFailsAndLeavesTheLogs)
 TEST_F(PostServiceTest, AServerRequestedUploadIsSilentAndOnlyItself)
 {
     service->setServerRequest(true);
-    EXPECT_TRUE(sendAndWait(0).isEmpty());
-    EXPECT_EQ(server.requestCount(), 2);
+    statuses.received.clear();
+    service->getSendData();
+    ASSERT_TRUE(TestWait::until([&] { return server.requestCount() == 2; }));
+    EXPECT_TRUE(statuses.received.isEmpty());
+    // The user's report after it shows its own statuses and nothing of the silent one, whose
+    // answer came before this one's.
     EXPECT_EQ(sendAndWait(2), (QStringList{"Play", "End"}));
+    EXPECT_EQ(server.requestCount(), 4);
 }

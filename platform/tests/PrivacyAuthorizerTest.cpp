@@ -1,11 +1,11 @@
 #include "platform/MainQueue.h"
 #include "platform/PrivacyAuthorizer.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/TestWait.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QTest>
 
 #include <cerrno>
 #include <map>
@@ -101,14 +101,20 @@ void ask(MediaType type, std::function<void(bool)> handler)
         PrivacyAuthorizer::authorMicphone(std::move(handler));
 }
 
-// Waits for the first answer (the system backend asks the machine on a worker thread, which
-// takes a while on a busy machine), then lets the main queue run a while longer so that a
-// second answer would show.
+// Runs the main queue until the work handed to it so far has run: work it takes later comes
+// after a marker handed over now.
+bool drainMainQueue()
+{
+    auto reached = std::make_shared<bool>(false);
+    MainQueue::async([reached] { *reached = true; });
+    return TestWait::until([&] { return *reached; });
+}
+
+// Waits for the first answer, then drains the main queue: a second answer, handed to the queue
+// no later than the first one ran, would show.
 bool settled(const std::shared_ptr<Answers> &answers)
 {
-    const bool arrived = QTest::qWaitFor([&] { return answers->calls > 0; }, 10000);
-    QTest::qWait(20);
-    return arrived;
+    return TestWait::until([&] { return answers->calls > 0; }) && drainMainQueue();
 }
 
 class PrivacyAuthorizerTest : public ::testing::Test
@@ -117,7 +123,7 @@ protected:
     void SetUp() override { PrivacyAuthorizer::setBackend(backend); }
     void TearDown() override
     {
-        QTest::qWait(10); // nothing queued outlives the test
+        EXPECT_TRUE(drainMainQueue()); // nothing queued outlives the test
         PrivacyAuthorizer::setBackend(nullptr);
     }
 
@@ -167,7 +173,7 @@ TEST_F(PrivacyAuthorizerTest, UndecidedAsksOnceAndAnswersWhenTheUserHas)
             ask(type, recordInto(answers));
             ASSERT_EQ(backend->requests.size(), 1u);
             EXPECT_EQ(backend->requests.front(), type);
-            QTest::qWait(20);
+            ASSERT_TRUE(drainMainQueue());
             EXPECT_EQ(answers->calls, 0) << "answered before the user did";
 
             backend->userAnswers(type, userGrants);
@@ -230,7 +236,7 @@ TEST_F(PrivacyAuthorizerTest, NoHandlerIsSafe)
     PrivacyAuthorizer::authorMicphone(nullptr); // undecided: the user is still asked
     ASSERT_EQ(backend->requests.size(), 1u);
     backend->userAnswers(MediaType::Audio, true);
-    QTest::qWait(20);
+    ASSERT_TRUE(drainMainQueue());
     EXPECT_EQ(backend->authorizationStatus(MediaType::Audio), Status::Authorized);
 }
 

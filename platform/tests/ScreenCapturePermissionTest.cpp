@@ -1,6 +1,6 @@
 #include "platform/ScreenCapturePermission.h"
+#include "testsupport/TestWait.h"
 
-#include <QTest>
 #include <QTimer>
 
 #include <optional>
@@ -80,13 +80,13 @@ TEST(ScreenCapturePermissionTest, AsksOnlyWhenNotAllowedAndKeepsTheAnswer)
     EXPECT_FALSE(ScreenCapturePermission::canRecordScreen());
     EXPECT_TRUE(ScreenCapturePermission::canRecord([&](bool granted) { answer = granted; }));
     EXPECT_EQ(desktop->questions, 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }));
+    ASSERT_TRUE(TestWait::until([&] { return answer.has_value(); }));
     EXPECT_TRUE(*answer);
     EXPECT_TRUE(ScreenCapturePermission::canRecordScreen());
 
     answer.reset();
     ScreenCapturePermission::canRecord([&](bool granted) { answer = granted; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }));
+    ASSERT_TRUE(TestWait::until([&] { return answer.has_value(); }));
     EXPECT_EQ(desktop->questions, 1);
 }
 
@@ -96,7 +96,7 @@ TEST(ScreenCapturePermissionTest, ARefusalLeavesCaptureForbidden)
     BackendGuard guard(desktop);
     std::optional<bool> answer;
     ScreenCapturePermission::canRecord([&](bool granted) { answer = granted; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }));
+    ASSERT_TRUE(TestWait::until([&] { return answer.has_value(); }));
     EXPECT_FALSE(*answer);
     EXPECT_FALSE(ScreenCapturePermission::canRecordScreen());
 }

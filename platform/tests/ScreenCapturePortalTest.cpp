@@ -1,4 +1,5 @@
 #include "platform/ScreenCapturePortal.h"
+#include "testsupport/TestWait.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -10,7 +11,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QTimer>
 
 #include <map>
@@ -21,6 +21,8 @@
 namespace {
 
 const QString PortalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString PortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString ScreenCastInterface = QStringLiteral("org.freedesktop.portal.ScreenCast");
 const QString SessionPath = QStringLiteral("/org/freedesktop/portal/desktop/session/test/one");
 
 struct IntPair
@@ -129,6 +131,15 @@ public:
     QString startedSession;
 
 public slots:
+    // Not the portal's: the test's marker. Answered by a Pong signal that leaves after every
+    // answer owed to the calls that came before it.
+    Q_SCRIPTABLE void Ping()
+    {
+        QTimer::singleShot(0, this, [this] {
+            m_bus.send(QDBusMessage::createSignal(PortalPath, ScreenCastInterface, "Pong"));
+        });
+    }
+
     Q_SCRIPTABLE QDBusObjectPath CreateSession(const QVariantMap &options,
                                                const QDBusMessage &message)
     {
@@ -177,6 +188,17 @@ private:
     QDBusConnection m_bus;
 };
 
+// Counts the portal's Pong signals.
+class Pongs : public QObject
+{
+    Q_OBJECT
+public:
+    int count = 0;
+
+public slots:
+    void pong() { ++count; }
+};
+
 struct Outcome
 {
     std::optional<std::vector<ScreenCastStream>> streams;
@@ -211,8 +233,8 @@ protected:
         config.close();
         m_daemon.start(daemon,
                        {"--config-file=" + config.fileName(), "--print-address", "--nofork"});
-        ASSERT_TRUE(m_daemon.waitForStarted(5000));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return m_daemon.canReadLine(); }, 5000))
+        ASSERT_TRUE(m_daemon.waitForStarted(TestWait::deadlineMs()));
+        ASSERT_TRUE(TestWait::until([this] { return m_daemon.canReadLine(); }))
             << m_daemon.readAllStandardError().toStdString();
         const QString address = QString::fromUtf8(m_daemon.readLine()).trimmed();
 
@@ -233,7 +255,7 @@ protected:
             QDBusConnection::disconnectFromBus("portal-test-desktop");
         if (m_daemon.state() != QProcess::NotRunning) {
             m_daemon.terminate();
-            m_daemon.waitForFinished(5000);
+            m_daemon.waitForFinished(TestWait::deadlineMs());
         }
     }
 
@@ -246,25 +268,49 @@ protected:
         ASSERT_TRUE(m_portalBus->registerObject(
             SessionPath, m_session.get(), QDBusConnection::ExportScriptableSlots));
         ASSERT_TRUE(m_portalBus->registerService(PortalService));
+        ASSERT_TRUE(m_clientBus->connect(
+            PortalService, PortalPath, ScreenCastInterface, "Pong", &m_pongs, SLOT(pong())));
+    }
+
+    // Lets everything the client is still owed arrive: a Ping goes out after the client's own
+    // calls, the portal takes it after them and sends its Pong after what it owed them, and the
+    // client takes the Pong after those answers.
+    bool settle()
+    {
+        const int before = m_pongs.count;
+        m_clientBus->asyncCall(
+            QDBusMessage::createMethodCall(PortalService, PortalPath, ScreenCastInterface, "Ping"));
+        return TestWait::until([&] { return m_pongs.count > before; });
     }
 
     Outcome run(ScreenCapturePortal &exchange)
     {
         Outcome outcome;
+        // Outcomes that come after this returns are not ours to record.
+        QObject receiver;
         QObject::connect(&exchange,
                          &ScreenCapturePortal::streamsChosen,
+                         &receiver,
                          [&](const std::vector<ScreenCastStream> &streams) {
                              EXPECT_FALSE(outcome.done());
                              outcome.streams = streams;
                          });
-        QObject::connect(&exchange, &ScreenCapturePortal::failed, [&](Failure failure) {
+        QObject::connect(&exchange, &ScreenCapturePortal::failed, &receiver, [&](Failure failure) {
             EXPECT_FALSE(outcome.done());
             outcome.failure = failure;
         });
         exchange.start();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.done(); }, 5000));
-        // A second answer would show up here.
-        QTest::qWait(20);
+        EXPECT_TRUE(TestWait::until([&] { return outcome.done(); }));
+        // A second outcome would show up by the time everything owed has arrived. Without a
+        // portal nothing more is owed than what the exchange has queued for itself.
+        if (m_session) {
+            EXPECT_TRUE(settle());
+        } else {
+            auto reached = std::make_shared<bool>(false);
+            QMetaObject::invokeMethod(
+                &exchange, [reached] { *reached = true; }, Qt::QueuedConnection);
+            EXPECT_TRUE(TestWait::until([&] { return *reached; }));
+        }
         return outcome;
     }
 
@@ -274,6 +320,7 @@ protected:
     std::optional<QDBusConnection> m_portalBus;
     std::unique_ptr<ScriptedPortal> m_portal;
     std::unique_ptr<ScriptedSession> m_session;
+    Pongs m_pongs;
 };
 
 } // namespace
@@ -311,10 +358,10 @@ TEST_F(ScreenCapturePortalTest, ChosenMonitorArrivesWithItsNodeSizePositionAndKi
         EXPECT_EQ(m_portal->selectOptions.value("types").toUInt(), 3u);
         EXPECT_EQ(m_portal->startedSession, SessionPath);
         // The streams live as long as the session: it stays open while the exchange lives.
-        QTest::qWait(20);
+        ASSERT_TRUE(settle());
         EXPECT_EQ(m_session->closed, 0);
     }
-    EXPECT_TRUE(QTest::qWaitFor([this] { return m_session->closed == 1; }, 5000));
+    EXPECT_TRUE(TestWait::until([this] { return m_session->closed == 1; }));
 }
 
 TEST_F(ScreenCapturePortalTest, RefusalsAndBadAnswersEndInOneFailure)
@@ -374,7 +421,7 @@ TEST_F(ScreenCapturePortalTest, RefusalsAndBadAnswersEndInOneFailure)
         EXPECT_EQ(m_portal->calls.size(), c.calls) << c.name;
         // A session the portal opened is closed again at once.
         if (c.calls > 1) {
-            EXPECT_TRUE(QTest::qWaitFor([this] { return m_session->closed == 1; }, 5000)) << c.name;
+            EXPECT_TRUE(TestWait::until([this] { return m_session->closed == 1; })) << c.name;
         }
     }
 }

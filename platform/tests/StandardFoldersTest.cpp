@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -38,9 +39,12 @@ TEST(StandardFoldersTest, PrivateTemporaryFolderIsOwnerOnly)
 
 TEST(StandardFoldersTest, PrivateFolderRefusesASymlinkInItsPlace)
 {
-    const QString target = TestEnvironment::root() + "/elsewhere";
-    const QString link = TestEnvironment::root() + "/linked";
-    QDir().mkpath(target);
+    // A folder of its own, so that a repeated run finds no link of an earlier one in place.
+    const QTemporaryDir place(TestEnvironment::root() + "/symlink-XXXXXX");
+    ASSERT_TRUE(place.isValid());
+    const QString target = place.filePath("elsewhere");
+    const QString link = place.filePath("linked");
+    ASSERT_TRUE(QDir().mkpath(target));
     ASSERT_TRUE(QFile::link(target, link));
     EXPECT_FALSE(StandardFolders::makePrivateFolder(link));
 }

@@ -177,16 +177,16 @@ TEST_F(RoomChromeTest, CollapseAndExpandSlideTheBarsInTurn)
     enter(1, "王老师", "teacher");
     const int W = room->width();
     bar()->hiddenButton()->click();
-    ASSERT_TRUE(waitFor([&] { return room->isHiddenTabbar(); }, 2000));
+    ASSERT_TRUE(waitFor([&] { return room->isHiddenTabbar(); }));
     EXPECT_EQ(bar()->x(), W);
-    ASSERT_TRUE(waitFor([&] { return minBar()->x() == W - 39 - 16; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return minBar()->x() == W - 39 - 16; }));
     const int minY = minBar()->y();
 
     minBar()->button()->click();
-    ASSERT_TRUE(waitFor([&] { return !room->isHiddenTabbar(); }, 2000));
+    ASSERT_TRUE(waitFor([&] { return !room->isHiddenTabbar(); }));
     EXPECT_EQ(minBar()->x(), W);
     EXPECT_EQ(minBar()->y(), minY);
-    ASSERT_TRUE(waitFor([&] { return bar()->x() == W - 60 - 16; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return bar()->x() == W - 60 - 16; }));
 
     // The collapsed bar has exactly one expand button, however often it is drawn.
     for (int i = 0; i < 3; ++i)
@@ -210,8 +210,8 @@ TEST_F(RoomChromeTest, PromptsShowOneAfterAnotherAndOnlyWhileTheRoomShows)
     room->hidePromptWindow();
     EXPECT_EQ(child->brocastMsgTF()->text(), "three");
     // The last one slides in to W - 210 and leaves by itself after 3 s.
-    ASSERT_TRUE(waitFor([&] { return frameOf(strip).x() == room->width() - 210; }, 1000));
-    ASSERT_TRUE(waitFor([&] { return strip->isHidden(); }, 4500));
+    ASSERT_TRUE(waitFor([&] { return frameOf(strip).x() == room->width() - 210; }));
+    ASSERT_TRUE(waitFor([&] { return strip->isHidden(); }));
     EXPECT_TRUE(room->messageArray().isEmpty());
     EXPECT_EQ(frameOf(strip).x(), room->width() + 20);
 
@@ -275,7 +275,9 @@ TEST_F(RoomChromeTest, ToolBoxHidesAFifthOfASecondAfterThePointerLeavesItsButton
     sendLeave(bar()->toolBoxButton());
     sendEnter(toolBox);
     EXPECT_TRUE(room->isInToolBoxView());
-    settle(350);
+    // The hide timer the leave started runs out and leaves it alone.
+    ASSERT_TRUE(bar()->timer()->isActive());
+    ASSERT_TRUE(waitFor([&] { return !bar()->timer()->isActive(); }));
     EXPECT_FALSE(toolBox->isHidden());
     sendLeave(toolBox);
     EXPECT_FALSE(room->isInToolBoxView());
@@ -286,7 +288,7 @@ TEST_F(RoomChromeTest, ToolBoxHidesAFifthOfASecondAfterThePointerLeavesItsButton
     sendLeave(bar()->toolBoxButton());
     EXPECT_FALSE(toolBox->isHidden());
     EXPECT_EQ(bar()->timer()->interval(), 200);
-    ASSERT_TRUE(waitFor([&] { return toolBox->isHidden(); }, 1000));
+    ASSERT_TRUE(waitFor([&] { return toolBox->isHidden(); }));
 }
 
 TEST_F(RoomChromeTest, OneEntryPerUserAndTheToolsAlwaysHaveTheList)
@@ -425,12 +427,13 @@ TEST_F(RoomChromeTest, UnreadDotsFollowTheChat)
 TEST_F(RoomChromeTest, TheHandRaiseButtonTakesTheFirstClickThroughTheOverlay)
 {
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), TestWait::deadlineMs()));
     RoomPeer &teacher = openPeer(1, "王老师", "teacher");
     enter(7, "小明", "student");
     QTest::mouseClick(child->handRaiseButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return teacher.events.has("OnRoomHandup 7 "); }));
+    // Checked at once: the count goes down every second from here.
     EXPECT_EQ(room->handupCount(), 15);
+    ASSERT_TRUE(waitFor([&] { return teacher.events.has("OnRoomHandup 7 "); }));
 }
 
 TEST_F(RoomChromeTest, TheTileMenuHidesWhenThePointerLeavesIt)

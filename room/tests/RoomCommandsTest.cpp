@@ -99,7 +99,7 @@ TEST_F(RoomCommandsTest, ForgedCommandsFromStudentsChangeNothing)
     room->OnRoomBroadcastCmd(responder(2, "publish"));
     student.client->RoomBroadcastCmd(countDown("1", "30", "12"), false);
     student.client->RoomBroadcastCmd(responder(2, "responder", {{"RId", "13"}}), false);
-    settle(200);
+    settle();
     EXPECT_FALSE(room->countDownWindow());
     EXPECT_FALSE(room->isCounting());
     EXPECT_TRUE(child->responderView()->listArray().isEmpty());

@@ -459,7 +459,7 @@ TEST_F(RoomDataTest, TheFirstTeacherPublishesTheClassSettingsOnceAndStudentsNeve
     // With bit 0 set, nothing is published again.
     student.events.clear();
     room->OnRoomNewEntranceBitData(1);
-    settle(100);
+    settle();
     EXPECT_TRUE(student.heard("OnRoomData").empty());
 }
 
@@ -532,7 +532,7 @@ TEST_F(RoomDataTest, AStudentEnteringFirstPublishesNothing)
     RoomPeer &teacher = openPeer(1, "王老师", "teacher");
     teacher.events.clear();
     enter(7, "小明", "student");
-    settle(100);
+    settle();
     EXPECT_TRUE(teacher.heard("OnRoomData").empty());
     EXPECT_FALSE(teacher.client->RoomNewEntranceBitGet(0));
 }

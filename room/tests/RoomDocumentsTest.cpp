@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "bridge/RoomManager.h"
 #include "documents/DocManageWindow.h"
 #include "documents/DocOpenGLView.h"
@@ -151,9 +152,8 @@ TEST_F(RoomDocumentsTest, AnUploadEndsInTheManagementWindowWhenItsDocumentOpens)
     window->setUploadFileName(QStringLiteral("picture.png"));
 
     DocView *view = room->docView();
-    ASSERT_TRUE(
-        waitFor([view] { return !view->documents().isEmpty() && view->documents().first()->doc(); },
-                30000));
+    ASSERT_TRUE(waitFor(
+        [view] { return !view->documents().isEmpty() && view->documents().first()->doc(); }));
     EXPECT_FALSE(window->isUpload());
     EXPECT_TRUE(window->uploadFileName().isEmpty());
 }

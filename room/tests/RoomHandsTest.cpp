@@ -103,9 +103,10 @@ TEST_F(RoomHandsTest, TheStudentsRaisedHandCountsDownAndGoesDownByItself)
     EXPECT_EQ(imageAboveButton(), 10);
 
     room->handRaiseButtonClick();
-    ASSERT_TRUE(waitFor([&] { return teacher.events.has("OnRoomHandup 7 "); }));
+    // Checked at once: the count goes down every second from here.
     EXPECT_EQ(room->handupCount(), 15);
     EXPECT_EQ(child->handRaiseLabel()->text(), "15");
+    ASSERT_TRUE(waitFor([&] { return teacher.events.has("OnRoomHandup 7 "); }));
     EXPECT_TRUE(child->handRaiseLabel()->isVisibleTo(child));
     EXPECT_EQ(countColour(), DataConver::getColor("E7B611"));
     EXPECT_TRUE(showsImage("举手2"));
@@ -140,7 +141,7 @@ TEST_F(RoomHandsTest, AClickWhileTheHandIsUpOnlyRestartsTheCountDown)
 
     room->handRaiseButtonClick();
     EXPECT_EQ(room->handupCount(), 15);
-    settle(100);
+    settle();
     EXPECT_EQ(teacher.heard("OnRoomHandup").size(), 1u);
 }
 
@@ -200,7 +201,7 @@ TEST_F(RoomHandsTest, NoHandGoesUpWithoutNetwork)
     enter(7, "小明", "student");
     NetworkConnect::setBackend(std::make_shared<Offline>());
     room->handRaiseButtonClick();
-    settle(100);
+    settle();
     EXPECT_FALSE(room->stuHandupTimer());
     EXPECT_TRUE(teacher.heard("OnRoomHandup").empty());
 }

@@ -49,7 +49,7 @@ TEST_F(RoomHeartBeatTest, EventsKeepComingWhileAModalDialogOpenedFromAnEventIsOp
                     dialog.quit();
             });
             watch.start(5);
-            QTimer::singleShot(3000, &dialog, &QEventLoop::quit);
+            QTimer::singleShot(TestWait::deadlineMs(), &dialog, &QEventLoop::quit);
             dialog.exec();
             promptsInDialog = broadcasts;
         });
@@ -57,7 +57,7 @@ TEST_F(RoomHeartBeatTest, EventsKeepComingWhileAModalDialogOpenedFromAnEventIsOp
     students.push_back(joinQuietly(2, "甲"));
     students.push_back(joinQuietly(3, "乙"));
 
-    ASSERT_TRUE(waitFor([&] { return dialogOpened && !promptsInDialog.isEmpty(); }, 6000));
+    ASSERT_TRUE(waitFor([&] { return dialogOpened && !promptsInDialog.isEmpty(); }));
     const QStringList expected
         = {QStringLiteral("甲进入课堂"), QStringLiteral("乙进入课堂"), lastEntry};
     EXPECT_EQ(promptsInDialog.join(' ').toStdString(), expected.join(' ').toStdString());

@@ -44,7 +44,7 @@ TEST_F(RoomMediaFileTest, APeersMediaFilePlaysInThePanel)
     EXPECT_EQ(room->lodStatus(), QStringLiteral("start"));
     EXPECT_EQ(panel()->userId(), 1);
     EXPECT_FALSE(panel()->isHidden());
-    ASSERT_TRUE(waitFor([&] { return !panel()->openGLView()->videoRect().isEmpty(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return !panel()->openGLView()->videoRect().isEmpty(); }));
     EXPECT_EQ(panel()->videoSize(), panel()->openGLView()->videoRect().size().toSize());
 
     ASSERT_TRUE(teacher.client->LodStop("lesson*1.mp4"));
@@ -72,7 +72,7 @@ TEST_F(RoomMediaFileTest, AStudentsMediaRequestIsRefusedAndNothingPlays)
     EXPECT_FALSE(manager->LodStart("lesson*7.mp4", 0, 0));
     panel()->changeLodProgress();
     panel()->playStop();
-    settle(300);
+    settle();
 
     EXPECT_TRUE(panel()->lodStatus().isEmpty());
     EXPECT_TRUE(room->lodStatus().isEmpty());

@@ -6,6 +6,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/PostService.h"
+#include "platform/StandardFolders.h"
 #include "room/tests/RoomTestWorld.h"
 #include "testsupport/TestHttpServer.h"
 #include "tools/ClassBell.h"
@@ -14,6 +15,7 @@
 #include "tools/RollCallStuWindowController.h"
 #include "tools/ToolBoxDataManager.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -161,9 +163,21 @@ TEST_F(RoomMessagesTest, TheServiceAsksForTheLogs)
     enter(12, "小明", "student");
     child->tipsLabel()->clear();
 
+    // Each upload works in a folder of its own, which goes when the site has answered, just
+    // before the upload reports its status.
+    const QDir temporary(StandardFolders::privateTemporaryFolder());
+    const QStringList before = temporary.entryList({"upload-*"}, QDir::Dirs);
+    const auto uploadRuns = [&] {
+        for (const QString &folder : temporary.entryList({"upload-*"}, QDir::Dirs)) {
+            if (!before.contains(folder))
+                return true;
+        }
+        return false;
+    };
+
     ASSERT_TRUE(pramox::requestLogs(ClassId, 12));
-    ASSERT_TRUE(waitFor([&] { return site.requestCount() == 1; }, 5000));
-    settle(200);
+    ASSERT_TRUE(waitFor([&] { return site.requestCount() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return !uploadRuns(); }));
     EXPECT_TRUE(child->tipsLabel()->text().isEmpty());
 }
 

@@ -205,8 +205,7 @@ TEST_F(RoomSeatsTest, LeavingASeatWritesTheOthers)
 
 TEST_F(RoomSeatsTest, TheTeacherSeatEchoStopsTheAutomaticSeatAfterItsSecondTick)
 {
-    pramox::setSiteSetting("orvandale.auto.upseat", 1);
-    enter(1, "王老师", "teacher");
+    ASSERT_NO_FATAL_FAILURE(enterWithAutomaticSeat(1, "王老师", "teacher"));
     echo("1", "");
     room->refreshStageData();
     ASSERT_TRUE(room->stageTimer()); // already seated: the timer goes on

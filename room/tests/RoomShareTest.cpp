@@ -200,7 +200,7 @@ TEST_F(RoomShareTest, ATeachersDesktopShareReachesAStudentsViewer)
     ASSERT_TRUE(waitFor([&] { return room->asView()->imOnAs(); }));
     EXPECT_FALSE(room->asView()->isVisible());
     EXPECT_TRUE(bar->isStartAS());
-    ASSERT_TRUE(waitFor([&] { return viewer.view->dataSize() == QSize(1440, 896); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return viewer.view->dataSize() == QSize(1440, 896); }));
     EXPECT_EQ(viewer.view->asOwnerId(), 1);
     EXPECT_EQ(viewer.view->titleLabel()->text(), QStringLiteral("王老师(老师)正在桌面共享"));
     EXPECT_TRUE(viewer.view->asOpenglView()->isVisibleTo(viewer.view.get()));
@@ -215,9 +215,11 @@ TEST_F(RoomShareTest, ATeachersDesktopShareReachesAStudentsViewer)
     EXPECT_FALSE(room->asView()->forceKeyTimer()->isActive());
     EXPECT_FALSE(viewer.view->isVisible());
     EXPECT_FALSE(manager->IsAsRunning());
-    settle(200);
+    // The requests on their way arrive; after that none comes while the timers run a while.
+    settle();
     const int keyFrames = counting->keyFrames.load();
-    settle(200);
+    TestWait::quietFor(200);
+    settle();
     EXPECT_EQ(counting->keyFrames.load(), keyFrames);
 }
 
@@ -240,7 +242,7 @@ TEST_F(RoomShareTest, AStudentCanNeitherTakeTheTokenNorBeginAShare)
     // Asked all the same, the service refuses both.
     EXPECT_FALSE(manager->SetAsRunning());
     EXPECT_FALSE(manager->AsBegin());
-    settle(200);
+    settle();
     EXPECT_FALSE(room->asView()->asBegin());
     EXPECT_FALSE(room->asView()->imOnAs());
     EXPECT_FALSE(room->asView()->forceKeyTimer()->isActive());
@@ -360,10 +362,10 @@ TEST_F(RoomShareTest, AStrokeOverASharedWindowReachesAStudentsViewer)
         = [](const QColor &c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; };
     const auto green
         = [](const QColor &c) { return c.red() < 40 && c.green() > 120 && c.blue() < 40; };
-    EXPECT_TRUE(waitFor([&] { return colourNear(red); }, 5000));
+    EXPECT_TRUE(waitFor([&] { return colourNear(red); }));
 
     anno->removeAllAnno();
-    EXPECT_TRUE(waitFor([&] { return !colourNear(red) && colourNear(green); }, 5000));
+    EXPECT_TRUE(waitFor([&] { return !colourNear(red) && colourNear(green); }));
     chooser->desktopAsWindow()->clickStopAs();
 }
 
@@ -388,7 +390,7 @@ TEST_F(RoomShareTest, AMediaFilePausedInThePanelRefusesTheShare)
     ASSERT_TRUE(alert);
     EXPECT_TRUE(alert->isVisible());
     EXPECT_EQ(alert->text(), Localized::string("start.as.info"));
-    settle(200);
+    settle();
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(chooser->desktopAsWindow() && chooser->desktopAsWindow()->isVisible());
     EXPECT_FALSE(room->asView()->imOnAs());

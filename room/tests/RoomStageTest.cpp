@@ -29,17 +29,15 @@ protected:
     bool showsMovingVideo(CustomAskerView *tile)
     {
         QImage first;
-        if (!waitFor(
-                [&] {
-                    ShowVideoView *view = tile->openGLView();
-                    if (!view || view->videoRect().isEmpty())
-                        return false;
-                    first = view->picture().copy();
-                    return !first.isNull();
-                },
-                5000))
+        if (!waitFor([&] {
+                ShowVideoView *view = tile->openGLView();
+                if (!view || view->videoRect().isEmpty())
+                    return false;
+                first = view->picture().copy();
+                return !first.isNull();
+            }))
             return false;
-        return waitFor([&] { return tile->openGLView()->picture() != first; }, 5000);
+        return waitFor([&] { return tile->openGLView()->picture() != first; });
     }
 };
 
@@ -73,7 +71,7 @@ TEST_F(RoomStageTest, AStudentsSeatWriteNamingAnotherStudentChangesNothingAnywhe
 
     student.client->RoomSetDataKey("attende_video_seat", "7,8");
     other.client->RoomSetDataKey("teacher_video_seat", "8");
-    settle(300);
+    settle();
     EXPECT_EQ(room->askerIdStr(), "7");
     EXPECT_EQ(room->stageView()->getAskView(8), nullptr);
     EXPECT_EQ(room->stageWallView()->getAskView(8), nullptr);

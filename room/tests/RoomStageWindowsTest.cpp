@@ -42,17 +42,15 @@ protected:
     bool drawsMovingVideo(const std::function<ShowVideoView *()> &view)
     {
         QImage first;
-        if (!waitFor(
-                [&] {
-                    ShowVideoView *shown = view();
-                    if (!shown || shown->videoRect().isEmpty())
-                        return false;
-                    first = shown->picture().copy();
-                    return !first.isNull();
-                },
-                5000))
+        if (!waitFor([&] {
+                ShowVideoView *shown = view();
+                if (!shown || shown->videoRect().isEmpty())
+                    return false;
+                first = shown->picture().copy();
+                return !first.isNull();
+            }))
             return false;
-        return waitFor([&] { return view() && view()->picture() != first; }, 5000);
+        return waitFor([&] { return view() && view()->picture() != first; });
     }
 };
 

@@ -316,15 +316,14 @@ TEST_F(RoomStartUpTest, AFailoverOnAStudentsSideRepublishesNothing)
     teacher.events.clear();
 
     room->OnRoomJoin(0, 7, true);
-    settle(100);
+    settle();
 
     EXPECT_TRUE(teacher.heard("OnRoomData").empty());
 }
 
 TEST_F(RoomStartUpTest, ASecondJoinKeepsTheOneAutomaticSeatTimer)
 {
-    pramox::setSiteSetting("orvandale.auto.upseat", 1);
-    enter(1, "王老师", "teacher");
+    ASSERT_NO_FATAL_FAILURE(enterWithAutomaticSeat(1, "王老师", "teacher"));
     ASSERT_TRUE(room->isAutoGoState());
     QTimer *seatTimer = room->stageTimer();
     ASSERT_TRUE(seatTimer);
@@ -337,8 +336,7 @@ TEST_F(RoomStartUpTest, ASecondJoinKeepsTheOneAutomaticSeatTimer)
 
 TEST_F(RoomStartUpTest, WithoutSeatListsTheAutomaticSeatComesAtTheSecondTick)
 {
-    pramox::setSiteSetting("orvandale.auto.upseat", 1);
-    enter(1, "王老师", "teacher");
+    ASSERT_NO_FATAL_FAILURE(enterWithAutomaticSeat(1, "王老师", "teacher"));
     ASSERT_TRUE(room->rostrumIdStr().isNull());
 
     room->refreshStageData();

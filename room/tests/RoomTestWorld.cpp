@@ -2,6 +2,7 @@
 
 #include "DeviceDetection/DeviceTestWindowController.h"
 #include "chat/ChatDataManager.h"
+#include "frameworks/libPramoxOSX/include/PramoxOSX.h"
 #include "platform/NetworkConnect.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
@@ -9,8 +10,7 @@
 #include "roomstate/ClassSettings.h"
 #include "tools/ToolBoxDataManager.h"
 
-#include <QElapsedTimer>
-#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -112,6 +112,20 @@ void RoomTest::enter(int64_t userId, const std::string &name, const std::string 
     settle();
 }
 
+void RoomTest::enterWithAutomaticSeat(int64_t userId,
+                                      const std::string &name,
+                                      const std::string &role)
+{
+    enter(userId, name, role);
+    ASSERT_FALSE(room->stageTimer());
+    room->OnSettingSet("orvandale.auto.upseat", 1);
+    QTimer *seatTimer = room->stageTimer();
+    ASSERT_TRUE(seatTimer);
+    EXPECT_TRUE(seatTimer->isActive());
+    EXPECT_EQ(seatTimer->interval(), 1000);
+    seatTimer->stop();
+}
+
 RoomPeer &RoomTest::openPeer(int64_t userId, const std::string &name, const std::string &role)
 {
     auto peer = std::make_unique<RoomPeer>();
@@ -128,7 +142,7 @@ RoomPeer &RoomTest::openPeer(int64_t userId, const std::string &name, const std:
 
 bool RoomTest::waitFor(const std::function<bool()> &condition, int timeoutMs)
 {
-    return QTest::qWaitFor(
+    return TestWait::until(
         [&] {
             for (auto &peer : peers)
                 peer->client->HeartBeat();
@@ -137,9 +151,18 @@ bool RoomTest::waitFor(const std::function<bool()> &condition, int timeoutMs)
         timeoutMs);
 }
 
-void RoomTest::settle(int ms)
+void RoomTest::settle()
 {
-    QElapsedTimer clock;
-    clock.start();
-    waitFor([&] { return clock.elapsed() >= ms; }, ms + 1000);
+    // The room's own client is pumped here only once the room pumps it itself: before its launch
+    // nothing may take the events meant for it.
+    const bool roomPumps = room && room->freshTimer() && room->freshTimer()->isActive();
+    int quietPasses = 0;
+    const bool quiet = TestWait::until([&] {
+        int delivered = roomPumps ? VxHeartBeat() : 0;
+        for (auto &peer : peers)
+            delivered += peer->client->HeartBeat();
+        quietPasses = delivered == 0 ? quietPasses + 1 : 0;
+        return quietPasses >= 2;
+    });
+    EXPECT_TRUE(quiet) << "the class service never ran out of events to deliver";
 }

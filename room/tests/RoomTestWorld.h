@@ -5,6 +5,7 @@
 #include "room/ChildRoomViewController.h"
 #include "room/CustomTitleView.h"
 #include "room/RoomViewController.h"
+#include "testsupport/TestWait.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -71,13 +72,21 @@ protected:
     static std::string launchCode(int64_t userId, const std::string &name, const std::string &role);
     // Starts the room with the launch code, ends the device check and waits for the join.
     void enter(int64_t userId, const std::string &name, const std::string &role);
+    // enter() with the automatic seat turned on, as the class service's site setting turns it on
+    // after the join. The seat timer is stopped at once, before it can tick: its ticks then come
+    // only from the test's calls of refreshStageData, never from the wall clock.
+    void enterWithAutomaticSeat(int64_t userId, const std::string &name, const std::string &role);
     // Lets a peer into the class and delivers its welcome.
     RoomPeer &openPeer(int64_t userId, const std::string &name, const std::string &role);
     // Runs the event loop (and so the room's heart beat) and the peers' heart beats until the
-    // condition holds or the time is up.
-    bool waitFor(const std::function<bool()> &condition, int timeoutMs = 3000);
-    // Runs both for a while, so that whatever is on its way arrives.
-    void settle(int ms = 60);
+    // condition holds or the deadline passes.
+    bool waitFor(const std::function<bool()> &condition, int timeoutMs = TestWait::deadlineMs());
+    // Runs the event loop and the heart beats until everything on its way has arrived: the class
+    // service delivers synchronously into each client's queue, so once neither the room's client
+    // (while the room pumps it) nor any peer has an event left to deliver, twice in a row with
+    // the event loop run in between, whatever was sent before has been heard and handled. A check
+    // that something did NOT happen follows this.
+    void settle();
 
     // The prompts, in order, posted as "AddBroadcastMsg" during the test.
     QStringList broadcasts;

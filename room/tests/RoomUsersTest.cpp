@@ -44,7 +44,7 @@ TEST_F(RoomUsersTest, AStudentHearsOfTeachersComingAndOfEverybodyLeaving)
     broadcasts.clear();
 
     openPeer(8, "小红", "student");
-    settle(100);
+    settle();
     EXPECT_TRUE(broadcasts.isEmpty());
     EXPECT_TRUE(room->messageArray().isEmpty());
 
@@ -155,5 +155,5 @@ TEST_F(RoomUsersTest, APresenterBackAfterALostConnectionSharesAgain)
     room->OnRoomPresentorChanged(1);
     EXPECT_FALSE(room->isReNetworkAS());
     EXPECT_FALSE(RoomManager::shareRoomManager()->IsAsRunning()); // not before the room settled
-    EXPECT_TRUE(waitFor([] { return RoomManager::shareRoomManager()->IsAsRunning(); }, 3000));
+    EXPECT_TRUE(waitFor([] { return RoomManager::shareRoomManager()->IsAsRunning(); }));
 }

@@ -46,6 +46,9 @@ protected:
         return statuses;
     }
 
+    // One timeout of the timer, as when its interval has passed.
+    static void tick(QTimer *timer) { ASSERT_TRUE(QMetaObject::invokeMethod(timer, "timeout")); }
+
     void becomePresenter()
     {
         RoomManager::shareRoomManager()->RoomSetPresentor(room->myUserId());
@@ -282,23 +285,44 @@ TEST_F(TitleBarTest, TheTeacherStartsAndEndsTheClassAndTheStudentSeesIt)
     titleView->classButtonClick();
     EXPECT_EQ(titleView->overClsRmdWindow(), confirmation.data());
     QTest::mouseClick(confirmation->cancelButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return confirmation.isNull(); }));
+    ASSERT_TRUE(waitFor([&] { return confirmation.isNull(); }));
     EXPECT_FALSE(titleView->overClsRmdWindow());
     settle();
     EXPECT_EQ(classReports(), QList<int>{1});
     EXPECT_FALSE(student.events.has("OnRoomData quorvel_status=2"));
 
-    // Confirmed, the class ends everywhere with the count-down of the automatic end.
+    // Confirmed, the class ends everywhere with the count-down of the automatic end. The title
+    // bar counts it down by a one-second timer from the moment it shows it: its count is read
+    // then, at every step of the waits, before that timer can have ticked more than once.
+    int32_t shownFrom = -1;
+    const auto watchTheCountdown = [&] {
+        if (shownFrom < 0 && titleView->endRemindLabel()->isVisibleTo(titleView))
+            shownFrom = titleView->countTime();
+    };
     titleView->classButtonClick();
     ASSERT_TRUE(titleView->overClsRmdWindow());
     QTest::mouseClick(titleView->overClsRmdWindow()->confirmButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitFor(
-        [&] { return room->isStart() == 2 && student.events.has("OnRoomData quorvel_status=2"); }));
+    watchTheCountdown();
+    ASSERT_TRUE(waitFor([&] {
+        watchTheCountdown();
+        return room->isStart() == 2 && student.events.has("OnRoomData quorvel_status=2");
+    }));
     EXPECT_EQ(classReports(), (QList<int>{1, 2}));
-    ASSERT_TRUE(
-        waitFor([&] { return !student.heard("OnRoomDataKey class_end_countdown=").empty(); }));
-    ASSERT_TRUE(waitFor([&] { return titleView->endRemindLabel()->isVisibleTo(titleView); }));
-    EXPECT_GE(titleView->countTime(), 299);
+    ASSERT_TRUE(waitFor([&] {
+        watchTheCountdown();
+        return !student.heard("OnRoomDataKey class_end_countdown=").empty();
+    }));
+    // The count-down began at the service's time now: all of its 300 s are left.
+    const std::string published = student.heard("OnRoomDataKey class_end_countdown=").front();
+    EXPECT_EQ(CustomTitleView::endCountdownLeft(
+                  QString::fromStdString(published.substr(published.find('=') + 1)),
+                  RoomManager::shareRoomManager()->RoomGetSvrTime()),
+              300);
+    ASSERT_TRUE(waitFor([&] {
+        watchTheCountdown();
+        return shownFrom >= 0;
+    }));
+    EXPECT_GE(shownFrom, 299);
     EXPECT_FALSE(titleView->classBtn()->isVisibleTo(titleView));
 
     // Ended: the button does nothing more.
@@ -326,12 +350,24 @@ TEST_F(TitleBarTest, ACountdownTurnsTheClockRedAndTicksOnTheServiceClock)
     EXPECT_FALSE(titleView->classBtn()->isVisibleTo(titleView));
     EXPECT_TRUE(titleView->hourField()->styleSheet().contains("EA494B"));
     EXPECT_TRUE(titleView->secField()->styleSheet().contains("EA494B"));
-    EXPECT_TRUE(QTest::qWaitFor([this] { return titleView->clockText() == "00 04 29"; }, 2500));
+    // 270 s left, shown one second less at each tick of the one-second timer. The test ticks it:
+    // the event loop does not run here, so the timer never fires by itself.
+    EXPECT_EQ(titleView->countTime(), 270);
+    ASSERT_TRUE(titleView->timer());
+    EXPECT_TRUE(titleView->timer()->isActive());
+    EXPECT_EQ(titleView->timer()->interval(), 1000);
+    tick(titleView->timer());
+    EXPECT_EQ(titleView->clockText(), "00 04 29");
+    tick(titleView->timer());
+    EXPECT_EQ(titleView->clockText(), "00 04 28");
 
     // At zero the count-down stops and stays at 00 00 00.
     titleView->refreshEndClassTime(
         QString::fromStdString(OverClsRmdWindowController::countdownJson(now - 299000, 300)));
-    EXPECT_TRUE(QTest::qWaitFor([this] { return titleView->timer() == nullptr; }, 2500));
+    EXPECT_EQ(titleView->countTime(), 1);
+    ASSERT_TRUE(titleView->timer());
+    tick(titleView->timer());
+    EXPECT_EQ(titleView->timer(), nullptr);
     EXPECT_EQ(titleView->clockText(), "00 00 00");
 }
 

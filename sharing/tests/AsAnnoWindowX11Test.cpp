@@ -1,5 +1,6 @@
 #include "sharing/AsAnnoDrawView.h"
 #include "sharing/AsAnnoWindow.h"
+#include "testsupport/TestWait.h"
 
 #include <QGuiApplication>
 #include <QTest>
@@ -43,7 +44,7 @@ TEST(AsAnnoWindowX11Test, WithoutCompositingTheWindowIsCutToItsDrawing)
     window.setGeometry(0, 0, 300, 200);
     window.resetAnnoColorAndType(AsAnnoCode::Off, Qt::red);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, TestWait::deadlineMs()));
     ASSERT_TRUE(window.shapedToDrawing());
     // A change of the input flag may give the window a new native window: ask for it each time.
     const auto id = [&window] { return xcb_window_t(window.winId()); };

@@ -3,11 +3,11 @@
 #include "sharing/AsDrawView.h"
 #include "sharing/AsView.h"
 #include "sharing/AsViewRoom.h"
+#include "testsupport/TestWait.h"
 
 #include <QCoreApplication>
 #include <QEnterEvent>
 #include <QPushButton>
-#include <QTest>
 #include <QTimer>
 
 #include <climits>
@@ -292,7 +292,7 @@ TEST_F(AsViewTest, EventsFromALibraryThreadAreHandledInOrderOnTheMainThread)
     EXPECT_FALSE(view->asBegin());
     EXPECT_EQ(view->asOpenglView()->asRect(), QRect(0, 0, 640, 360));
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->asOwnerId() == 2; }));
+    ASSERT_TRUE(TestWait::until([&] { return view->asOwnerId() == 2; }));
     EXPECT_TRUE(view->asBegin());
     EXPECT_EQ(view->dataSize(), QSize(640, 360));
     EXPECT_EQ(view->titleLabel()->text(), QStringLiteral("李老师(老师)正在桌面共享"));

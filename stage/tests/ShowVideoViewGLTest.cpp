@@ -1,5 +1,6 @@
 #include "stage/ShowVideoView.h"
 #include "stage/tests/FrameTestPictures.h"
+#include "testsupport/TestWait.h"
 
 #include <QOpenGLWidget>
 #include <QTest>
@@ -27,7 +28,7 @@ TEST(ShowVideoViewGLTest, TheShaderDrawsTheFrameAsLibyuvConvertsIt)
     ASSERT_TRUE(view->usesOpenGL()) << "no OpenGL context under this display";
     view->setGeometry(0, 0, 4, 2);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, TestWait::deadlineMs()));
 
     auto frame = FrameTestPictures::fourByTwo();
     view->updateView(frame.data(), int32_t(frame.size()), QRectF(0, 0, 4, 2));
@@ -56,7 +57,7 @@ TEST(ShowVideoViewGLTest, AViewMovedToAnotherWindowUploadsItsFrameAgain)
     ASSERT_TRUE(view->usesOpenGL());
     view->setGeometry(0, 0, 4, 2);
     first.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&first));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&first, TestWait::deadlineMs()));
     const auto frame = FrameTestPictures::fourByTwo();
     view->updateView(frame.data(), int32_t(frame.size()), QRectF(0, 0, 4, 2));
     drawnByGL(*view);
@@ -65,7 +66,7 @@ TEST(ShowVideoViewGLTest, AViewMovedToAnotherWindowUploadsItsFrameAgain)
     view->setGeometry(0, 0, 4, 2);
     view->show();
     second.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&second, TestWait::deadlineMs()));
     const QImage drawn = drawnByGL(*view);
     ASSERT_EQ(drawn.size(), QSize(4, 2));
     EXPECT_LE(FrameTestPictures::channelDistance(drawn, FrameTestPictures::reference(frame, 4, 2)),

@@ -2,9 +2,9 @@
 #include "bridge/RoomManager.h"
 #include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
 #include "stage/StageController.h"
+#include "testsupport/TestWait.h"
 
 #include <QCoreApplication>
-#include <QTest>
 #include <QThread>
 
 #include <atomic>
@@ -128,7 +128,7 @@ TEST(StageControllerTest, FramesFromTheVideoThreadReachTheDelegateOnTheMainThrea
         bytes[0] = 9; // the library's buffer is reused after the call
     });
     video.join();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.frames > 0; }));
+    ASSERT_TRUE(TestWait::until([&] { return delegate.frames > 0; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(delegate.frames, 1);
     EXPECT_EQ(delegate.users, std::vector<int64_t>{5});
@@ -168,7 +168,7 @@ TEST(StageControllerTest, LettingGoOfTheReceiverWhileFramesArriveIsClean)
             ++sent;
         }
     });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.frames > 10; }));
+    ASSERT_TRUE(TestWait::until([&] { return delegate.frames > 10; }));
 
     // As the room controller goes: the delegate first, then the registration and the coordinator.
     stage.coordinator->setUserStageDelegate(nullptr);
@@ -179,7 +179,7 @@ TEST(StageControllerTest, LettingGoOfTheReceiverWhileFramesArriveIsClean)
     const int before = sent;
     while (sent < before + 50)
         std::this_thread::yield();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return released.expired(); }));
+    EXPECT_TRUE(TestWait::until([&] { return released.expired(); }));
     stop = true;
     video.join();
     QCoreApplication::processEvents();

@@ -10,7 +10,7 @@
 #include <QEnterEvent>
 #include <QLabel>
 #include <QSignalSpy>
-#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -75,9 +75,24 @@ TEST(ToolViewsTest, StudentPanelShowsTheFirstResponderOrNobody)
     EXPECT_NE(panel.resultLabel()->text(), "<b>小明</b>(已离开)");
 }
 
+// The medal runs on a clock the test sets and on its two timers, which the test ticks.
 TEST(ToolViewsTest, MedalPlaysThenHidesAndAsksForTheThumbsView)
 {
+    struct TestClock
+    {
+        int64_t now = 50'000;
+        TestClock()
+        {
+            MedalView::setClock([this] { return now; });
+        }
+        ~TestClock() { MedalView::setClock(nullptr); }
+    } testClock;
     MedalView medal;
+    QTimer *frames = nullptr;
+    QTimer *hiding = nullptr;
+    for (QTimer *timer : medal.findChildren<QTimer *>())
+        (timer->isSingleShot() ? hiding : frames) = timer;
+    ASSERT_TRUE(frames && hiding);
     int posted = 0;
     QObject context;
     NotificationCenter::defaultCenter().addObserver(
@@ -85,7 +100,36 @@ TEST(ToolViewsTest, MedalPlaysThenHidesAndAsksForTheThumbsView)
     medal.setMedalViewProcess("小明");
     EXPECT_FALSE(medal.isHidden());
     EXPECT_EQ(medal.receiverName(), "小明");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return medal.isHidden(); }, 4000));
+    EXPECT_EQ(medal.frame(), 0);
+    EXPECT_EQ(frames->interval(), MedalView::FrameMilliseconds);
+    EXPECT_EQ(hiding->interval(), MedalView::ShowMilliseconds);
+    EXPECT_TRUE(frames->isActive() && hiding->isActive());
+
+    // Each tick shows the frame of the time shown: a late tick catches up.
+    const struct
+    {
+        int64_t shownMs;
+        int frame;
+        bool ticking;
+    } ticks[] = {
+        {100, 1, true},
+        {199, 1, true},
+        {750, 7, true},
+        {2599, 25, true},
+        {2600, 26, false},
+    };
+    for (const auto &t : ticks) {
+        testClock.now = 50'000 + t.shownMs;
+        emit frames->timeout({});
+        EXPECT_EQ(medal.frame(), t.frame) << t.shownMs;
+        EXPECT_EQ(frames->isActive(), t.ticking) << t.shownMs;
+    }
+    EXPECT_FALSE(medal.isHidden());
+    EXPECT_EQ(posted, 0);
+
+    testClock.now = 50'000 + MedalView::ShowMilliseconds;
+    emit hiding->timeout({});
+    EXPECT_TRUE(medal.isHidden());
     EXPECT_EQ(medal.frame(), MedalView::FrameCount - 1);
     EXPECT_EQ(posted, 1);
 }
@@ -98,7 +142,17 @@ TEST(ToolViewsTest, HeartsRiseAndTheTimerStopsWhenAllAreGone)
     hearts.sendUpEmitter();
     EXPECT_EQ(hearts.heartCount(), 2);
     EXPECT_TRUE(hearts.isAnimating());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return hearts.heartCount() == 0; },
-                                VxEmitterView::RiseMilliseconds * 2));
+
+    // The hearts rise on the view's own clock, one step a tick of its timer; the test ticks it.
+    auto *timer = hearts.findChild<QTimer *>();
+    ASSERT_TRUE(timer);
+    ASSERT_GT(timer->interval(), 0);
+    const int rise = (VxEmitterView::RiseMilliseconds + timer->interval() - 1) / timer->interval();
+    for (int step = 1; step < rise; ++step)
+        emit timer->timeout({});
+    EXPECT_EQ(hearts.heartCount(), 2);
+    EXPECT_TRUE(hearts.isAnimating());
+    emit timer->timeout({});
+    EXPECT_EQ(hearts.heartCount(), 0);
     EXPECT_FALSE(hearts.isAnimating());
 }

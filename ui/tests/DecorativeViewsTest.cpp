@@ -2,7 +2,7 @@
 #include "ui/GradientView.h"
 #include "ui/GuideView.h"
 
-#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -28,13 +28,19 @@ TEST(GuideViewTest, PlaysWhileShownAndRestartsFromTheFirstPicture)
     view.show();
     EXPECT_TRUE(view.isPlaying());
     EXPECT_EQ(view.currentFrameIndex(), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.currentFrameIndex() >= 2; }, 2000));
+    // The step timer shows the next picture at each tick.
+    auto *step = view.findChild<QTimer *>();
+    ASSERT_TRUE(step);
+    EXPECT_EQ(step->interval(), GuideView::FrameMilliseconds);
+    for (int frame = 1; frame <= 2; ++frame) {
+        emit step->timeout({});
+        EXPECT_EQ(view.currentFrameIndex(), frame);
+    }
 
+    // Hidden, the timer stops: nothing steps the picture on until the next show.
     view.hide();
     EXPECT_FALSE(view.isPlaying());
-    const int stoppedAt = view.currentFrameIndex();
-    QTest::qWait(200);
-    EXPECT_EQ(view.currentFrameIndex(), stoppedAt);
+    EXPECT_EQ(view.currentFrameIndex(), 2);
 
     view.show();
     EXPECT_TRUE(view.isPlaying());

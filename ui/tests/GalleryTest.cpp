@@ -1,5 +1,6 @@
 // Every common control, made as the windows make them and shown together offscreen.
 #include "platform/ImageCatalogue.h"
+#include "testsupport/TestWait.h"
 #include "ui/CommonTitleView.h"
 #include "ui/CustomButton.h"
 #include "ui/CustomFormatTextField.h"
@@ -106,7 +107,7 @@ TEST(GalleryTest, EveryControlShowsOffscreen)
     add(stretched, QSize(120, 10));
 
     TitleBar::resetTitleBarWithTitle(&gallery, "控件一览");
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&gallery));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&gallery, TestWait::deadlineMs()));
     auto *hud = ProgressHUD::HUDWithParentViewMessageRemindMessage(&gallery, "正在加载", "请稍候");
 
     for (QWidget *control : controls) {

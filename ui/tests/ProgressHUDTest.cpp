@@ -1,4 +1,5 @@
 #include "platform/Localized.h"
+#include "testsupport/TestWait.h"
 #include "ui/ProgressHUD.h"
 
 #include <QPointer>
@@ -87,7 +88,7 @@ TEST(ProgressHUDTest, SwallowsClicksUntilHidden)
     auto *button = new QPushButton("under", &parent);
     button->setGeometry(10, 10, 100, 30);
     parent.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent, TestWait::deadlineMs()));
     QSignalSpy clicked(button, &QPushButton::clicked);
     const QPoint target = button->geometry().center();
 

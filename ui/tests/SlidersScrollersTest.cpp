@@ -1,3 +1,4 @@
+#include "testsupport/TestWait.h"
 #include "ui/CustomScrollView.h"
 #include "ui/CustomScroller.h"
 #include "ui/CustomSlider.h"
@@ -160,7 +161,7 @@ TEST(CustomScrollerTest, ComesIntoViewOnMoveAndOnScroll)
 
     scroller.setAlphaValue(0.2);
     scroller.setValue(40);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return scroller.alphaValue() == 1; }, 1000));
+    EXPECT_TRUE(TestWait::until([&] { return scroller.alphaValue() == 1; }));
 }
 
 TEST(DetectionScrollViewTest, WhiteBorderUntilTheNextLayerUpdateShowsTheNewColour)

@@ -1,3 +1,4 @@
+#include "testsupport/TestWait.h"
 #include "ui/CustomFormatTextField.h"
 #include "ui/CustomTextField.h"
 #include "ui/VerticaCenterFieldCell.h"
@@ -145,7 +146,7 @@ TEST(CustomFormatTextFieldTest, LightFrameAndFocusRingWhileTyping)
     auto *other = new QLineEdit(&window);
     other->setGeometry(10, 45, 50, 10);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, TestWait::deadlineMs()));
     other->setFocus();
     const QRgb highlight = field->palette().color(QPalette::Highlight).rgb();
     QImage picture = field->grab().toImage();
@@ -154,7 +155,7 @@ TEST(CustomFormatTextFieldTest, LightFrameAndFocusRingWhileTyping)
 
     window.activateWindow();
     field->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 1000));
+    ASSERT_TRUE(TestWait::until([&] { return field->hasFocus(); }));
     picture = field->grab().toImage();
     EXPECT_EQ(picture.pixelColor(1, 15).rgb(), highlight);
     QTest::keyClicks(field, "abc");

@@ -1,6 +1,8 @@
+#include "testsupport/TestWait.h"
 #include "ui/Toast.h"
 
-#include <QTest>
+#include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -25,5 +27,5 @@ TEST(ToastTest, ShowsPlainTextNarrowAndGoesAfterItsTime)
 
     // Its time runs out at once.
     toast.hideTimer()->start(0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return toast.isHidden(); }, 2000));
+    EXPECT_TRUE(TestWait::until([&] { return toast.isHidden(); }));
 }

@@ -1,7 +1,8 @@
+#include "testsupport/TestWait.h"
 #include "ui/VxCircleProgressView.h"
 
 #include <QImage>
-#include <QTest>
+#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -88,12 +89,23 @@ TEST(VxCircleProgressViewTest, AnimatedFillRunsTheDotOnceAndEndsAtTheFraction)
     EXPECT_TRUE(view.dotVisible());
     EXPECT_LT(view.strokeEnd(), 0.75);
 
-    // Midway the dot is on the ring and the fill is partway.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.strokeEnd() > 0.2; }, 2000));
+    // The fill runs on its animation's clock, which the test moves on.
+    auto *fill = view.findChild<QVariantAnimation *>();
+    ASSERT_TRUE(fill);
+    EXPECT_EQ(fill->duration(), 300);
+
+    // Midway the dot is on the ring, half a turn from the top, and the fill is half done.
+    fill->setCurrentTime(150);
+    EXPECT_TRUE(view.isAnimating());
+    EXPECT_NEAR(view.strokeEnd(), 0.375, 1e-6);
     const QPointF dot = view.dotRect().center() - view.ringCenter();
     EXPECT_NEAR(std::hypot(dot.x(), dot.y()), 40, 0.5);
+    EXPECT_NEAR(dot.x(), 0, 0.5);
+    EXPECT_GT(dot.y(), 0);
+    EXPECT_EQ(stops, 0);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isAnimating(); }, 3000));
+    fill->setCurrentTime(fill->duration());
+    EXPECT_FALSE(view.isAnimating());
     EXPECT_EQ(stops, 1);
     EXPECT_FALSE(view.dotVisible());
     EXPECT_EQ(view.strokeEnd(), 0.75);
@@ -104,7 +116,8 @@ TEST(VxCircleProgressViewTest, AnimationWithoutStopBlockEndsTheSameWay)
     VxCircleProgressView view(QRect(0, 0, 60, 60));
     view.setDuration(0.05);
     view.setProgress(0.5, true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isAnimating(); }, 3000));
+    EXPECT_TRUE(view.isAnimating());
+    ASSERT_TRUE(TestWait::until([&] { return !view.isAnimating(); }));
     EXPECT_FALSE(view.dotVisible());
     EXPECT_EQ(view.strokeEnd(), 0.5);
 }

@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "testsupport/TestEnvironment.h"
 #include "ui/VxImageTypeSizeUtil.h"
 

@@ -1,5 +1,6 @@
 #include "testsupport/TestEnvironment.h"
 #include "testsupport/TestHttpServer.h"
+#include "testsupport/TestWait.h"
 #include "updater/AppDelegate.h"
 #include "updater/UpdatePaths.h"
 #include "updater/tests/TestArchive.h"
@@ -69,8 +70,9 @@ protected:
                              {200, m_archive, TestHttpServer::Delivery::Whole, {}});
 
         m_options.redirectLog = false;
-        m_options.downloadLimits.inactivityTimeoutMs = 1000;
-        m_options.downloadLimits.totalTimeoutMs = 5000;
+        // No download here is meant to run into a limit: a stalled one ends with its test.
+        m_options.downloadLimits.inactivityTimeoutMs = TestWait::deadlineMs();
+        m_options.downloadLimits.totalTimeoutMs = TestWait::deadlineMs();
         m_options.terminate = [this] { ++m_terminated; };
         {
             QMutexLocker lock(&g_logMutex);
@@ -101,12 +103,10 @@ protected:
     }
     bool settles(AppDelegate &delegate)
     {
-        return QTest::qWaitFor(
-            [&] {
-                return delegate.state() == AppDelegate::State::Ready
-                       || delegate.state() == AppDelegate::State::Failed;
-            },
-            15000);
+        return TestWait::until([&] {
+            return delegate.state() == AppDelegate::State::Ready
+                   || delegate.state() == AppDelegate::State::Failed;
+        });
     }
     QString logText()
     {
@@ -143,7 +143,7 @@ TEST_F(AppDelegateTest, UpdatesTheInstalledClientAndRelaunchesItWithTheLaunchCod
     const QString record = m_folder.path() + "/relaunch-record";
     qputenv("ORV_TEST_RECORD", QFile::encodeName(record));
     QTest::mouseClick(delegate.loadButton(), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(record); }, 10000));
+    EXPECT_TRUE(TestWait::until([&] { return QFile::exists(record); }));
     EXPECT_EQ(TestTrees::readRecord(record), "2|1|vantixorva-class=7&user=42&secret=s3cr3t");
     EXPECT_EQ(m_terminated, 1);
     EXPECT_TRUE(TestTrees::strayEntries(m_folder.path() + "/opt", {"orvandale"}).isEmpty());
@@ -261,7 +261,7 @@ TEST_F(AppDelegateTest, ClosingTheWindowWaitsForARunningInstallation)
         ~Release() { semaphore.release(100); }
     } releaseAtEnd{release};
     delegate.applicationDidFinishLaunching();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return swapping.load(); }, 10000));
+    ASSERT_TRUE(TestWait::until([&] { return swapping.load(); }));
     EXPECT_FALSE(delegate.window()->close());
     EXPECT_EQ(m_terminated, 0);
     release.release();
@@ -276,7 +276,7 @@ TEST_F(AppDelegateTest, ClosingTheWindowDuringTheDownloadEndsTheUpdater)
     writeInstructions(m_server.url("/orvandale.zip").toString(), m_installed);
     AppDelegate delegate(m_options);
     delegate.applicationDidFinishLaunching();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_server.requestCount() == 1; }, 5000));
+    ASSERT_TRUE(TestWait::until([&] { return m_server.requestCount() == 1; }));
     EXPECT_TRUE(delegate.window()->close());
     EXPECT_EQ(m_terminated, 1);
     EXPECT_EQ(TestTrees::snapshot(m_installed), m_oldSnapshot);

@@ -1,8 +1,8 @@
 #include "testsupport/TestEnvironment.h"
 #include "testsupport/TestHttpServer.h"
+#include "testsupport/TestWait.h"
 #include "updater/ArchiveDownload.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -21,13 +21,16 @@ using Delivery = TestHttpServer::Delivery;
 class ArchiveDownloadTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    void SetUp() override { m_download.setLimits(limits()); }
+
+    // Limits no download of these tests runs into unless a case shortens one of them.
+    static ArchiveDownload::Limits limits()
     {
         ArchiveDownload::Limits limits;
         limits.maximumBytes = 100000;
-        limits.inactivityTimeoutMs = 1000;
-        limits.totalTimeoutMs = 1500;
-        m_download.setLimits(limits);
+        limits.inactivityTimeoutMs = TestWait::deadlineMs();
+        limits.totalTimeoutMs = TestWait::deadlineMs();
+        return limits;
     }
 
     // Downloads url into the archive file; the error, or empty on success.
@@ -35,7 +38,8 @@ protected:
     {
         QSignalSpy finished(&m_download, &ArchiveDownload::finished);
         m_download.download(url, archive());
-        if (!finished.wait(10000))
+        // Longer than any limit, so that a download that hangs ends with its limit's error.
+        if (!TestWait::until([&] { return !finished.isEmpty(); }, 3 * TestWait::deadlineMs()))
             return "no answer";
         return finished.first().at(0).toBool() ? QString() : finished.first().at(1).toString();
     }
@@ -78,18 +82,28 @@ TEST_F(ArchiveDownloadTest, FollowsRedirectsOnlyToAllowedAddresses)
 TEST_F(ArchiveDownloadTest, AFailedDownloadKeepsNothingOfIt)
 {
     const QByteArray body(5000, 'b');
+    // A stalled body meets only a short inactivity limit, and a trickling one (a byte every
+    // 0.1 s, 500 s in all) only a short overall limit: each case has one way to end.
+    ArchiveDownload::Limits noDataFor = limits();
+    noDataFor.inactivityTimeoutMs = 1000;
+    ArchiveDownload::Limits takesLonger = limits();
+    takesLonger.totalTimeoutMs = 1500;
     const struct
     {
         const char *what;
         TestHttpServer::Response response;
+        ArchiveDownload::Limits limits;
         const char *error;
     } cases[] = {
-        {"not found", {404, "<html>not found</html>", Delivery::Whole, {}}, "404"},
-        {"server error", {500, "oops", Delivery::Whole, {}}, "500"},
-        {"short body", {200, body, Delivery::Short, {}}, "incomplete"},
-        {"stalled body", {200, body, Delivery::Stall, {}}, "no data arrived"},
-        {"slow body", {200, body, Delivery::Trickle, {}}, "took longer"},
-        {"too large", {200, QByteArray(100001, 'c'), Delivery::Whole, {}}, "larger than"},
+        {"not found", {404, "<html>not found</html>", Delivery::Whole, {}}, limits(), "404"},
+        {"server error", {500, "oops", Delivery::Whole, {}}, limits(), "500"},
+        {"short body", {200, body, Delivery::Short, {}}, limits(), "incomplete"},
+        {"stalled body", {200, body, Delivery::Stall, {}}, noDataFor, "no data arrived for 1 s"},
+        {"slow body", {200, body, Delivery::Trickle, {}}, takesLonger, "took longer than 1.5 s"},
+        {"too large",
+         {200, QByteArray(100001, 'c'), Delivery::Whole, {}},
+         limits(),
+         "larger than 100000 bytes"},
     };
     for (const auto &c : cases) {
         QFile previous(archive());
@@ -97,6 +111,7 @@ TEST_F(ArchiveDownloadTest, AFailedDownloadKeepsNothingOfIt)
         previous.write("previous");
         previous.close();
         m_server.setResponse("/new.zip", c.response);
+        m_download.setLimits(c.limits);
         const QString error = fetch(m_server.url("/new.zip"));
         EXPECT_FALSE(error.isEmpty()) << c.what;
         EXPECT_TRUE(error.contains(QLatin1String(c.error)))
@@ -107,12 +122,12 @@ TEST_F(ArchiveDownloadTest, AFailedDownloadKeepsNothingOfIt)
 
 TEST_F(ArchiveDownloadTest, AnErrorStatusEndsTheDownloadAtOnceWithoutTakingItsBody)
 {
-    // Limits far above what the test waits, so that only the status can end these downloads.
-    ArchiveDownload::Limits limits;
-    limits.maximumBytes = 100000;
-    limits.inactivityTimeoutMs = 30000;
-    limits.totalTimeoutMs = 60000;
-    m_download.setLimits(limits);
+    // A download the status did not end would go on until the page had left the server, or end
+    // by the overall limit with that limit's error: the inactivity limit, which would report the
+    // status again, comes too late to hide it.
+    ArchiveDownload::Limits overallFirst = limits();
+    overallFirst.inactivityTimeoutMs = 2 * TestWait::deadlineMs();
+    m_download.setLimits(overallFirst);
     const QByteArray large(64 * 1024 * 1024, 'e');
     const struct
     {
@@ -131,10 +146,7 @@ TEST_F(ArchiveDownloadTest, AnErrorStatusEndsTheDownloadAtOnceWithoutTakingItsBo
         previous.close();
         m_server.setResponse("/new.zip", c.response);
         const qint64 sentBefore = m_server.bodySent();
-        QElapsedTimer clock;
-        clock.start();
         const QString error = fetch(m_server.url("/new.zip"));
-        EXPECT_LT(clock.elapsed(), 5000) << c.what;
         EXPECT_TRUE(error.contains(QLatin1String(c.error)))
             << c.what << ": " << error.toStdString();
         // What left the server is what the connection held when the client closed it.

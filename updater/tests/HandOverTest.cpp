@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "room/UpdaterHandOver.h"
 #include "testsupport/TestEnvironment.h"
 #include "updater/InstalledTree.h"

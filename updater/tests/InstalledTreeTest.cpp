@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "testsupport/TestEnvironment.h"
 #include "updater/InstalledTree.h"
 #include "updater/tests/TestTrees.h"

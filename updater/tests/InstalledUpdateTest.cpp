@@ -1,6 +1,8 @@
+#include "TestPaths.h"
 #include "room/UpdaterHandOver.h"
 #include "testsupport/TestEnvironment.h"
 #include "testsupport/TestHttpServer.h"
+#include "testsupport/TestWait.h"
 #include "updater/AppDelegate.h"
 #include "updater/InstalledTree.h"
 #include "updater/UpdatePaths.h"
@@ -46,7 +48,7 @@ CommandResult installBuildInto(const QString &prefix)
     QProcess cmake;
     cmake.setProcessChannelMode(QProcess::MergedChannels);
     cmake.start(ORV_CMAKE_COMMAND, {"--install", ORV_INSTALLED_BUILD_DIR, "--prefix", prefix});
-    const bool finished = cmake.waitForFinished(60000);
+    const bool finished = cmake.waitForFinished(TestWait::deadlineMs());
     return {finished && cmake.exitStatus() == QProcess::NormalExit && cmake.exitCode() == 0,
             QString::fromLocal8Bit(cmake.readAll())};
 }
@@ -158,9 +160,9 @@ void stopClient(qint64 pid, const QString &path)
         return reaped == pid_t(pid) || (reaped < 0 && !processesRunning(path).contains(pid));
     };
     ::kill(pid_t(pid), SIGTERM);
-    if (!QTest::qWaitFor(gone, 10000)) {
+    if (!TestWait::until(gone)) {
         ::kill(pid_t(pid), SIGKILL);
-        EXPECT_TRUE(QTest::qWaitFor(gone, 5000)) << "client " << pid;
+        EXPECT_TRUE(TestWait::until(gone)) << "client " << pid;
     }
 }
 
@@ -235,17 +237,15 @@ TEST(InstalledUpdateTest, AnInstalledClientIsUpdatedAndRelaunchedWithItsLaunchCo
     ::stat(QFile::encodeName(prefix).constData(), &oldTree);
     AppDelegate::Options options;
     options.redirectLog = false;
-    options.downloadLimits.totalTimeoutMs = 60000;
+    options.downloadLimits.totalTimeoutMs = TestWait::deadlineMs();
     int terminated = 0;
     options.terminate = [&] { ++terminated; };
     AppDelegate delegate(options);
     delegate.applicationDidFinishLaunching();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return delegate.state() == AppDelegate::State::Ready
-                   || delegate.state() == AppDelegate::State::Failed;
-        },
-        60000));
+    ASSERT_TRUE(TestWait::until([&] {
+        return delegate.state() == AppDelegate::State::Ready
+               || delegate.state() == AppDelegate::State::Failed;
+    }));
     ASSERT_EQ(delegate.state(), AppDelegate::State::Ready)
         << delegate.updateLabel()->text().toStdString();
 
@@ -267,7 +267,7 @@ TEST(InstalledUpdateTest, AnInstalledClientIsUpdatedAndRelaunchedWithItsLaunchCo
     ClientAdoption adoption;
     QTest::mouseClick(delegate.loadButton(), Qt::LeftButton);
     EXPECT_EQ(terminated, 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !processesRunning(client).isEmpty(); }, 15000))
+    ASSERT_TRUE(TestWait::until([&] { return !processesRunning(client).isEmpty(); }))
         << "the installed client was not started";
     const QHash<qint64, QStringList> clients = processesRunning(client);
     for (auto it = clients.cbegin(); it != clients.cend(); ++it)

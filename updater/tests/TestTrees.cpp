@@ -1,6 +1,7 @@
 #include "updater/tests/TestTrees.h"
 
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/TestWait.h"
 #include "updater/tests/TestSigning.h"
 
 #include <QDir>
@@ -86,7 +87,7 @@ QString startClient(const QString &tree, const QStringList &arguments, const QSt
     environment.insert("ORV_TEST_RECORD", record);
     process.setProcessEnvironment(environment);
     process.start(tree + "/bin/" + bundleName, arguments);
-    if (!process.waitForFinished(10000) || process.exitCode() != 0)
+    if (!process.waitForFinished(TestWait::deadlineMs()) || process.exitCode() != 0)
         return {};
     return readRecord(record);
 }

@@ -1,4 +1,6 @@
+#include "TestPaths.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/TestWait.h"
 #include "updater/InstalledTree.h"
 #include "updater/PrivilegedRunner.h"
 #include "updater/UpdateInstaller.h"
@@ -47,7 +49,7 @@ public:
         QProcess process;
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(helper, arguments);
-        process.waitForFinished(30000);
+        process.waitForFinished(TestWait::deadlineMs());
         *output = QString::fromLocal8Bit(process.readAll());
         return process.exitCode();
     }
@@ -340,7 +342,7 @@ TEST(PrivilegedHelperTest, RefusesBadArgumentsAndForeignFolders)
     for (const auto &c : cases) {
         QProcess helper;
         helper.start(ORV_UPDATE_HELPER_PATH, c.arguments);
-        ASSERT_TRUE(helper.waitForFinished(30000)) << c.what;
+        ASSERT_TRUE(helper.waitForFinished(TestWait::deadlineMs())) << c.what;
         EXPECT_EQ(helper.exitCode(), c.status)
             << c.what << ": " << helper.readAllStandardError().toStdString();
     }

@@ -1,4 +1,6 @@
+#include "TestPaths.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/TestWait.h"
 #include "updater/tests/TestTrees.h"
 
 #include <QDir>
@@ -6,7 +8,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ TEST(UpdaterProgramTest, StartsAFreshLogKeepsTheLaunchCodeOutOfItAndTouchesNoFor
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     updater.setProcessEnvironment(environment);
     updater.start(ORV_UPDATER_PATH);
-    ASSERT_TRUE(updater.waitForStarted());
+    ASSERT_TRUE(updater.waitForStarted(TestWait::deadlineMs()));
 
     // The updater refuses the folder and waits for the user; the log tells when it got there.
     const auto log = [&] {
@@ -55,9 +56,9 @@ TEST(UpdaterProgramTest, StartsAFreshLogKeepsTheLaunchCodeOutOfItAndTouchesNoFor
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     };
     const bool refused
-        = QTest::qWaitFor([&] { return log().contains("is not part of an Orvandale"); }, 10000);
+        = TestWait::until([&] { return log().contains("is not part of an Orvandale"); });
     updater.kill();
-    updater.waitForFinished();
+    updater.waitForFinished(TestWait::deadlineMs());
     ASSERT_TRUE(refused) << log().toStdString();
 
     EXPECT_FALSE(log().contains("previous run"));
@@ -81,16 +82,14 @@ TEST(UpdaterProgramTest, MakesAPrivateLogFolderAndFile)
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     updater.setProcessEnvironment(environment);
     updater.start(ORV_UPDATER_PATH);
-    ASSERT_TRUE(updater.waitForStarted());
+    ASSERT_TRUE(updater.waitForStarted(TestWait::deadlineMs()));
     // Without an instruction file the updater reports that it cannot update and waits.
-    const bool started = QTest::qWaitFor(
-        [&] {
-            QFile file(logs + "/Updater.log");
-            return file.open(QIODevice::ReadOnly) && file.readAll().contains("Updater.plist");
-        },
-        10000);
+    const bool started = TestWait::until([&] {
+        QFile file(logs + "/Updater.log");
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains("Updater.plist");
+    });
     updater.kill();
-    updater.waitForFinished();
+    updater.waitForFinished(TestWait::deadlineMs());
     ASSERT_TRUE(started);
 
     const auto modeOf = [](const QString &path) {

@@ -6,6 +6,30 @@
 
 namespace pramox {
 
+namespace {
+
+std::mutex g_clockMutex;
+std::function<int64_t()> g_clock; // guarded by g_clockMutex
+
+} // namespace
+
+void CameraFeed::setClock(std::function<int64_t()> nowMs)
+{
+    std::lock_guard lock(g_clockMutex);
+    g_clock = std::move(nowMs);
+}
+
+int64_t CameraFeed::nowMs()
+{
+    {
+        std::lock_guard lock(g_clockMutex);
+        if (g_clock)
+            return g_clock();
+    }
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 CameraFeed::CameraFeed(Output output)
     : m_output(std::move(output))
 {}
@@ -33,7 +57,7 @@ void CameraFeed::start(const Ask &ask,
     m_capturing = true;
     {
         std::lock_guard lock(m_frameMutex);
-        m_lastCaptured = std::chrono::steady_clock::now();
+        m_lastCaptured = nowMs();
     }
     if (ask && ask(this, width, height, fps))
         m_release = std::move(release);
@@ -43,7 +67,7 @@ void CameraFeed::start(const Ask &ask,
     auto pattern = std::make_shared<const TestPattern>(width, height, label);
     m_pattern.start(std::chrono::milliseconds(1000 / fps), [this, pattern](uint64_t tick) {
         std::lock_guard lock(m_frameMutex);
-        if (m_capturing && std::chrono::steady_clock::now() - m_lastCaptured < CaptureGrace)
+        if (m_capturing && nowMs() - m_lastCaptured < CaptureGrace.count())
             return;
         m_output(pattern->paint(tick));
     });
@@ -53,7 +77,7 @@ bool CameraFeed::synthetic() const
 {
     std::lock_guard lock(m_frameMutex);
     return m_pattern.running()
-           && (!m_capturing || std::chrono::steady_clock::now() - m_lastCaptured >= CaptureGrace);
+           && (!m_capturing || nowMs() - m_lastCaptured >= CaptureGrace.count());
 }
 
 void CameraFeed::stop()
@@ -84,7 +108,7 @@ CameraFeed::OnVideoCaptureData(const VideoDisPlayParam *param, const uint8_t *da
     PicturePtr picture = pictureFromCamera(*param, data, length, m_applyMirrorFlip);
     if (!picture)
         return -1;
-    m_lastCaptured = std::chrono::steady_clock::now();
+    m_lastCaptured = nowMs();
     m_output(picture);
     return 0;
 }

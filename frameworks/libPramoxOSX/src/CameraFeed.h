@@ -55,16 +55,21 @@ public:
     bool synthetic() const;
     // Whether the mirror and flip flags of the client's records turn the pictures.
     void setApplyMirrorFlip(bool apply) { m_applyMirrorFlip = apply; }
+    // The clock CaptureGrace is measured on, in milliseconds, for every feed; a null function
+    // restores the steady clock. It is called on the feeds' threads.
+    static void setClock(std::function<int64_t()> nowMs);
 
     int32_t OnVideoCaptureData(const VideoDisPlayParam *param,
                                const uint8_t *data,
                                int32_t length) override;
 
 private:
+    static int64_t nowMs();
+
     Output m_output;
     Release m_release;
     mutable std::mutex m_frameMutex; // held while a frame is made and handed on
-    std::chrono::steady_clock::time_point m_lastCaptured; // guarded by m_frameMutex
+    int64_t m_lastCaptured = 0;      // on the clock, guarded by m_frameMutex
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_capturing{false};
     std::atomic<bool> m_applyMirrorFlip{false};

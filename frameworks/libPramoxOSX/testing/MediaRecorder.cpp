@@ -1,6 +1,7 @@
 #include "frameworks/libPramoxOSX/testing/MediaRecorder.h"
 
 #include "frameworks/libPramoxOSX/include/DocRecords.h"
+#include "testsupport/TestWait.h"
 
 void MediaRecorder::attach(IRoutine &client)
 {
@@ -24,6 +25,12 @@ void MediaRecorder::setScreen(std::string bytes, int32_t width, int32_t height)
     m_screen = std::move(bytes);
     m_screenWidth = width;
     m_screenHeight = height;
+}
+
+int MediaRecorder::shareRequests() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_shareRequests;
 }
 
 IVideoDataSink *MediaRecorder::sink() const
@@ -103,7 +110,7 @@ int MediaRecorder::frames(int64_t userId) const
 bool MediaRecorder::waitForFrames(int64_t userId, int beyond) const
 {
     std::unique_lock lock(m_mutex);
-    return m_frameCame.wait_for(lock, std::chrono::seconds(2), [&] {
+    return m_frameCame.wait_for(lock, std::chrono::milliseconds(TestWait::deadlineMs()), [&] {
         const auto it = m_frames.find(userId);
         return it != m_frames.end() && it->second.count > beyond;
     });
@@ -277,6 +284,7 @@ void MediaRecorder::OnDsEnd()
 bool MediaRecorder::OnAsCaptureData(std::string &data, int32_t *width, int32_t *height, void *)
 {
     std::lock_guard lock(m_mutex);
+    ++m_shareRequests;
     if (m_screen.empty() && m_screenWidth == 0)
         return false;
     data = m_screen;

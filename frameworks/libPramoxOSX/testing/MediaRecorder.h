@@ -50,11 +50,14 @@ public:
     // The newest frame of that user (preview frames under user 0), and how many came.
     Frame frame(int64_t userId) const;
     int frames(int64_t userId) const;
-    // Waits up to two seconds for frames of that user beyond the count given.
+    // Waits for frames of that user beyond the count given; false when the test's deadline for a
+    // wait (TestWait::deadlineMs) passed first.
     bool waitForFrames(int64_t userId, int beyond = 0) const;
 
     // What the next share requests get: the bytes and the size to report.
     void setScreen(std::string bytes, int32_t width, int32_t height);
+    // How many share requests have come.
+    int shareRequests() const;
     IVideoDataSink *sink() const;
 
     bool capture = false; // set before the camera opens
@@ -148,6 +151,7 @@ private:
     std::string m_screen;
     int32_t m_screenWidth = 0;
     int32_t m_screenHeight = 0;
+    int m_shareRequests = 0;
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_frameCame;
     std::vector<std::string> m_lines;

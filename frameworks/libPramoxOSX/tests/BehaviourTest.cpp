@@ -2,6 +2,8 @@
 #include "frameworks/libPramoxOSX/tests/ClassroomFixture.h"
 #include "testsupport/TestEnvironment.h"
 
+#include <QTemporaryDir>
+
 #include <fstream>
 
 using BehaviourTest = ClassroomTest;
@@ -21,7 +23,10 @@ std::vector<std::string> taskLines()
 
 TEST_F(BehaviourTest, UploaderKeepsEveryTaskAsOneJsonLineAndTheServiceRecordsItsOwn)
 {
-    pramox::setCacheFolder(TestEnvironment::root().toStdString() + "/tasks-a");
+    // A folder of its own, so that a repeated run starts without the tasks of the last one.
+    const QTemporaryDir cache(TestEnvironment::root() + "/tasks-XXXXXX");
+    ASSERT_TRUE(cache.isValid());
+    pramox::setCacheFolder(cache.path().toStdString());
     Participant &ann = enter(2001, "Ann", "teacher");
     IBhvUpload *uploader = ann->RoomGetBhvUploader();
     ASSERT_TRUE(uploader);

@@ -5,6 +5,7 @@
 // Exit 1 on a time-out, 2 on a usage error, 3 when the class cannot be entered.
 #include "frameworks/libPramoxOSX/include/PramoxOSX.h"
 #include "frameworks/libPramoxOSX/testing/EventRecorder.h"
+#include "testsupport/TestWait.h"
 
 #include <chrono>
 #include <cstdio>
@@ -15,7 +16,8 @@ namespace {
 
 bool beatUntil(EventRecorder &events, const std::string &line)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline
+        = std::chrono::steady_clock::now() + std::chrono::milliseconds(TestWait::deadlineMs());
     while (std::chrono::steady_clock::now() < deadline) {
         VxHeartBeat();
         if (events.has(line))
@@ -43,7 +45,8 @@ int main(int argc, char **argv)
     if (!room->Init(argv[1]) || !beatUntil(events, "OnInit 1"))
         return 3;
     room->Join();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline
+        = std::chrono::steady_clock::now() + std::chrono::milliseconds(TestWait::deadlineMs());
     while (events.matching("OnRoomJoin").empty() && std::chrono::steady_clock::now() < deadline) {
         VxHeartBeat();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

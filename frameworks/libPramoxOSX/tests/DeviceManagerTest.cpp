@@ -2,6 +2,7 @@
 #include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
 #include "frameworks/libPramoxOSX/src/DeviceManager.h"
 #include "frameworks/libPramoxOSX/src/TestTone.h"
+#include "testsupport/TestWait.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -29,7 +30,8 @@ public:
     void OnMicLevelIndication(uint16_t level) override { level_(m_mic, level); }
     void OnSpeakerLevelIndication(uint16_t level) override { level_(m_speaker, level); }
 
-    // Waits until n levels of that kind have come, and answers the first n.
+    // Waits until n levels of that kind have come (or the deadline of a wait passed), and
+    // answers the first n.
     std::vector<uint16_t> mic(size_t n) { return wait(m_mic, n); }
     std::vector<uint16_t> speaker(size_t n) { return wait(m_speaker, n); }
     size_t micCount()
@@ -63,7 +65,9 @@ private:
     std::vector<uint16_t> wait(std::vector<uint16_t> &list, size_t n)
     {
         std::unique_lock lock(m_mutex);
-        m_changed.wait_for(lock, 2s, [&] { return list.size() >= n; });
+        m_changed.wait_for(lock, std::chrono::milliseconds(TestWait::deadlineMs()), [&] {
+            return list.size() >= n;
+        });
         return {list.begin(), list.begin() + std::min(n, list.size())};
     }
 
@@ -194,7 +198,7 @@ TEST_F(DeviceManagerTest, MicrophoneTestReportsTheCurveOnALevelThreadUntilStoppe
     EXPECT_TRUE(manager.StopTestMic());
     EXPECT_EQ(sink.events, (std::vector<std::string>{"mic stop"}));
     const size_t count = sink.micCount();
-    std::this_thread::sleep_for(10 * Tick);
+    TestWait::quietFor(int((10 * Tick).count()));
     EXPECT_EQ(sink.micCount(), count);
 }
 
@@ -231,7 +235,7 @@ TEST_F(DeviceManagerTest, SpeakerTestReportsTheToneUntilStopped)
 
     EXPECT_TRUE(manager.StopTestSpeaker());
     const size_t count = sink.speakerCount();
-    std::this_thread::sleep_for(10 * Tick);
+    TestWait::quietFor(int((10 * Tick).count()));
     EXPECT_EQ(sink.speakerCount(), count);
     EXPECT_EQ(sink.micCount(), 0u);
 }
@@ -329,7 +333,7 @@ TEST(DeviceManagerLifetimeTest, DestroyingTheManagerDuringTestsStopsThem)
         sink.speaker(2);
     }
     const size_t levels = sink.micCount() + sink.speakerCount();
-    std::this_thread::sleep_for(10 * Tick);
+    TestWait::quietFor(int((10 * Tick).count()));
     EXPECT_EQ(sink.micCount() + sink.speakerCount(), levels);
 }
 

@@ -43,10 +43,7 @@ protected:
 
     bool loggedSoon(const std::string &part)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (!logged(part) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return logged(part);
+        return TestWait::until([&] { return logged(part); });
     }
 };
 

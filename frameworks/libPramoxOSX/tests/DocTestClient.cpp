@@ -10,6 +10,7 @@
 #include "frameworks/libPramoxOSX/include/IDocEvent.h"
 #include "frameworks/libPramoxOSX/include/PramoxOSX.h"
 #include "frameworks/libPramoxOSX/testing/EventRecorder.h"
+#include "testsupport/TestWait.h"
 
 #include <chrono>
 #include <cstdio>
@@ -86,7 +87,8 @@ public:
 
 bool beatUntil(const std::function<bool()> &done, const char *step)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline
+        = std::chrono::steady_clock::now() + std::chrono::milliseconds(TestWait::deadlineMs());
     while (std::chrono::steady_clock::now() < deadline) {
         VxHeartBeat();
         if (done())

@@ -1,5 +1,7 @@
+#include "TestPaths.h"
 #include "frameworks/libPramoxOSX/src/DocumentConverter.h"
 #include "frameworks/libPramoxOSX/src/SwfPage.h"
+#include "testsupport/TestWait.h"
 
 #include <QImage>
 
@@ -131,8 +133,8 @@ TEST_F(DocumentConverterTest, WorkerThreadReportsAndCanBeStopped)
         });
     {
         std::unique_lock lock(mutex);
-        ASSERT_TRUE(
-            finishedCondition.wait_for(lock, std::chrono::seconds(30), [&] { return finished; }));
+        ASSERT_TRUE(finishedCondition.wait_for(
+            lock, std::chrono::milliseconds(TestWait::deadlineMs()), [&] { return finished; }));
     }
     converter.cancel();
     EXPECT_TRUE(offMainThread);

@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "frameworks/libPramoxOSX/include/IDocEvent.h"
 #include "frameworks/libPramoxOSX/src/AnnoCodec.h"
 #include "frameworks/libPramoxOSX/src/AnnotationArea.h"
@@ -7,6 +8,7 @@
 #include "frameworks/libPramoxOSX/src/Log.h"
 #include "frameworks/libPramoxOSX/src/SwfPage.h"
 #include "frameworks/libPramoxOSX/tests/ClassroomFixture.h"
+#include "testsupport/TestWait.h"
 
 #include <QDeadlineTimer>
 #include <QThread>
@@ -114,7 +116,7 @@ protected:
     // Beats until the teacher's upload has ended (a final status arrived) and the class is quiet.
     void finishUpload()
     {
-        QDeadlineTimer deadline(30'000);
+        QDeadlineTimer deadline(TestWait::deadlineMs());
         while (!deadline.hasExpired()) {
             pump();
             const auto &u = teacherDocs.uploads;

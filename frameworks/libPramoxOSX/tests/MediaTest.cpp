@@ -4,7 +4,9 @@
 #include "frameworks/libPramoxOSX/src/VideoPreview.h"
 #include "frameworks/libPramoxOSX/testing/MediaRecorder.h"
 #include "frameworks/libPramoxOSX/tests/ClassroomFixture.h"
+#include "testsupport/TestWait.h"
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -22,11 +24,12 @@ protected:
         return *recorders.back();
     }
 
-    // Heart beats until the condition holds, for at most two seconds of real time (pictures are
-    // made on threads).
+    // Heart beats until the condition holds (pictures are made on threads); false when the
+    // deadline of a wait passed first.
     bool pumpUntil(const std::function<bool()> &condition)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        const auto end
+            = std::chrono::steady_clock::now() + std::chrono::milliseconds(TestWait::deadlineMs());
         while (std::chrono::steady_clock::now() < end) {
             pump();
             if (condition())
@@ -34,6 +37,16 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return false;
+    }
+
+    // Heart beats for a tenth of a second, for checks that pictures made on threads do not come,
+    // where nothing marks the end of the wait.
+    void pumpAWhile()
+    {
+        for (int i = 0; i < 20; ++i) {
+            pump();
+            TestWait::quietFor(5);
+        }
     }
 
     // An I420 picture whose lumas tell column and row apart: 20 + 10 x + 2 y; Cb 90, Cr 240.
@@ -113,7 +126,7 @@ TEST_F(MediaTest, PeersSeeEachOthersTestPatternAndTheirOwnVideo)
     EXPECT_TRUE(boMedia.has("OnVideoCameraClosed"));
     EXPECT_TRUE(annMedia.has("OnVideoLeave 3001"));
     const int shown = annMedia.frames(3001);
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    TestWait::quietFor(150);
     EXPECT_LE(annMedia.frames(3001), shown + 1); // at most one was on its way
 }
 
@@ -457,10 +470,7 @@ TEST_F(MediaTest, PresenterSharesTheScreenWithEveryViewer)
     EXPECT_TRUE(annMedia.has("OnAsEnd"));
     EXPECT_EQ(bo->RoomDetectToken(), 0);
     boMedia.clear();
-    for (int i = 0; i < 20; ++i) {
-        pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    pumpAWhile();
     EXPECT_TRUE(boMedia.matching("OnAsData").empty());
 }
 
@@ -493,7 +503,11 @@ TEST_F(MediaTest, BadShareFramesAreDroppedWithALogLineAndTheShareGoesOn)
     for (const Case &c : cases) {
         testing::internal::CaptureStderr();
         annMedia.setScreen(c.bytes, c.width, c.height);
-        std::this_thread::sleep_for(std::chrono::milliseconds(250)); // two or three requests
+        // The next request takes the bad picture; once the one after it has come, the share's
+        // thread has dealt with it.
+        const int asked = annMedia.shareRequests();
+        EXPECT_TRUE(TestWait::until([&] { return annMedia.shareRequests() >= asked + 2; }))
+            << c.what;
         annMedia.setScreen(std::string(), 0, 0);
         EXPECT_NE(testing::internal::GetCapturedStderr().find("[libPramoxOSX] share frame"),
                   std::string::npos)
@@ -621,13 +635,24 @@ TEST_F(MediaTest, ACameraThatHandsBackNoFramesShowsTheTestPattern)
     Participant &bo = enter(3001, "Bo", "student");
     MediaRecorder &annMedia = media(ann);
     MediaRecorder &boMedia = media(bo);
+    const int64_t grace = pramox::CameraFeed::CaptureGrace.count();
+    std::atomic<int64_t> cameraNow = 0;
+    pramox::CameraFeed::setClock([&] { return cameraNow.load(); });
+    struct RealClock
+    {
+        ~RealClock() { pramox::CameraFeed::setClock(nullptr); }
+    } realClockAfterwards;
     annMedia.capture = true;
     ASSERT_TRUE(ann->VideoOpenCamera());
     pump();
     ASSERT_NE(annMedia.sink(), nullptr);
     ASSERT_TRUE(bo->VideoDisplayVideo(2001));
-    std::this_thread::sleep_for(pramox::CameraFeed::CaptureGrace / 2);
-    EXPECT_EQ(boMedia.frames(2001), 0); // still waiting for the program's frames
+    // Up to the end of the grace the pattern waits for the program's frames (its thread runs at
+    // 15 pictures a second).
+    cameraNow = grace - 1;
+    TestWait::quietFor(200);
+    EXPECT_EQ(boMedia.frames(2001), 0);
+    cameraNow = grace;
     ASSERT_TRUE(pumpUntil([&] { return boMedia.frames(2001) > 0; }));
     EXPECT_EQ(boMedia.frame(2001).width, 640);
 
@@ -639,7 +664,9 @@ TEST_F(MediaTest, ACameraThatHandsBackNoFramesShowsTheTestPattern)
               0);
     ASSERT_TRUE(pumpUntil([&] { return boMedia.frame(2001).width == 8; }));
     const int count = boMedia.frames(2001);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Nor does it come back while the grace after the program's last frame lasts.
+    cameraNow = 2 * grace - 1;
+    TestWait::quietFor(200);
     EXPECT_EQ(boMedia.frame(2001).width, 8);
     EXPECT_LE(boMedia.frames(2001), count + 1);
 }
@@ -654,10 +681,7 @@ TEST_F(MediaTest, OnlyThePresenterRunsTheAuxiliaryCameraAndEveryMemberSeesIt)
     EXPECT_FALSE(pramox::startAuxiliaryCamera(ann.client.get())); // nobody presents
     ASSERT_TRUE(ann->RoomSetPresentor(2001));
     EXPECT_FALSE(pramox::startAuxiliaryCamera(bo.client.get()));
-    for (int i = 0; i < 20; ++i) {
-        pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    pumpAWhile();
     for (MediaRecorder *m : {&annMedia, &boMedia}) {
         EXPECT_TRUE(m->matching("OnDsBegin").empty());
         EXPECT_TRUE(m->matching("OnAsData").empty());
@@ -682,10 +706,7 @@ TEST_F(MediaTest, OnlyThePresenterRunsTheAuxiliaryCameraAndEveryMemberSeesIt)
     EXPECT_TRUE(annMedia.has("OnDsEnd"));
     EXPECT_FALSE(pramox::stopAuxiliaryCamera(ann.client.get()));
     boMedia.clear();
-    for (int i = 0; i < 20; ++i) {
-        pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    pumpAWhile();
     EXPECT_TRUE(boMedia.matching("OnAsData").empty());
 
     // Not beside a screen share.
@@ -734,10 +755,7 @@ TEST_F(MediaTest, TheAuxiliaryCameraEndsWithItsOwnersPresenceAndForAMediaFile)
             = std::find(lines.begin(), lines.end(), "OnLodStart clip.mp4 clip 0/300000 0");
         EXPECT_TRUE(started == lines.end() || started > ended);
         boMedia.clear();
-        for (int i = 0; i < 20; ++i) {
-            pump();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        pumpAWhile();
         EXPECT_TRUE(boMedia.matching("OnAsData").empty());
     }
 }

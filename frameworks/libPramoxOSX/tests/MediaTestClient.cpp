@@ -8,6 +8,7 @@
 #include "frameworks/libPramoxOSX/include/PramoxOSX.h"
 #include "frameworks/libPramoxOSX/testing/EventRecorder.h"
 #include "frameworks/libPramoxOSX/testing/MediaRecorder.h"
+#include "testsupport/TestWait.h"
 
 #include <chrono>
 #include <cstdio>
@@ -22,7 +23,8 @@ constexpr int64_t ShareFrames = -1; // MediaRecorder keeps share frames under th
 
 bool beatUntil(const std::function<bool()> &condition)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline
+        = std::chrono::steady_clock::now() + std::chrono::milliseconds(TestWait::deadlineMs());
     while (std::chrono::steady_clock::now() < deadline) {
         VxHeartBeat();
         if (condition())

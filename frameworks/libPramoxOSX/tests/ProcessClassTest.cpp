@@ -1,3 +1,6 @@
+#include "TestPaths.h"
+#include "testsupport/TestWait.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -7,6 +10,13 @@
 // reaches the other, documents and annotations included.
 
 namespace {
+
+// Each step of a client process has the tests' deadline, after which the client names the step
+// and exits; the test waits longer for the whole process, so that it hears which step that was.
+bool finished(QProcess &client)
+{
+    return client.waitForFinished(2 * TestWait::deadlineMs());
+}
 
 struct ServiceProgram
 {
@@ -18,7 +28,7 @@ struct ServiceProgram
     ~ServiceProgram()
     {
         process.terminate();
-        if (!process.waitForFinished(5000))
+        if (!process.waitForFinished(TestWait::deadlineMs()))
             process.kill();
     }
 
@@ -26,12 +36,12 @@ struct ServiceProgram
     bool start(int students)
     {
         process.start(ORV_CLASSD_PATH, {"--port", "0", "--students", QString::number(students)});
-        if (!process.waitForStarted(5000))
+        if (!process.waitForStarted(TestWait::deadlineMs()))
             return false;
         const QRegularExpression listening(R"(^orvandale-classd listening on (127\.0\.0\.1:\d+)$)");
         const QRegularExpression code(R"(^(teacher|student \d+): (\S+)$)");
         while (studentCodes.size() < students || teacherCode.isEmpty()) {
-            if (!process.canReadLine() && !process.waitForReadyRead(5000))
+            if (!process.canReadLine() && !process.waitForReadyRead(TestWait::deadlineMs()))
                 return false;
             while (process.canReadLine()) {
                 const QString line = QString::fromUtf8(process.readLine()).trimmed();
@@ -62,15 +72,15 @@ TEST(ProcessClassTest, RoomDataWrittenByOneClientProcessReachesTheOther)
     QProcess student;
     student.start(ORV_CLASS_TEST_CLIENT_PATH,
                   {service.studentCodes[0], "wait", "lesson.topic", "fractions"});
-    ASSERT_TRUE(student.waitForStarted(5000));
+    ASSERT_TRUE(student.waitForStarted(TestWait::deadlineMs()));
     QProcess teacher;
     teacher.start(ORV_CLASS_TEST_CLIENT_PATH,
                   {service.teacherCode, "write", "lesson.topic", "fractions"});
-    ASSERT_TRUE(teacher.waitForStarted(5000));
+    ASSERT_TRUE(teacher.waitForStarted(TestWait::deadlineMs()));
 
-    ASSERT_TRUE(teacher.waitForFinished(30000));
+    ASSERT_TRUE(finished(teacher));
     EXPECT_EQ(teacher.exitCode(), 0) << teacher.readAllStandardError().toStdString();
-    ASSERT_TRUE(student.waitForFinished(30000));
+    ASSERT_TRUE(finished(student));
     EXPECT_EQ(student.exitCode(), 0) << student.readAllStandardError().toStdString();
     EXPECT_EQ(student.readAllStandardOutput().trimmed().toStdString(),
               "saw lesson.topic=fractions");
@@ -84,7 +94,7 @@ TEST(ProcessClassTest, ClientWithAnAlteredCodeCannotEnter)
     claimed.replace("role=student", "role=teacher");
     QProcess client;
     client.start(ORV_CLASS_TEST_CLIENT_PATH, {claimed, "write", "k", "v"});
-    ASSERT_TRUE(client.waitForFinished(30000));
+    ASSERT_TRUE(finished(client));
     EXPECT_EQ(client.exitCode(), 3);
 }
 
@@ -94,15 +104,15 @@ TEST(ProcessClassTest, BothSidesSeeTheWhiteboardAndAPdfPageWithEachOthersAnnotat
     ASSERT_TRUE(service.start(1));
     QProcess student;
     student.start(ORV_CLASS_DOC_CLIENT_PATH, {service.studentCodes[0], "student"});
-    ASSERT_TRUE(student.waitForStarted(5000));
+    ASSERT_TRUE(student.waitForStarted(TestWait::deadlineMs()));
     QProcess teacher;
     teacher.start(ORV_CLASS_DOC_CLIENT_PATH,
                   {service.teacherCode, "teacher", ORV_TEST_DATA_DIR "/two-pages.pdf"});
-    ASSERT_TRUE(teacher.waitForStarted(5000));
+    ASSERT_TRUE(teacher.waitForStarted(TestWait::deadlineMs()));
 
-    ASSERT_TRUE(teacher.waitForFinished(60000));
+    ASSERT_TRUE(finished(teacher));
     EXPECT_EQ(teacher.exitCode(), 0) << teacher.readAllStandardError().toStdString();
-    ASSERT_TRUE(student.waitForFinished(60000));
+    ASSERT_TRUE(finished(student));
     EXPECT_EQ(student.exitCode(), 0) << student.readAllStandardError().toStdString();
     EXPECT_EQ(teacher.readAllStandardOutput().trimmed().toStdString(),
               "teacher: whiteboard page, PDF of 2 pages, student annotations on both");
@@ -117,16 +127,16 @@ TEST(ProcessClassTest, TeacherAndStudentProcessesSeeEachOthersVideoLevelsMediaFi
     ASSERT_TRUE(service.start(1));
     QProcess student;
     student.start(ORV_CLASS_MEDIA_CLIENT_PATH, {service.studentCodes[0], "student", "1"});
-    ASSERT_TRUE(student.waitForStarted(5000));
+    ASSERT_TRUE(student.waitForStarted(TestWait::deadlineMs()));
     QProcess teacher;
     teacher.start(ORV_CLASS_MEDIA_CLIENT_PATH, {service.teacherCode, "teacher", "101"});
-    ASSERT_TRUE(teacher.waitForStarted(5000));
+    ASSERT_TRUE(teacher.waitForStarted(TestWait::deadlineMs()));
 
-    ASSERT_TRUE(student.waitForFinished(60000));
+    ASSERT_TRUE(finished(student));
     EXPECT_EQ(student.exitCode(), 0) << student.readAllStandardError().toStdString();
     EXPECT_EQ(student.readAllStandardOutput().trimmed().toStdString(),
               "saw video and level of 1, a media file, a share of 320x240");
-    ASSERT_TRUE(teacher.waitForFinished(60000));
+    ASSERT_TRUE(finished(teacher));
     EXPECT_EQ(teacher.exitCode(), 0) << teacher.readAllStandardError().toStdString();
     EXPECT_EQ(teacher.readAllStandardOutput().trimmed().toStdString(),
               "saw video and level of 101");

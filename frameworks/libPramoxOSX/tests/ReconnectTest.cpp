@@ -95,9 +95,11 @@ TEST_F(SocketReconnectTest, CutSocketClientRejoinsByItselfWhenLetBack)
     EXPECT_TRUE(waitFor(bo, "OnRoomReconnecting"));
     EXPECT_TRUE(waitFor(ann, "OnRoomUserLeave 101"));
     ASSERT_TRUE(ann->RoomSetDataKey("lesson.topic", "fractions"));
-    // Held off, the line does not come back by itself.
-    std::this_thread::sleep_for(pramox::SocketLink::RetryInterval * 3);
-    settle();
+    // Held off, the line does not come back by itself. Nothing marks the end of retries that do
+    // not happen: the check watches a few retry intervals, then delivers what Bo's line queued.
+    TestWait::quietFor(int((pramox::SocketLink::RetryInterval * 3).count()));
+    while (bo.client->HeartBeat() > 0)
+        continue;
     EXPECT_TRUE(bo.events.matching("OnRoomJoin").empty());
 
     ASSERT_TRUE(pramox::letBack(bo.client.get()));

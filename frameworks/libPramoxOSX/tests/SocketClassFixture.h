@@ -5,6 +5,7 @@
 #include "frameworks/libPramoxOSX/src/Log.h"
 #include "frameworks/libPramoxOSX/src/SocketService.h"
 #include "frameworks/libPramoxOSX/tests/ClassroomFixture.h"
+#include "testsupport/TestWait.h"
 
 #include <chrono>
 #include <mutex>
@@ -78,10 +79,12 @@ protected:
         return p;
     }
 
-    // Beats the client until a line that begins with prefix arrives; false after five seconds.
+    // Beats the client until a line that begins with prefix arrives; false when the deadline of
+    // a wait passed first.
     static bool waitFor(Participant &p, const std::string &prefix)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto deadline
+            = std::chrono::steady_clock::now() + std::chrono::milliseconds(TestWait::deadlineMs());
         while (std::chrono::steady_clock::now() < deadline) {
             p.client->HeartBeat();
             if (!p.events.matching(prefix).empty())
@@ -91,14 +94,17 @@ protected:
         return false;
     }
 
-    // Beats everybody for a while, so that what is on its way arrives.
+    // Delivers to everybody what the service has sent them so far. The service writes a client's
+    // waiting events before its answer to that client's request, and the client's line queues
+    // what it reads in order; so once a request without effect (the data centres) is answered,
+    // everything sent before is in the client's queue, and its heart beats deliver it.
     void settle()
     {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(150);
-        while (std::chrono::steady_clock::now() < until) {
-            for (auto &person : people)
-                person->client->HeartBeat();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        for (auto &person : people) {
+            std::vector<IDCInfo> centres;
+            EXPECT_TRUE(person->client->RoomIDCGetList(centres));
+            while (person->client->HeartBeat() > 0)
+                continue;
         }
     }
 

@@ -58,7 +58,8 @@ struct RawClient
     pramox::Fd socket;
     pramox::FrameReader reader;
 
-    // The next answer the service sends (events are passed over); false after two seconds.
+    // The next answer the service sends (events are passed over); false when the deadline of a
+    // wait passed first.
     bool answer(pramox::Message &message)
     {
         std::string frame;
@@ -71,7 +72,7 @@ struct RawClient
                     return true;
             }
             pollfd p{socket.get(), POLLIN, 0};
-            if (::poll(&p, 1, 2000) <= 0)
+            if (::poll(&p, 1, TestWait::deadlineMs()) <= 0)
                 return false;
             const ssize_t got = ::recv(socket.get(), buffer, sizeof buffer, 0);
             if (got <= 0)
@@ -99,10 +100,11 @@ protected:
         return *recorders.back();
     }
 
-    // Beats everybody until the condition holds; false after five seconds.
+    // Beats everybody until the condition holds; false when the deadline of a wait passed first.
     bool beatUntil(const std::function<bool()> &condition)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto deadline
+            = std::chrono::steady_clock::now() + std::chrono::milliseconds(TestWait::deadlineMs());
         while (std::chrono::steady_clock::now() < deadline) {
             for (auto &person : people)
                 person->client->HeartBeat();
@@ -258,7 +260,7 @@ TEST_F(SocketMediaTest, TheClientsLineDropsBadPicturesOfTheServiceAndGoesOn)
     auto link = pramox::SocketLink::open(address, std::make_shared<pramox::EventQueue>(), receiver);
     ASSERT_TRUE(link);
     pollfd p{listener.get(), POLLIN, 0};
-    ASSERT_GT(::poll(&p, 1, 2000), 0);
+    ASSERT_GT(::poll(&p, 1, TestWait::deadlineMs()), 0);
     pramox::Fd fake(::accept(listener.get(), nullptr, nullptr));
     ASSERT_TRUE(fake.valid());
 
@@ -269,9 +271,8 @@ TEST_F(SocketMediaTest, TheClientsLineDropsBadPicturesOfTheServiceAndGoesOn)
     pramox::appendPicture(bytes, pramox::RoutedFrame{pramox::FrameKind::Share, 1, 4, good});
     ASSERT_TRUE(pramox::sendAll(fake.get(), bytes));
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (receiver->count() == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // The bad pictures come first on the line: once the good one is through, they were dropped.
+    ASSERT_TRUE(TestWait::until([&] { return receiver->count() > 0; }));
     ASSERT_EQ(receiver->count(), 1u);
     const pramox::RoutedFrame &frame = receiver->frames.front();
     EXPECT_EQ(frame.kind, pramox::FrameKind::Share);
@@ -292,7 +293,7 @@ TEST_F(SocketMediaTest, PicturesNeverWaitForAServiceThatDoesNotReadAndTheNewestG
     auto link = pramox::SocketLink::open(address, std::make_shared<pramox::EventQueue>());
     ASSERT_TRUE(link);
     pollfd p{listener.get(), POLLIN, 0};
-    ASSERT_GT(::poll(&p, 1, 2000), 0);
+    ASSERT_GT(::poll(&p, 1, TestWait::deadlineMs()), 0);
     pramox::Fd fake(::accept(listener.get(), nullptr, nullptr));
     ASSERT_TRUE(fake.valid());
 
@@ -309,7 +310,9 @@ TEST_F(SocketMediaTest, PicturesNeverWaitForAServiceThatDoesNotReadAndTheNewestG
         for (const pramox::PicturePtr &picture : pictures)
             link->sendFrame(pramox::FrameKind::Share, picture);
     });
-    const bool returned = sending.wait_for(std::chrono::seconds(3)) == std::future_status::ready;
+    // A sender that waited for the socket would never return: the deadline ends the wait.
+    const bool returned = sending.wait_for(std::chrono::milliseconds(TestWait::deadlineMs()))
+                          == std::future_status::ready;
     if (!returned)
         fake.reset(); // lets a sender that waits for the socket go
     sending.wait();
@@ -323,7 +326,8 @@ TEST_F(SocketMediaTest, PicturesNeverWaitForAServiceThatDoesNotReadAndTheNewestG
     int requests = 0;
     pramox::FrameReader reader;
     char buffer[64 * 1024];
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline
+        = std::chrono::steady_clock::now() + std::chrono::milliseconds(TestWait::deadlineMs());
     while ((seen.empty() || seen.back() != Pictures - 1 || requests == 0)
            && std::chrono::steady_clock::now() < deadline) {
         pollfd in{fake.get(), POLLIN, 0};

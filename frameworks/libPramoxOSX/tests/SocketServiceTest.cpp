@@ -22,8 +22,8 @@ std::string framed(const pramox::Message &message)
     return out;
 }
 
-// Reads frames from a raw socket until one is whole or the line ends; false on an end or after
-// two seconds.
+// Reads frames from a raw socket until one is whole or the line ends; false on an end or when
+// the deadline of a wait passed first.
 bool readFrame(int fd, pramox::Message &message)
 {
     pramox::FrameReader reader;
@@ -31,7 +31,7 @@ bool readFrame(int fd, pramox::Message &message)
     char buffer[4096];
     while (!reader.next(frame)) {
         pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 2000) <= 0)
+        if (::poll(&p, 1, TestWait::deadlineMs()) <= 0)
             return false;
         const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
         if (got <= 0)
@@ -41,13 +41,13 @@ bool readFrame(int fd, pramox::Message &message)
     return pramox::decodeMessage(frame, message);
 }
 
-// True when the service closes the socket within two seconds.
+// True when the service closes the socket before the deadline of a wait.
 bool closedByService(int fd)
 {
     char buffer[4096];
     for (;;) {
         pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 2000) <= 0)
+        if (::poll(&p, 1, TestWait::deadlineMs()) <= 0)
             return false;
         const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
         if (got <= 0)
@@ -136,10 +136,7 @@ TEST_F(SocketServiceTest, BadFramesAreDroppedWithALogLineAndTheServiceGoesOn)
             ASSERT_TRUE(pramox::replyOk(answer)) << c.what;
             EXPECT_EQ(answer.as<pramox::msg::Reply>().text, "local");
         }
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (!logged(c.logged) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        EXPECT_TRUE(logged(c.logged)) << c.what;
+        EXPECT_TRUE(TestWait::until([&] { return logged(c.logged); })) << c.what;
 
         // The class goes on for everybody else.
         ASSERT_TRUE(ann->RoomSetDataKey("after", c.what)) << c.what;

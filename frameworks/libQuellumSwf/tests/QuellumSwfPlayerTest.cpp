@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "frameworks/libPramoxOSX/src/DocumentConverter.h"
 #include "frameworks/libPramoxOSX/src/SwfPage.h"
 #include "frameworks/libQuellumSwf/include/QuellumSwfPlayer.h"

@@ -3,12 +3,12 @@
 #include "frameworks/pensdk/PenDeviceSimulator.h"
 #include "frameworks/pensdk/PenEvdevPad.h"
 #include "frameworks/pensdk/tests/RecordedPad.h"
+#include "testsupport/TestWait.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -102,7 +102,7 @@ protected:
 
     bool waitForLines(int count)
     {
-        return QTest::qWaitFor([&] { return reports.lines.size() >= count; }, 5000);
+        return TestWait::until([&] { return reports.lines.size() >= count; });
     }
 
     PenDeviceManager *manager = PenDeviceManager::sharedManager();
@@ -183,8 +183,8 @@ TEST_F(PenEvdevPadTest, NodesThatAreNoPadOrMayNotBeOpenedFindNothing)
 
     manager->setPadDirectory(folder.path());
     manager->setDeviceMode(PenDeviceMode::Usb);
+    // That nothing was found is the search's last report.
     ASSERT_TRUE(waitForLines(1));
-    QTest::qWait(20);
     EXPECT_EQ(reports.lines, QStringList{"state 21"});
 }
 
@@ -194,8 +194,11 @@ TEST_F(PenEvdevPadTest, NoSearchWithoutAPadFolderOrOutsideUsbMode)
     QTemporaryDir folder;
     manager->setPadDirectory(folder.path());
     manager->setDeviceMode(PenDeviceMode::None);
-    QTest::qWait(50);
-    EXPECT_TRUE(reports.lines.isEmpty());
+    // A search in USB mode with the folder reports; it begins once any search before it has
+    // ended, so what that one reported would come first.
+    manager->setDeviceMode(PenDeviceMode::Usb);
+    ASSERT_TRUE(waitForLines(1));
+    EXPECT_EQ(reports.lines, QStringList{"state 21"});
 }
 
 TEST_F(PenEvdevPadTest, ARecordedStrokeArrivesOnTheMainThreadAndUnpluggingDisconnects)
@@ -204,7 +207,7 @@ TEST_F(PenEvdevPadTest, ARecordedStrokeArrivesOnTheMainThreadAndUnpluggingDiscon
     RecordedPad pad;
     ASSERT_TRUE(pad.usable());
     const QString found = QStringLiteral("found %1 1 216×135").arg(pad.device().identifier());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.lines.contains(found); }, 5000))
+    ASSERT_TRUE(TestWait::until([&] { return reports.lines.contains(found); }))
         << reports.lines.join('\n').toStdString();
     reports.lines.clear();
 
@@ -215,9 +218,11 @@ TEST_F(PenEvdevPadTest, ARecordedStrokeArrivesOnTheMainThreadAndUnpluggingDiscon
 
     reports.lines.clear();
     pad.play(stroke());
-    ASSERT_TRUE(waitForLines(int(StrokeSamples.size())));
-    QTest::qWait(20);
-    EXPECT_EQ(reports.lines, StrokeSamples) << "through uinput: " << pad.throughUinput();
+    // The pen comes near again after the stroke: its sample follows whatever the stroke gave.
+    pad.play(frame({{EV_KEY, BTN_TOOL_PEN, 1}, {EV_ABS, ABS_X, 500}, {EV_ABS, ABS_Y, 12500}}));
+    ASSERT_TRUE(waitForLines(int(StrokeSamples.size()) + 1));
+    EXPECT_EQ(reports.lines, StrokeSamples + QStringList{"0 (5, 10)"})
+        << "through uinput: " << pad.throughUinput();
     EXPECT_EQ(reports.offMainThread, 0);
 
     reports.lines.clear();
@@ -242,8 +247,9 @@ TEST_F(PenEvdevPadTest, ARecordingArrivingInPiecesIsReassembledAndReadOnce)
         = RecordedPad::bytesOf(frame({{EV_KEY, BTN_TOOL_PEN, 1}, {EV_ABS, ABS_X, 500}}));
     const size_t split = sizeof(input_event) + 5;
     pad.playBytes(bytes.data(), split);
-    QTest::qWait(30);
-    EXPECT_TRUE(reports.lines.isEmpty());
+    // Once the reader has taken the first piece, the rest comes in a read of its own; a sample
+    // made of the first piece alone would come before the one of the whole report.
+    ASSERT_TRUE(TestWait::until([&] { return pad.pipeEmpty(); }));
     pad.playBytes(bytes.data() + split, bytes.size() - split);
     ASSERT_TRUE(waitForLines(1));
     EXPECT_EQ(reports.lines, QStringList{"0 (5, 135)"});

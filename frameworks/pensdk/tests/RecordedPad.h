@@ -15,6 +15,7 @@
 #include <libevdev/libevdev-uinput.h>
 #include <libevdev/libevdev.h>
 #include <linux/input.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 // A recorded pen tablet for tests. Where /dev/uinput can make a device with a node, the pad is a
@@ -79,6 +80,12 @@ public:
     {
         if (m_writeFd >= 0) [[maybe_unused]]
             const ssize_t n = ::write(m_writeFd, bytes, size);
+    }
+    // Whether the reader has taken every byte played into the pipe (true through uinput).
+    bool pipeEmpty() const
+    {
+        int waiting = 0;
+        return m_writeFd < 0 || (::ioctl(m_writeFd, FIONREAD, &waiting) == 0 && waiting == 0);
     }
     static std::vector<char> bytesOf(const std::vector<Event> &events)
     {

@@ -1,11 +1,11 @@
 #include "frameworks/site/src/SiteServer.h"
 #include "platform/AppVersion.h"
+#include "testsupport/TestWait.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ protected:
 
     Answer wait(QNetworkReply *reply)
     {
-        EXPECT_TRUE(QTest::qWaitFor([reply] { return reply->isFinished(); }, 20000));
+        EXPECT_TRUE(TestWait::until([reply] { return reply->isFinished(); }));
         Answer answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
                       reply->readAll()};
         reply->deleteLater();
