@@ -6,8 +6,8 @@
 #     links the folder's main library (orv_<folder>).
 # orv_check_layering() runs at the end of the top CMakeLists.txt, once every target exists.
 
-set(ORV_SUBSYSTEM_FOLDERS
-    stage participants DeviceDetection documents whiteboard sharing chat tools votes collab)
+# The folders and their layers are listed once, in the top CMakeLists.txt (ORV_SUBSYSTEM_FOLDERS
+# and its neighbours).
 
 # Every target defined in the directory and below it.
 function(_orv_collect_targets dir out)
