@@ -3,6 +3,7 @@
 #include "DeviceDetection/DeviceCheckRules.h"
 #include "DeviceDetection/DeviceEventRelay.h"
 #include "bridge/RoomManager.h"
+#include "frameworks/libPramoxOSX/include/MediaDevices.h"
 #include "platform/AppVersion.h"
 #include "platform/AudioDeviceMonitor.h"
 #include "platform/ImageCatalogue.h"
@@ -21,17 +22,8 @@
 
 namespace {
 
-constexpr uint8_t CameraType = 0;
-constexpr uint8_t MicType = 1;
-constexpr uint8_t SpeakerType = 2;
-
 const QString Ready = QStringLiteral("检测按钮2");
 const QString Testing = QStringLiteral("检测按钮1");
-
-RoomState *room()
-{
-    return RoomState::shareRoomState();
-}
 
 } // namespace
 
@@ -147,9 +139,9 @@ DeviceSettingsWindow::DeviceSettingsWindow(const QString &nibName, QWidget *pare
             [this](int32_t width, int32_t height) { resetPreviewFrame(width, height); },
         });
 
-    connect(m_micBtn, &QPushButton::clicked, this, [this] { toggleList(MicType); });
-    connect(m_speakerBtn, &QPushButton::clicked, this, [this] { toggleList(SpeakerType); });
-    connect(m_cameraBtn, &QPushButton::clicked, this, [this] { toggleList(CameraType); });
+    connect(m_micBtn, &QPushButton::clicked, this, [this] { toggleList(DeviceType::Microphone); });
+    connect(m_speakerBtn, &QPushButton::clicked, this, [this] { toggleList(DeviceType::Speaker); });
+    connect(m_cameraBtn, &QPushButton::clicked, this, [this] { toggleList(DeviceType::Camera); });
     connect(m_micTableView, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
         selectMic(m_micTableView->row(item));
     });
@@ -249,8 +241,12 @@ void DeviceSettingsWindow::setMicAndSpeakValue()
         DeviceCheckRules::entryAt(m_cameraArray, m_cameraIndex).value_or(QString()));
     m_micValueTF->setText(QString::number(m_micSliderBtn->value()));
     m_speakValueTF->setText(QString::number(m_speakSliderBtn->value()));
-    showCheck(m_mirrorBox, room() ? room()->enableMirror() : m_enableMirror);
-    showCheck(m_flipBox, room() ? room()->enableFlipp() : m_enableFlipp);
+    showCheck(m_mirrorBox,
+              RoomState::shareRoomState() ? RoomState::shareRoomState()->enableMirror()
+                                          : m_enableMirror);
+    showCheck(m_flipBox,
+              RoomState::shareRoomState() ? RoomState::shareRoomState()->enableFlipp()
+                                          : m_enableFlipp);
     showCheck(m_gainBox, m_automaticGain);
     if (!seated())
         testCameraVideo(static_cast<uint32_t>(m_cameraIndex));
@@ -258,24 +254,26 @@ void DeviceSettingsWindow::setMicAndSpeakValue()
 
 QPushButton *DeviceSettingsWindow::deviceButton(uint8_t type) const
 {
-    return type == MicType ? m_micBtn : type == SpeakerType ? m_speakerBtn : m_cameraBtn;
+    return type == DeviceType::Microphone ? m_micBtn
+           : type == DeviceType::Speaker  ? m_speakerBtn
+                                          : m_cameraBtn;
 }
 
 QListWidget *DeviceSettingsWindow::deviceList(uint8_t type) const
 {
-    return type == MicType       ? m_micTableView
-           : type == SpeakerType ? m_speakerTableView
-                                 : m_cameraTableView;
+    return type == DeviceType::Microphone ? m_micTableView
+           : type == DeviceType::Speaker  ? m_speakerTableView
+                                          : m_cameraTableView;
 }
 
 void DeviceSettingsWindow::reloadList(uint8_t type)
 {
-    const QStringList &names = type == MicType       ? m_micArray
-                               : type == SpeakerType ? m_speakerArray
-                                                     : m_cameraArray;
-    const int64_t chosen = type == MicType       ? m_micIndex
-                           : type == SpeakerType ? m_speakerIndex
-                                                 : m_cameraIndex;
+    const QStringList &names = type == DeviceType::Microphone ? m_micArray
+                               : type == DeviceType::Speaker  ? m_speakerArray
+                                                              : m_cameraArray;
+    const int64_t chosen = type == DeviceType::Microphone ? m_micIndex
+                           : type == DeviceType::Speaker  ? m_speakerIndex
+                                                          : m_cameraIndex;
     QListWidget *list = deviceList(type);
     list->clear();
     for (int row = 0; row < names.size(); ++row) {
@@ -303,7 +301,7 @@ void DeviceSettingsWindow::selectMic(int row)
 {
     if (row < 0 || row >= m_micArray.size())
         return;
-    if (RoomState *state = room())
+    if (RoomState *state = RoomState::shareRoomState())
         state->setMicIndex(row);
     if (row != m_micIndex) {
         m_auditionBtn->setEnabled(true);
@@ -313,7 +311,7 @@ void DeviceSettingsWindow::selectMic(int row)
     m_micIndex = row;
     if (storesChoices())
         UserDefaults::standardUserDefaults().setObject("selectMic", row);
-    reloadList(MicType);
+    reloadList(DeviceType::Microphone);
     m_micTableView->hide();
     setMicAndSpeakValue();
 }
@@ -322,7 +320,7 @@ void DeviceSettingsWindow::selectSpeaker(int row)
 {
     if (row < 0 || row >= m_speakerArray.size())
         return;
-    if (RoomState *state = room())
+    if (RoomState *state = RoomState::shareRoomState())
         state->setSpeakerIndex(row);
     if (!studentOrder()) {
         m_speakSliderBtn->setValue(static_cast<int>(std::lround(m_volume(1) * 100)));
@@ -337,7 +335,7 @@ void DeviceSettingsWindow::selectSpeaker(int row)
     m_speakerIndex = row;
     if (storesChoices())
         UserDefaults::standardUserDefaults().setObject("selectSpeaker", row);
-    reloadList(SpeakerType);
+    reloadList(DeviceType::Speaker);
     setMicAndSpeakValue();
 }
 
@@ -345,14 +343,14 @@ void DeviceSettingsWindow::selectCamera(int row)
 {
     if (row < 0 || row >= m_cameraArray.size())
         return;
-    if (RoomState *state = room())
+    if (RoomState *state = RoomState::shareRoomState())
         state->setCameraIndex(row);
     m_cameraIndex = row;
     if (storesChoices())
         UserDefaults::standardUserDefaults().setObject("selectCamera", row);
     testCameraVideo(static_cast<uint32_t>(row));
     emit cameraChosen(row);
-    reloadList(CameraType);
+    reloadList(DeviceType::Camera);
     m_cameraTableView->hide();
     setMicAndSpeakValue();
 }
@@ -375,9 +373,9 @@ void DeviceSettingsWindow::testMicOrSpeak(uint8_t type, int64_t index)
     IDevice *device = manager->GetDevice(type, static_cast<int32_t>(index));
     if (!device)
         return;
-    if (type == MicType) {
+    if (type == DeviceType::Microphone) {
         manager->SetAgcFlag(false);
-        manager->SetDeviceState(MicType, true);
+        manager->SetDeviceState(DeviceType::Microphone, true);
         if (!studentOrder())
             device->Prepare();
         manager->TestMic(device);
@@ -385,9 +383,9 @@ void DeviceSettingsWindow::testMicOrSpeak(uint8_t type, int64_t index)
     }
     if (studentOrder()) {
         device->Prepare();
-        manager->SetDeviceState(SpeakerType, true);
+        manager->SetDeviceState(DeviceType::Speaker, true);
     } else {
-        manager->SetDeviceState(SpeakerType, true);
+        manager->SetDeviceState(DeviceType::Speaker, true);
         device->Prepare();
     }
     manager->TestSpeaker(device,
@@ -427,7 +425,7 @@ void DeviceSettingsWindow::playTestMicAudio()
 {
     setTestButton(m_auditionBtn, false);
     facade()->StartMic();
-    testMicOrSpeak(MicType, m_micIndex);
+    testMicOrSpeak(DeviceType::Microphone, m_micIndex);
     startMicTimer();
 }
 
@@ -457,11 +455,11 @@ void DeviceSettingsWindow::playTestApeakerAudio()
     RoomManager *manager = facade();
     manager->StopTestSpeaker();
     if (studentOrder()) {
-        testMicOrSpeak(SpeakerType, m_speakerIndex);
+        testMicOrSpeak(DeviceType::Speaker, m_speakerIndex);
         manager->StartSpeaker();
     } else {
         manager->StartSpeaker();
-        testMicOrSpeak(SpeakerType, m_speakerIndex);
+        testMicOrSpeak(DeviceType::Speaker, m_speakerIndex);
     }
     setTestButton(m_tryListenBtn, false);
     stopSpeakerTimer();
@@ -497,7 +495,7 @@ void DeviceSettingsWindow::flip(bool &flag, QAbstractButton *box, const char *ke
 void DeviceSettingsWindow::automaticGainClick()
 {
     flip(m_automaticGain, m_gainBox, "automaticGain");
-    if (RoomState *state = room())
+    if (RoomState *state = RoomState::shareRoomState())
         state->setAutomaticGain(m_automaticGain);
     facade()->SetAgcFlag(m_automaticGain);
 }
@@ -510,14 +508,14 @@ void DeviceSettingsWindow::applyStoredAutomaticGain(RoomManager *facade, const R
 void DeviceSettingsWindow::enableVideoMirroring()
 {
     flip(m_enableMirror, m_mirrorBox, "enableMirror");
-    if (RoomState *state = room())
+    if (RoomState *state = RoomState::shareRoomState())
         state->setEnableMirror(m_enableMirror);
 }
 
 void DeviceSettingsWindow::enableVideoFlipping()
 {
     flip(m_enableFlipp, m_flipBox, "enableFlipp");
-    if (RoomState *state = room())
+    if (RoomState *state = RoomState::shareRoomState())
         state->setEnableFlipp(m_enableFlipp);
 }
 
@@ -531,7 +529,7 @@ void DeviceSettingsWindow::AudioDeviceChange(const QVariantMap &userInfo)
         value->setText(QString::number(slider->value()));
         return;
     }
-    if (RoomState *state = room()) {
+    if (RoomState *state = RoomState::shareRoomState()) {
         if (output)
             m_speakerArray = state->speakArray();
         else

@@ -7,6 +7,7 @@
 #include "DeviceDetection/StatusImageView.h"
 #include "bridge/PermissionAlert.h"
 #include "bridge/RoomManager.h"
+#include "frameworks/libPramoxOSX/include/MediaDevices.h"
 #include "platform/AppVersion.h"
 #include "platform/AudioDeviceMonitor.h"
 #include "platform/ImageCatalogue.h"
@@ -37,10 +38,6 @@
 
 namespace {
 
-constexpr uint8_t CameraType = 0;
-constexpr uint8_t MicType = 1;
-constexpr uint8_t SpeakerType = 2;
-
 const QString NoCamera = QStringLiteral("无摄像头设备");
 const QString NoMicrophone = QStringLiteral("无麦克风设备");
 const QString NoSpeaker = QStringLiteral("无扬声器设备");
@@ -66,11 +63,6 @@ void setBorder(QWidget *view, const QColor &colour)
 {
     view->setStyleSheet(
         QStringLiteral("#%1 { border: 1px solid %2; }").arg(view->objectName(), colour.name()));
-}
-
-RoomState *room()
-{
-    return RoomState::shareRoomState();
 }
 
 } // namespace
@@ -269,11 +261,16 @@ void DeviceTestWindowController::loadWindow()
 
     connect(m_skipButton, &QAbstractButton::clicked, this, [this] { skipButtonClick(); });
     connect(m_completeButton, &QAbstractButton::clicked, this, [this] { completeButtonClick(); });
-    connect(m_microSelectButton, &QPushButton::clicked, this, [this] { toggleList(MicType); });
-    connect(
-        m_speakerSelectButton, &QPushButton::clicked, this, [this] { toggleList(SpeakerType); });
-    connect(m_videoSelectButton, &QPushButton::clicked, this, [this] { toggleList(CameraType); });
-    for (uint8_t type : {CameraType, MicType, SpeakerType}) {
+    connect(m_microSelectButton, &QPushButton::clicked, this, [this] {
+        toggleList(DeviceType::Microphone);
+    });
+    connect(m_speakerSelectButton, &QPushButton::clicked, this, [this] {
+        toggleList(DeviceType::Speaker);
+    });
+    connect(m_videoSelectButton, &QPushButton::clicked, this, [this] {
+        toggleList(DeviceType::Camera);
+    });
+    for (uint8_t type : {DeviceType::Camera, DeviceType::Microphone, DeviceType::Speaker}) {
         connect(
             deviceList(type), &QListWidget::itemClicked, this, [this, type](QListWidgetItem *item) {
                 didSelectRow(type, deviceList(type)->row(item));
@@ -372,7 +369,7 @@ void DeviceTestWindowController::initData()
     camera = DeviceCheckRules::validChoice(camera, m_videoArray.size());
     m_speakSelectIndex = speaker;
     m_cameraSelectIndex = camera;
-    if (RoomState *state = room()) {
+    if (RoomState *state = RoomState::shareRoomState()) {
         state->setMicIndex(mic);
         state->setSpeakerIndex(speaker);
         state->setCameraIndex(camera);
@@ -380,17 +377,17 @@ void DeviceTestWindowController::initData()
     m_microSelectButton->setText(m_microArray.value(mic));
     m_speakerSelectButton->setText(m_speakerArray.value(speaker));
     m_videoSelectButton->setText(m_videoArray.value(camera));
-    reloadList(MicType);
+    reloadList(DeviceType::Microphone);
 
     systemCheck();
 
-    if (RoomState *state = room()) {
+    if (RoomState *state = RoomState::shareRoomState()) {
         state->micArray() = m_microArray;
         state->speakArray() = m_speakerArray;
         state->camerArray() = m_videoArray;
     }
-    const bool mirror = room() && room()->enableMirror();
-    const bool flip = room() && room()->enableFlipp();
+    const bool mirror = RoomState::shareRoomState() && RoomState::shareRoomState()->enableMirror();
+    const bool flip = RoomState::shareRoomState() && RoomState::shareRoomState()->enableFlipp();
     m_videoMirrorButton->setIcon(ImageCatalogue::iconNamed(mirror ? "选框5" : "选框1"));
     m_videoFlipButton->setIcon(ImageCatalogue::iconNamed(flip ? "选框5" : "选框1"));
 }
@@ -458,7 +455,7 @@ void DeviceTestWindowController::cameraList()
     const int64_t stored = UserDefaults::standardUserDefaults().integerForKey("selectCamera");
     const int64_t index = stored >= 0 && stored < m_cameras.size() ? stored : 0;
     m_responder->setStrUniqueName(m_cameras[index].id);
-    if (RoomState *state = room())
+    if (RoomState *state = RoomState::shareRoomState())
         state->setStrUniqueName(m_cameras[index].id);
     testCameraVideo(index);
 }
@@ -467,8 +464,8 @@ void DeviceTestWindowController::testCameraVideo(int64_t index)
 {
     RoomManager *manager = facade();
     m_openglView->setVideoLeave(false);
-    manager->SetDeviceState(CameraType, true);
-    IDevice *device = manager->GetDevice(CameraType, static_cast<int32_t>(index));
+    manager->SetDeviceState(DeviceType::Camera, true);
+    IDevice *device = manager->GetDevice(DeviceType::Camera, static_cast<int32_t>(index));
     m_registrations.push_back(manager->setIRendererEvent(m_relay, device, 0, 0, 0));
 }
 
@@ -486,26 +483,26 @@ void DeviceTestWindowController::fillAudioList(uint8_t type, QStringList &list)
 
 void DeviceTestWindowController::getMicDeviceNmuber()
 {
-    fillAudioList(MicType, m_microArray);
+    fillAudioList(DeviceType::Microphone, m_microArray);
     if (!m_microArray.isEmpty()) {
         m_microVoiceSlider->setValue(
             static_cast<int>(std::lround(m_environment.volume(AudioDeviceMonitor::Input) * 100)));
         m_microVoiceLabel->setText(QString::number(m_microVoiceSlider->value()));
         facade()->SetMicVolume(static_cast<uint16_t>(m_microVoiceSlider->value()));
-        testMicOrSpeak(MicType, 0);
+        testMicOrSpeak(DeviceType::Microphone, 0);
         transImageView(m_microImageView);
     } else {
         m_microArray.append(NoMicrophone);
         m_microImageView->showResult(false);
     }
-    reloadList(MicType);
-    if (RoomState *state = room())
+    reloadList(DeviceType::Microphone);
+    if (RoomState *state = RoomState::shareRoomState())
         state->micArray() = m_microArray;
 }
 
 void DeviceTestWindowController::getSpeakerDeviceNumber()
 {
-    fillAudioList(SpeakerType, m_speakerArray);
+    fillAudioList(DeviceType::Speaker, m_speakerArray);
     if (!m_speakerArray.isEmpty()) {
         m_speakerImageView->hide();
         m_speakerVoiceSlider->setValue(
@@ -518,8 +515,8 @@ void DeviceTestWindowController::getSpeakerDeviceNumber()
         m_speakerArray.append(NoSpeaker);
         m_speakerImageView->showResult(false);
     }
-    reloadList(SpeakerType);
-    if (RoomState *state = room())
+    reloadList(DeviceType::Speaker);
+    if (RoomState *state = RoomState::shareRoomState())
         state->speakArray() = m_speakerArray;
 }
 
@@ -530,15 +527,15 @@ void DeviceTestWindowController::testMicOrSpeak(uint8_t type, int64_t index)
     if (!device)
         return;
     manager->SetAgcFlag(false);
-    if (type == MicType) {
+    if (type == DeviceType::Microphone) {
         device->Prepare();
-        manager->SetDeviceState(MicType, true);
+        manager->SetDeviceState(DeviceType::Microphone, true);
         manager->TestMic(device);
         return;
     }
     manager->StartSpeaker();
     device->Prepare();
-    manager->SetDeviceState(SpeakerType, true);
+    manager->SetDeviceState(DeviceType::Speaker, true);
     manager->TestSpeaker(device,
                          (AppVersion::resourcesFolder() + "/sounds/testspeaker.pcm").toStdString());
 }
@@ -546,11 +543,11 @@ void DeviceTestWindowController::testMicOrSpeak(uint8_t type, int64_t index)
 QListWidget *DeviceTestWindowController::deviceList(uint8_t type) const
 {
     switch (type) {
-    case CameraType:
+    case DeviceType::Camera:
         return m_videoTableView;
-    case MicType:
+    case DeviceType::Microphone:
         return m_microTableView;
-    case SpeakerType:
+    case DeviceType::Speaker:
         return m_speakerTableView;
     }
     return nullptr;
@@ -559,11 +556,11 @@ QListWidget *DeviceTestWindowController::deviceList(uint8_t type) const
 QPushButton *DeviceTestWindowController::selectButton(uint8_t type) const
 {
     switch (type) {
-    case CameraType:
+    case DeviceType::Camera:
         return m_videoSelectButton;
-    case MicType:
+    case DeviceType::Microphone:
         return m_microSelectButton;
-    case SpeakerType:
+    case DeviceType::Speaker:
         return m_speakerSelectButton;
     }
     return nullptr;
@@ -572,9 +569,9 @@ QPushButton *DeviceTestWindowController::selectButton(uint8_t type) const
 void DeviceTestWindowController::reloadList(uint8_t type)
 {
     QListWidget *list = deviceList(type);
-    const QStringList &names = type == CameraType ? m_videoArray
-                               : type == MicType  ? m_microArray
-                                                  : m_speakerArray;
+    const QStringList &names = type == DeviceType::Camera       ? m_videoArray
+                               : type == DeviceType::Microphone ? m_microArray
+                                                                : m_speakerArray;
     const QString chosen = selectButton(type)->text();
     list->clear();
     for (const QString &name : names) {
@@ -588,7 +585,7 @@ void DeviceTestWindowController::toggleList(uint8_t type)
 {
     QListWidget *list = deviceList(type);
     const bool show = list->isHidden();
-    for (uint8_t other : {CameraType, MicType, SpeakerType})
+    for (uint8_t other : {DeviceType::Camera, DeviceType::Microphone, DeviceType::Speaker})
         deviceList(other)->hide();
     if (show) {
         reloadList(type);
@@ -599,7 +596,7 @@ void DeviceTestWindowController::toggleList(uint8_t type)
             below.x(),
             below.y(),
             below.width(),
-            static_cast<int>(DeviceCheckRules::listHeight(rows, type == SpeakerType)));
+            static_cast<int>(DeviceCheckRules::listHeight(rows, type == DeviceType::Speaker)));
         list->show();
         list->raise();
     }
@@ -608,20 +605,20 @@ void DeviceTestWindowController::toggleList(uint8_t type)
 
 void DeviceTestWindowController::hideLists()
 {
-    for (uint8_t type : {CameraType, MicType, SpeakerType})
+    for (uint8_t type : {DeviceType::Camera, DeviceType::Microphone, DeviceType::Speaker})
         deviceList(type)->hide();
     updateButtonAndTableStatus();
 }
 
 void DeviceTestWindowController::updateButtonAndTableStatus()
 {
-    for (uint8_t type : {MicType, SpeakerType, CameraType}) {
+    for (uint8_t type : {DeviceType::Microphone, DeviceType::Speaker, DeviceType::Camera}) {
         QListWidget *list = deviceList(type);
         QWidget *frame = selectButton(type)->parentWidget();
         const bool shown = !list->isHidden();
-        const QColor listColour = !shown            ? QColor(91, 92, 99)
-                                  : type == MicType ? QColor(47, 154, 255)
-                                                    : QColor(47, 164, 255);
+        const QColor listColour = !shown                           ? QColor(91, 92, 99)
+                                  : type == DeviceType::Microphone ? QColor(47, 154, 255)
+                                                                   : QColor(47, 164, 255);
         list->setStyleSheet(QStringLiteral("QListWidget { background: #2B2D33; color: white; "
                                            "border: 1px solid %1; }")
                                 .arg(listColour.name()));
@@ -642,8 +639,8 @@ void DeviceTestWindowController::didSelectRow(uint8_t type, int row)
         return;
     const QString name = list->item(row)->text();
     UserDefaults &defaults = UserDefaults::standardUserDefaults();
-    RoomState *state = room();
-    if (type == CameraType) {
+    RoomState *state = RoomState::shareRoomState();
+    if (type == DeviceType::Camera) {
         // The placeholder of no camera starts nothing.
         if (row >= m_cameras.size())
             return;
@@ -661,10 +658,10 @@ void DeviceTestWindowController::didSelectRow(uint8_t type, int row)
         m_backImageView->hide();
         m_videoImageView->setImageName(StatusImageView::Loading);
         m_videoImageView->startTurning();
-    } else if (type == MicType) {
+    } else if (type == DeviceType::Microphone) {
         m_microSelectButton->setText(name);
         defaults.setObject("selectMic", row);
-        testMicOrSpeak(MicType, row);
+        testMicOrSpeak(DeviceType::Microphone, row);
         m_microTableView->hide();
         m_microRmdLabel->show();
         if (state)
@@ -699,7 +696,7 @@ void DeviceTestWindowController::speakerTestButtonClick()
     m_speakerTestButton->hide();
     m_speakerResultView->show();
     facade()->SetSpeakerVolume(static_cast<uint16_t>(m_speakerVoiceSlider->value()));
-    testMicOrSpeak(SpeakerType, m_speakSelectIndex);
+    testMicOrSpeak(DeviceType::Speaker, m_speakSelectIndex);
     m_speakerRemindLabel->setText(
         Localized::string(QStringLiteral("程序将根据你的选项判断设备是否正常")));
 }
@@ -716,7 +713,7 @@ void DeviceTestWindowController::speakerAnswer(bool heard)
 
 void DeviceTestWindowController::videoMirrorButtonClick()
 {
-    RoomState *state = room();
+    RoomState *state = RoomState::shareRoomState();
     const bool on = !(state && state->enableMirror());
     if (state)
         state->setEnableMirror(on);
@@ -726,7 +723,7 @@ void DeviceTestWindowController::videoMirrorButtonClick()
 
 void DeviceTestWindowController::videoFlipButtonClick()
 {
-    RoomState *state = room();
+    RoomState *state = RoomState::shareRoomState();
     const bool on = !(state && state->enableFlipp());
     if (state)
         state->setEnableFlipp(on);
@@ -870,7 +867,8 @@ void DeviceTestWindowController::endCheck()
     manager->TermVideoPreview();
     manager->StopTestMic();
     // The microphone test switched the automatic gain off: the stored setting holds again.
-    manager->SetAgcFlag(room() && room()->automaticGain());
+    manager->SetAgcFlag(RoomState::shareRoomState()
+                        && RoomState::shareRoomState()->automaticGain());
     manager->StopTestSpeaker();
     m_responder->stopCapture();
     // Nothing of the check runs on: no status timer, no device observers, no frames or levels.

@@ -1,6 +1,11 @@
 # One small function per kind of target, so a folder's CMakeLists.txt stays a few lines.
 
 set(ORV_WARNINGS -Wall -Wextra)
+# In a batch every file but the first is an included file to GCC, which then takes a test
+# fixture in an anonymous namespace for a header type leaking out of its file.
+if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    list(APPEND ORV_WARNINGS -Wno-subobject-linkage)
+endif()
 
 # Code generation of test programs. GCC takes several times longer to optimise a test file at -O2
 # (GoogleTest's macros expand to many small functions and lambdas to inline) than at -Og, and full

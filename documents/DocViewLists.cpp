@@ -1,6 +1,7 @@
 #include "bridge/RoomManager.h"
 #include "documents/DocListCells.h"
 #include "documents/DocView.h"
+#include "documents/DocViewNames.h"
 #include "platform/ImageCatalogue.h"
 #include "whiteboard/DocDrawingView.h"
 
@@ -10,9 +11,9 @@
 
 namespace {
 
-const QString BlackBoard = QStringLiteral("blackBoard");
-const QString Document = QStringLiteral("document");
-constexpr const char *DownloadPath = "/info/download/doc";
+using DocViewNames::BlackBoard;
+using DocViewNames::Document;
+using DocViewNames::DownloadPath;
 constexpr int LandscapeRowHeight = 110;
 constexpr int PortraitRowHeight = 143;
 

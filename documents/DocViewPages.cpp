@@ -1,6 +1,7 @@
 #include "bridge/RoomManager.h"
 #include "bridge/UserInfoBits.h"
 #include "documents/DocView.h"
+#include "documents/DocViewNames.h"
 #include "platform/ImageCatalogue.h"
 #include "platform/Localized.h"
 #include "roomstate/RoomState.h"
@@ -17,8 +18,8 @@
 
 namespace {
 
-const QString BlackBoard = QStringLiteral("blackBoard");
-const QString Document = QStringLiteral("document");
+using DocViewNames::BlackBoard;
+using DocViewNames::Document;
 
 void setX(QWidget *w, int x)
 {

@@ -1,5 +1,6 @@
 #include "bridge/UserInfoBits.h"
 #include "documents/DocView.h"
+#include "documents/DocViewNames.h"
 #include "frameworks/pensdk/PenDeviceManager.h"
 #include "platform/ImageCatalogue.h"
 #include "roomstate/RoomState.h"
@@ -13,10 +14,10 @@
 
 namespace {
 
-const QString AnnoPen = QStringLiteral("annoPen");
-const QString LightPen = QStringLiteral("lightPen");
-const QString AnnoLine = QStringLiteral("annoLine");
-const QString AnnoRectangle = QStringLiteral("annoRectangle");
+using DocViewNames::AnnoLine;
+using DocViewNames::AnnoPen;
+using DocViewNames::AnnoRectangle;
+using DocViewNames::LightPen;
 
 constexpr qreal PenPictureSide = 25;
 

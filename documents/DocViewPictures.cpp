@@ -1,5 +1,6 @@
 #include "bridge/RoomManager.h"
 #include "documents/DocView.h"
+#include "documents/DocViewNames.h"
 #include "documents/FileChooserDialog.h"
 #include "documents/ScanCodeWindow.h"
 #include "platform/Localized.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr const char *DownloadPath = "/info/download/doc";
+using DocViewNames::DownloadPath;
 
 // The file a download's "location" names: a file address or a plain path.
 QString localPath(const QVariant &location)

@@ -4,6 +4,7 @@
 
 #include "bridge/RoomManager.h"
 #include "documents/DocView.h"
+#include "documents/DocViewNames.h"
 #include "participants/EjectUserWindow.h"
 #include "platform/ImageCatalogue.h"
 #include "ui/DataConver.h"
@@ -17,25 +18,22 @@
 namespace {
 
 const QString Pointer = QStringLiteral("pointer");
-const QString AnnoPen = QStringLiteral("annoPen");
-const QString AnnoLine = QStringLiteral("annoLine");
-const QString LightPen = QStringLiteral("lightPen");
-const QString AnnoRectangle = QStringLiteral("annoRectangle");
+using DocViewNames::AnnoLine;
+using DocViewNames::AnnoPen;
+using DocViewNames::AnnoRectangle;
+using DocViewNames::LightPen;
 const QString AnnoText = QStringLiteral("annoText");
 const QString AnnoClean = QStringLiteral("annoClean");
 const QString Normal = QStringLiteral("-默认");
 const QString Chosen = QStringLiteral("-选中");
 
-// The bar's image entries.
-enum Entry {
-    PointerEntry = 0,
-    PenEntry = 1,
-    TextEntry = 2,
-    EraserEntry = 4,
-    CleanEntry = 5
-};
-constexpr int ZoomEntry = 11;
-constexpr int LockEntry = 12;
+using DocViewNames::CleanEntry;
+using DocViewNames::EraserEntry;
+using DocViewNames::LockEntry;
+using DocViewNames::PenEntry;
+using DocViewNames::PointerEntry;
+using DocViewNames::TextEntry;
+using DocViewNames::ZoomEntry;
 
 // The tag of the eraser button; every other tag of clickCleanAnno is the clean-all button.
 constexpr int EraserTag = 7;

@@ -9,6 +9,7 @@
 #include "bridge/UserInfoBits.h"
 #include "documents/DocListCells.h"
 #include "documents/DocView.h"
+#include "documents/DocViewNames.h"
 #include "documents/DocViewRules.h"
 #include "platform/ImageCatalogue.h"
 #include "ui/DataConver.h"
@@ -25,11 +26,10 @@
 
 namespace {
 
-// The bar's image entries read here.
-constexpr int PenEntry = 1;
-constexpr int TextEntry = 2;
-constexpr int PictureEntry = 3;
-constexpr int LockEntry = 12;
+using DocViewNames::LockEntry;
+using DocViewNames::PenEntry;
+using DocViewNames::PictureEntry;
+using DocViewNames::TextEntry;
 
 // Offsets of the drop-downs from their buttons and from the bar.
 constexpr int BarHeight = 40;

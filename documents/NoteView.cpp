@@ -20,7 +20,7 @@ constexpr QColor PlainTitleColor(123, 125, 128);
 constexpr QColor SelectedBoardColor(40, 44, 51);
 constexpr int BoardButtonWidth = 70;
 
-void fill(QWidget *widget, const QColor &color)
+void fillPalette(QWidget *widget, const QColor &color)
 {
     widget->setAutoFillBackground(true);
     QPalette palette = widget->palette();
@@ -59,12 +59,12 @@ NoteView::NoteView(QWidget *parent, RoomManager *facade)
     , m_facade(facade)
 {
     setObjectName("noteView");
-    fill(this, StripColor);
+    fillPalette(this, StripColor);
     m_titleView = new QWidget(this);
     m_titleView->setObjectName("titleView");
     m_lineImage = new QWidget(this);
     m_lineImage->setObjectName("lineImage");
-    fill(m_lineImage, LineColor);
+    fillPalette(m_lineImage, LineColor);
     m_blackboardBtn = new QPushButton(QStringLiteral("白板"), this);
     m_blackboardBtn->setObjectName("blackboardBtn");
     m_blackboardBtn->setFocusPolicy(Qt::NoFocus);

@@ -15,15 +15,15 @@ namespace {
 constexpr uint32_t RouteUp = 0x0001;
 constexpr uint32_t RouteReject = 0x0200;
 
-struct BackendSlot
+struct NetworkBackendSlot
 {
     std::mutex mutex;
     std::shared_ptr<NetworkReachability> backend;
 };
 
-BackendSlot &backendSlot()
+NetworkBackendSlot &networkBackendSlot()
 {
-    static BackendSlot slot;
+    static NetworkBackendSlot slot;
     return slot;
 }
 
@@ -96,14 +96,14 @@ bool NetworkConnect::isConnectionAvailable()
 
 void NetworkConnect::setBackend(std::shared_ptr<NetworkReachability> backend)
 {
-    BackendSlot &slot = backendSlot();
+    NetworkBackendSlot &slot = networkBackendSlot();
     std::lock_guard lock(slot.mutex);
     slot.backend = std::move(backend);
 }
 
 std::shared_ptr<NetworkReachability> NetworkConnect::backend()
 {
-    BackendSlot &slot = backendSlot();
+    NetworkBackendSlot &slot = networkBackendSlot();
     std::lock_guard lock(slot.mutex);
     if (!slot.backend)
         slot.backend = std::make_shared<SystemNetworkReachability>();

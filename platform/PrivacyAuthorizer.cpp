@@ -19,15 +19,15 @@ namespace {
 using MediaType = PrivacyBackend::MediaType;
 using Status = PrivacyBackend::Status;
 
-struct BackendSlot
+struct PrivacyBackendSlot
 {
     std::mutex mutex;
     std::shared_ptr<PrivacyBackend> backend;
 };
 
-BackendSlot &backendSlot()
+PrivacyBackendSlot &privacyBackendSlot()
 {
-    static BackendSlot slot;
+    static PrivacyBackendSlot slot;
     return slot;
 }
 
@@ -90,14 +90,14 @@ void PrivacyAuthorizer::authorMicphone(std::function<void(bool granted)> handler
 
 void PrivacyAuthorizer::setBackend(std::shared_ptr<PrivacyBackend> backend)
 {
-    BackendSlot &slot = backendSlot();
+    PrivacyBackendSlot &slot = privacyBackendSlot();
     std::lock_guard lock(slot.mutex);
     slot.backend = std::move(backend);
 }
 
 std::shared_ptr<PrivacyBackend> PrivacyAuthorizer::backend()
 {
-    BackendSlot &slot = backendSlot();
+    PrivacyBackendSlot &slot = privacyBackendSlot();
     std::lock_guard lock(slot.mutex);
     if (!slot.backend)
         slot.backend = std::make_shared<SystemPrivacyBackend>();

@@ -9,7 +9,7 @@
 
 namespace {
 
-std::mutex g_mutex;
+std::mutex g_captureMutex;
 std::shared_ptr<ScreenCaptureSource> g_source;
 bool g_made = false;
 
@@ -28,7 +28,7 @@ std::shared_ptr<ScreenCaptureSource> ScreenCapture::source()
 {
     if (!ScreenCapturePermission::canRecordScreen())
         return nullptr;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_captureMutex);
     if (!g_source && !g_made) {
         g_made = true;
         g_source = desktopSource();
@@ -38,7 +38,7 @@ std::shared_ptr<ScreenCaptureSource> ScreenCapture::source()
 
 void ScreenCapture::setSource(std::shared_ptr<ScreenCaptureSource> source)
 {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_captureMutex);
     g_made = source != nullptr;
     g_source = std::move(source);
 }

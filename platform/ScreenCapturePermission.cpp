@@ -9,7 +9,7 @@
 
 namespace {
 
-std::mutex g_mutex;
+std::mutex g_permissionMutex;
 std::shared_ptr<ScreenCaptureBackend> g_backend;
 
 } // namespace
@@ -27,7 +27,7 @@ ScreenCapturePermission::Session ScreenCapturePermission::sessionKind(const QStr
 
 std::shared_ptr<ScreenCaptureBackend> ScreenCapturePermission::backend()
 {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_permissionMutex);
     if (!g_backend)
         g_backend = std::make_shared<SystemScreenCaptureBackend>(
             sessionKind(QGuiApplication::platformName(), qEnvironmentVariable("XDG_SESSION_TYPE")));
@@ -36,7 +36,7 @@ std::shared_ptr<ScreenCaptureBackend> ScreenCapturePermission::backend()
 
 void ScreenCapturePermission::setBackend(std::shared_ptr<ScreenCaptureBackend> backend)
 {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_permissionMutex);
     g_backend = std::move(backend);
 }
 

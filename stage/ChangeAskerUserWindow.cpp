@@ -6,6 +6,7 @@
 #include "roomstate/RoomState.h"
 #include "stage/DocUploadTipsWindow.h"
 #include "stage/SeatChanges.h"
+#include "stage/SeatPerson.h"
 #include "tools/LotteryEmptyWindowController.h"
 #include "ui/DataConver.h"
 #include "ui/PictureButton.h"
@@ -18,16 +19,6 @@ constexpr int WindowWidth = 320;
 constexpr int RowTop = 76;
 constexpr int RowHeight = 28;
 constexpr int RadioSide = 18;
-
-std::optional<SeatChanges::Person> personOf(const UserInfo *user)
-{
-    if (!user)
-        return std::nullopt;
-    return SeatChanges::Person{user->m_userId,
-                               QString::fromStdString(user->m_name),
-                               isTeacherSide(user->m_role),
-                               (user->m_status & UserStatus::AnnotationRight) != 0};
-}
 
 } // namespace
 
@@ -198,8 +189,8 @@ void ChangeAskerUserWindow::changeAskerSure()
     const SeatChanges::Confirmation choice
         = SeatChanges::confirmReplacement(m_userListArray,
                                           m_selectTag,
-                                          personOf(selected),
-                                          personOf(m_changeUser ? &*m_changeUser : nullptr),
+                                          seatPersonOf(selected),
+                                          seatPersonOf(m_changeUser ? &*m_changeUser : nullptr),
                                           presenter,
                                           room ? room->rostrumIdStr() : QString());
     switch (choice.kind) {

@@ -4,6 +4,7 @@
 #include "platform/Localized.h"
 #include "roomstate/RoomDataKeys.h"
 #include "roomstate/RoomState.h"
+#include "stage/SeatPerson.h"
 #include "stage/TileOperationHost.h"
 #include "ui/DataConver.h"
 #include "ui/TipWindowStyle.h"
@@ -11,16 +12,6 @@
 #include "ui/Toast.h"
 
 namespace {
-
-std::optional<SeatChanges::Person> personOf(const UserInfo *user)
-{
-    if (!user)
-        return std::nullopt;
-    return SeatChanges::Person{user->m_userId,
-                               QString::fromStdString(user->m_name),
-                               isTeacherSide(user->m_role),
-                               (user->m_status & UserStatus::AnnotationRight) != 0};
-}
 
 void styleButton(CustomButton *button, const char *colour)
 {
@@ -124,12 +115,12 @@ void DocUploadTipsWindow::setViewWithIsUploading(const QString &type, const QStr
 
 void DocUploadTipsWindow::setUser(const UserInfo *user)
 {
-    m_user = personOf(user);
+    m_user = seatPersonOf(user);
 }
 
 void DocUploadTipsWindow::setSelectUser(const UserInfo *user)
 {
-    m_selectUser = personOf(user);
+    m_selectUser = seatPersonOf(user);
 }
 
 void DocUploadTipsWindow::uploadDocument()
@@ -168,7 +159,8 @@ void DocUploadTipsWindow::changeUserStage()
 
 void DocUploadTipsWindow::changeOfflineUserStage()
 {
-    const std::optional<SeatChanges::Person> seated = personOf(facade().getUserFromId(m_userId));
+    const std::optional<SeatChanges::Person> seated
+        = seatPersonOf(facade().getUserFromId(m_userId));
     if (!seated) {
         showToastWindow(Localized::string("替换失败，该用户已离开课堂"));
         return;

@@ -12,8 +12,8 @@ const QString CancelPresenter = QStringLiteral("取消演示权");
 const QString NoRight = QStringLiteral("禁止权限");
 const QString GrantTip = QStringLiteral("授予演示权");
 const QString WithdrawTip = QStringLiteral("收回演示权");
-const QString MicOn = QStringLiteral("关闭麦克风");
-const QString MicOff = QStringLiteral("打开麦克风");
+const QString MicOnTip = QStringLiteral("关闭麦克风");
+const QString MicOffTip = QStringLiteral("打开麦克风");
 const QString GiveAnno = QStringLiteral("给标注");
 const QString TakeAnno = QStringLiteral("取消标注");
 
@@ -52,7 +52,7 @@ OperationStrips::Button OperationStrips::micButton(const UserInfo &user, bool me
         return {QStringLiteral("打开麦克风禁用"), {}};
     if (mediaPlaying)
         return {on ? QStringLiteral("打开麦克风禁用") : QStringLiteral("关闭麦克风禁用"), {}};
-    return on ? Button{MicOn, MicOn} : Button{MicOff, MicOff};
+    return on ? Button{MicOnTip, MicOnTip} : Button{MicOffTip, MicOffTip};
 }
 
 MenuPanel OperationStrips::layout(const Context &context)
@@ -173,10 +173,10 @@ void OperationStrips::swapMicImage(QStringList &images, int tag)
 {
     if (tag >= images.size())
         return;
-    if (images[tag] == MicOn)
-        images[tag] = MicOff;
-    else if (images[tag] == MicOff)
-        images[tag] = MicOn;
+    if (images[tag] == MicOnTip)
+        images[tag] = MicOffTip;
+    else if (images[tag] == MicOffTip)
+        images[tag] = MicOnTip;
 }
 
 std::vector<OperationStrips::Action>

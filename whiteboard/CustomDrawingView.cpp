@@ -27,11 +27,6 @@
 
 namespace {
 
-QString idText(int64_t id)
-{
-    return QString::number(id);
-}
-
 // A whole number for a coordinate; received coordinates may be anything.
 int32_t truncated(double v)
 {
@@ -334,7 +329,7 @@ void CustomDrawingView::drawWithAnno(const VXAnnoPtr &anno)
     if (!anno || !drawable(*anno))
         return;
     const VXAnnoBase &m = *anno;
-    const QString k = idText(m.annoId);
+    const QString k = QString::number(m.annoId);
     const float s = m_scaleValue;
     ToolPtr made;
     switch (m.type) {
@@ -424,7 +419,7 @@ void CustomDrawingView::drawFreePenChunk(const VXAnnoPtr &anno)
     const bool isFloat = m.type == VXAnnoType::FreepenF;
     const int step = isFloat ? static_cast<const VXAnnoFreepenF &>(m).stepType
                              : static_cast<const VXAnnoFreepenEx &>(m).stepType;
-    const QString k = idText(m.annoId);
+    const QString k = QString::number(m.annoId);
     const auto convert = [&](QPointF p) { return isFloat ? floatPoint(p) : intPoint(p); };
     const auto tool = penToolFor(m);
 
@@ -512,7 +507,8 @@ QList<QPointF> CustomDrawingView::getFreePenPoints(int64_t id) const
     QList<QPointF> points;
     if (!m_currentPage)
         return points;
-    for (const NoteAnnoPtr &entry : m_currentPage->getArrayFromAnnosArraykeyId(idText(id))) {
+    for (const NoteAnnoPtr &entry :
+         m_currentPage->getArrayFromAnnosArraykeyId(QString::number(id))) {
         const VXAnnoPtr &model = entry->vxAnnoBase();
         if (model && (model->type == VXAnnoType::FreepenF || model->type == VXAnnoType::FreepenEx))
             points += static_cast<const VXAnnoFreepen &>(*model).points;
@@ -541,7 +537,7 @@ void CustomDrawingView::drawPenAnno(const VXAnnoPtr &anno, const ToolPtr &tool)
             previous = v;
         }
     }
-    resetToolArray(idText(anno->annoId), tool);
+    resetToolArray(QString::number(anno->annoId), tool);
 }
 
 QRectF CustomDrawingView::textRectFormText(const VXAnnoText &anno) const
@@ -569,7 +565,7 @@ void CustomDrawingView::drawAnnoText(const VXAnnoPtr &anno)
     tool->setLineColor(GetrgbColor(uint32_t(m.color)));
     tool->setFont(textFont(m_scaleValue * m.fontSize));
     tool->setFonSize(m_scaleValue * m.fontSize);
-    resetToolArray(idText(m.annoId), tool);
+    resetToolArray(QString::number(m.annoId), tool);
     m_currentTool = tool;
 }
 
@@ -584,7 +580,7 @@ void CustomDrawingView::drawAnnoTextF(const VXAnnoPtr &anno)
     tool->setLineColor(GetrgbColor(uint32_t(m.color)));
     tool->setFont(textFont(m_scaleValue * m.fontSize));
     tool->setFonSize(m_scaleValue * m.fontSize);
-    resetToolArray(idText(m.annoId), tool);
+    resetToolArray(QString::number(m.annoId), tool);
     m_currentTool = tool;
 }
 
@@ -598,7 +594,7 @@ void CustomDrawingView::resetAnnotionTool(const NotePage &page)
             const VXAnnoPtr &m = entry->vxAnnoBase();
             if (!m || !drawable(*m))
                 continue;
-            const QString k = idText(m->annoId);
+            const QString k = QString::number(m->annoId);
             ToolPtr tool = getToolFromToolArray(k);
             switch (m->type) {
             case VXAnnoType::Text:
@@ -733,7 +729,7 @@ void CustomDrawingView::resetMoreDrawingAnno()
         if (painted.contains(id))
             continue;
         painted.insert(id);
-        bake(getToolFromToolArray(idText(id)));
+        bake(getToolFromToolArray(QString::number(id)));
     }
     update();
     if (!page->lodAnnosDic().isEmpty())
@@ -821,7 +817,7 @@ void CustomDrawingView::removeFreePenView()
             continue;
         const VXAnnoPtr &model = entries.front()->vxAnnoBase();
         const int64_t id = model ? model->annoId : m_currentPage->keyId(element);
-        if (auto *marker = qobject_cast<FreePenView *>(viewWithIdentifier(idText(id))))
+        if (auto *marker = qobject_cast<FreePenView *>(viewWithIdentifier(QString::number(id))))
             delete marker;
     }
 }
@@ -983,7 +979,7 @@ void CustomDrawingView::mouseDown(QPointF p)
             }
         }
         if (selected) {
-            m_currentTool = getToolFromToolArray(idText(selected->m_annoId));
+            m_currentTool = getToolFromToolArray(QString::number(selected->m_annoId));
             const QRectF r = toolRectangle(m_currentTool);
             if (holds(r, p)) {
                 getCurrentAnnoRect(selected, r, p);
@@ -1276,7 +1272,7 @@ void CustomDrawingView::postPenStep(const QString &step,
     if (VXAnnoPtr model = VXAnnoPtr(convert(record.get()))) {
         page->addVxAnnotation(std::make_shared<NoteAnno>(model));
         if (m_initiativeTool)
-            resetToolArray(idText(m_annoId), m_initiativeTool);
+            resetToolArray(QString::number(m_annoId), m_initiativeTool);
     }
 }
 
@@ -1341,7 +1337,7 @@ void CustomDrawingView::AddLineOrRectAnnos(bool line)
     page->addVxAnnotation(std::make_shared<NoteAnno>(model));
     page->addOwnerAnnotion(std::make_shared<NoteAnno>(record));
     if (m_initiativeTool)
-        resetToolArray(idText(record->m_annoId), m_initiativeTool);
+        resetToolArray(QString::number(record->m_annoId), m_initiativeTool);
 }
 
 void CustomDrawingView::addCircleAnnos()
@@ -1355,7 +1351,7 @@ void CustomDrawingView::addCircleAnnos()
         std::make_shared<NoteAnno>(VXAnnoPtr(AnnoConvert::infoWithAnnoCircle(m_annoCircle.get()))));
     page->addOwnerAnnotion(std::make_shared<NoteAnno>(std::shared_ptr<RtAnnoBase>(m_annoCircle)));
     if (m_initiativeTool)
-        resetToolArray(idText(m_annoCircle->m_annoId), m_initiativeTool);
+        resetToolArray(QString::number(m_annoCircle->m_annoId), m_initiativeTool);
 }
 
 // --- text -------------------------------------------------------------------------------------
@@ -1534,7 +1530,7 @@ void CustomDrawingView::resetGetSelectPicAnno(QPointF p)
         if (!*it || (*it)->GetType() != AnnoType::PicF)
             continue;
         auto *pic = static_cast<RtAnnoPicF *>(*it);
-        m_currentTool = getToolFromToolArray(idText(pic->m_annoId));
+        m_currentTool = getToolFromToolArray(QString::number(pic->m_annoId));
         const QRectF r = toolRectangle(m_currentTool);
         bool redraw = m_ishasSelect;
         if (holds(r, p) && m_zones.content) {
@@ -1562,7 +1558,7 @@ void CustomDrawingView::continueMovingAtPoint(QPointF p)
     RtAnnoPicF *pic = annoPic();
     if (!pic)
         return;
-    m_currentTool = getToolFromToolArray(idText(m_imageAnnoId));
+    m_currentTool = getToolFromToolArray(QString::number(m_imageAnnoId));
     const QRectF r = toolRectangle(m_currentTool);
     if (r.width() <= 0 || r.height() <= 0)
         return;
@@ -1656,7 +1652,7 @@ void CustomDrawingView::removeFromRoom(RtAnnoBase *record)
     if (m_host)
         m_host->docRemoveAnnotation(libraryDocId(), page->pageid(), record);
     page->removeAnnotation(id);
-    removeToolArray(idText(id));
+    removeToolArray(QString::number(id));
 }
 
 void CustomDrawingView::deleteSelectPicture()
@@ -1684,7 +1680,7 @@ void CustomDrawingView::syncPictures()
         if (!*it || (*it)->GetType() != AnnoType::PicF || !(*it)->m_selected)
             continue;
         (*it)->m_selected = 0;
-        m_currentTool = getToolFromToolArray(idText((*it)->m_annoId));
+        m_currentTool = getToolFromToolArray(QString::number((*it)->m_annoId));
         redrawPicture(static_cast<RtAnnoPicF *>(*it));
     }
 }
@@ -1694,7 +1690,7 @@ void CustomDrawingView::cornerCursor(QPointF p)
     RtAnnoPicF *pic = annoPic();
     if (!pic || !pic->m_selected)
         return;
-    m_currentTool = getToolFromToolArray(idText(pic->m_annoId));
+    m_currentTool = getToolFromToolArray(QString::number(pic->m_annoId));
     const QRectF r = toolRectangle(m_currentTool);
     const double x = r.x(), y = r.y(), w = r.width(), h = r.height();
     if (!holds(r, p)) {
@@ -1858,7 +1854,7 @@ void CustomDrawingView::eraserDragStep(QPointF p)
         highlight->setLineAlpha(1.0);
         highlight->setInitialPoint(c1);
         highlight->setRectangle(setRectangleRect(c1, c2));
-        resetTempToolArray(idText(id), highlight);
+        resetTempToolArray(QString::number(id), highlight);
     }
     update();
 }

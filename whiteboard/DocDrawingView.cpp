@@ -26,11 +26,6 @@
 
 namespace {
 
-QString idText(int64_t id)
-{
-    return QString::number(id);
-}
-
 QPointF minPoint(QPointF a, QPointF b)
 {
     return {std::min(a.x(), b.x()), std::min(a.y(), b.y())};
@@ -426,7 +421,7 @@ void DocDrawingView::mouseUp(QPointF location)
             postPenStatus(
                 2,
                 RtPagePoint::getPagePointFromCurrentF(m_currentPoint, m_scaleValue, viewFrame()));
-            setIdentifier(*model, idText(m_annoId));
+            setIdentifier(*model, QString::number(m_annoId));
             model->startPoint = minPoint(model->startPoint, m_currentPoint);
             model->endPoint = maxPoint(model->endPoint, m_currentPoint);
         }
@@ -554,7 +549,7 @@ void DocDrawingView::finishShape()
         return;
     if (m_host && m_host->answersDrawViewEnd()) {
         m_host->drawViewEnd(record.get());
-        setIdentifier(model, idText(record->m_annoId));
+        setIdentifier(model, QString::number(record->m_annoId));
         if (m_host->answersRefreshLodBlackBoard())
             m_host->refreshLodBlackBoard(record.get());
     }
@@ -623,7 +618,7 @@ void DocDrawingView::postPenAnnoF(const QString &step, QPointF point)
     }
     postPenStatus(s, RtPagePoint::getPagePointFromCurrentF(point, m_scaleValue, viewFrame()));
     if (m_freePenF)
-        setIdentifier(model, idText(m_freePenF->m_annoId));
+        setIdentifier(model, QString::number(m_freePenF->m_annoId));
     update();
 }
 
@@ -778,7 +773,7 @@ void DocDrawingView::p_drawRectF(const VXAnnoPtr &anno)
         POINT_F{float(m.rect.x()), float(m.rect.y())}, m_scaleValue, viewFrame());
     auto model = std::make_shared<DocDrawingModel>();
     model->drawLayer = newLayer(getrgbColor(uint32_t(m.color)), m.lineSize * m_scaleValue);
-    model->identifier = idText(m.annoId);
+    model->identifier = QString::number(m.annoId);
     model->type = ToolRectangle;
     model->startPoint = v;
     model->endPoint = v + QPointF(m.rect.width() * m_scaleValue, -m.rect.height() * m_scaleValue);
@@ -793,7 +788,7 @@ void DocDrawingView::p_drawCircleF(const VXAnnoPtr &anno)
         return;
     auto model = std::make_shared<DocDrawingModel>();
     model->drawLayer = newLayer(getrgbColor(uint32_t(m.color)), m.lineSize * m_scaleValue);
-    model->identifier = idText(m.annoId);
+    model->identifier = QString::number(m.annoId);
     model->type = ToolEllipse;
     const double w = m.rect.width() * m_scaleValue, h = m.rect.height() * m_scaleValue;
     if (m.type == VXAnnoType::Circle) {
@@ -820,7 +815,7 @@ void DocDrawingView::p_drawLineF(const VXAnnoPtr &anno)
         return;
     auto model = std::make_shared<DocDrawingModel>();
     model->drawLayer = newLayer(getrgbColor(uint32_t(m.color)), m.lineSize * m_scaleValue);
-    model->identifier = idText(m.annoId);
+    model->identifier = QString::number(m.annoId);
     model->startPoint = RtPagePoint::getCurrentPointFromPagePointf(
         POINT_F{float(m.startPoint.x()), float(m.startPoint.y())}, m_scaleValue, viewFrame());
     model->endPoint = RtPagePoint::getCurrentPointFromPagePointf(
@@ -847,7 +842,7 @@ void DocDrawingView::p_drawFreePenF(const VXAnnoPtr &anno)
         if (!RtPagePoint::isDrawable(p))
             return;
     }
-    const QString id = idText(m.annoId);
+    const QString id = QString::number(m.annoId);
     const auto toView = [this](QPointF p) {
         return RtPagePoint::getCurrentPointFromPagePointf(
             POINT_F{float(p.x()), float(p.y())}, m_scaleValue, viewFrame());
@@ -909,7 +904,7 @@ void DocDrawingView::p_drawPIC(const VXAnnoPtr &anno)
         POINT_F{float(m.rect.x()), float(m.rect.y())}, m_scaleValue, viewFrame());
     const double w = m.rect.width() * m_scaleValue, h = m.rect.height() * m_scaleValue;
     const QRectF rect(v.x(), v.y() - h, w, h);
-    const QString id = idText(m.annoId);
+    const QString id = QString::number(m.annoId);
     if (const auto existing = getModelById(id)) {
         existing->drawLayer.resetImageRect(rect);
         existing->startPoint = rect.topLeft();
@@ -977,7 +972,7 @@ void DocDrawingView::drawTextModel(
     }
     auto model = std::make_shared<DocDrawingModel>();
     model->drawLayer = newLayer(Qt::transparent, m_scaleValue);
-    model->identifier = idText(id);
+    model->identifier = QString::number(id);
     model->type = ToolText;
     model->startPoint = QPointF(v.x(), v.y() - height);
     model->endPoint = QPointF(v.x() + width, v.y());
@@ -1029,7 +1024,7 @@ void DocDrawingView::removeToolArray(const QString &identifier)
 void DocDrawingView::selectMyAnno(const VXAnnoPtr &anno)
 {
     if (!anno || m_drawLayerModels.empty()
-        || m_drawLayerModels.back()->identifier != idText(anno->annoId))
+        || m_drawLayerModels.back()->identifier != QString::number(anno->annoId))
         return;
     if (m_currentIndex >= 0 && m_currentIndex < int64_t(m_drawLayerModels.size())) {
         m_drawLayerModels[size_t(m_currentIndex)]->drawLayer.focusImageRect(QRectF(), m_scaleValue);

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int Burst = 16;
+constexpr int EventsPerBeat = 16;
 
 using benchsupport::Classroom;
 
@@ -49,7 +49,7 @@ void BM_HeartBeatDelivery(benchmark::State &state)
     int64_t delivered = 0;
     int64_t round = 0;
     for (auto _ : state) {
-        for (int i = 0; i < Burst; ++i)
+        for (int i = 0; i < EventsPerBeat; ++i)
             room.peers[0]->RoomSetData("class.config.auto.record", ++round);
         const auto start = std::chrono::steady_clock::now();
         for (auto &peer : room.peers)
@@ -58,10 +58,10 @@ void BM_HeartBeatDelivery(benchmark::State &state)
             = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         delivery += seconds;
-        reference += dequeSeconds(static_cast<std::size_t>(clients) * Burst, sample);
+        reference += dequeSeconds(static_cast<std::size_t>(clients) * EventsPerBeat, sample);
     }
     state.SetItemsProcessed(delivered);
-    state.counters["events_per_beat"] = Burst;
+    state.counters["events_per_beat"] = EventsPerBeat;
     state.counters["ratio_to_deque"] = reference > 0 ? delivery / reference : 0;
 }
 BENCHMARK(BM_HeartBeatDelivery)->Arg(1)->Arg(9)->Arg(50)->UseManualTime();

@@ -1,4 +1,5 @@
 #include "bridge/FrameMailbox.h"
+#include "testsupport/MainThread.h"
 #include "testsupport/TestWait.h"
 
 #include <QCoreApplication>
@@ -63,11 +64,6 @@ void operator delete[](void *p, std::size_t) noexcept
 #endif
 
 namespace {
-
-bool onMainThread()
-{
-    return QThread::currentThread() == QCoreApplication::instance()->thread();
-}
 
 // A frame whose every byte depends on its user and number, so that a torn or mixed-up copy shows.
 std::vector<uint8_t> numberedFrame(int64_t userId, uint32_t number, std::size_t size = 256)

@@ -1,5 +1,6 @@
 #include "bridge/tests/RecordingReceivers.h"
 #include "bridge/tests/RecordingWorld.h"
+#include "testsupport/MainThread.h"
 #include "testsupport/TestWait.h"
 
 #include <QCoreApplication>
@@ -15,11 +16,6 @@
 namespace {
 
 using namespace recording;
-
-bool onMainThread()
-{
-    return QThread::currentThread() == QCoreApplication::instance()->thread();
-}
 
 // A receiver that is a widget, as the room's views are.
 class RoomWidget

@@ -2,6 +2,7 @@
 #include "documents/DocListCells.h"
 #include "documents/tests/DocViewClass.h"
 #include "participants/EjectUserWindow.h"
+#include "testsupport/LogLines.h"
 #include "whiteboard/DocDrawingView.h"
 
 #include <QScrollArea>
@@ -15,12 +16,8 @@ using namespace docviewclass;
 
 namespace {
 
-QStringList g_lines;
-
-void collect(QtMsgType, const QMessageLogContext &, const QString &message)
-{
-    g_lines.append(message);
-}
+using LogLines::collect;
+using LogLines::g_lines;
 
 // A page player that writes down the rectangles it is given.
 class FramePlayer : public DocPagePlayer

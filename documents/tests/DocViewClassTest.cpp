@@ -2,6 +2,7 @@
 #include "documents/tests/DocViewClass.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "testsupport/LogLines.h"
 #include "testsupport/TestWait.h"
 #include "whiteboard/DocDrawingView.h"
 #include "whiteboard/PictureCache.h"
@@ -21,12 +22,8 @@ using namespace docviewclass;
 
 namespace {
 
-QStringList g_lines;
-
-void collect(QtMsgType, const QMessageLogContext &, const QString &message)
-{
-    g_lines.append(message);
-}
+using LogLines::collect;
+using LogLines::g_lines;
 
 int linesStartingWith(const QString &prefix)
 {

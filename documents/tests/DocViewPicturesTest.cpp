@@ -6,6 +6,7 @@
 #include "platform/ScreenCaptureSynthetic.h"
 #include "platform/StandardFolders.h"
 #include "sharing/CaptureScreenWindow.h"
+#include "testsupport/LogLines.h"
 #include "testsupport/TestWait.h"
 #include "whiteboard/DocDrawingView.h"
 #include "whiteboard/PictureCache.h"
@@ -35,12 +36,8 @@ using namespace docviewclass;
 
 namespace {
 
-QStringList g_lines;
-
-void collect(QtMsgType, const QMessageLogContext &, const QString &message)
-{
-    g_lines.append(message);
-}
+using LogLines::collect;
+using LogLines::g_lines;
 
 QByteArray pictureBytes(int width, int height, const char *format, QColor colour = Qt::red)
 {

@@ -33,12 +33,12 @@ public:
 };
 
 // A library document record with pages 0 … pages − 1, owned by the test.
-struct LocalDoc
+struct LocalNoteDoc
 {
     RtDocument doc;
     std::vector<std::unique_ptr<RtPage>> pages;
 
-    LocalDoc(uint32_t id, int32_t type, int pageCount = 1)
+    LocalNoteDoc(uint32_t id, int32_t type, int pageCount = 1)
     {
         doc.m_docId = id;
         doc.m_type = type;
@@ -97,9 +97,9 @@ TEST_F(NoteViewTest, TabsShareTheAreaBetween160And36Wide)
     } cases[] = {{1, 160}, {4, 160}, {5, 140}, {19, 36}, {30, 36}};
     for (const auto &c : cases) {
         strip->clear();
-        std::vector<std::unique_ptr<LocalDoc>> docs;
+        std::vector<std::unique_ptr<LocalNoteDoc>> docs;
         for (int i = 0; i < c.tabs; ++i) {
-            docs.push_back(std::make_unique<LocalDoc>(uint32_t(100 + i), 7));
+            docs.push_back(std::make_unique<LocalNoteDoc>(uint32_t(100 + i), 7));
             strip->addDocuments(docs.back()->note(QString("doc%1.pdf").arg(i, 2, 10, QChar('0'))));
         }
         ASSERT_EQ(strip->titleView()->width(), 700);
@@ -117,7 +117,7 @@ TEST_F(NoteViewTest, TabsShareTheAreaBetween160And36Wide)
 
 TEST_F(NoteViewTest, TabsKeepOneStrictOrder)
 {
-    LocalDoc board32(1, 32), pptB(2, 1), pptA(3, 10), pdfA(4, 7), other(5, 48), sameName(6, 7);
+    LocalNoteDoc board32(1, 32), pptB(2, 1), pptA(3, 10), pdfA(4, 7), other(5, 48), sameName(6, 7);
     RtDocument *none = nullptr;
     LiveodItem media1, media2;
     media1.m_id = "m1*7.mp4";
@@ -184,7 +184,7 @@ TEST_F(NoteViewTest, AMediaFileGetsNoTabAndUnknownRemovalsChangeNothing)
     strip->clear();
     EXPECT_TRUE(strip->noteButtons().isEmpty());
 
-    LocalDoc doc(9, 7);
+    LocalNoteDoc doc(9, 7);
     strip->addDocuments(doc.note("x.pdf"));
     strip->removeDocNote(42);
     EXPECT_EQ(strip->noteButtons().size(), 1);
@@ -215,7 +215,7 @@ TEST_F(NoteViewTest, ClicksFollowTheClickRule)
         {"presenting teacher", &teacherSide, false, true, {"annoId 1", "switch document"}, true},
     };
     for (const auto &c : cases) {
-        LocalDoc doc(5, 7, 3);
+        LocalNoteDoc doc(5, 7, 3);
         NoteInfoPtr note = doc.note("lesson.pdf");
         note->setCurrentPage(2);
         strip->clear();
@@ -232,7 +232,7 @@ TEST_F(NoteViewTest, ClicksFollowTheClickRule)
 
 TEST_F(NoteViewTest, CloseButtonsShowForAPresentingTeacherSideOnly)
 {
-    LocalDoc a(1, 7), b(2, 1);
+    LocalNoteDoc a(1, 7), b(2, 1);
     strip->addDocuments(a.note("a.pdf"));
     const auto closeShown = [this] {
         QList<bool> shown;
@@ -340,7 +340,7 @@ TEST_F(NoteViewTest, APresentersClickMovesTheClassAndAStudentsOnlyItsOwnView)
 
 TEST_F(NoteViewTest, TheWhiteboardButtonGoesToTheBoardAndPlainsTheTabs)
 {
-    LocalDoc doc(5, 7), board(6, 48);
+    LocalNoteDoc doc(5, 7), board(6, 48);
     strip->addDocuments(doc.note("a.pdf"));
     strip->openDoc(5);
     ASSERT_TRUE(strip->noteButtons().first()->isHighlighted());
@@ -358,7 +358,7 @@ TEST_F(NoteViewTest, TheWhiteboardButtonGoesToTheBoardAndPlainsTheTabs)
 
 TEST_F(NoteViewTest, NamesShowAsPlainText)
 {
-    LocalDoc doc(5, 7);
+    LocalNoteDoc doc(5, 7);
     strip->addDocuments(doc.note("<b>x</b>.pdf"));
     const QLabel *name = strip->noteButtons().first()->nameField();
     EXPECT_EQ(name->textFormat(), Qt::PlainText);

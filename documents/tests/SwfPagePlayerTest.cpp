@@ -37,14 +37,14 @@ RtPage servicePage(uint32_t id, int steps)
     return page;
 }
 
-struct Fixture
+struct PagePlayerFixture
 {
     QuellumSwfPlayer *player = new QuellumSwfPlayer;
     SwfPlayerManager manager{std::unique_ptr<SwfPlayerBase>(player)};
     DocOpenGLView view{nullptr, &manager};
     std::vector<int32_t> completed;
 
-    Fixture()
+    PagePlayerFixture()
     {
         view.setDocOpenFinishCallBack([this](int32_t value) { completed.push_back(value); });
     }
@@ -58,7 +58,7 @@ bool near(QColor a, QColor b)
 
 // Runs the view's clock tick by tick, as its timer would, until the player stops it (at most
 // limit ticks); answers the frame shown after each tick.
-std::vector<int32_t> runClock(Fixture &f, int limit = 20)
+std::vector<int32_t> runClock(PagePlayerFixture &f, int limit = 20)
 {
     std::vector<int32_t> frames;
     while (f.view.timer() && int(frames.size()) < limit) {
@@ -85,7 +85,7 @@ TEST(SwfPagePlayerTest, AStepGivenWithAnOpenIsShownOnce)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.step);
-        Fixture f;
+        PagePlayerFixture f;
         const RtPage page = servicePage(6, 5);
         f.view.openSwfFile(&page, c.step);
         EXPECT_EQ(f.completed, std::vector<int32_t>{6});
@@ -101,7 +101,7 @@ TEST(SwfPagePlayerTest, AStepGivenWithAnOpenIsShownOnce)
 
 TEST(SwfPagePlayerTest, TwoOpensReportTheirPagesAndShowTheSecond)
 {
-    Fixture f;
+    PagePlayerFixture f;
     const RtPage first = servicePage(3, 2);
     const RtPage second = servicePage(8, 4);
     f.view.openSwfFile(&first, 0);
@@ -118,7 +118,7 @@ TEST(SwfPagePlayerTest, TwoOpensReportTheirPagesAndShowTheSecond)
 TEST(SwfPagePlayerTest, EmptyOrUnreadableSwfDataLeavesNoPage)
 {
     for (const std::string &swf : {std::string(), std::string("FWS\0page", 8)}) {
-        Fixture f;
+        PagePlayerFixture f;
         const RtPage before = servicePage(1, 1);
         f.view.openSwfFile(&before, 0);
         RtPage page = servicePage(2, 1);
@@ -133,7 +133,7 @@ TEST(SwfPagePlayerTest, EmptyOrUnreadableSwfDataLeavesNoPage)
 
 TEST(SwfPagePlayerTest, TheOpenPageIsDrawnScaledToTheViewPort)
 {
-    Fixture f;
+    PagePlayerFixture f;
     const RtPage page = servicePage(1, 1);
     f.view.openSwfFile(&page, 0);
     f.view.changeDocScale(QRectF(10, 20, 320, 180));

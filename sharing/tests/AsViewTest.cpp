@@ -22,7 +22,7 @@ namespace {
 using Member = ClassMember;
 
 // What the viewer asked of the room, in order.
-class RecordingRoom : public AsViewRoom
+class RecordingAsViewRoom : public AsViewRoom
 {
 public:
     void onAsSharing() override { calls.push_back("onAsSharing"); }
@@ -82,7 +82,7 @@ protected:
         return view;
     }
 
-    RecordingRoom room;
+    RecordingAsViewRoom room;
 };
 
 } // namespace

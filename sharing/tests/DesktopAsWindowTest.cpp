@@ -54,7 +54,7 @@ TEST(DesktopAsWindowTest, StoppingTheShareTellsTheTabBarAndHidesTheWindow)
 namespace {
 
 // The room as the tool window sees it, with every call written down in order.
-class RecordingRoom : public DesktopAsHost
+class RecordingDesktopHost : public DesktopAsHost
 {
 public:
     const UserInfo *myUser() const override { return me.m_userId ? &me : nullptr; }
@@ -113,7 +113,7 @@ public:
             {RoomUserInfo::userInfoWithData(&student)});
     }
 
-    RecordingRoom room;
+    RecordingDesktopHost room;
     DesktopAsWindow window;
 };
 

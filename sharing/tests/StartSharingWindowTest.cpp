@@ -19,7 +19,7 @@
 
 namespace {
 
-class FixedPermission : public ScreenCaptureBackend
+class GrantedPermission : public ScreenCaptureBackend
 {
 public:
     bool canRecordScreen() override { return true; }
@@ -62,7 +62,7 @@ class StartSharingWindowTest : public ::testing::Test
 public:
     void SetUp() override
     {
-        ScreenCapturePermission::setBackend(std::make_shared<FixedPermission>());
+        ScreenCapturePermission::setBackend(std::make_shared<GrantedPermission>());
         QImage desktop(1440, 900, QImage::Format_RGB32);
         desktop.fill(Qt::darkGray);
         screen = std::make_shared<ScreenCaptureSynthetic>(desktop);

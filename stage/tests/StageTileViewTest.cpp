@@ -11,13 +11,13 @@
 
 namespace {
 
-constexpr uint32_t Mic = 0x1;
-constexpr uint32_t Camera = 0x2;
-constexpr uint32_t MicOpen = 0x4;
-constexpr uint32_t CameraOpen = 0x8;
-constexpr uint32_t DeviceMic = 0x1000;
-constexpr uint32_t Hand = 0x8000;
-constexpr uint32_t Anno = 0x40000;
+constexpr uint32_t HasMic = UserStatus::HasMicrophone;
+constexpr uint32_t HasCam = UserStatus::HasCamera;
+constexpr uint32_t MicOn = UserStatus::MicrophoneOpen;
+constexpr uint32_t CamOn = UserStatus::CameraOpen;
+constexpr uint32_t DeviceMicOn = UserStatus::DeviceMicrophoneOpenB;
+constexpr uint32_t Hand = UserStatus::HandRaised;
+constexpr uint32_t Anno = UserStatus::AnnotationRight;
 
 // A tile framed as the stage frames it, drawing in software.
 template<typename Tile>
@@ -56,13 +56,13 @@ TEST(StageTileViewTest, TheMicrophoneMarkFollowsClientTypeStatusAndMediaPlayback
         const char *lod;
         const char *mark;
     } cases[] = {
-        {16, DeviceMic, "", "麦克风-开"},
-        {17, Mic | MicOpen, "", "麦克风-关"}, // these clients show the device bit only
-        {18, DeviceMic, "start", "麦克风-开"},
-        {11, MicOpen, "", "麦克风-关"}, // an open microphone the user does not have
-        {11, Mic | MicOpen, "start", "麦克风-关"},
-        {11, Mic | MicOpen, "pause", "麦克风-开"},
-        {0, Mic, "", "麦克风-关"},
+        {16, DeviceMicOn, "", "麦克风-开"},
+        {17, HasMic | MicOn, "", "麦克风-关"}, // these clients show the device bit only
+        {18, DeviceMicOn, "start", "麦克风-开"},
+        {11, MicOn, "", "麦克风-关"}, // an open microphone the user does not have
+        {11, HasMic | MicOn, "start", "麦克风-关"},
+        {11, HasMic | MicOn, "pause", "麦克风-开"},
+        {0, HasMic, "", "麦克风-关"},
     };
     for (const auto &c : cases) {
         TileFixture<RostrumView> f(7);
@@ -78,7 +78,7 @@ TEST(StageTileViewTest, TheMicrophoneMarkFollowsClientTypeStatusAndMediaPlayback
 TEST(StageTileViewTest, ShowingAUserSetsNameMarksAndVideoByTileKind)
 {
     TileFixture<RostrumView> teacher(7);
-    teacher.host.add(7, "Lin", 1, Mic | Camera | CameraOpen);
+    teacher.host.add(7, "Lin", 1, HasMic | HasCam | CamOn);
     teacher.host.presenterId = 7;
     teacher.tile->setRostuserGoStage(7);
     teacher.tile->setUserInfo(7);
@@ -89,7 +89,7 @@ TEST(StageTileViewTest, ShowingAUserSetsNameMarksAndVideoByTileKind)
     EXPECT_FALSE(teacher.tile->colorView()->isHidden());
 
     TileFixture<CustomAskerView> student(8);
-    student.host.add(8, "Mei", 8, Mic | Camera | Hand | Anno);
+    student.host.add(8, "Mei", 8, HasMic | HasCam | Hand | Anno);
     student.tile->showAskeringUserInfo(8);
     EXPECT_EQ(student.tile->userNameLabel()->text(), QStringLiteral("Mei"));
     EXPECT_TRUE(student.tile->presentorImage()->isHidden());
@@ -209,7 +209,7 @@ TEST(StageTileViewTest, OnlyTheFirstFrameAfterARelayoutReframesTheFrameView)
     TileFixture<CustomAskerView> f(222, QSize(123, 70));
     f.tile->resize(QSize(124, 70));
     f.tile->resetOpenGlFrame();
-    f.host.add(222, "Me", 8, Camera | CameraOpen);
+    f.host.add(222, "Me", 8, HasCam | CamOn);
     f.tile->showAskeringUserInfo(222);
     FrameBufferPool pool;
     const auto frame = FrameTestPictures::fourByTwo();

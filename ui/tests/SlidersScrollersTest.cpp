@@ -4,6 +4,7 @@
 #include "ui/CustomSlider.h"
 #include "ui/DataConver.h"
 #include "ui/DetectionScrollView.h"
+#include "ui/tests/RenderedWidget.h"
 
 #include <QApplication>
 #include <QImage>
@@ -16,14 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QImage render(QWidget *widget)
-{
-    QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
-}
 
 class DerivedScroller : public CustomScroller
 {};

@@ -1,5 +1,6 @@
 #include "testsupport/TestWait.h"
 #include "ui/VxCircleProgressView.h"
+#include "ui/tests/RenderedWidget.h"
 
 #include <QImage>
 #include <QVariantAnimation>
@@ -9,14 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QImage render(QWidget *widget)
-{
-    QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
-}
 
 // The ring's pixel at a fraction of the turn, counted clockwise from the top.
 QColor ringPixel(const QImage &image, VxCircleProgressView &view, double fraction)

@@ -22,11 +22,11 @@ using namespace updater;
 
 namespace {
 
-QStringList g_log;
+QStringList g_installerLog;
 
-void captureLog(QtMsgType, const QMessageLogContext &, const QString &message)
+void captureInstallerLog(QtMsgType, const QMessageLogContext &, const QString &message)
 {
-    g_log.append(message);
+    g_installerLog.append(message);
 }
 
 // Stands in for pkexec: records what it was asked and runs the helper directly, as root would.
@@ -77,11 +77,11 @@ protected:
         ASSERT_FALSE(m_instructions.signature.isEmpty());
         m_oldSnapshot = TestTrees::snapshot(m_installed);
         // The installation runs on this thread here, so its log lines can be collected plainly.
-        g_log.clear();
-        m_previousHandler = qInstallMessageHandler(captureLog);
+        g_installerLog.clear();
+        m_previousHandler = qInstallMessageHandler(captureInstallerLog);
     }
     void TearDown() override { qInstallMessageHandler(m_previousHandler); }
-    bool logged(const QString &line) const { return g_log.contains(line); }
+    bool logged(const QString &line) const { return g_installerLog.contains(line); }
     QString archive() const { return m_work + "/Orvandale.zip"; }
     QString archiveDigest() const
     {
@@ -235,8 +235,9 @@ TEST_F(UpdateInstallerTest, AFailedSwapReportsAndKeepsTheOldClient)
     EXPECT_FALSE(result.ok);
     EXPECT_TRUE(result.message.contains("unchanged")) << result.message.toStdString();
     const QString moveLine = "[Appdelegate] moveItemAtPath : " + m_work;
-    EXPECT_EQ(g_log.filter(moveLine).size(), 1) << g_log.join('\n').toStdString();
-    EXPECT_TRUE(g_log.filter(moveLine).value(0).contains(" to " + m_installed + " error : "));
+    EXPECT_EQ(g_installerLog.filter(moveLine).size(), 1) << g_installerLog.join('\n').toStdString();
+    EXPECT_TRUE(
+        g_installerLog.filter(moveLine).value(0).contains(" to " + m_installed + " error : "));
     expectOldClientKept("disk full");
 }
 
@@ -258,7 +259,7 @@ TEST_F(UpdateInstallerTest, ARefusedFileOperationGoesThroughTheHelperAndWaitsFor
     EXPECT_EQ(runner.ranArguments[3], "orvandale");
     EXPECT_TRUE(logged("AuthHelperTool executing self-repair"));
     EXPECT_TRUE(logged("fileOperationToolPath (" + helper + ") "));
-    EXPECT_TRUE(g_log.filter("File to move").isEmpty());
+    EXPECT_TRUE(g_installerLog.filter("File to move").isEmpty());
     // The helper finished before the installation returned: the new client is in place.
     EXPECT_EQ(TestTrees::startClient(m_installed), "2|0");
 }
@@ -288,7 +289,7 @@ TEST_F(UpdateInstallerTest, WithoutAdministratorRightsTheOldClientStays)
         {"helper failed", true, 2, "unchanged", nullptr},
     };
     for (const auto &c : cases) {
-        g_log.clear();
+        g_installerLog.clear();
         ASSERT_TRUE(TestArchive::make(archive(), TestArchive::client("2")));
         ScriptedRunner runner;
         runner.trusted = c.trusted;
@@ -305,7 +306,8 @@ TEST_F(UpdateInstallerTest, WithoutAdministratorRightsTheOldClientStays)
         if (c.logLine) {
             EXPECT_TRUE(logged(c.logLine)) << c.what;
         }
-        const QStringList moveLines = g_log.filter("File to move (orvandale) sourcPath " + m_work);
+        const QStringList moveLines
+            = g_installerLog.filter("File to move (orvandale) sourcPath " + m_work);
         EXPECT_EQ(moveLines.size(), c.trusted ? 1 : 0) << c.what;
         if (c.trusted) {
             EXPECT_TRUE(moveLines.value(0).endsWith("/orvandale destinationPath " + m_installed))

@@ -14,7 +14,7 @@
 namespace {
 
 // A record as the host received it, copied at the time.
-struct Sent
+struct DocSent
 {
     int32_t code;
     int64_t id;
@@ -26,7 +26,7 @@ struct Sent
 
 // Hosts a drawing view without a room: stamps ids as the class service does (a stroke's first
 // step gets a new id, later steps keep theirs) and records what the view sends and asks.
-class TestHost : public DocDrawingViewHost
+class DocTestHost : public DocDrawingViewHost
 {
 public:
     void drawViewEnd(RtAnnoBase *anno) override
@@ -35,7 +35,7 @@ public:
                                && static_cast<RtAnnoFreepenF *>(anno)->m_step == 1;
         if (anno->m_annoId <= 0 || anno->m_annoId >= nextId || firstStep)
             anno->m_annoId = nextId++;
-        Sent sent{
+        DocSent sent{
             anno->GetType(), anno->m_annoId, 0, 0, 0, std::shared_ptr<RtAnnoBase>(anno->Clone())};
         if (anno->GetType() == AnnoType::FreepenF) {
             const auto *pen = static_cast<RtAnnoFreepenF *>(anno);
@@ -63,7 +63,7 @@ public:
     }
 
     int64_t nextId = 100;
-    std::vector<Sent> sent_;
+    std::vector<DocSent> sent_;
     std::vector<bool> pages;
     std::vector<int64_t> removed;
     std::vector<std::pair<uint32_t, uint32_t>> clearedPages;
@@ -114,7 +114,7 @@ protected:
     RtPage page;
     RtDocument doc;
     NoteInfoPtr info;
-    TestHost host;
+    DocTestHost host;
     DocDrawingView view{QRect(0, 0, 400, 300)};
 };
 

@@ -11,7 +11,6 @@ namespace pramox {
 namespace {
 
 constexpr std::streamoff MaxSoundFileBytes = 16 << 20;
-constexpr uint16_t MaxVolume = 100;
 
 bool validType(uint8_t type)
 {

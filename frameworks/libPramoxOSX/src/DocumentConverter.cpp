@@ -10,7 +10,7 @@ namespace pramox {
 
 namespace {
 
-constexpr qint64 ReadChunk = 1024 * 1024;
+constexpr qint64 ConvertReadChunk = 1024 * 1024;
 
 void logFailure(const std::string &name, const std::string &why)
 {
@@ -71,7 +71,7 @@ std::optional<ConvertedDocument> DocumentConverter::convert(const std::string &f
     while (bytes.size() < size) {
         if (cancelled)
             return failed(UploadStatus::UploadFailed, reported < 0 ? 0 : reported, "stopped");
-        const QByteArray chunk = source.read(std::min(ReadChunk, size - bytes.size()));
+        const QByteArray chunk = source.read(std::min(ConvertReadChunk, size - bytes.size()));
         if (chunk.isEmpty())
             return failed(
                 UploadStatus::UploadFailed, std::max(reported, 0), "the file cannot be read");

@@ -17,7 +17,6 @@ namespace {
 // positions of the playing media file (1 s).
 constexpr uint64_t BeatsPerLevel = 10;
 constexpr uint32_t BeatsPerPlaying = 100;
-constexpr uint16_t MaxVolume = 100;
 } // namespace
 
 // --- audio -----------------------------------------------------------------------------------------

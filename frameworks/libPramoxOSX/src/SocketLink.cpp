@@ -11,7 +11,7 @@
 namespace pramox {
 
 namespace {
-constexpr std::size_t ReadChunk = 64 * 1024;
+constexpr std::size_t LinkReadChunk = 64 * 1024;
 }
 
 std::unique_ptr<SocketLink> SocketLink::open(const sockaddr_in &address,
@@ -208,7 +208,7 @@ void SocketLink::run()
 
 bool SocketLink::readSocket(int fd)
 {
-    char buffer[ReadChunk];
+    char buffer[LinkReadChunk];
     const ssize_t got = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
     if (got < 0)
         return errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK;

@@ -15,7 +15,7 @@ namespace pramox {
 
 namespace {
 
-constexpr std::size_t ReadChunk = 64 * 1024;
+constexpr std::size_t ServiceReadChunk = 64 * 1024;
 // Bytes read from one client before the others get their turn.
 constexpr std::size_t ReadPerTurn = 1024 * 1024;
 // Pictures that wait for one client; older ones make way for newer ones.
@@ -150,7 +150,7 @@ void SocketService::accept()
 
 void SocketService::read(Client &client)
 {
-    char buffer[ReadChunk];
+    char buffer[ServiceReadChunk];
     std::size_t total = 0;
     while (!client.closing && total < ReadPerTurn) {
         const ssize_t got = ::recv(client.socket.get(), buffer, sizeof buffer, 0);

@@ -6,6 +6,9 @@
 
 namespace pramox {
 
+// The top of the volume and level scale: volumes and levels run from 0 to 100.
+inline constexpr uint16_t MaxVolume = 100;
+
 // The speaker test's sound: a sine wave of 16-bit mono samples. Lengths that hold whole periods
 // repeat without a click.
 struct ToneShape

@@ -1,6 +1,6 @@
-#include "TestPaths.h"
 #include "frameworks/libPramoxOSX/src/DocumentConverter.h"
 #include "frameworks/libPramoxOSX/src/SwfPage.h"
+#include "frameworks/libPramoxOSX/tests/TestDataFile.h"
 #include "testsupport/TestWait.h"
 
 #include <QImage>
@@ -16,11 +16,6 @@ using namespace pramox;
 namespace {
 
 using Steps = std::vector<std::pair<int32_t, int32_t>>;
-
-std::string data(const char *name)
-{
-    return std::string(ORV_TEST_DATA_DIR "/").append(name);
-}
 
 std::optional<ConvertedDocument> convertFile(const std::string &path, Steps &steps)
 {

@@ -1,4 +1,3 @@
-#include "TestPaths.h"
 #include "frameworks/libPramoxOSX/include/IDocEvent.h"
 #include "frameworks/libPramoxOSX/src/AnnoCodec.h"
 #include "frameworks/libPramoxOSX/src/AnnotationArea.h"
@@ -8,6 +7,7 @@
 #include "frameworks/libPramoxOSX/src/Log.h"
 #include "frameworks/libPramoxOSX/src/SwfPage.h"
 #include "frameworks/libPramoxOSX/tests/ClassroomFixture.h"
+#include "frameworks/libPramoxOSX/tests/TestDataFile.h"
 #include "testsupport/TestWait.h"
 
 #include <QDeadlineTimer>
@@ -89,11 +89,6 @@ public:
     }
     void OnDocExtInfo(uint32_t, const std::string &) override {}
 };
-
-std::string data(const char *name)
-{
-    return std::string(ORV_TEST_DATA_DIR "/").append(name);
-}
 
 class DocumentTest : public ClassroomTest
 {

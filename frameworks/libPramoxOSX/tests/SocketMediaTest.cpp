@@ -4,6 +4,7 @@
 #include "frameworks/libPramoxOSX/src/LaunchCode.h"
 #include "frameworks/libPramoxOSX/src/SocketLink.h"
 #include "frameworks/libPramoxOSX/testing/MediaRecorder.h"
+#include "frameworks/libPramoxOSX/tests/FramedBytes.h"
 #include "frameworks/libPramoxOSX/tests/SocketClassFixture.h"
 
 #include <algorithm>
@@ -43,13 +44,6 @@ std::string pictureBytes(uint32_t length, const std::string &rest)
     std::string out;
     pramox::ByteWriter(out).u32(length | pramox::PictureFlag);
     return out + rest;
-}
-
-std::string framed(const pramox::Message &message)
-{
-    std::string out;
-    pramox::appendFrame(out, message);
-    return out;
 }
 
 // A client that speaks the line's bytes itself.

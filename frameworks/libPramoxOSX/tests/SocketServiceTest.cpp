@@ -1,6 +1,7 @@
 #include "frameworks/libPramoxOSX/src/ByteCodec.h"
 #include "frameworks/libPramoxOSX/src/Frame.h"
 #include "frameworks/libPramoxOSX/src/Limits.h"
+#include "frameworks/libPramoxOSX/tests/FramedBytes.h"
 #include "frameworks/libPramoxOSX/tests/SocketClassFixture.h"
 
 #include <poll.h>
@@ -12,13 +13,6 @@ std::string header(uint32_t length)
 {
     std::string out;
     pramox::ByteWriter(out).u32(length);
-    return out;
-}
-
-std::string framed(const pramox::Message &message)
-{
-    std::string out;
-    pramox::appendFrame(out, message);
     return out;
 }
 
