@@ -32,6 +32,9 @@ set(ORV_TEST_CODEGEN -Og -g1)
 # ORV_TEST_DATA_DIR) are read by none of these headers. Headers that read per-target macros stay
 # out: QtTest reads QT_TESTCASE_BUILDDIR. -Winvalid-pch (added by CMake) names any file that
 # cannot use its header. -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON builds without them.
+# A batched build (ORV_UNITY) uses none: loading one of these headers costs a compile several
+# processor seconds (most of it reading and placing 130–170 MB), about what a batch of eight
+# files spends parsing the same headers once, so with batches they no longer pay for themselves.
 set(ORV_PCH_std
     <algorithm> <atomic> <chrono> <cstddef> <cstdint> <cstdlib> <cstring> <functional> <list>
     <map> <memory> <mutex> <optional> <set> <string> <string_view> <utility> <vector>)
@@ -80,7 +83,7 @@ endfunction()
 
 # Runs once at the end of the configure: gives every queued target its shared header.
 function(_orv_assign_pch)
-    if(CMAKE_DISABLE_PRECOMPILE_HEADERS)
+    if(CMAKE_DISABLE_PRECOMPILE_HEADERS OR CMAKE_UNITY_BUILD)
         return()
     endif()
     set(kinds std qtcore widgets)
