@@ -1,21 +1,28 @@
 #include "DeviceDetection/DeviceEventRelay.h"
 
-#include "stage/ShowVideoView.h"
+#include "platform/MainQueue.h"
+#include "video/FrameRules.h"
+#include "video/ShowVideoView.h"
 
 #include <QMetaObject>
 #include <QObject>
 
 DeviceEventRelay::DeviceEventRelay(QObject *context, ShowVideoView *view, Handlers handlers)
     : m_context(context)
-    , m_view(view)
     , m_handlers(std::move(handlers))
+    , m_frameContext(context)
+    , m_view(view)
+    , m_frames([this](const StageFrame &frame) {
+        showFrame(frame.width, frame.height, frame.bytes->data(), int32_t(frame.bytes->size()));
+    })
 {}
 
 void DeviceEventRelay::detach()
 {
+    m_view = nullptr;
+    m_frameContext = nullptr;
     std::lock_guard lock(m_mutex);
     m_context = nullptr;
-    m_view = nullptr;
 }
 
 void DeviceEventRelay::post(std::function<void()> work)
@@ -59,22 +66,25 @@ DeviceEventRelay::OnVideoData(const VideoDisPlayParam &param, const uint8_t *pDa
 {
     const int32_t width = param.m_width;
     const int32_t height = param.m_height;
-    if (width <= 0 || height <= 0 || !pData || iLen / 2 / width < height)
+    if (FrameRules::frameBytes(width, height, pData, iLen) == 0)
         return 1;
-    std::lock_guard lock(m_mutex);
-    if (!m_view)
-        return 1;
-    m_view->updateView(pData, iLen, QRectF(0, 0, width, height));
-    if (m_handlers.frameShown && !m_shownPending.exchange(true)) {
-        post([this, handler = m_handlers.frameShown] {
-            m_shownPending = false;
-            handler();
-        });
-    }
+    if (MainQueue::isMainThread())
+        showFrame(width, height, pData, iLen);
+    else
+        m_frames.post(0, width, height, 0, 0, pData, iLen);
+    return 1;
+}
+
+void DeviceEventRelay::showFrame(int32_t width, int32_t height, const uint8_t *data, int32_t length)
+{
+    if (!m_view || !m_frameContext)
+        return;
+    m_view->updateView(data, length, QRectF(0, 0, width, height));
+    if (m_handlers.frameShown)
+        m_handlers.frameShown();
     if (QSize(width, height) != m_videoSize) {
         m_videoSize = QSize(width, height);
         if (m_handlers.frameResized)
-            post([handler = m_handlers.frameResized, width, height] { handler(width, height); });
+            m_handlers.frameResized(width, height);
     }
-    return 1;
 }

@@ -2,11 +2,11 @@
 
 #include "bridge/IMultimediaManagerDelegate.h"
 #include "bridge/IRendererDelegate.h"
+#include "video/FrameSlots.h"
 
 #include <QPointer>
 #include <QSize>
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,12 +19,14 @@ class ShowVideoView;
 // levels and preview frames. The facade only calls receivers that are not QObjects on those
 // threads, so the window registers this object in its place.
 //
-// A frame is copied into the window's frame view on the library's thread; the window hears on
-// the main thread that a frame was shown (once however many come before it looks) and, when
-// the frame size changes, the new size. A frame with no size or fewer bytes than its size needs
-// is dropped.
+// A frame from another thread goes through the frame hand-over (FrameSlots): copied into the
+// newest-frame slot there, it reaches the window's frame view on the main thread, where a frame
+// that comes on the main thread goes at once. With each frame shown the window hears that a
+// frame was shown and, when the frame size changes, the new size. A frame FrameRules drops (no
+// size, an odd width, fewer bytes than its size needs) is dropped here too.
 //
-// Invariant: once detach() returns, no handler runs and the frame view is not touched again.
+// Made, detached and destroyed on the main thread. Invariant: once detach() returns, no handler
+// runs and the frame view is not touched again.
 class DeviceEventRelay
     : public IMultimediaManagerDelegate
     , public IRendererDelegate
@@ -47,17 +49,21 @@ public:
 
     void OnMicLevelIndication(uint16_t level) override;
     void OnSpeakerLevelIndication(uint16_t level) override;
+    // Any thread.
     int32_t
     OnVideoData(const VideoDisPlayParam &param, const uint8_t *pData, int32_t iLen) override;
 
 private:
     void post(std::function<void()> work);
+    // Main thread: one frame into the frame view.
+    void showFrame(int32_t width, int32_t height, const uint8_t *data, int32_t length);
 
-    std::mutex m_mutex; // guards the context and the view against detach()
+    std::mutex m_mutex; // guards the context against detach() for the level events
     QObject *m_context = nullptr;
-    ShowVideoView *m_view = nullptr;
     Handlers m_handlers;
-    // The size of the last frame, compared and set under the lock by either frame path.
+    // Main thread.
+    QPointer<QObject> m_frameContext;
+    ShowVideoView *m_view = nullptr;
     QSize m_videoSize;
-    std::atomic<bool> m_shownPending{false};
+    FrameSlots m_frames;
 };

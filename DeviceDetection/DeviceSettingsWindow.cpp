@@ -9,6 +9,7 @@
 #include "platform/ImageCatalogue.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "roomstate/ClassSettings.h"
 #include "roomstate/RoomState.h"
 
 #include <QApplication>
@@ -310,7 +311,8 @@ void DeviceSettingsWindow::selectMic(int row)
     }
     m_micIndex = row;
     if (storesChoices())
-        UserDefaults::standardUserDefaults().setObject("selectMic", row);
+        UserDefaults::standardUserDefaults().setObject(
+            ClassSettings::defaultsKey(DeviceChoice::SelectMic), row);
     reloadList(DeviceType::Microphone);
     m_micTableView->hide();
     setMicAndSpeakValue();
@@ -334,7 +336,8 @@ void DeviceSettingsWindow::selectSpeaker(int row)
     m_speakerTableView->hide();
     m_speakerIndex = row;
     if (storesChoices())
-        UserDefaults::standardUserDefaults().setObject("selectSpeaker", row);
+        UserDefaults::standardUserDefaults().setObject(
+            ClassSettings::defaultsKey(DeviceChoice::SelectSpeaker), row);
     reloadList(DeviceType::Speaker);
     setMicAndSpeakValue();
 }
@@ -347,7 +350,8 @@ void DeviceSettingsWindow::selectCamera(int row)
         state->setCameraIndex(row);
     m_cameraIndex = row;
     if (storesChoices())
-        UserDefaults::standardUserDefaults().setObject("selectCamera", row);
+        UserDefaults::standardUserDefaults().setObject(
+            ClassSettings::defaultsKey(DeviceChoice::SelectCamera), row);
     testCameraVideo(static_cast<uint32_t>(row));
     emit cameraChosen(row);
     reloadList(DeviceType::Camera);
@@ -494,7 +498,7 @@ void DeviceSettingsWindow::flip(bool &flag, QAbstractButton *box, const char *ke
 
 void DeviceSettingsWindow::automaticGainClick()
 {
-    flip(m_automaticGain, m_gainBox, "automaticGain");
+    flip(m_automaticGain, m_gainBox, ClassSettings::row(ClassSetting::AutomaticGain).defaultsKey);
     if (RoomState *state = RoomState::shareRoomState())
         state->setAutomaticGain(m_automaticGain);
     facade()->SetAgcFlag(m_automaticGain);
@@ -507,14 +511,14 @@ void DeviceSettingsWindow::applyStoredAutomaticGain(RoomManager *facade, const R
 
 void DeviceSettingsWindow::enableVideoMirroring()
 {
-    flip(m_enableMirror, m_mirrorBox, "enableMirror");
+    flip(m_enableMirror, m_mirrorBox, ClassSettings::row(ClassSetting::EnableMirror).defaultsKey);
     if (RoomState *state = RoomState::shareRoomState())
         state->setEnableMirror(m_enableMirror);
 }
 
 void DeviceSettingsWindow::enableVideoFlipping()
 {
-    flip(m_enableFlipp, m_flipBox, "enableFlipp");
+    flip(m_enableFlipp, m_flipBox, ClassSettings::row(ClassSetting::EnableFlipp).defaultsKey);
     if (RoomState *state = RoomState::shareRoomState())
         state->setEnableFlipp(m_enableFlipp);
 }

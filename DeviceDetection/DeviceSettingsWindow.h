@@ -4,7 +4,7 @@
 #include "bridge/IAudioEngineSinkDelegate.h"
 #include "bridge/IMultimediaManagerDelegate.h"
 #include "bridge/ReceiverRegistration.h"
-#include "stage/ShowVideoView.h"
+#include "video/ShowVideoView.h"
 
 #include <QAbstractButton>
 #include <QLabel>

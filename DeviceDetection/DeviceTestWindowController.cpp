@@ -16,11 +16,12 @@
 #include "platform/NotificationCenter.h"
 #include "platform/PrivacyAuthorizer.h"
 #include "platform/UserDefaults.h"
+#include "roomstate/ClassSettings.h"
 #include "roomstate/RoomState.h"
-#include "stage/ShowVideoView.h"
 #include "ui/DataConver.h"
 #include "ui/TipWindowStyle.h"
 #include "ui/TitleBar.h"
+#include "video/ShowVideoView.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -356,9 +357,10 @@ void DeviceTestWindowController::initData()
     getSpeakerDeviceNumber();
 
     UserDefaults &defaults = UserDefaults::standardUserDefaults();
-    int64_t mic = defaults.integerForKey("selectMic");
-    int64_t speaker = defaults.integerForKey("selectSpeaker");
-    int64_t camera = defaults.integerForKey("selectCamera");
+    int64_t mic = defaults.integerForKey(ClassSettings::defaultsKey(DeviceChoice::SelectMic));
+    int64_t speaker
+        = defaults.integerForKey(ClassSettings::defaultsKey(DeviceChoice::SelectSpeaker));
+    int64_t camera = defaults.integerForKey(ClassSettings::defaultsKey(DeviceChoice::SelectCamera));
 
     // The capture requests and the frames of the preview come to this window from here on.
     m_registrations.push_back(manager->setIVideoPreviewSinkDelegate(m_responder));
@@ -452,7 +454,8 @@ void DeviceTestWindowController::cameraList()
         return;
     }
     transImageView(m_videoImageView);
-    const int64_t stored = UserDefaults::standardUserDefaults().integerForKey("selectCamera");
+    const int64_t stored = UserDefaults::standardUserDefaults().integerForKey(
+        ClassSettings::defaultsKey(DeviceChoice::SelectCamera));
     const int64_t index = stored >= 0 && stored < m_cameras.size() ? stored : 0;
     m_responder->setStrUniqueName(m_cameras[index].id);
     if (RoomState *state = RoomState::shareRoomState())
@@ -645,7 +648,7 @@ void DeviceTestWindowController::didSelectRow(uint8_t type, int row)
         if (row >= m_cameras.size())
             return;
         m_videoSelectButton->setText(name);
-        defaults.setObject("selectCamera", row);
+        defaults.setObject(ClassSettings::defaultsKey(DeviceChoice::SelectCamera), row);
         m_videoTableView->hide();
         m_cameraSelectIndex = row;
         m_responder->setStrUniqueName(m_cameras[row].id);
@@ -660,7 +663,7 @@ void DeviceTestWindowController::didSelectRow(uint8_t type, int row)
         m_videoImageView->startTurning();
     } else if (type == DeviceType::Microphone) {
         m_microSelectButton->setText(name);
-        defaults.setObject("selectMic", row);
+        defaults.setObject(ClassSettings::defaultsKey(DeviceChoice::SelectMic), row);
         testMicOrSpeak(DeviceType::Microphone, row);
         m_microTableView->hide();
         m_microRmdLabel->show();
@@ -670,7 +673,7 @@ void DeviceTestWindowController::didSelectRow(uint8_t type, int row)
         m_microImageView->startTurning();
     } else {
         m_speakerSelectButton->setText(name);
-        defaults.setObject("selectSpeaker", row);
+        defaults.setObject(ClassSettings::defaultsKey(DeviceChoice::SelectSpeaker), row);
         m_speakerTableView->hide();
         m_speakerImageView->hide();
         m_speakerTestButton->show();
@@ -718,7 +721,8 @@ void DeviceTestWindowController::videoMirrorButtonClick()
     if (state)
         state->setEnableMirror(on);
     m_videoMirrorButton->setIcon(ImageCatalogue::iconNamed(on ? "选框5" : "选框1"));
-    UserDefaults::standardUserDefaults().setObject("enableMirror", QString::number(on ? 1 : 0));
+    UserDefaults::standardUserDefaults().setObject(
+        ClassSettings::row(ClassSetting::EnableMirror).defaultsKey, QString::number(on ? 1 : 0));
 }
 
 void DeviceTestWindowController::videoFlipButtonClick()
@@ -728,7 +732,8 @@ void DeviceTestWindowController::videoFlipButtonClick()
     if (state)
         state->setEnableFlipp(on);
     m_videoFlipButton->setIcon(ImageCatalogue::iconNamed(on ? "选框5" : "选框1"));
-    UserDefaults::standardUserDefaults().setObject("enableFlipp", QString::number(on ? 1 : 0));
+    UserDefaults::standardUserDefaults().setObject(
+        ClassSettings::row(ClassSetting::EnableFlipp).defaultsKey, QString::number(on ? 1 : 0));
 }
 
 void DeviceTestWindowController::microSliderMoved()

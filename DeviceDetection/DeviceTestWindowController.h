@@ -9,9 +9,9 @@
 #include "bridge/IRendererDelegate.h"
 #include "bridge/IVideoPreviewSinkDelegate.h"
 #include "bridge/ReceiverRegistration.h"
-#include "stage/ShowVideoView.h"
 #include "ui/CustomButton.h"
 #include "ui/WindowController.h"
+#include "video/ShowVideoView.h"
 
 #include <QLabel>
 #include <QList>

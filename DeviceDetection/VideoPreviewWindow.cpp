@@ -7,11 +7,9 @@
 #include "platform/ImageCatalogue.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
-#include "roomstate/RoomState.h"
-#include "stage/ShowVideoView.h"
-#include "stage/VideoOperationView.h"
 #include "ui/DataConver.h"
 #include "ui/GradientView.h"
+#include "video/ShowVideoView.h"
 
 #include <QEvent>
 #include <QFontDatabase>
@@ -150,7 +148,7 @@ VideoPreviewWindow::~VideoPreviewWindow()
     giveMenuBack();
 }
 
-void VideoPreviewWindow::setOperationMenu(VideoOperationView *menu, QWidget *home)
+void VideoPreviewWindow::setOperationMenu(QWidget *menu, QWidget *home)
 {
     m_videoOperationView = menu;
     m_menuHome = home;
@@ -433,7 +431,7 @@ void VideoPreviewWindow::pointerEntered(const QPoint &globalLocation)
 
 void VideoPreviewWindow::resetVideoOperaView()
 {
-    VideoOperationView *menu = m_videoOperationView;
+    QWidget *menu = m_videoOperationView;
     if (!menu)
         return;
     if (menu->parentWidget() != m_coverView)
@@ -447,16 +445,15 @@ void VideoPreviewWindow::resetVideoOperaView()
 
 void VideoPreviewWindow::setVideoOperaView()
 {
-    VideoOperationView *menu = m_videoOperationView;
-    const RoomState *room = RoomState::shareRoomState();
-    menu->setMyUser(room ? room->myUser() : nullptr);
-    menu->setViewLayout(m_previewId);
+    QWidget *menu = m_videoOperationView;
+    if (m_handlers.layOutMenu)
+        m_handlers.layOutMenu(m_previewId);
     menu->resize(menu->width(), MenuHeight);
 }
 
 void VideoPreviewWindow::giveMenuBack()
 {
-    VideoOperationView *menu = m_videoOperationView;
+    QWidget *menu = m_videoOperationView;
     if (!menu || menu->parentWidget() != m_coverView)
         return;
     menu->hide();

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "DeviceDetection/CastFloatView.h"
-#include "stage/ShowVideoView.h"
-#include "stage/VideoOperationView.h"
 #include "ui/GradientView.h"
+#include "video/ShowVideoView.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -19,11 +18,12 @@ class QTimer;
 struct UserInfo;
 
 // The floating, enlarged video of one user: a frameless tool window that a drag anywhere moves
-// and its 5-point edge band resizes. It borrows the user's tile frame view (the same view keeps
-// receiving that user's frames) and gives it back on docking; around the video it shows the
-// user's name, presenter, annotation and hand marks, the microphone state, a video-off picture,
-// a like or medal count badge and a speaking level bar. While the pointer is over the video it
-// borrows the room's tile menu and gives it back when the pointer has gone.
+// and its 5-point edge band resizes. It borrows the user's tile frame view and gives it back on
+// docking; while it shows the user, the seat coordinator hands it that user's frames in place of
+// the hidden tile. Around the video it shows the user's name, presenter, annotation and hand
+// marks, the microphone state, a video-off picture, a like or medal count badge and a speaking
+// level bar. While the pointer is over the video it borrows the room's tile menu and gives it
+// back when the pointer has gone.
 //
 // Main thread only. The room opens and docks it; the window tells the room of a double click
 // (dock) and of every move (the frame to remember) through the handlers.
@@ -46,10 +46,12 @@ public:
         std::function<void(int64_t userId)> dock;
         // The window moved: its new frame.
         std::function<void(const QRect &frame)> frameChanged;
+        // The borrowed menu is about to show over the video: the room lays it out for the user.
+        std::function<void(int64_t userId)> layOutMenu;
     };
     void setHandlers(Handlers handlers) { m_handlers = std::move(handlers); }
     // The room's tile menu and the view it lives in when the window does not borrow it.
-    void setOperationMenu(VideoOperationView *menu, QWidget *home);
+    void setOperationMenu(QWidget *menu, QWidget *home);
     // Where the user records and the presenter come from: the process's facade unless given.
     void setUserLookup(std::function<const UserInfo *(int64_t)> user,
                        std::function<int64_t()> presenter);
@@ -76,8 +78,9 @@ public:
     void userAudioSpeakerLevel(uint16_t level);
     // The user's video stopped (non-zero) or started again.
     void onvideoLeave(int64_t userId, int32_t level);
-    // One frame of the shown user (packed 4:2:2, 2 bytes a pixel). Frames of no size or shorter
-    // than their size are dropped.
+    // One frame of the shown user (packed 4:2:2, 2 bytes a pixel), handed over to the main thread
+    // already; the frame view copies the bytes. Frames of no size or shorter than their size are
+    // dropped.
     void OnVideoData4Render(int32_t width,
                             int32_t height,
                             uint32_t format,
@@ -166,6 +169,6 @@ private:
     QPointer<QLabel> m_favourImage;
     QPointer<QLabel> m_favourNumber;
     QPointer<GradientView> m_speakLevelView;
-    QPointer<VideoOperationView> m_videoOperationView;
+    QPointer<QWidget> m_videoOperationView;
     QPointer<QWidget> m_menuHome;
 };

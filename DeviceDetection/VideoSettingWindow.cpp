@@ -458,8 +458,9 @@ void VideoSettingWindow::toggleSetting(Flag which)
         return;
     if (RoomState *state = RoomState::shareRoomState())
         state->setAutoEndClass(m_flags[which]);
-    UserDefaults::standardUserDefaults().setObject(QStringLiteral("autoEndClass"),
-                                                   QString::number(m_flags[which] ? 1 : 0));
+    UserDefaults::standardUserDefaults().setObject(
+        ClassSettings::row(ClassSetting::AutoEndClass).defaultsKey,
+        QString::number(m_flags[which] ? 1 : 0));
 }
 
 void VideoSettingWindow::chooseSetting(Flag which, QAbstractButton *sender)
@@ -485,7 +486,8 @@ void VideoSettingWindow::setClassEndTime(int row)
     facade()->RoomSetData(
         QString::fromLatin1(ClassSettings::row(ClassSetting::EndClassTime).roomDataKey),
         minutes->toLongLong());
-    UserDefaults::standardUserDefaults().setObject(QStringLiteral("endClassTime"), *minutes);
+    UserDefaults::standardUserDefaults().setObject(
+        ClassSettings::row(ClassSetting::EndClassTime).defaultsKey, *minutes);
     colourTimeRows();
     m_timeTableview->hide();
     m_timeBgView->setStyleSheet("#timeBgView { border: 1px solid " + BorderGrey + "; }");
@@ -555,7 +557,8 @@ void VideoSettingWindow::setVideoResolution(int row)
     m_resolutionBtn->setText(resolutionArray[row]);
     if (RoomState *state = RoomState::shareRoomState())
         state->setResolutionIndex(row);
-    facade()->RoomSetData(QStringLiteral("video.resolution.index"), row);
+    facade()->RoomSetData(
+        QString::fromLatin1(ClassSettings::row(ClassSetting::ResolutionIndex).roomDataKey), row);
 }
 
 void VideoSettingWindow::setVideoFPSRate(int row)
@@ -569,5 +572,6 @@ void VideoSettingWindow::setVideoFPSRate(int row)
     if (RoomState *state = RoomState::shareRoomState())
         state->setFps(row);
     // The row, not the rate.
-    facade()->RoomSetData(QStringLiteral("video.fps.index"), row);
+    facade()->RoomSetData(QString::fromLatin1(ClassSettings::row(ClassSetting::Fps).roomDataKey),
+                          row);
 }

@@ -66,7 +66,8 @@ public:
     static QString roomDataKey(Flag which);
 
     // A check box clicked: the flag inverts, shows, and goes out as room data (1 or 0). The
-    // end-of-class box also sets the room's flag and the user default "autoEndClass".
+    // end-of-class box also sets the room's flag and the user default of the AutoEndClass
+    // settings row.
     void toggleSetting(Flag which);
     // A button of a pair clicked: its open button turns the setting on, the close button off; the
     // value goes out as room data even when it has not changed.
@@ -88,7 +89,7 @@ public:
     QPushButton *timeBtn() const { return m_timeBtn; }
     QListWidget *timeTableview() const { return m_timeTableview; }
     // A row of the minutes list chosen: the room's minutes, the button, the room data and the
-    // user default "endClassTime". A row past the list does nothing.
+    // user default of the EndClassTime settings row. A row past the list does nothing.
     void setClassEndTime(int row);
     // The "end the class by itself" check box.
     QAbstractButton *endClassBtn() const { return m_checkBoxes[AutoEndClass]; }

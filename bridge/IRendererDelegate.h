@@ -6,8 +6,8 @@
 
 // Receiver of the preview frames (the device test and settings windows), called on the preview's
 // thread; the bytes are valid for the call only. A QObject receiver gets no frames; any other
-// copies them into a FrameMailbox, which hands them to the main thread. Without a handler the
-// answer is 1.
+// copies them into the frame hand-over (FrameSlots, video/FrameSlots.h), which hands them to the
+// main thread. Without a handler the answer is 1.
 class IRendererDelegate
 {
 public:

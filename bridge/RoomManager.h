@@ -118,7 +118,8 @@ public:
     // none while the user is on a seat.
     void
     applyVideoDevice(IDevice *dev, int32_t nwidth, int32_t nHeight, int32_t fps, bool isOnStage);
-    // Ends the camera preview.
+    // Stops the preview camera and drops the renderer it drew into; the device check and the
+    // settings windows call it when their preview ends.
     void TermVideoPreview();
 
     // The receivers as the sinks read them: atomically, with a strong reference for the call.
@@ -496,8 +497,9 @@ private:
     // that runs the heart beat (VxHeartBeat), inside which the library delivers its queued events;
     // "library" is a thread of the library's own. A receiver called on a library thread never
     // touches a widget there: it copies what it needs and hands it to the main thread itself
-    // (FrameMailbox), or answers from state that is safe to read on that thread. A QObject
-    // receiver is never called on a library thread at all; the sink answers the default instead.
+    // (frames through FrameSlots, video/FrameSlots.h), or answers from state that is safe to read
+    // on that thread. A QObject receiver is never called on a library thread at all; the sink
+    // answers the default instead.
     //
     //   videodelegate: main, except OnVideoData4Render (the library's video thread) and the
     //       capture requests and camera questions (OnVideoStartCaptureVideo,

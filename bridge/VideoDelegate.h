@@ -28,7 +28,8 @@ public:
     virtual void OnVideoUndisplay(int64_t /*userId*/) {}
     virtual void OnVideoSyncDisplay(bool /*sync*/, const std::vector<int64_t> & /*users*/) {}
     // Library thread (the video thread): one decoded remote frame. The bytes are valid for the
-    // call only; copy them into a FrameMailbox, which hands the newest to the main thread.
+    // call only; copy them into the frame hand-over (FrameSlots, video/FrameSlots.h), which hands
+    // the newest to the main thread.
     virtual void OnVideoData4Render(int64_t /*userId*/,
                                     int32_t /*nWidth*/,
                                     int32_t /*nHeight*/,

@@ -2,17 +2,15 @@
 
 #include "bridge/RoomManager.h"
 #include "chat/ChatPictureUploader.h"
+#include "chat/ScreenCutViewController.h"
 #include "platform/ImageCatalogue.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
-#include "sharing/DesktopAsWindow.h"
-#include "sharing/ScreenCutViewController.h"
 #include "ui/CustomPopOver.h"
 #include "ui/PhotoRemindWindowController.h"
 #include "ui/PictureButton.h"
 #include "ui/VxImage.h"
 
-#include <QApplication>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QUuid>
@@ -86,13 +84,9 @@ void ChatMainView::addBroadcastMsg(const QString &message)
 
 // --- screen cut -------------------------------------------------------------------------------------
 
-bool ChatMainView::sharerToolWindowVisible()
+bool ChatMainView::sharerToolWindowVisible() const
 {
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (qobject_cast<DesktopAsWindow *>(window) && window->isVisible())
-            return true;
-    }
-    return false;
+    return m_sharerToolWindowVisible && m_sharerToolWindowVisible();
 }
 
 void ChatMainView::screenButtonClick()

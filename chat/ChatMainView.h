@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sharing/CaptureScreenWindow.h"
-#include "sharing/ScreenCutViewController.h"
+#include "chat/ScreenCutViewController.h"
+#include "ui/CaptureScreenWindow.h"
 #include "ui/CustomButton.h"
 #include "ui/CustomPopOver.h"
 #include "ui/PhotoRemindWindowController.h"
@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 
 // The chat panel. It shows the class's announcements (the "AddBroadcastMsg" notification) as
 // plain lines, and offers the screen cut: its button opens a pop-up with the two ways of cutting
@@ -54,8 +55,13 @@ public:
     // Sends the uploaded picture's addresses as a picture message; an empty list sends nothing.
     void sendImageMethod(const QStringList &addresses);
 
-    // Whether the local user is sharing the screen from the sharer's tool window.
-    static bool sharerToolWindowVisible();
+    // Whether the local user is sharing the screen from the sharer's tool window, as the room
+    // answers it (no room: not sharing).
+    bool sharerToolWindowVisible() const;
+    void setSharerToolWindowQuery(std::function<bool()> visible)
+    {
+        m_sharerToolWindowVisible = std::move(visible);
+    }
     // The picture message for an upload's addresses: the first is the small picture, the last
     // the full one; fewer than two give an empty picture element.
     static QString pictureMessage(const QStringList &addresses);
@@ -66,6 +72,7 @@ private:
     void uploadPicture(const QByteArray &data, const QString &name, const QString &specs);
     void restoreWindowsAfterCut();
 
+    std::function<bool()> m_sharerToolWindowVisible;
     QStringList m_broadcastMessages;
     QPointer<QListWidget> m_listView;
     QPointer<PictureButton> m_screenButton;

@@ -5,10 +5,8 @@
 #include "documents/FileChooserDialog.h"
 #include "documents/TranscodingModeWindow.h"
 #include "frameworks/libPramoxOSX/include/UserInfo.h"
-#include "participants/EjectUserWindow.h"
 #include "platform/ImageCatalogue.h"
 #include "platform/Localized.h"
-#include "stage/DocUploadTipsWindow.h"
 #include "ui/DataConver.h"
 #include "ui/TitleBar.h"
 
@@ -211,36 +209,14 @@ void DocManageWindow::windowDidLoad()
     getDocumentListData({});
 }
 
-DocUploadTipsWindow *DocManageWindow::tipsWindow()
+void DocManageWindow::removeUploadEntries(const QString &name)
 {
-    if (!m_docUploadTipsWindow) {
-        m_docUploadTipsWindow
-            = new DocUploadTipsWindow("DocUploadTipsWindow", this, m_facade, nullptr);
-        connect(m_docUploadTipsWindow, &DocUploadTipsWindow::continueUpload, this, [this] {
-            setIsUpload(false);
-            uploadFile();
-        });
+    QList<NoteInfoPtr> rest;
+    for (const NoteInfoPtr &note : std::as_const(m_docListArray)) {
+        if (note->name() != name)
+            rest.append(note);
     }
-    return m_docUploadTipsWindow;
-}
-
-EjectUserWindow *DocManageWindow::confirmWindow()
-{
-    if (!m_ejectUserWindow) {
-        m_ejectUserWindow = new EjectUserWindow("EjectUserWindow", this, m_facade);
-        connect(m_ejectUserWindow,
-                &EjectUserWindow::removeUploadEntries,
-                this,
-                [this](const QString &name) {
-                    QList<NoteInfoPtr> rest;
-                    for (const NoteInfoPtr &note : std::as_const(m_docListArray)) {
-                        if (note->name() != name)
-                            rest.append(note);
-                    }
-                    getDocumentListData(rest);
-                });
-    }
-    return m_ejectUserWindow;
+    getDocumentListData(rest);
 }
 
 void DocManageWindow::getDocumentListData(const QList<NoteInfoPtr> &documents)
@@ -367,15 +343,25 @@ void DocManageWindow::addDocoument()
 
 void DocManageWindow::uploadFile()
 {
-    DocUploadTipsWindow *tips = tipsWindow();
     if (m_isUpload) {
-        tips->setViewWithIsUploading(
+        // Going on stops the running upload and asks for a file again.
+        if (!m_host)
+            return;
+        QPointer<DocManageWindow> self(this);
+        m_host->showUploadTips(
+            this,
             "docUP",
-            QStringLiteral("当前有文档正在上传，继续上传将会中止上传或转码操作，是否继续上传？"));
-        tips->showWindow();
+            QStringLiteral("当前有文档正在上传，继续上传将会中止上传或转码操作，是否继续上传？"),
+            [self](bool goOn) {
+                if (!goOn || !self)
+                    return;
+                self->setIsUpload(false);
+                self->uploadFile();
+            });
         return;
     }
-    tips->hide();
+    if (m_host)
+        m_host->hideUploadTips(this);
     QPointer<DocManageWindow> self(this);
     m_fileChooser(this,
                   Localized::string("click.open"),
@@ -410,9 +396,9 @@ void DocManageWindow::didChooseFiles(const QStringList &files)
     // The chooser answers absolute paths; ".." steps are resolved before the path leaves here.
     const QString path = QDir::cleanPath(QFileInfo(files.first()).absoluteFilePath());
     if (fileSizeAtPath(path) > MaxFileMegabytes) {
-        DocUploadTipsWindow *tips = tipsWindow();
-        tips->setViewWithIsUploading("docSize", QStringLiteral("文档大小不能超过50M"));
-        tips->showWindow();
+        if (m_host)
+            m_host->showUploadTips(
+                this, "docSize", QStringLiteral("文档大小不能超过50M"), [](bool) {});
         return;
     }
     const QString fileName = QFileInfo(path).fileName();
@@ -475,13 +461,22 @@ void DocManageWindow::removeDocument(int row)
     if (row < 0 || row >= m_docListArray.size())
         return;
     const NoteInfoPtr note = m_docListArray.at(row);
-    EjectUserWindow *confirm = confirmWindow();
+    if (!m_host)
+        return;
     const RtDocument *doc = note->doc();
     if (doc && doc->m_published) {
-        confirm->getTipTypeAbouTips(4);
-    } else {
-        confirm->getTipTypeAbouTips(2);
-        confirm->getDocId(note->docid(), doc ? doc->m_saved != 0 : false, note->name());
+        // Only a notice: a published document is withdrawn first.
+        m_host->confirmDocumentAction(this, 4, 0, false, {}, [](bool) {});
+        return;
     }
-    confirm->showWindow();
+    // Confirmed, the room's dialog deletes a document; an upload entry (no document yet) goes
+    // from this list only.
+    const uint32_t docId = note->docid();
+    const QString name = note->name();
+    QPointer<DocManageWindow> self(this);
+    m_host->confirmDocumentAction(
+        this, 2, docId, doc ? doc->m_saved != 0 : false, name, [self, docId, name](bool confirmed) {
+            if (confirmed && self && docId == 0)
+                self->removeUploadEntries(name);
+        });
 }

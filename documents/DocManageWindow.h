@@ -1,9 +1,7 @@
 #pragma once
 
-#include "documents/NoteInfo.h"
 #include "documents/TranscodingModeWindow.h"
-#include "participants/EjectUserWindow.h"
-#include "stage/DocUploadTipsWindow.h"
+#include "notestore/NoteInfo.h"
 #include "ui/WindowController.h"
 
 #include <QLabel>
@@ -83,8 +81,6 @@ public:
     QLabel *defaultImage() const { return m_defaultImage; }
     QLabel *defaultTipsTF() const { return m_defaultTipsTF; }
     TranscodingModeWindow *transcodingModeWindow() const { return m_transcodingModeWindow; }
-    DocUploadTipsWindow *docUploadTipsWindow() const { return m_docUploadTipsWindow; }
-    EjectUserWindow *ejectUserWindow() const { return m_ejectUserWindow; }
 
 protected:
     void loadWindow() override;
@@ -93,8 +89,8 @@ protected:
 private:
     RoomManager &facade() const;
     bool amPresenter() const;
-    DocUploadTipsWindow *tipsWindow();
-    EjectUserWindow *confirmWindow();
+    // Drops the upload entries of that name from this list (the area's list keeps them).
+    void removeUploadEntries(const QString &name);
     QWidget *makeCell(int row, const NoteInfoPtr &note);
 
     RoomManager *m_facade;
@@ -111,6 +107,4 @@ private:
     QPointer<QLabel> m_defaultImage;
     QPointer<QLabel> m_defaultTipsTF;
     QPointer<TranscodingModeWindow> m_transcodingModeWindow;
-    QPointer<DocUploadTipsWindow> m_docUploadTipsWindow;
-    QPointer<EjectUserWindow> m_ejectUserWindow;
 };

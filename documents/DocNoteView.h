@@ -1,6 +1,6 @@
 #pragma once
 
-#include "documents/NoteInfo.h"
+#include "notestore/NoteInfo.h"
 
 #include <QColor>
 #include <QLabel>

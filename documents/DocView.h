@@ -6,11 +6,11 @@
 #include "documents/DocStrip.h"
 #include "documents/DocViewRoom.h"
 #include "documents/DocViewRules.h"
-#include "documents/NoteInfo.h"
 #include "documents/NoteViewHost.h"
 #include "frameworks/libPramoxOSX/include/UserInfo.h"
 #include "frameworks/pensdk/PenDeviceDelegate.h"
-#include "sharing/CaptureScreenWindow.h"
+#include "notestore/NoteInfo.h"
+#include "ui/CaptureScreenWindow.h"
 #include "whiteboard/DocDrawingView.h"
 #include "whiteboard/DocDrawingViewHost.h"
 
@@ -33,7 +33,6 @@
 #include <cstdint>
 #include <functional>
 
-class EjectUserWindow;
 class RoomManager;
 class ScanCodeWindow;
 
@@ -101,6 +100,24 @@ public:
     const QList<NoteInfoPtr> &documents() const { return m_documentArray; }
     // The document management window lists these entries; a status it changes reaches this list.
     QList<NoteInfoPtr> documentArray() const override { return m_documentArray; }
+    // The management window's questions go to the room.
+    void confirmDocumentAction(QWidget *over,
+                               int64_t tipType,
+                               uint32_t docId,
+                               bool onServer,
+                               const QString &name,
+                               std::function<void(bool)> done) override
+    {
+        m_room->confirmDocumentAction(over, tipType, docId, onServer, name, std::move(done));
+    }
+    void showUploadTips(QWidget *over,
+                        const QString &type,
+                        const QString &tips,
+                        std::function<void(bool)> done) override
+    {
+        m_room->showUploadTips(over, type, tips, std::move(done));
+    }
+    void hideUploadTips(QWidget *over) override { m_room->hideUploadTips(over); }
     const QList<NoteInfoPtr> &blackboardArray() const { return m_blackboardArray; }
     const QList<DocDrawingView *> &drawViewArray() const { return m_drawViewArray; }
     const NoteInfoPtr &document() const { return m_document; }
@@ -453,10 +470,8 @@ public:
     // Draws a record just built from my input on the shown item's thumbnail.
     void refreshCurrentBlackBoardArray(RtAnnoBase *anno);
     int64_t selectOperaRow() const { return m_selectOperaRow; }
-    // The confirmation dialog, made on first use.
-    EjectUserWindow *ejectUserWindow();
     // Clears the shown page's annotations and its thumbnail's for the whole class (after the
-    // confirmation), the tool kept.
+    // room's confirmation), the tool kept.
     void cleanAllAnno();
     DocPagePlayer *pagePlayer() const { return m_player; }
     // What the strip of opened documents asks.
@@ -474,7 +489,6 @@ private:
     void fillOperationCell(QWidget *cell, int row, bool withIcon);
     QWidget *thumbnailCell(const QTableWidget *table, int row);
     bool m_isInAddView = false;
-    QPointer<EjectUserWindow> m_ejectUserWindow;
     QPointer<QWidget> m_pagePlayerView;
 
     // --- tool bar: tool choice, pointer tracking, drop-downs and auto-hide -----------------------

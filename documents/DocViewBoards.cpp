@@ -1,7 +1,6 @@
 #include "bridge/RoomManager.h"
 #include "documents/DocListCells.h"
 #include "documents/DocView.h"
-#include "participants/EjectUserWindow.h"
 #include "roomstate/RoomState.h"
 #include "ui/DataConver.h"
 #include "whiteboard/AnnoConvert.h"
@@ -50,28 +49,13 @@ void DocView::deleteBlackboard(int tag)
         if (entry->doc() && entry->doc()->m_type == DefaultBoardType) {
             qInfo().noquote() << QStringLiteral("默认黑板无法删除");
         } else if (entry->doc()) {
-            // Nothing is closed until the user confirms; the dialog then closes it on the server.
-            EjectUserWindow *confirm = ejectUserWindow();
-            confirm->getTipTypeAbouTips(1);
-            confirm->showWindow();
-            confirm->getDocId(entry->docid(), true, entry->name());
+            // Nothing is closed until the user confirms; the room's dialog then closes it on the
+            // server, and the list follows the library's event.
+            m_room->confirmDocumentAction(
+                this, 1, entry->docid(), true, entry->name(), [](bool) {});
         }
     }
     updateaddBlackBoardBtnState();
-}
-
-EjectUserWindow *DocView::ejectUserWindow()
-{
-    if (!m_ejectUserWindow) {
-        m_ejectUserWindow = new EjectUserWindow(QStringLiteral("EjectUserWindow"), this, facade());
-        m_ejectUserWindow->setWindowFlag(Qt::WindowStaysOnTopHint);
-        // Its clear-all confirmation clears the shown page for the class.
-        connect(m_ejectUserWindow,
-                &EjectUserWindow::cleanAllAnnoRequested,
-                this,
-                &DocView::cleanAllAnno);
-    }
-    return m_ejectUserWindow;
 }
 
 // --- the add-page control -----------------------------------------------------------------------------

@@ -5,7 +5,6 @@
 #include "bridge/RoomManager.h"
 #include "documents/DocView.h"
 #include "documents/DocViewNames.h"
-#include "participants/EjectUserWindow.h"
 #include "platform/ImageCatalogue.h"
 #include "ui/DataConver.h"
 #include "ui/VxButton.h"
@@ -579,9 +578,12 @@ void DocView::clickCleanAnno(QPushButton *sender)
     } else {
         showImage(sender, QStringLiteral("清屏-选中"));
         m_titleBtnImages[EraserEntry] = QStringLiteral("橡皮-默认");
-        EjectUserWindow *confirm = ejectUserWindow();
-        confirm->getTipTypeAbouTips(CleanAllTip);
-        confirm->showWindow();
+        // The page is cleared for the class once the user confirms in the room's dialog.
+        QPointer<DocView> self(this);
+        m_room->confirmDocumentAction(this, CleanAllTip, 0, false, {}, [self](bool confirmed) {
+            if (confirmed && self)
+                self->cleanAllAnno();
+        });
     }
     resetSetView();
 }

@@ -6,15 +6,14 @@
 #include "platform/Localized.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
-#include "sharing/AsDrawView.h"
-#include "stage/FrameRules.h"
-#include "stage/ShowVideoView.h"
+#include "video/AsDrawView.h"
+#include "video/FrameRules.h"
+#include "video/ShowVideoView.h"
 
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
 #include <QPushButton>
-#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -483,7 +482,6 @@ void LodView::resetMinlodView(bool minimised)
         placeInArea(m_asDrawView, fullFit(area.size(), QSizeF(dataSize())));
     }
     m_videoSize = QSize(0, 0);
-    std::lock_guard lock(m_dataLock);
     m_dataSize = QSize(0, 0);
 }
 
@@ -510,11 +508,23 @@ void LodView::mobileDisplayPositionAt(int64_t phase)
 
 // --- media video frames --------------------------------------------------------------------------
 
+void LodView::OnVideoData4Render(
+    int32_t nWidth, int32_t nHeight, uint32_t dwFrameFormat, float fDisplayRatio, FrameRef pData)
+{
+    OnVideoData4Render(nWidth,
+                       nHeight,
+                       dwFrameFormat,
+                       fDisplayRatio,
+                       pData ? pData->data() : nullptr,
+                       pData ? int32_t(std::min<int64_t>(pData->size(), INT32_MAX)) : 0);
+}
+
 void LodView::OnVideoData4Render(int32_t nWidth,
                                  int32_t nHeight,
                                  uint32_t /*dwFrameFormat*/,
                                  float /*fDisplayRatio*/,
-                                 FrameRef pData)
+                                 const uint8_t *pData,
+                                 int32_t iLen)
 {
     if (m_isMin) {
         m_openGLView->hide();
@@ -523,30 +533,15 @@ void LodView::OnVideoData4Render(int32_t nWidth,
     if (m_isAudio || !pData)
         return;
     // A media frame is exactly its pixels: any other length is a frame of another shape.
-    if (nWidth <= 0 || nHeight <= 0 || pData->size() != int64_t(nWidth) * nHeight * 2
-        || FrameRules::frameBytes(nWidth, nHeight, pData->data(), pData->size()) == 0)
+    if (nWidth <= 0 || nHeight <= 0 || int64_t(iLen) != int64_t(nWidth) * nHeight * 2
+        || FrameRules::frameBytes(nWidth, nHeight, pData, iLen) == 0)
         return;
-    QMetaObject::invokeMethod(
-        this,
-        [this, nWidth, nHeight, bytes = std::move(pData)] { showFrame(nWidth, nHeight, bytes); },
-        Qt::QueuedConnection);
+    showFrame(nWidth, nHeight, pData, iLen);
 }
 
-void LodView::OnVideoData4Render(int32_t nWidth,
-                                 int32_t nHeight,
-                                 uint32_t dwFrameFormat,
-                                 float fDisplayRatio,
-                                 const uint8_t *pData,
-                                 int32_t iLen)
+void LodView::showFrame(int32_t width, int32_t height, const uint8_t *data, int64_t length)
 {
-    if (!pData || iLen <= 0 || m_isMin || m_isAudio)
-        return OnVideoData4Render(nWidth, nHeight, dwFrameFormat, fDisplayRatio, FrameRef());
-    OnVideoData4Render(nWidth, nHeight, dwFrameFormat, fDisplayRatio, m_pool.copy(pData, iLen));
-}
-
-void LodView::showFrame(int32_t width, int32_t height, const FrameRef &bytes)
-{
-    m_openGLView->updateView(bytes->data(), int32_t(bytes->size()), QRectF(0, 0, width, height));
+    m_openGLView->updateView(data, int32_t(length), QRectF(0, 0, width, height));
     const QSize size(width, height);
     if (size != m_videoSize) {
         m_videoSize = size;
@@ -571,7 +566,6 @@ void LodView::resetPreviewFrame(int32_t width, int32_t height)
 
 QSize LodView::dataSize() const
 {
-    std::lock_guard lock(m_dataLock);
     return m_dataSize;
 }
 
@@ -599,23 +593,11 @@ void LodView::OnAsData(const uint8_t *data, uint32_t dataLen, int32_t width, int
     if (!data || AsDrawView::frameBytes(width, height, int64_t(dataLen)) == 0)
         return;
     const QSize size(width, height);
-    bool newSize = false;
-    {
-        std::lock_guard lock(m_dataLock);
-        if (size != m_dataSize) {
-            m_dataSize = size;
-            newSize = true;
-        }
+    if (size != m_dataSize) {
+        m_dataSize = size;
+        openGLViewAdaptScreen(size);
     }
-    const auto onMain = [this, size, newSize] {
-        if (newSize)
-            openGLViewAdaptScreen(size);
-        m_asDrawView->show();
-    };
-    if (thread() == QThread::currentThread())
-        onMain();
-    else
-        QMetaObject::invokeMethod(this, onMain, Qt::QueuedConnection);
+    m_asDrawView->show();
     m_asDrawView->updateView(data, QRect(0, 0, width, height), int64_t(dataLen));
 }
 

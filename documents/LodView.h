@@ -3,8 +3,7 @@
 #include "bridge/LodDelegate.h"
 #include "frameworks/libPramoxOSX/include/RoomRecords.h"
 #include "frameworks/libPramoxOSX/include/UserInfo.h"
-#include "sharing/AsViewRoom.h"
-#include "stage/FrameBufferPool.h"
+#include "video/FrameBufferPool.h"
 
 #include <QPointer>
 #include <QPropertyAnimation>
@@ -15,7 +14,6 @@
 #include <QWidget>
 
 #include <cstdint>
-#include <mutex>
 #include <string>
 
 class AsDrawView;
@@ -58,15 +56,12 @@ public:
 // and total time, a paused notice and a minimised bar with a moving picture; in its place it shows
 // the presenter's auxiliary camera. Other parts of the room read its state and the user who plays.
 //
-// Frames: a media video frame comes on the main thread as the room controller's copy and is moved
-// into one queued call that hands it to the video view. An auxiliary-camera frame comes on the
-// thread that delivers shared frames; the auxiliary view copies it in that call, and whatever the
-// panel's own widgets need for it is queued to the main thread. Library threads never touch a
-// widget.
+// Frames: both kinds come on the main thread, handed over from the library's threads through the
+// frame hand-over (FrameSlots): a media video frame as the seat coordinator's copy, an
+// auxiliary-camera frame from the share viewer. Each goes to its frame view in the call.
 class LodView
     : public QWidget
     , public lodDelegate
-    , public AsAuxiliarySink
 {
     Q_OBJECT
 public:
@@ -117,15 +112,15 @@ public:
     void networkReconnect() {}
     void setMyUserInfo(const UserInfo *user) { m_myUser = user; }
 
-    // Main thread: one media video frame, the room controller's copy, moved into the queued call
-    // that hands it to the video view. Dropped while minimised, for an audio file, and when the
-    // copy's length is not width × height × 2.
+    // Main thread: one media video frame, the seat coordinator's copy, drawn by the video view in
+    // the call. Dropped while minimised, for an audio file, and when the copy's length is not
+    // width × height × 2.
     void OnVideoData4Render(int32_t nWidth,
                             int32_t nHeight,
                             uint32_t dwFrameFormat,
                             float fDisplayRatio,
                             FrameRef pData);
-    // The same from bytes valid only for the call: copied first.
+    // The same from bytes valid only for the call (the video view copies them).
     void OnVideoData4Render(int32_t nWidth,
                             int32_t nHeight,
                             uint32_t dwFrameFormat,
@@ -134,10 +129,11 @@ public:
                             int32_t iLen);
     void resetPreviewFrame(int32_t width, int32_t height);
 
-    // AsAuxiliarySink: OnAsData on any thread, the others on the main thread.
-    void OnAsData(const uint8_t *data, uint32_t dataLen, int32_t width, int32_t height) override;
-    void onDsBegin() override;
-    void onDsEnd() override;
+    // The auxiliary camera, which the room hands over from the share view, all on the main thread:
+    // OnAsData's bytes are the caller's only for the call (the auxiliary view copies them).
+    void OnAsData(const uint8_t *data, uint32_t dataLen, int32_t width, int32_t height);
+    void onDsBegin();
+    void onDsEnd();
     void openGLViewAdaptScreen(const QSize &size);
 
     // The moving picture's step and the time bar.
@@ -207,7 +203,7 @@ private:
     void timeBarAnimationDidStop();
     QRectF pictureArea() const;
     void placeInArea(QWidget *view, const QRectF &inArea);
-    void showFrame(int32_t width, int32_t height, const FrameRef &bytes);
+    void showFrame(int32_t width, int32_t height, const uint8_t *data, int64_t length);
 
     LodViewRoom *m_room = nullptr;
     recoveryStageDelegate *m_recoveryDelegate = nullptr;
@@ -229,11 +225,8 @@ private:
     int64_t m_count = 0;
     QString m_backImageName;
 
-    // Written on the main thread and read on the thread that delivers shared frames.
-    mutable std::mutex m_dataLock;
+    // The size of the last auxiliary-camera frame.
     QSize m_dataSize{0, 0};
-    // Copies of media frames given as bytes valid only for the call.
-    FrameBufferPool m_pool;
 
     ShowVideoView *m_openGLView = nullptr;
     AsDrawView *m_asDrawView = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "documents/DocNoteView.h"
-#include "documents/NoteInfo.h"
+#include "notestore/NoteInfo.h"
 
 #include <QList>
 #include <QPointer>

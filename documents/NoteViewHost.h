@@ -1,7 +1,7 @@
 #pragma once
 
-#include "documents/NoteInfo.h"
 #include "frameworks/libPramoxOSX/include/UserInfo.h"
+#include "notestore/NoteInfo.h"
 
 #include <QString>
 

@@ -5,7 +5,6 @@
 #include "participants/HandupSeats.h"
 #include "platform/UserDefaults.h"
 #include "roomstate/ClassSettings.h"
-#include "tools/ToolBoxDataManager.h"
 
 #include <QVariantMap>
 
@@ -18,12 +17,14 @@ HandupModel::HandupModel(HandupSeats *seats)
 QList<HandupModel::Row> HandupModel::buildRows(const HandupSeats *seats)
 {
     QList<Row> rows;
-    for (const auto &user : ToolBoxDataManager::sharedInstance()->userList()) {
+    if (!seats)
+        return rows;
+    for (const auto &user : seats->userListArray()) {
         const UserInfo *record = user ? user->userInfo() : nullptr;
         if (!record || UserInfoBits::isTeacherSide(*record)
             || !UserInfoBits::hasStatus(*record, UserInfoBits::HandRaised))
             continue;
-        rows.append({user->userName(), record->m_userId, seats && seats->userWhoOnAsker(record)});
+        rows.append({user->userName(), record->m_userId, seats->userWhoOnAsker(record)});
     }
     return rows;
 }
@@ -33,9 +34,9 @@ void HandupModel::loadUserInfoList()
     m_userInfoList = buildRows(m_seats);
 }
 
-int64_t HandupModel::getHandupCount()
+int64_t HandupModel::getHandupCount(const HandupSeats *seats)
 {
-    return buildRows(nullptr).size();
+    return buildRows(seats).size();
 }
 
 bool HandupModel::autoHandup() const

@@ -7,9 +7,9 @@
 
 class HandupSeats;
 
-// The hand-up model over the tool box store's participant list: one row for every student whose
-// hand is raised, in list order. The seats answer whether a student sits and seat the students;
-// without them no row is seated and seating does nothing.
+// The hand-up model over the room's participant list: one row for every student whose hand is
+// raised, in list order. The seats (the room) hand over the list, answer whether a student sits
+// and seat the students; without them there are no rows and seating does nothing.
 class HandupModel
 {
 public:
@@ -25,8 +25,9 @@ public:
 
     const QList<Row> &userInfoList() const { return m_userInfoList; }
     void loadUserInfoList();
-    // The number of raised hands, counted as the rows are built, without keeping them.
-    static int64_t getHandupCount();
+    // The number of raised hands in the seats' participant list, counted as the rows are built,
+    // without keeping them.
+    static int64_t getHandupCount(const HandupSeats *seats);
 
     // The automatic-seating setting: the user default "handUp" (absent counts as off).
     bool autoHandup() const;

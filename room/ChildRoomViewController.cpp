@@ -4,6 +4,8 @@
 #include "documents/LodView.h"
 #include "room/RoomViewController.h"
 #include "room/TabBarView.h"
+#include "sharing/DesktopAsWindow.h"
+#include "sharing/StartSharingWindow.h"
 #include "ui/DataConver.h"
 #include "ui/ProgressHUD.h"
 #include "ui/SystemFont.h"
@@ -97,6 +99,12 @@ ChildRoomViewController::ChildRoomViewController(const QString &nibName, QWidget
     m_chatView = new ChatMainView(
         QRect(m_tabbarView->x() - 320 - 10, height() - 10 - 500, 320, 500), this);
     m_chatView->hide();
+    // A screen cut leaves the room window in place while I share from the tool window.
+    m_chatView->setSharerToolWindowQuery([this] {
+        StartSharingWindow *sharing = m_tabbarView ? m_tabbarView->startSharingWindow() : nullptr;
+        DesktopAsWindow *tool = sharing ? sharing->desktopAsWindow() : nullptr;
+        return tool && tool->isVisible();
+    });
 
     m_brocastMsgView = new QWidget(this);
     m_brocastMsgView->setObjectName("brocastMsgView");

@@ -46,7 +46,8 @@ public:
     static std::optional<int32_t> endCountdownLeft(const QString &json, uint32_t nowMs);
     // The class name field's width for a measured text width.
     static int classNameWidth(double measured);
-    // The network picture for a level.
+    // The network picture for a level of the network report (0 worst … 100 best): "网络1" from
+    // 71, "网络2" from 41, "网络3" below.
     static QString netImageName(uint8_t level);
     struct ControlsShown
     {

@@ -99,6 +99,8 @@ RoomViewController::RoomViewController(const QString &nibName, QWidget *parent)
     m_stageController = std::make_shared<StageController>(makeStageDevices());
     m_stageController->setUserStageDelegate(this);
     m_stageController->setRoleLookup(&RoomViewController::frameRole);
+    // Frames go to the row stage's tiles until the room shows the wall.
+    m_stageController->setShownLayout(m_stageView);
     m_stageHost = makeStageHost(this);
     StageHost::setCurrent(m_stageHost.get());
 
@@ -406,6 +408,9 @@ void RoomViewController::giveMyUserToViews()
         bar->setDocManageHost(m_docView);
     }
     m_stageController->setMyUserId(m_myUserId);
+    // My own frames also go to an open settings window's camera preview.
+    m_stageController->setFrameObserver(
+        this, m_myUserId, [this](const StageFrame &frame) { showMyFrameInSettings(frame); });
     m_stageController->setCameraIndex(cameraIndex());
     if (m_titleView)
         m_titleView->setMyUserInfo(m_myUserId);

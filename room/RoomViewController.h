@@ -67,6 +67,7 @@ class TabBarView;
 class VideoOperationView;
 class VideoPreviewWindow;
 struct ClassSettingRow;
+struct StageFrame;
 
 // Windows of the classroom tools, votes, chat and collaborative mode that the controller keeps
 // once they are made.
@@ -102,10 +103,30 @@ class VoteWindowController;
 // room's windows and views. One per process, reached through shareRoomUI(); it receives the room,
 // vote, chat and behaviour-request events and the seat coordinator's stage events.
 //
-// The implementation is split by area: RoomViewController.cpp (construction, start-up and join,
-// the views and windows it keeps), RoomViewControllerLayout.cpp (layout, prompts, tips, guide),
-// RoomViewControllerSeats.cpp, RoomViewControllerHands.cpp, RoomViewControllerRoomData.cpp and
-// RoomViewControllerUsers.cpp.
+// The implementation is split by area, one file each:
+//   RoomViewController.cpp            construction, start-up and join, the views and windows kept
+//   RoomViewControllerBehaviour.cpp   medals, praise, behaviour answers, bell, layout sync, volume
+//   RoomViewControllerCommands.cpp    the count-down and buzzer broadcast commands
+//   RoomViewControllerConnection.cpp  leave notices, reconnecting, the recording reminder
+//   RoomViewControllerDevices.cpp     the device settings windows closed with the room window
+//   RoomViewControllerDocs.cpp        the document view's adapter (DocViewRoom)
+//   RoomViewControllerHands.cpp       raised hands: the button, its timer, the hand views
+//   RoomViewControllerLayout.cpp      layout, prompts, tips, guide; the LodViewRoom adapter
+//   RoomViewControllerLeave.cpp       leaving: off the seat, out of the share, the leave page
+//   RoomViewControllerMedia.cpp       mic tips, speaking levels, frames; the StageDevices adapter
+//   RoomViewControllerMessages.cpp    announcements, roll call, logs, draws, network, navigation
+//   RoomViewControllerRecord.cpp      the recording state on the title bar
+//   RoomViewControllerRoomData.cpp    room data: class settings, status, chat, layout, seat lists
+//   RoomViewControllerSeats.cpp       seating users, the replacement dialog, the stage refresh
+//   RoomViewControllerShare.cpp       AsViewRoom, StartSharingHost and DesktopAsHost adapters
+//   RoomViewControllerStage.cpp       StageHost adapter, seat entries, tile menu, floating video
+//   RoomViewControllerTools.cpp       the teacher's tool windows
+//   RoomViewControllerUsers.cpp       users and videos joining and leaving, presenter changes
+//   RoomLayout.h, RoomLayout.cpp      the room window's placement rules, as pure functions
+//   RoomToolWindows.h                 closing and dropping a tool window the controller keeps
+//   DialogAnswer.h                    a room dialog's yes-or-no answer to a subsystem's question
+// New subsystems reach the controller only through adapter classes in their own
+// room/RoomViewController<Area>.cpp, never through new base classes.
 //
 // The state that the subsystems read (my user, seats, class status and settings, device choices,
 // addresses) is its base RoomState; a subsystem includes only that, and asks the room for more
@@ -209,7 +230,7 @@ public:
     bool rememberedMicOpen() const override;
     bool rememberedCameraOpen() const override;
     // --- the stage side: seat entries, the tile menu and the floating window
-    // (RoomViewControllerStage.cpp), audio tips, levels and frame routing
+    // (RoomViewControllerStage.cpp), audio tips, levels and my frames for the settings windows
     // (RoomViewControllerMedia.cpp) ------------------------------------------------------------
     void userGoOnRostrum(int64_t userId) override;
     void userGoOnAkser(int64_t userId) override;
@@ -218,7 +239,9 @@ public:
     void userAudioMicOpened(int32_t kind) override;
     void userAudioMicClosed() override;
     void userAudioSpeakerLevel(uint16_t level, int64_t userId) override;
-    void OnVideoData4Render(const StageFrame &frame) override;
+    // My own frame, as the seat coordinator hands it to the room's observer of my user: to an
+    // open settings window's camera preview.
+    void showMyFrameInSettings(const StageFrame &frame);
     // The role bits of a frame's user as the frame arrives (library threads); no value for a user
     // the class does not know. The media stream is nobody's and goes on with role 0.
     static std::optional<int32_t> frameRole(int64_t userId);

@@ -3,7 +3,6 @@
 #include "bridge/UserInfoBits.h"
 #include "documents/DocView.h"
 #include "documents/NoteView.h"
-#include "participants/EjectUserWindow.h"
 #include "platform/Localized.h"
 #include "room/ChildRoomViewController.h"
 #include "room/CustomTitleView.h"
@@ -64,15 +63,6 @@ void RoomViewController::OnRoomLeave(int32_t reason)
     qInfo().noquote() << QStringLiteral("room left, reason %1").arg(reason);
     if (m_leaveNoticeHandler)
         m_leaveNoticeHandler(notice);
-}
-
-void RoomViewController::closeEjectUserWindow()
-{
-    if (m_ejectUserWindow && m_ejectUserWindow->isVisible())
-        m_ejectUserWindow->close();
-    EjectUserWindow *menuDialog = m_videoOperaView ? m_videoOperaView->ejectUserWindow() : nullptr;
-    if (menuDialog && menuDialog->isVisible())
-        menuDialog->close();
 }
 
 void RoomViewController::OnRoomReconnecting()

@@ -6,8 +6,10 @@
 #include "documents/NoteViewStrip.h"
 #include "participants/EjectUserWindow.h"
 #include "room/ChildRoomViewController.h"
+#include "room/DialogAnswer.h"
 #include "room/RoomViewController.h"
 #include "room/TabBarView.h"
+#include "stage/DocUploadTipsWindow.h"
 #include "stage/StageView.h"
 
 namespace {
@@ -30,7 +32,57 @@ public:
     QString baseURL() const override { return m_room->baseURL(); }
     QString scanURL() const override { return m_room->scanURL(); }
 
+    // Each asking window (the document view, the management window) has a confirmation window
+    // and an upload tips window of its own, made on its first question.
+    void confirmDocumentAction(QWidget *over,
+                               int64_t tipType,
+                               uint32_t docId,
+                               bool onServer,
+                               const QString &name,
+                               std::function<void(bool)> done) override
+    {
+        if (!over) {
+            done(false);
+            return;
+        }
+        auto *window = over->findChild<EjectUserWindow *>(QString(), Qt::FindDirectChildrenOnly);
+        if (!window)
+            window = new EjectUserWindow("EjectUserWindow", over);
+        window->getTipTypeAbouTips(tipType);
+        window->getDocId(docId, onServer, name);
+        window->showWindow();
+        DialogAnswer::of(window, window->configureBtn(), {window->cancleBtn()})
+            ->ask(std::move(done));
+    }
+    void showUploadTips(QWidget *over,
+                        const QString &type,
+                        const QString &tips,
+                        std::function<void(bool)> done) override
+    {
+        if (!over) {
+            done(false);
+            return;
+        }
+        DocUploadTipsWindow *window = uploadTips(over);
+        if (!window)
+            window = new DocUploadTipsWindow("DocUploadTipsWindow", over);
+        window->setViewWithIsUploading(type, tips);
+        window->showWindow();
+        DialogAnswer::of(window, window->continueBtn(), {window->stopBtn(), window->configureBtn()})
+            ->ask(std::move(done));
+    }
+    void hideUploadTips(QWidget *over) override
+    {
+        if (DocUploadTipsWindow *window = over ? uploadTips(over) : nullptr)
+            window->hide();
+    }
+
 private:
+    static DocUploadTipsWindow *uploadTips(QWidget *over)
+    {
+        return over->findChild<DocUploadTipsWindow *>(QString(), Qt::FindDirectChildrenOnly);
+    }
+
     RoomViewController *m_room;
 };
 

@@ -211,7 +211,7 @@ void RoomViewController::updateHandup()
     QLabel *label = child->handRaiseLabel();
     if (iAmTeacherSide()) {
         label->setVisible(!m_isWallMode);
-        label->setText(QString::number(HandupModel::getHandupCount()));
+        label->setText(QString::number(HandupModel::getHandupCount(this)));
         const bool raised = m_handupNum != 0;
         child->handRaiseImageView()->setPixmap(
             ImageCatalogue::imageNamed(raised ? "举手2" : "举手1-1"));

@@ -19,6 +19,7 @@
 #include "roomstate/SeatList.h"
 #include "sharing/AsView.h"
 #include "sharing/StartSharingWindow.h"
+#include "stage/StageController.h"
 #include "stage/StageView.h"
 #include "stage/StageWallView.h"
 #include "stage/VideoOperationView.h"
@@ -237,6 +238,11 @@ void RoomViewController::wireLodView()
     if (!m_lodViewRoom)
         m_lodViewRoom = std::make_shared<RoomLodViewLink>(this);
     lod->setRoom(m_lodViewRoom.get());
+    // The media stream is nobody's seat: the seat coordinator hands its frames to the panel.
+    m_stageController->setFrameObserver(lod, AuxiliaryStreamUserId, [lod](const StageFrame &frame) {
+        lod->OnVideoData4Render(
+            frame.width, frame.height, frame.format, frame.displayRatio, frame.bytes);
+    });
     connectLodAuxiliary();
 }
 
@@ -625,6 +631,7 @@ void RoomViewController::hiddenVideoPreViewWindow(int64_t userId)
         return;
     // The next opening comes back with this size and place.
     m_floatWindowRect = QRectF(m_videoPrewviewWindow->geometry());
+    m_stageController->removeFrameObserver(m_videoPrewviewWindow);
     m_videoPrewviewWindow->setPreviewId(0);
     m_videoPrewviewWindow->close();
     m_stageView->resetView();

@@ -4,17 +4,15 @@
 #include "DeviceDetection/VideoPreviewWindow.h"
 #include "DeviceDetection/VideoSettingWindow.h"
 #include "bridge/RoomManager.h"
-#include "documents/LodView.h"
-#include "room/ChildRoomViewController.h"
 #include "room/CustomTitleView.h"
 #include "room/RoomViewController.h"
 #include "stage/StageDevices.h"
 #include "stage/StageView.h"
 #include "stage/StageWallView.h"
 
-// The audio tips about my microphone, every user's speaking level, and the routing of each remote
-// frame: to the visible layout's tile, by the role its user had when the frame arrived, and my own
-// frame also to an open settings window.
+// The audio tips about my microphone, every user's speaking level, the role a frame's user has as
+// the frame arrives, and my own frame for an open settings window. The seat coordinator takes each
+// remote frame to its tile in the layout shown by itself.
 
 void RoomViewController::userAudioMicOpened(int32_t kind)
 {
@@ -51,28 +49,9 @@ std::optional<int32_t> RoomViewController::frameRole(int64_t userId)
     return user->m_role;
 }
 
-void RoomViewController::OnVideoData4Render(const StageFrame &frame)
+void RoomViewController::showMyFrameInSettings(const StageFrame &frame)
 {
-    if (!frame.bytes)
-        return;
-    // The media stream belongs to the media-file panel, never to a seat: the panel takes this
-    // copy of the frame.
-    if (frame.userId == AuxiliaryStreamUserId) {
-        ChildRoomViewController *child = childRoom();
-        if (LodView *lod = child ? child->lodView() : nullptr)
-            lod->OnVideoData4Render(
-                frame.width, frame.height, frame.format, frame.displayRatio, frame.bytes);
-        return;
-    }
-    // The layout shown now takes the frame; the role is the one taken when the frame arrived.
-    StageBaseView *layout = m_mainView->isHidden() ? static_cast<StageBaseView *>(m_stageWallView)
-                                                   : static_cast<StageBaseView *>(m_stageView);
-    if ((frame.role & UserRole::TeacherSideMask) != 0)
-        layout->OnVideoData4RenderUserId(frame);
-    else
-        layout->OnVideoData4Render(frame);
-
-    if (frame.userId != m_myUserId || !m_titleView)
+    if (!frame.bytes || !m_titleView)
         return;
     const auto toSettings = [&frame](DeviceSettingsWindow *window) {
         if (window && window->isVisible())

@@ -9,6 +9,7 @@
 #include "room/CustomTitleView.h"
 #include "room/RoomToolWindows.h"
 #include "room/RoomViewController.h"
+#include "roomstate/RoomDataKeys.h"
 #include "tools/LotteryMainWindowController.h"
 #include "tools/LotteryResultWindowController.h"
 #include "tools/LotteryStuResultWindowController.h"
@@ -206,7 +207,7 @@ void RoomViewController::OnRoomNavigate(const std::string &url)
                 m_collaborativeWebWindow->showWebViewAndTitle(false);
             }
             // Interactive mode again for the students, written as room data.
-            manager()->RoomSetData("co.browse.mode", 1);
+            manager()->RoomSetData(QString::fromLatin1(RoomDataKeys::CoBrowseMode), 1);
         }
         removeStudentBrowser();
         return;

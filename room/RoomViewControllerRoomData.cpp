@@ -185,6 +185,9 @@ void RoomViewController::applyLayoutSwitch(int64_t value)
     if (m_videoOperaView && !m_videoOperaView->isHidden())
         m_videoOperaView->hide();
     m_isWallMode = static_cast<uint8_t>(value) != 0;
+    // The seat coordinator takes the frames to the tiles of the layout shown from now on.
+    m_stageController->setShownLayout(m_isWallMode ? static_cast<StageBaseView *>(m_stageWallView)
+                                                   : static_cast<StageBaseView *>(m_stageView));
     ChildRoomViewController *child = childRoom();
     CollaborativeWebView *teacherBrowser
         = m_collaborativeWebWindow ? m_collaborativeWebWindow->collaborativeWebView() : nullptr;

@@ -4,6 +4,7 @@
 #include "documents/NoteView.h"
 #include "participants/HandRaiseStuViewController.h"
 #include "participants/HandRaiseViewController.h"
+#include "participants/HandupModel.h"
 #include "room/ChildRoomViewController.h"
 #include "room/RoomViewController.h"
 #include "room/TabBarView.h"
@@ -13,6 +14,8 @@
 #include "sharing/AsView.h"
 #include "sharing/AsViewRoom.h"
 #include "sharing/StartSharingWindow.h"
+#include "stage/StageHost.h"
+#include "stage/StageTileView.h"
 #include "stage/StageView.h"
 #include "stage/VideoOperationView.h"
 
@@ -100,12 +103,40 @@ public:
         return RoomManager::shareRoomManager()->getUserFromId(m_room->myUserId());
     }
     int32_t handupNum() const override { return m_room->handupNum(); }
-    StageView *stageView() const override { return m_room->stageView(); }
+    int64_t raisedStudentHands() const override { return HandupModel::getHandupCount(m_room); }
+
+    QWidget *stageView() const override { return m_room->stageView(); }
+    void resetStageView() override
+    {
+        if (StageView *stage = m_room->stageView())
+            stage->resetView();
+    }
     void setStageHidden(bool hidden) override
     {
         if (StageView *stage = m_room->stageView())
             stage->setHidden(hidden);
     }
+    QList<QWidget *> rostrumTiles() const override
+    {
+        const StageView *stage = m_room->stageView();
+        return stage ? stage->rostromViewArray() : QList<QWidget *>();
+    }
+    QList<QWidget *> askTiles() const override
+    {
+        QList<QWidget *> tiles;
+        if (const StageView *stage = m_room->stageView()) {
+            for (CustomAskerView *tile : stage->askViewArray())
+                tiles.append(tile);
+        }
+        return tiles;
+    }
+    int64_t tileUser(const QWidget *tile) const override
+    {
+        const auto *seat = qobject_cast<const StageTileView *>(tile);
+        const int64_t userId = seat ? seat->identifierId() : 0;
+        return userId != 0 && StageHost::current().user(userId) ? userId : 0;
+    }
+
     void showAsChatWindow() override { m_room->showAsChatWindow(); }
     void hidenAsChatWindow() override { m_room->hidenAsChatWindow(); }
     QWidget *makeHandRaisePane(bool teacherPane, QWidget *parent) override
@@ -114,23 +145,74 @@ public:
             return new HandRaiseViewController(m_room, parent);
         return new HandRaiseStuViewController(m_room, parent);
     }
-    VideoOperationView *videoOperaView() const override { return m_room->videoOperaView(); }
+
+    QWidget *videoOperaView() const override { return m_room->videoOperaView(); }
+    QWidget *makeOperationMenu(QWidget *parent) override
+    {
+        auto *menu = new VideoOperationView(parent);
+        menu->setOperationHost(m_room);
+        return menu;
+    }
+    void resetOperationMenu(QWidget *menu, int64_t myUserId) override
+    {
+        if (auto *operations = qobject_cast<VideoOperationView *>(menu)) {
+            operations->initView();
+            operations->setMyUserId(myUserId);
+        }
+    }
 
 private:
     RoomViewController *m_room;
+};
+
+// Hands the share view's auxiliary camera to the media-file panel, on the main thread. A child of
+// the panel: it goes with the panel's parts, after the panel has left the share view.
+class LodAuxiliaryLink
+    : public QObject
+    , public AsAuxiliarySink
+{
+public:
+    static constexpr const char *Name = "lodAuxiliaryLink";
+
+    explicit LodAuxiliaryLink(LodView *lod)
+        : QObject(lod)
+        , m_lod(lod)
+    {
+        setObjectName(QString::fromLatin1(Name));
+    }
+
+    // The panel's link, made on first use.
+    static LodAuxiliaryLink *of(LodView *lod)
+    {
+        if (auto *found
+            = lod->findChild<QObject *>(QString::fromLatin1(Name), Qt::FindDirectChildrenOnly))
+            return static_cast<LodAuxiliaryLink *>(found);
+        return new LodAuxiliaryLink(lod);
+    }
+
+    void OnAsData(const uint8_t *data, uint32_t dataLen, int32_t width, int32_t height) override
+    {
+        m_lod->OnAsData(data, dataLen, width, height);
+    }
+    void onDsBegin() override { m_lod->onDsBegin(); }
+    void onDsEnd() override { m_lod->onDsEnd(); }
+
+private:
+    LodView *m_lod;
 };
 
 } // namespace
 
 void RoomViewController::connectLodAuxiliary()
 {
-    // The auxiliary camera's frames go to the media-file panel on the thread that delivers them;
-    // the panel takes itself out of the share view before any of its parts goes.
+    // The auxiliary camera's frames go to the media-file panel on the main thread (the share view
+    // hands those of other threads over first); the panel takes itself out of the share view
+    // before any of its parts goes.
     ChildRoomViewController *child = childRoom();
     LodView *lod = child ? child->lodView() : nullptr;
     if (!lod || !m_asView)
         return;
-    m_asView->setAuxiliarySink(lod);
+    m_asView->setAuxiliarySink(LodAuxiliaryLink::of(lod));
     disconnect(lod, &LodView::destroying, m_asView, nullptr);
     QPointer<AsView> view = m_asView;
     connect(

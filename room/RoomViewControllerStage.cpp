@@ -7,6 +7,7 @@
 #include "participants/EjectUserWindow.h"
 #include "room/ChildRoomViewController.h"
 #include "room/CustomTitleView.h"
+#include "room/DialogAnswer.h"
 #include "room/RoomViewController.h"
 #include "room/TabBarView.h"
 #include "sharing/AsView.h"
@@ -21,6 +22,7 @@
 #include "tools/ToolBoxDataManager.h"
 #include "ui/Geometry.h"
 
+#include <QPointer>
 #include <QWindow>
 
 // The room's stage side: what the seat coordinator asks of the room, the seat entries handed to
@@ -94,17 +96,6 @@ public:
         return window ? window->previewId() : 0;
     }
     bool previewWindowVisible() const override { return visible(m_room->videoPrewviewWindow()); }
-    void showPreviewFrame(const StageFrame &frame) override
-    {
-        VideoPreviewWindow *window = m_room->videoPrewviewWindow();
-        if (window && frame.bytes)
-            window->OnVideoData4Render(frame.width,
-                                       frame.height,
-                                       frame.format,
-                                       frame.displayRatio,
-                                       frame.bytes->data(),
-                                       int32_t(frame.bytes->size()));
-    }
 
     void showViewOperaView(int64_t userId, const QRectF &frame) override
     {
@@ -156,8 +147,36 @@ public:
         m_room->setIsMyOpera(true);
     }
 
+    // The tile menus' presenter questions share one confirmation window, over the window the
+    // asking menu is in; its notice goes to the room's prompt strip.
+    void confirmPresenterChange(int64_t tipType,
+                                int64_t userId,
+                                QWidget *over,
+                                std::function<void(bool)> done) override
+    {
+        QWidget *parent = over ? over->window() : m_room;
+        if (!m_presenterConfirmation) {
+            m_presenterConfirmation = new EjectUserWindow("EjectUserWindow", parent);
+            QObject::connect(m_presenterConfirmation,
+                             &EjectUserWindow::showTipsView,
+                             m_room,
+                             &RoomViewController::showTipsView);
+        } else if (m_presenterConfirmation->parentWidget() != parent) {
+            m_presenterConfirmation->setParent(parent, m_presenterConfirmation->windowFlags());
+        }
+        EjectUserWindow *window = m_presenterConfirmation;
+        window->showWindow();
+        window->getEjectUser(userId);
+        window->getTipTypeAbouTips(tipType);
+        DialogAnswer::of(window, window->configureBtn(), {window->cancleBtn()})
+            ->ask(std::move(done));
+    }
+    // The presenter question's window; null before the first question.
+    EjectUserWindow *presenterConfirmation() const { return m_presenterConfirmation; }
+
 private:
     RoomViewController *m_room;
+    QPointer<EjectUserWindow> m_presenterConfirmation;
 };
 
 } // namespace
@@ -165,6 +184,16 @@ private:
 std::unique_ptr<StageHost> RoomViewController::makeStageHost(RoomViewController *room)
 {
     return std::make_unique<RoomStageHost>(room);
+}
+
+void RoomViewController::closeEjectUserWindow()
+{
+    if (m_ejectUserWindow && m_ejectUserWindow->isVisible())
+        m_ejectUserWindow->close();
+    const auto *host = dynamic_cast<const RoomStageHost *>(m_stageHost.get());
+    EjectUserWindow *menuDialog = host ? host->presenterConfirmation() : nullptr;
+    if (menuDialog && menuDialog->isVisible())
+        menuDialog->close();
 }
 
 // What the seat coordinator asks the room about the stage: whether the row stage holds the user's
@@ -439,7 +468,13 @@ void RoomViewController::showViewPrewviewWindow(int64_t userId, const QString &c
             = new VideoPreviewWindow("VideoPreviewWindow", m_floatWindowRect.toRect(), this);
         m_videoPrewviewWindow->setHandlers(
             {[this](int64_t id) { hiddenVideoPreViewWindow(id); },
-             [this](const QRect &frame) { setFloatWindowRect(QRectF(frame)); }});
+             [this](const QRect &frame) { setFloatWindowRect(QRectF(frame)); },
+             [this](int64_t id) {
+                 if (!m_videoOperaView)
+                     return;
+                 m_videoOperaView->setMyUser(myUser());
+                 m_videoOperaView->setViewLayout(id);
+             }});
         m_videoPrewviewWindow->setOperationMenu(m_videoOperaView, this);
     }
     m_videoPrewviewWindow->setGeometry(m_floatWindowRect.toRect());
@@ -451,6 +486,17 @@ void RoomViewController::showViewPrewviewWindow(int64_t userId, const QString &c
     if (m_videoPrewviewWindow->favourNumber())
         m_videoPrewviewWindow->favourNumber()->setText(countText);
     m_videoPrewviewWindow->setPreviewId(userId);
+    // The seat coordinator hands the user's frames to the window; the tile it came from is hidden
+    // and takes none.
+    VideoPreviewWindow *floating = m_videoPrewviewWindow;
+    m_stageController->setFrameObserver(floating, userId, [floating](const StageFrame &frame) {
+        floating->OnVideoData4Render(frame.width,
+                                     frame.height,
+                                     frame.format,
+                                     frame.displayRatio,
+                                     frame.bytes->data(),
+                                     int32_t(frame.bytes->size()));
+    });
     m_videoPrewviewWindow->setUserInfo(userId);
     m_videoPrewviewWindow->resetVideoOperaView();
     m_videoPrewviewWindow->show();
@@ -464,9 +510,9 @@ void RoomViewController::myShareStarted()
     DesktopAsWindow *tool = toolWindow(child);
     if (!tool)
         return;
+    // The tool window makes its own menu through the room, which answers it from here on.
+    hostStartSharingWindow(child->tabbarView()->startSharingWindow());
     tool->resetVideoOperaView(m_myUserId);
-    if (VideoOperationView *menu = tool->ownOperationView())
-        menu->setOperationHost(this);
     connect(tool,
             &DesktopAsWindow::shareStopped,
             child->tabbarView(),

@@ -283,8 +283,8 @@ void TabBarView::showDocManageWindow()
         m_docManageWindow = new DocManageWindow(this);
         m_docManageWindow->setHost(m_docManageHost);
     }
-    m_docManageWindow->getDocumentListData(
-        m_docManageHost ? m_docManageHost->documentArray() : QList<NoteInfoPtr>());
+    m_docManageWindow->getDocumentListData(m_docManageHost ? m_docManageHost->documentArray()
+                                                           : QList<NoteInfoPtr>());
     m_docManageWindow->show();
     m_docManageWindow->raise();
 }

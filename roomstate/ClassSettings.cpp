@@ -40,6 +40,12 @@ constexpr bool rowsFollowTheSettings()
 }
 static_assert(rowsFollowTheSettings(), "one row per setting, in the order of ClassSetting");
 
+// The device choices' user-defaults keys, in the order of DeviceChoice.
+constexpr std::array<const char *, 3> DeviceChoiceKeys
+    = {"selectMic", "selectSpeaker", "selectCamera"};
+static_assert(DeviceChoiceKeys.size() == size_t(DeviceChoice::SelectCamera) + 1,
+              "one key per device choice");
+
 } // namespace
 
 namespace ClassSettings {
@@ -61,6 +67,11 @@ const ClassSettingRow *rowForRoomDataKey(std::string_view key)
             return &row;
     }
     return nullptr;
+}
+
+const char *defaultsKey(DeviceChoice choice)
+{
+    return DeviceChoiceKeys[size_t(choice)];
 }
 
 int64_t fromRoomData(const ClassSettingRow &row, int64_t received)

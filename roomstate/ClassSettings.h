@@ -49,10 +49,21 @@ enum class SettingForm {
     FrameRate,
 };
 
+// The device chosen in each of the device windows' lists, by its row there. The device windows
+// keep each choice in the user defaults as a number and check a stored row against their list
+// before use; the room state holds the rows in use (micIndex() and its neighbours). Never
+// published, and not restored with the settings at start.
+enum class DeviceChoice {
+    SelectMic,
+    SelectSpeaker,
+    SelectCamera,
+};
+
 struct ClassSettingRow
 {
     ClassSetting setting;
-    // The user-defaults key.
+    // The user-defaults key; every reader and writer of the setting's user default takes it from
+    // here. The value is kept as decimal text.
     const char *defaultsKey;
     // The value when the user defaults hold none.
     int64_t byDefault;
@@ -70,6 +81,8 @@ std::span<const ClassSettingRow> rows();
 const ClassSettingRow &row(ClassSetting setting);
 // The row published under the room-data key; null for any other key.
 const ClassSettingRow *rowForRoomDataKey(std::string_view key);
+// The user-defaults key of a device choice, for every reader and writer of the choice.
+const char *defaultsKey(DeviceChoice choice);
 
 // The value kept for a room-data value received under the row's key.
 int64_t fromRoomData(const ClassSettingRow &row, int64_t received);

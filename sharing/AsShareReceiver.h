@@ -10,8 +10,8 @@ struct AsViewGate;
 // The receiver of the screen-sharing events that the room registers with the facade. It is no
 // QObject, so the facade calls it on whatever thread the library uses: the library's requests for
 // my frames go straight to the frame supply on that thread; every other event goes to the share
-// viewer, which copies frames on that thread and queues its view changes for the main thread. A
-// viewer destroyed meanwhile hears nothing more.
+// viewer, which hands frames to the main thread through the frame hand-over (FrameSlots) and
+// queues its other events for it. A viewer destroyed meanwhile hears nothing more.
 class AsShareReceiver : public asDelegate
 {
 public:

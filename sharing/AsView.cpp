@@ -3,10 +3,11 @@
 #include "bridge/RoomManager.h"
 #include "bridge/UserInfoBits.h"
 #include "platform/MainQueue.h"
-#include "sharing/AsDrawView.h"
+#include "roomstate/RoomDataKeys.h"
 #include "sharing/AsViewRoom.h"
 #include "ui/Geometry.h"
 #include "ui/SizeScale.h"
+#include "video/AsDrawView.h"
 
 #include <QEnterEvent>
 #include <QGuiApplication>
@@ -33,6 +34,12 @@ QRectF frameArea(QSize viewer)
 AsView::AsView(QWidget *parent, RoomManager *manager)
     : QWidget(parent)
     , m_manager(manager ? manager : RoomManager::shareRoomManager())
+    , m_frames([this](const StageFrame &frame) {
+        // The events that came before the frame are handled first.
+        drain();
+        showFrame(
+            frame.userId, frame.bytes->data(), frame.bytes->size(), frame.width, frame.height);
+    })
     , m_gate(std::make_shared<AsViewGate>())
 {
     setObjectName("asView");
@@ -84,7 +91,6 @@ AsView::AsView(QWidget *parent, RoomManager *manager)
     m_forceKeyTimer->setInterval(ForceKeyIntervalMs);
     connect(m_forceKeyTimer, &QTimer::timeout, this, &AsView::publishForceKey);
 
-    m_wake = std::make_unique<MainThreadWake>([this] { drain(); });
     m_queue.reserve(16);
     m_handling.reserve(16);
     layoutParts();
@@ -100,7 +106,6 @@ AsView::~AsView()
 
 void AsView::setAuxiliarySink(AsAuxiliarySink *sink)
 {
-    std::lock_guard lock(m_eventMutex);
     m_auxiliary = sink;
 }
 
@@ -120,37 +125,34 @@ void AsView::OnAsBegin(int64_t userId)
     {
         std::lock_guard lock(m_eventMutex);
         m_arrivedAsBegin = true;
-        enqueue({.kind = Event::Begin, .userId = userId});
+        // A frame of the share before still waiting is never shown.
+        m_frames.forget(m_arrivedShare);
+        ++m_arrivedShare;
+        enqueue({.kind = Event::Begin, .userId = userId, .share = m_arrivedShare});
     }
     dispatch();
 }
 
 void AsView::OnAsData(const uint8_t *data, uint32_t dataLen, int32_t width, int32_t height)
 {
-    {
-        std::lock_guard lock(m_eventMutex);
-        if (m_arrivedDsBegin) {
-            // The auxiliary camera's frames belong to the media panel, on this thread.
-            if (m_auxiliary)
-                m_auxiliary->OnAsData(data, dataLen, width, height);
-            return;
-        }
-        if (!m_arrivedAsBegin)
-            return;
-        // The length is unsigned: widened, never turned negative.
-        AsDrawView *view = m_fullModeForFrames.load() ? m_fullOpenGLView : m_asOpenglView;
-        if (!view->updateView(data, QRect(0, 0, width, height), int64_t(dataLen)))
-            return;
-        // Frames that come before the main thread looks need one fitting at most: the newest
-        // size stands for them all.
-        if (!m_queue.empty() && m_queue.back().kind == Event::Data) {
-            m_queue.back().width = width;
-            m_queue.back().height = height;
-            return;
-        }
-        enqueue({.kind = Event::Data, .width = width, .height = height});
+    // The length is unsigned: widened, never turned negative. A frame no frame view takes is
+    // dropped before anything is copied.
+    const int64_t bytes = AsDrawView::frameBytes(width, height, int64_t(dataLen));
+    if (!data || bytes == 0)
+        return;
+    if (MainQueue::isMainThread()) {
+        // After the events that came before it from other threads.
+        drain();
+        showFrame(m_isDsBegin ? AuxiliaryFrames : m_shownShare, data, bytes, width, height);
+        return;
     }
-    dispatch();
+    // The auxiliary camera's frames belong to the media panel, the others to the share that
+    // began last.
+    std::lock_guard lock(m_eventMutex);
+    if (m_arrivedDsBegin)
+        m_frames.post(AuxiliaryFrames, width, height, 0, 0, data, int32_t(bytes));
+    else if (m_arrivedAsBegin)
+        m_frames.post(m_arrivedShare, width, height, 0, 0, data, int32_t(bytes));
 }
 
 void AsView::OnAsEnd()
@@ -158,6 +160,7 @@ void AsView::OnAsEnd()
     {
         std::lock_guard lock(m_eventMutex);
         m_arrivedAsBegin = false;
+        m_frames.forget(m_arrivedShare);
         enqueue({.kind = Event::End});
     }
     dispatch();
@@ -178,6 +181,7 @@ void AsView::OnDsEnd()
     {
         std::lock_guard lock(m_eventMutex);
         m_arrivedDsBegin = false;
+        m_frames.forget(AuxiliaryFrames);
         enqueue({.kind = Event::DsEnd});
     }
     dispatch();
@@ -190,10 +194,14 @@ void AsView::enqueue(const Event &event)
 
 void AsView::dispatch()
 {
-    if (MainQueue::isMainThread())
+    if (MainQueue::isMainThread()) {
         drain();
-    else
-        m_wake->wake();
+        return;
+    }
+    // The view outlives the call (the gate holds it off), and a call queued for a view destroyed
+    // meanwhile is dropped; the next frame's hand-over may handle the events before it runs.
+    QMetaObject::invokeMethod(
+        this, [this] { drain(); }, Qt::QueuedConnection);
 }
 
 void AsView::drain()
@@ -229,10 +237,8 @@ void AsView::handle(const Event &event)
         m_failover = false;
         return;
     case Event::Begin:
+        m_shownShare = event.share;
         asBeginOnMain(event.userId);
-        return;
-    case Event::Data:
-        asDataOnMain(event.width, event.height);
         return;
     case Event::End:
         asEndOnMain();
@@ -248,6 +254,22 @@ void AsView::handle(const Event &event)
             m_auxiliary->onDsEnd();
         return;
     }
+}
+
+void AsView::showFrame(
+    int64_t share, const uint8_t *data, int64_t bytes, int32_t width, int32_t height)
+{
+    if (share == AuxiliaryFrames) {
+        if (m_isDsBegin && m_auxiliary)
+            m_auxiliary->OnAsData(data, uint32_t(bytes), width, height);
+        return;
+    }
+    // A frame of a share that ended, or of one before the share shown, is not drawn.
+    if (!m_asBegin || share != m_shownShare)
+        return;
+    AsDrawView *view = m_isFullMode ? m_fullOpenGLView : m_asOpenglView;
+    if (view->updateView(data, QRect(0, 0, width, height), bytes))
+        asDataOnMain(width, height);
 }
 
 void AsView::asBeginOnMain(int64_t userId)
@@ -301,7 +323,7 @@ void AsView::asEndOnMain()
         manager->ClearAsLodRunning();
     if (m_room && m_room->collaborativeMode() == 2
         && (manager->RoomGetPresentor() == m_myUserId || m_imOnAs))
-        manager->RoomSetData(QStringLiteral("co.browse.mode"), 0);
+        manager->RoomSetData(QString::fromLatin1(RoomDataKeys::CoBrowseMode), 0);
     m_asOwnerId = 0;
     m_asBegin = false;
     hide();
@@ -470,7 +492,6 @@ void AsView::showAsFullScreen()
         m_fullAsView->setGeometry(screen->geometry());
     m_fullAsView->showFullScreen();
     m_isFullMode = true;
-    m_fullModeForFrames.store(true);
     m_fullScreenButton->hide();
     resetFullOpenGLViewFrame();
     m_fullOpenGLView->show();
@@ -485,7 +506,6 @@ void AsView::exitFullScreenMode()
     if (!m_isFullMode)
         return;
     m_isFullMode = false;
-    m_fullModeForFrames.store(false);
     m_asContainer->show();
     m_fullAsView->hide();
     m_timer->stop();

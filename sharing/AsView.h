@@ -1,8 +1,8 @@
 #pragma once
 
 #include "bridge/AsDelegate.h"
-#include "bridge/MainThreadWake.h"
 #include "frameworks/libPramoxOSX/include/UserInfo.h"
+#include "video/FrameSlots.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -11,7 +11,6 @@
 #include <QSize>
 #include <QWidget>
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -39,10 +38,13 @@ struct AsViewGate
 // share ends, when it gives the media token back. The auxiliary camera's frames go to the media
 // panel instead.
 //
-// The events may come on any thread. Each is put in one queue in arrival order and handled on the
-// main thread: at once when it came there, else after a wake-up that never waits for the main
-// thread. A frame is copied into its frame view on the thread it came on; only the view's
-// changes wait for the main thread. Everything but the asDelegate events is main-thread.
+// The events may come on any thread. On the main thread (the heart beat's) each is handled at
+// once, after any that came before it from other threads. From another thread a frame goes
+// through the frame hand-over (FrameSlots: the share's newest frame, or the auxiliary camera's,
+// and one wake-up), and every other event joins one queue in arrival order that the main thread
+// handles before the next frame, or by a queued call when no frame comes first; such a thread
+// never waits for the main thread and never touches a widget. Everything but the asDelegate
+// events is main-thread.
 class AsView
     : public QWidget
     , public asDelegate
@@ -136,24 +138,28 @@ private:
         enum Kind {
             JoinConfirm,
             Begin,
-            Data,
             End,
             DsBegin,
             DsEnd
         } kind;
         int64_t userId = 0;
         bool success = false;
-        int32_t width = 0;
-        int32_t height = 0;
+        // Begin: the share's number, which its frames from other threads carry.
+        int64_t share = 0;
     };
+    // The slot of the auxiliary camera's frames; a share's frames go under its number (from 1).
+    static constexpr int64_t AuxiliaryFrames = -1;
 
     // Any thread, with m_eventMutex held: the event joins the queue.
     void enqueue(const Event &event);
-    // Has the queue handled: now on the main thread, else after a wake-up.
+    // Has the queue handled: now on the main thread, else by a queued call.
     void dispatch();
     // Main thread: handles every queued event in order.
     void drain();
     void handle(const Event &event);
+    // Main thread: a frame of the share numbered `share`, or of the auxiliary camera.
+    void
+    showFrame(int64_t share, const uint8_t *data, int64_t bytes, int32_t width, int32_t height);
 
     void asBeginOnMain(int64_t userId);
     void asDataOnMain(int32_t width, int32_t height);
@@ -180,6 +186,8 @@ private:
     bool m_isFullMode = false;
     QRect m_asRect;
     QSize m_dataSize;
+    // The number of the share whose begin was handled last.
+    int64_t m_shownShare = 0;
     QElapsedTimer m_prevDate;
     QTimer *m_timer = nullptr;
     QTimer *m_forceKeyTimer = nullptr;
@@ -190,19 +198,18 @@ private:
     QPushButton *m_fullScreenButton = nullptr;
     QWidget *m_fullAsView = nullptr;
     QPushButton *m_exitFullBtn = nullptr;
-    // Children, reached from library threads for the frames: they live as long as the view.
     AsDrawView *m_asOpenglView = nullptr;
     AsDrawView *m_fullOpenGLView = nullptr;
+    AsAuxiliarySink *m_auxiliary = nullptr;
 
     // The events' side, as they arrive on any thread.
-    std::mutex m_eventMutex;
+    std::mutex m_eventMutex; // guards the four below
     std::vector<Event> m_queue;
-    std::vector<Event> m_handling; // main thread: the batch being handled
     bool m_arrivedAsBegin = false;
     bool m_arrivedDsBegin = false;
-    AsAuxiliarySink *m_auxiliary = nullptr;
-    std::atomic<bool> m_fullModeForFrames{false};
+    int64_t m_arrivedShare = 0;
+    std::vector<Event> m_handling; // main thread: the batch being handled
     bool m_draining = false;
-    std::unique_ptr<MainThreadWake> m_wake;
+    FrameSlots m_frames;
     std::shared_ptr<AsViewGate> m_gate;
 };

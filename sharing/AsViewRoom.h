@@ -31,7 +31,8 @@ class AsAuxiliarySink
 public:
     virtual ~AsAuxiliarySink() = default;
 
-    // Any thread: one frame of the auxiliary camera; the bytes are the caller's only for the call.
+    // Main thread (the share viewer hands frames from other threads over first): one frame of the
+    // auxiliary camera; the bytes are the caller's only for the call.
     virtual void OnAsData(const uint8_t *data, uint32_t dataLen, int32_t width, int32_t height) = 0;
     // Main thread: the auxiliary camera begins or ends.
     virtual void onDsBegin() = 0;

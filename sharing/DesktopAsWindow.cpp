@@ -2,7 +2,6 @@
 
 #include "bridge/RoomUserInfo.h"
 #include "frameworks/libPramoxOSX/include/UserInfo.h"
-#include "participants/HandupModel.h"
 #include "platform/ImageCatalogue.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
@@ -10,11 +9,6 @@
 #include "sharing/AsAnnoToolbarView.h"
 #include "sharing/AsAnnoWindow.h"
 #include "sharing/DesktopAsHost.h"
-#include "stage/StageHost.h"
-#include "stage/StageTileView.h"
-#include "stage/StageView.h"
-#include "stage/VideoOperationView.h"
-#include "tools/ToolBoxDataManager.h"
 #include "ui/DataConver.h"
 #include "ui/Geometry.h"
 #include "ui/PictureButton.h"
@@ -238,15 +232,9 @@ bool DesktopAsWindow::myUserIsTeacherSide() const
     return me && isTeacherSide(me->m_role);
 }
 
-int64_t DesktopAsWindow::raisedStudentHands()
+int64_t DesktopAsWindow::raisedStudentHands() const
 {
-    int64_t count = 0;
-    for (const auto &user : ToolBoxDataManager::sharedInstance()->userList()) {
-        const UserInfo *info = user ? user->userInfo() : nullptr;
-        if (info && !isTeacherSide(info->m_role) && (info->m_status & UserStatus::HandRaised))
-            ++count;
-    }
-    return count;
+    return m_host ? m_host->raisedStudentHands() : 0;
 }
 
 // --- share start ------------------------------------------------------------------------------------
@@ -267,7 +255,7 @@ void DesktopAsWindow::isShowImageBorder(bool hidden)
             border->raise();
     }
 
-    StageView *stage = m_host ? m_host->stageView() : nullptr;
+    QWidget *stage = m_host ? m_host->stageView() : nullptr;
     if (stage) {
         m_stageView = stage;
         const int x = stage->x();
@@ -278,7 +266,7 @@ void DesktopAsWindow::isShowImageBorder(bool hidden)
         stage->setPalette(palette);
         stage->setGeometry(Geometry::fromBottomLeftRect(QRectF(x, StageY, StageWidth, StageHeight),
                                                         m_titleView->height()));
-        stage->resetView();
+        m_host->resetStageView();
         stage->lower();
         stage->setVisible(m_isShowStageView);
         trackMouse(stage);
@@ -296,7 +284,7 @@ uint32_t DesktopAsWindow::windowNumber()
 void DesktopAsWindow::updateHandUpNumber(int64_t count)
 {
     m_handUpNumber = count;
-    showHandUpButton(QString::number(HandupModel::getHandupCount()));
+    showHandUpButton(QString::number(raisedStudentHands()));
     showHandRaiseView();
 }
 
@@ -572,22 +560,19 @@ void DesktopAsWindow::continueMovingAtPoint(const QPointF &global)
 bool DesktopAsWindow::tileUser(const QWidget *tile, QRectF &frame, int64_t &userId) const
 {
     frame = frameIn(tile);
-    const auto *seat = qobject_cast<const StageTileView *>(tile);
-    userId = seat ? seat->identifierId() : 0;
-    return userId != 0 && StageHost::current().user(userId) != nullptr;
+    userId = m_host ? m_host->tileUser(tile) : 0;
+    return userId != 0;
 }
 
 void DesktopAsWindow::showOperaView(const QPointF &point)
 {
-    auto *stage = qobject_cast<StageView *>(m_stageView.data());
-    if (!stage || !stage->isVisible())
+    QWidget *stage = m_stageView;
+    if (!stage || !stage->isVisible() || !m_host)
         return;
     const QRectF menu = frameIn(m_videoOperationView);
     const bool menuHidden = !m_videoOperationView || m_videoOperationView->isHidden();
-    const QList<QWidget *> &rostrum = stage->rostromViewArray();
-    QList<QWidget *> asked;
-    for (CustomAskerView *tile : stage->askViewArray())
-        asked.append(tile);
+    const QList<QWidget *> rostrum = m_host->rostrumTiles();
+    const QList<QWidget *> asked = m_host->askTiles();
 
     QRectF frame;
     int64_t userId = 0;
@@ -650,7 +635,7 @@ void DesktopAsWindow::showViewOperaView(int64_t /*userId*/, const QRectF & /*fra
 {
     // The window only takes the room's menu in; placing and showing it over the tile is the
     // stage's and the room's business.
-    VideoOperationView *menu = m_host ? m_host->videoOperaView() : nullptr;
+    QWidget *menu = m_host ? m_host->videoOperaView() : nullptr;
     if (!menu)
         return;
     m_videoOperationView = menu;
@@ -795,8 +780,12 @@ void DesktopAsWindow::clickStopAs()
 
 void DesktopAsWindow::resetVideoOperaView(int64_t myUserId)
 {
+    if (!m_host)
+        return;
     if (!m_ownOperationView) {
-        m_ownOperationView = new VideoOperationView(this);
+        m_ownOperationView = m_host->makeOperationMenu(this);
+        if (!m_ownOperationView)
+            return;
         m_ownOperationView->setGeometry(0, 0, 180, 40);
         QPalette palette = m_ownOperationView->palette();
         palette.setColor(QPalette::Window, DataConver::getColor("515761"));
@@ -806,8 +795,7 @@ void DesktopAsWindow::resetVideoOperaView(int64_t myUserId)
         m_videoOperationView = m_ownOperationView;
         m_ownOperationView->installEventFilter(this);
     }
-    m_ownOperationView->initView();
-    m_ownOperationView->setMyUserId(myUserId);
+    m_host->resetOperationMenu(m_ownOperationView, myUserId);
     const QRectF frame((width() - m_ownOperationView->width()) / 2.0,
                        0,
                        m_ownOperationView->width(),

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "stage/VideoOperationView.h"
-
 #include <QPointer>
 #include <QRectF>
 #include <QStringList>
+#include <QVariantMap>
 #include <QWidget>
 
 #include <cstdint>
@@ -18,7 +17,6 @@ class DesktopAsHost;
 class QLabel;
 class QPushButton;
 class QTimer;
-class StageView;
 struct UserInfo;
 
 // The sharer's tool window. It covers the main screen, frameless, on top and see-through, and
@@ -53,10 +51,10 @@ public:
     // Its own tile operation menu, which the room takes back when the share ends.
     QWidget *videoOperationView() const { return m_videoOperationView; }
     void setVideoOperationView(QWidget *view) { m_videoOperationView = view; }
-    // Makes the window's own menu on first use (180 × 40, behind the window's other views,
-    // hidden), prepares it for my user and places it at the bottom, centred.
+    // Has the room make the window's own menu on first use (180 × 40, behind the window's other
+    // views, hidden), has it prepared for my user and places it at the bottom, centred.
     void resetVideoOperaView(int64_t myUserId);
-    VideoOperationView *ownOperationView() const { return m_ownOperationView; }
+    QWidget *ownOperationView() const { return m_ownOperationView; }
     void hiddenVideoOperationView();
     void userGoStage(int64_t userId);
     void userOffstage(int64_t userId);
@@ -96,8 +94,8 @@ public:
     QTimer *videoTimer() const { return m_videoTimer; }
     int32_t rosIndex() const { return m_rosIndex; }
     int32_t askIndex() const { return m_askIndex; }
-    // Students among the participants with a raised hand.
-    static int64_t raisedStudentHands();
+    // Students among the participants with a raised hand, as the room counts them.
+    int64_t raisedStudentHands() const;
 
     // The title-button slots (the tool bar's): images of the pen, eraser, clear, chat, stage
     // collapse and stop buttons.
@@ -175,7 +173,7 @@ private:
     bool m_handupViewMade = false;
     QPointer<QWidget> m_handupStuView;
     QPointer<QWidget> m_videoOperationView;
-    QPointer<VideoOperationView> m_ownOperationView;
+    QPointer<QWidget> m_ownOperationView;
     QPointer<QWidget> m_stageView;
 
     QTimer *m_timer = nullptr;

@@ -2,8 +2,8 @@
 
 #include "frameworks/libPramoxOSX/include/UserInfo.h"
 #include "stage/DocUploadTipsWindow.h"
-#include "tools/LotteryEmptyWindowController.h"
 #include "ui/CustomButton.h"
+#include "ui/LotteryEmptyWindowController.h"
 #include "ui/WindowController.h"
 
 #include <QLabel>

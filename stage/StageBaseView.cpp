@@ -4,6 +4,7 @@
 #include "platform/ImageCatalogue.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "roomstate/RoomDataKeys.h"
 #include "stage/StageHost.h"
 #include "ui/Geometry.h"
 
@@ -126,7 +127,7 @@ void StageBaseView::fastGoRostrumView()
         m_fastGoStageView->hide();
     StageHost &host = StageHost::current();
     const int64_t me = host.myUserId();
-    host.setRoomData(QStringLiteral("teacher_video_seat"), QString::number(me));
+    host.setRoomData(QString::fromLatin1(RoomDataKeys::TeacherVideoSeat), QString::number(me));
     host.uploadPodiumTask(me, me, 1);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "frameworks/libPramoxOSX/include/UserInfo.h"
-#include "stage/FrameSlots.h"
 #include "stage/StageTileView.h"
+#include "video/FrameSlots.h"
 
 #include <QList>
 #include <QPointer>
@@ -81,10 +81,11 @@ public:
     bool isVideoStopped(int64_t userId) const { return m_stoppedVideos.contains(userId); }
 
     // --- frames --------------------------------------------------------------------------------------
-    // A teacher-side user's frame and a student's, on the main thread: to the user's tile unless it
-    // is hidden. The frame is the coordinator's copy; the frame view takes its own.
-    virtual void OnVideoData4RenderUserId(const StageFrame &frame);
-    virtual void OnVideoData4Render(const StageFrame &frame);
+    // A teacher-side user's frame and a student's, on the main thread, as the seat coordinator
+    // routes them to the layout shown: to the user's tile unless it is hidden. The frame is the
+    // coordinator's copy; the frame view takes its own.
+    void OnVideoData4RenderUserId(const StageFrame &frame);
+    void OnVideoData4Render(const StageFrame &frame);
 
     // --- counts ----------------------------------------------------------------------------------------
     // A like count for a teacher tile (taken only when result is 0) and a medal count for an

@@ -3,8 +3,12 @@
 #include "roomstate/RoomDataKeys.h"
 #include "roomstate/RoomState.h"
 #include "roomstate/SeatList.h"
+#include "stage/StageBaseView.h"
 
 #include <QDebug>
+#include <QObject>
+
+#include <algorithm>
 
 namespace {
 
@@ -22,7 +26,9 @@ QString currentList(bool rostrum)
 StageController::StageController(std::unique_ptr<StageDevices> devices)
     : m_devices(devices ? std::move(devices) : std::make_unique<StageDevices>())
     , m_frames([this](const StageFrame &frame) { showFrame(frame); })
-{}
+{
+    m_notifying.reserve(4);
+}
 
 bool StageController::imOnRostrum() const
 {
@@ -299,8 +305,66 @@ bool StageController::OnVideoGetDevice(int32_t index,
     return true;
 }
 
+void StageController::setShownLayout(StageBaseView *layout)
+{
+    m_shownLayout = layout;
+}
+
+StageBaseView *StageController::shownLayout() const
+{
+    return m_shownLayout;
+}
+
+void StageController::setFrameObserver(QObject *context, int64_t userId, FrameObserver observer)
+{
+    removeFrameObserver(context);
+    if (!context || !observer)
+        return;
+    auto entry = std::make_shared<Observer>();
+    entry->context = context;
+    entry->userId = userId;
+    entry->show = std::move(observer);
+    m_observers.push_back(std::move(entry));
+}
+
+void StageController::removeFrameObserver(QObject *context)
+{
+    // An observer being called keeps its entry through m_notifying until its call returns.
+    std::erase_if(m_observers, [context](const std::shared_ptr<Observer> &entry) {
+        return !entry->context || entry->context == context;
+    });
+}
+
+int64_t StageController::observedUser(QObject *context) const
+{
+    for (const std::shared_ptr<Observer> &entry : m_observers) {
+        if (entry->context && entry->context == context)
+            return entry->userId;
+    }
+    return 0;
+}
+
 void StageController::showFrame(const StageFrame &frame)
 {
-    if (auto *delegate = userStageDelegate())
-        delegate->OnVideoData4Render(frame);
+    if (StageBaseView *layout = m_shownLayout) {
+        if ((frame.role & UserRole::TeacherSideMask) != 0)
+            layout->OnVideoData4RenderUserId(frame);
+        else
+            layout->OnVideoData4Render(frame);
+    }
+    // An observer may add or remove observers, or run an event loop that hands frames on again:
+    // this frame's observers are taken first, behind those of a hand-over in progress.
+    const std::size_t first = m_notifying.size();
+    for (const std::shared_ptr<Observer> &entry : m_observers) {
+        if (entry->userId == frame.userId && entry->context)
+            m_notifying.push_back(entry);
+    }
+    for (std::size_t i = first; i < m_notifying.size(); ++i) {
+        const std::shared_ptr<Observer> entry = m_notifying[i];
+        // One removed meanwhile has no context any more, or no place in m_observers.
+        if (entry->context
+            && std::find(m_observers.begin(), m_observers.end(), entry) != m_observers.end())
+            entry->show(frame);
+    }
+    m_notifying.resize(first);
 }

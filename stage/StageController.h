@@ -2,11 +2,12 @@
 
 #include "bridge/AudioDelegate.h"
 #include "bridge/VideoDelegate.h"
-#include "stage/FrameSlots.h"
 #include "stage/StageDevices.h"
 #include "stage/UserGoStageDelegate.h"
+#include "video/FrameSlots.h"
 
 #include <QMap>
+#include <QPointer>
 #include <QString>
 
 #include <cstdint>
@@ -14,11 +15,19 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
+
+class QObject;
+class StageBaseView;
 
 // The seat coordinator: keeps this client's record of who was put on a seat, opens and closes my
 // microphone and camera as I take and leave a seat, receives the class's audio and video events,
 // answers the library's camera questions and tells the room controller, its stage delegate, what
 // the stage has to show.
+//
+// Remote frames come through its FrameSlots and go, on the main thread, to the user's tile in the
+// layout the room shows (setShownLayout) and to whoever else watches that user's frames
+// (setFrameObserver): the media-file panel, the floating video window, my settings windows.
 //
 // The seat questions (am I on a teacher seat, is a joining user seated) are answered from the
 // room's current seat lists by exact entry; the records keep the last id applied under each list
@@ -77,7 +86,7 @@ public:
     void OnVideoLeave(int64_t userId) override;
     void OnVideoActived(const UserInfo *user, bool bActived) override;
     // On the library's video thread: one copy of the frame into the user's newest-frame slot; the
-    // main thread hands each user's newest frame to the stage delegate.
+    // main thread hands each user's newest frame to the user's tile and observers.
     void OnVideoData4Render(int64_t userId,
                             int32_t nWidth,
                             int32_t nHeight,
@@ -106,7 +115,30 @@ public:
     void deliverFrames() { m_frames.deliver(); }
     const FrameSlots &frames() const { return m_frames; }
 
+    // Main thread: the layout whose tiles show the frames, set by the room whenever the layout it
+    // shows changes; a frame goes to its user's teacher tile or interactive tile there, by the role
+    // the user had when the frame arrived. Null: no tile shows frames.
+    void setShownLayout(StageBaseView *layout);
+    StageBaseView *shownLayout() const;
+
+    // Main thread: one more receiver of a user's frames besides the tile, called on the main
+    // thread with each of the user's frames handed on, after the tile, for as long as the context
+    // lives. A context watches one user: a later call replaces its observer, and a null observer
+    // or removeFrameObserver() ends it.
+    using FrameObserver = std::function<void(const StageFrame &frame)>;
+    void setFrameObserver(QObject *context, int64_t userId, FrameObserver observer);
+    void removeFrameObserver(QObject *context);
+    // The user a context watches; 0 when none.
+    int64_t observedUser(QObject *context) const;
+
 private:
+    struct Observer
+    {
+        QPointer<QObject> context;
+        int64_t userId = 0;
+        FrameObserver show;
+    };
+
     void goOn(int64_t userId, bool rostrum);
     void showFrame(const StageFrame &frame);
 
@@ -114,6 +146,10 @@ private:
     UserGoStageDelegate *m_userStageDelegate = nullptr;
     std::unique_ptr<StageDevices> m_devices;
     RoleLookup m_roleLookup;
+    QPointer<StageBaseView> m_shownLayout;
+    std::vector<std::shared_ptr<Observer>> m_observers;
+    // The observers of the frame being handed on; the storage is kept.
+    std::vector<std::shared_ptr<Observer>> m_notifying;
     FrameSlots m_frames;
     QMap<QString, QString> m_stageUserDic;
     QMap<QString, QString> m_askerUserDic;

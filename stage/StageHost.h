@@ -1,12 +1,14 @@
 #pragma once
 
 #include "frameworks/libPramoxOSX/include/UserInfo.h"
-#include "stage/FrameSlots.h"
 
 #include <QRectF>
 #include <QString>
 
+class QWidget;
+
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // What the stage's views (the tiles, the row stage and the wall) ask of the class and of the room
@@ -65,9 +67,6 @@ public:
     // The user the floating window shows, 0 none; and whether its window is visible.
     virtual int64_t previewId() const { return 0; }
     virtual bool previewWindowVisible() const { return false; }
-    // A frame of the user the floating window shows (the row stage hands it on, tile hidden or
-    // not).
-    virtual void showPreviewFrame(const StageFrame & /*frame*/) {}
 
     // The tile operation menu, placed over a tile's frame in the window's content coordinates
     // (Qt's, origin at the top left).
@@ -78,6 +77,19 @@ public:
     virtual bool isInVideoOperation() const { return false; }
     // My screen share's tool window shows raised hands in its pane: the row stage opens no menu.
     virtual bool shareShowsRaisedHands() const { return false; }
+
+    // The room's confirmation window, over the window of `over`, asks whether the presenter right
+    // changes: type 5 hands it to the user, 6 takes it from whoever holds it. Confirming changes
+    // the presenter and shows the room's notice of it; done(true) follows, done(false) when the
+    // user cancels or closes the window. The answer comes later, on the main thread; without a
+    // room nothing is asked and it is no at once.
+    virtual void confirmPresenterChange(int64_t /*tipType*/,
+                                        int64_t /*userId*/,
+                                        QWidget * /*over*/,
+                                        std::function<void(bool)> done)
+    {
+        done(false);
+    }
 
     // The seat coordinator takes a stale tile's user off a seat.
     virtual void getoffRostrum(int64_t /*userId*/) {}

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "frameworks/libPramoxOSX/include/UserInfo.h"
-#include "stage/FrameBufferPool.h"
-#include "stage/ShowVideoView.h"
+#include "video/FrameBufferPool.h"
+#include "video/ShowVideoView.h"
 
 #include <QLabel>
 #include <QPointer>

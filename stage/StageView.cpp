@@ -297,22 +297,6 @@ void StageView::setVideoReloultionAndFps()
     }
 }
 
-void StageView::OnVideoData4RenderUserId(const StageFrame &frame)
-{
-    StageBaseView::OnVideoData4RenderUserId(frame);
-    StageHost &host = StageHost::current();
-    if (frame.userId != 0 && frame.userId == host.previewId())
-        host.showPreviewFrame(frame);
-}
-
-void StageView::OnVideoData4Render(const StageFrame &frame)
-{
-    StageBaseView::OnVideoData4Render(frame);
-    StageHost &host = StageHost::current();
-    if (frame.userId != 0 && frame.userId == host.previewId())
-        host.showPreviewFrame(frame);
-}
-
 void StageView::showOperaView(const QPoint &windowPoint)
 {
     if (StageHost::current().shareShowsRaisedHands())

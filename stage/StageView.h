@@ -40,9 +40,6 @@ public:
     void userWhoOffAskerStage(int64_t userId) override;
     void updateUserPresentor() override;
 
-    void OnVideoData4RenderUserId(const StageFrame &frame) override;
-    void OnVideoData4Render(const StageFrame &frame) override;
-
     void showOperaView(const QPoint &windowPoint) override;
 
 protected:

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "stage/FrameSlots.h"
-
 #include <cstdint>
 
 // What the seat coordinator tells the room controller, which owns the stage views, and what it
@@ -23,9 +21,6 @@ public:
     virtual void userAudioSpeakerVolume(uint16_t /*volume*/) {}
     virtual void onVideoJoin(int64_t /*userId*/) {}
     virtual void onVedioLeave(int64_t /*userId*/) {}
-    // A user's newest remote frame, on the main thread. The bytes are the coordinator's one copy:
-    // keep the reference, not the bytes, for as long as the frame is still to be handed on.
-    virtual void OnVideoData4Render(const StageFrame & /*frame*/) {}
 
     // Questions about the row stage: whether it holds a tile of the user on a teacher seat
     // (rostrum) or an interactive seat, and whether my microphone and camera were open when the

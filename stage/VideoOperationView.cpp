@@ -1,10 +1,10 @@
 #include "stage/VideoOperationView.h"
 
 #include "bridge/RoomManager.h"
-#include "participants/EjectUserWindow.h"
 #include "platform/ImageCatalogue.h"
 #include "platform/Localized.h"
 #include "roomstate/RoomState.h"
+#include "stage/StageHost.h"
 #include "stage/TileOperationHost.h"
 #include "ui/StateButton.h"
 
@@ -272,21 +272,15 @@ void VideoOperationView::giveTheTeacherPraise()
 
 void VideoOperationView::confirm(int64_t type, int64_t userId)
 {
-    if (!m_ejectUserWindow) {
-        m_ejectUserWindow = new EjectUserWindow("EjectUserWindow", window(), m_facade);
-        connect(m_ejectUserWindow, &EjectUserWindow::presenterChanged, this, [this](int64_t id) {
-            if (TileOperationHost *host = m_operations.host())
-                host->resetPresentorEndAsBroswer(id);
-        });
-        connect(
-            m_ejectUserWindow, &EjectUserWindow::showTipsView, this, [this](const QString &text) {
-                if (TileOperationHost *host = m_operations.host())
-                    host->showTipsView(text);
-            });
-    }
-    m_ejectUserWindow->showWindow();
-    m_ejectUserWindow->getEjectUser(userId);
-    m_ejectUserWindow->getTipTypeAbouTips(type);
+    // The room asks in its confirmation window, which changes the presenter on confirmation; what
+    // the presenter ran ends here once it did.
+    QPointer<VideoOperationView> self(this);
+    StageHost::current().confirmPresenterChange(type, userId, this, [self, userId](bool confirmed) {
+        if (!confirmed || !self)
+            return;
+        if (TileOperationHost *host = self->m_operations.host())
+            host->resetPresentorEndAsBroswer(userId);
+    });
 }
 
 // --- praise events ----------------------------------------------------------------------------------

@@ -2,7 +2,6 @@
 
 #include "bridge/MedalPraiseDelegate.h"
 #include "frameworks/libPramoxOSX/include/UserInfo.h"
-#include "participants/EjectUserWindow.h"
 #include "stage/OperationStrips.h"
 #include "stage/PraiseReceiver.h"
 #include "stage/StageGeometry.h"
@@ -62,8 +61,6 @@ public:
     QList<PictureButton *> buttons(StageGeometry::MenuPanel panel) const;
     StateButton *likeBtn() const { return m_likeBtn; }
     QLabel *numberTextField() const { return m_numberTextField; }
-    // The confirmation window of a presenter change, made on first need.
-    EjectUserWindow *ejectUserWindow() const { return m_ejectUserWindow; }
 
     // The seat operations the room calls when the own user leaves the class.
     void setUserOffRostrum(int64_t userId) { m_operations.setUserOffRostrum(userId); }
@@ -119,5 +116,4 @@ private:
     QList<QPointer<QWidget>> m_stripViews; // by MenuPanel, None excepted
     QPointer<StateButton> m_likeBtn;
     QPointer<QLabel> m_numberTextField;
-    QPointer<EjectUserWindow> m_ejectUserWindow;
 };

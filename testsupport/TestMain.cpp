@@ -4,9 +4,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+
+#include <gtest/gtest.h>
 
 namespace TestEnvironment {
 extern QString g_root;
@@ -25,7 +25,8 @@ int main(int argc, char **argv)
     if (!home.isValid())
         return 2;
     TestEnvironment::g_root = home.path();
-    const struct {
+    const struct
+    {
         const char *variable;
         const char *folder;
     } folders[] = {

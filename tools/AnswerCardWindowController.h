@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tools/CardDataConnectModel.h"
-#include "tools/ToolWindow.h"
+#include "ui/ToolWindow.h"
 
 #include <QPointer>
 #include <QPushButton>

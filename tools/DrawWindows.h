@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tools/DrawDataModel.h"
-#include "tools/ToolWindow.h"
+#include "ui/ToolWindow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

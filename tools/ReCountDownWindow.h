@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tools/CountDownClock.h"
-#include "tools/ToolWindow.h"
+#include "ui/ToolWindow.h"
 
 #include <QLabel>
 #include <QPointer>

@@ -16,7 +16,7 @@ public:
 
     bool wantsUpdateLayer() const { return true; }
     void updateLayer();
-    // The colour the border is drawn in.
+    // The colour updateLayer() last took from borderColor(); the border is drawn in it.
     QColor layerBorderColor() const { return m_layerBorderColor; }
     qreal layerBorderWidth() const { return m_layerBorderWidth; }
 

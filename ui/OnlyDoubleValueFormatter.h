@@ -14,7 +14,8 @@ public:
     // Kept for the field's settings; the length is not limited.
     int maximumLength() const { return m_maximumLength; }
     void setMaximumLength(int length) { m_maximumLength = length; }
-    // Whether the text holds a point.
+    // Whether the field's text holds a decimal point, as the last isPartialStringValid() found it
+    // (a point that call let in included).
     bool hasPoint() const { return m_hasPoint; }
 
     bool isPartialStringValid(QString *partialString,

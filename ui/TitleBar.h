@@ -20,7 +20,8 @@ CommonTitleView *resetTitleBarWithString(QWidget *window, const QVariant &title)
 CommonTitleView *resetTitleBarWithTitle(QWidget *window, const QString &title);
 void resetTitleBarWithAttributeTitle(QWidget *window, const AttributedString &title);
 
-// Height of the strip.
+// The strip's height. A window styled for the first time grows by it and its content moves down
+// by it, so that the content keeps its size.
 constexpr int StripHeight = 30;
 
 } // namespace TitleBar

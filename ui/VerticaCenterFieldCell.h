@@ -14,7 +14,8 @@ public:
     // free, keeping their height.
     static QRectF titleRectForBounds(const QRectF &bounds, qreal textHeight);
     QRectF titleRectForBounds(const QRectF &bounds) const;
-    // The height of the field's text.
+    // The line height of the field's font, whatever the text (an empty field included): the
+    // height titleRectForBounds() centres.
     qreal textHeight() const;
 
 protected:

@@ -68,7 +68,8 @@ public:
     double strokeEnd() const { return m_strokeEnd; }
     bool isAnimating() const;
     bool dotVisible() const { return m_dotVisible; }
-    // The dot's frame now.
+    // The dot's frame in the view's coordinates: on the ring where the fill animation has brought
+    // it, or at the top edge just right of the centre while no animation runs.
     QRectF dotRect() const;
     QList<QRectF> backgroundDiscs() const;
 

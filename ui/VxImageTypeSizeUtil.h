@@ -61,6 +61,7 @@ public:
     // every segment before it, whatever the segment holds (an EXIF thumbnail has a frame header
     // of its own).
     static std::optional<QSizeF> jpgImageSizeWithReader(const ByteReader &read);
-    // A reader over bytes in memory.
+    // A reader over a copy of the bytes: a read that runs past their end gives what is left, one
+    // that starts past it nothing.
     static ByteReader memoryReader(const QByteArray &bytes);
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/ToolWindow.h"
+#include "ui/ToolWindow.h"
 
 // A student's vote window; the room keeps it and closes it when the connection is lost.
 class VoteStuResultWindowController : public ToolWindow

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "frameworks/libPramoxOSX/include/RtAnno.h"
-#include "whiteboard/VXAnnoBase.h"
+#include "notestore/VXAnnoBase.h"
 
 #include <memory>
 #include <string>

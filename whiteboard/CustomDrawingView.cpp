@@ -1,10 +1,5 @@
 #include "whiteboard/CustomDrawingView.h"
 
-#include "frameworks/libPramoxOSX/include/UserInfo.h"
-#include "platform/ImageCatalogue.h"
-#include "platform/Localized.h"
-#include "roomstate/RoomState.h"
-#include "ui/Geometry.h"
 #include "whiteboard/AnnoConvert.h"
 #include "whiteboard/DocDrawingViewHost.h"
 #include "whiteboard/FreePenView.h"
@@ -18,8 +13,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSet>
-#include <QTextBlock>
-#include <QTextLayout>
 
 #include <algorithm>
 #include <cfloat>
@@ -153,43 +146,13 @@ tagPOINT CustomDrawingView::pagePoint(QPointF p) const
 
 QColor CustomDrawingView::GetrgbColor(uint32_t color)
 {
-    return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
-}
-
-NotePagePtr CustomDrawingView::pageOfNote() const
-{
-    return m_noteInfo ? m_noteInfo->defaultPage() : nullptr;
+    return DrawingInput::rgbColor(color);
 }
 
 RtPage *CustomDrawingView::libraryPage() const
 {
     const NotePagePtr page = pageOfNote();
     return page ? page->page() : nullptr;
-}
-
-uint32_t CustomDrawingView::libraryDocId() const
-{
-    if (!m_noteInfo)
-        return 0;
-    return m_noteInfo->doc() ? m_noteInfo->doc()->m_docId : m_noteInfo->docid();
-}
-
-bool CustomDrawingView::pageBound() const
-{
-    const NotePagePtr page = pageOfNote();
-    return page && page->page() && page->pageid() == page->page()->m_pageId && m_noteInfo->doc()
-           && m_noteInfo->doc()->m_docId != 0;
-}
-
-bool CustomDrawingView::mayAnnotate() const
-{
-    const RoomState *room = RoomState::shareRoomState();
-    const UserInfo *me = room ? room->myUser() : nullptr;
-    if (!me)
-        return true;
-    if (me->m_role & UserRole::TeacherSideMask)
-        return room->userWhoOnRostrum(me);
-    return (me->m_status & UserStatus::AnnotationRight) != 0;
 }
 
 // --- tool array -------------------------------------------------------------------------------
@@ -377,12 +340,7 @@ void CustomDrawingView::drawWithAnno(const VXAnnoPtr &anno)
     case VXAnnoType::PointF: {
         const auto &p = static_cast<const VXAnnoPoint &>(m);
         const QPointF v = m.type == VXAnnoType::PointF ? floatPoint(p.point) : intPoint(p.point);
-        if (!m_pointerView) {
-            m_pointerView = new AnooPointerView(this);
-            m_pointerView->setGeometry(0, 0, 32, 32);
-            m_pointerView->show();
-        }
-        m_pointerView->movePoint(v);
+        DrawingInput::showPointerMarker(m_pointerView, this, v);
         return;
     }
     case VXAnnoType::FreepenEx:
@@ -761,9 +719,7 @@ void CustomDrawingView::resetLodAnnos(const NotePagePtr &page)
 
 void CustomDrawingView::removePointerView()
 {
-    if (m_pointerView)
-        delete m_pointerView.data();
-    m_pointerView = nullptr;
+    DrawingInput::removePointerMarker(m_pointerView);
 }
 
 void CustomDrawingView::removepointerAnno()
@@ -771,30 +727,7 @@ void CustomDrawingView::removepointerAnno()
     const NotePagePtr page = pageOfNote();
     if (!m_annofPointer || !page || !m_host)
         return;
-    const uint32_t docId = libraryDocId();
-    for (const NotePage::Element &element : page->annosArray()) {
-        for (const NoteAnnoPtr &entry : page->entries(element)) {
-            const VXAnnoPtr &model = entry->vxAnnoBase();
-            if (!model || (model->type != VXAnnoType::Point && model->type != VXAnnoType::PointF))
-                continue;
-            const QPointF point = static_cast<const VXAnnoPoint &>(*model).point;
-            if (model->type == VXAnnoType::Point) {
-                RtAnnoPointerEx record;
-                record.m_annoId = model->annoId;
-                record.m_point = pagePoint(point);
-                record.m_docId = docId;
-                record.m_pageId = page->pageid();
-                m_host->docRemoveAnnotation(docId, page->pageid(), &record);
-            } else {
-                RtAnnoPointerF record;
-                record.m_annoId = model->annoId;
-                record.m_point = pagePointF(point);
-                record.m_docId = docId;
-                record.m_pageId = page->pageid();
-                m_host->docRemoveAnnotation(docId, page->pageid(), &record);
-            }
-        }
-    }
+    DrawingInput::removePointerRecords(*m_host, *page, libraryDocId(), m_scaleValue, viewFrame());
 }
 
 QWidget *CustomDrawingView::viewWithIdentifier(const QString &identifier) const
@@ -882,7 +815,7 @@ void CustomDrawingView::changeAnnotionStatus(int32_t tag)
 
 void CustomDrawingView::setCursorNamed(const QString &name, QPoint hotSpot)
 {
-    m_currentCursor = QCursor(ImageCatalogue::imageNamed(name), hotSpot.x(), hotSpot.y());
+    m_currentCursor = DrawingInput::namedCursor(name, hotSpot);
     m_cursorSet = true;
     setCursor(m_currentCursor);
 }
@@ -891,7 +824,7 @@ void CustomDrawingView::resetCursorRects()
 {
     if (m_systemVersion == QLatin1String("10.15"))
         return;
-    if (m_pointTouchState == 1 || m_pointTouchState == 2) {
+    if (DrawingInput::penIsWriting(m_pointTouchState)) {
         m_currentCursor = QCursor(Qt::ArrowCursor);
         m_cursorSet = true;
         setCursor(m_currentCursor);
@@ -940,35 +873,28 @@ void CustomDrawingView::enterEvent(QEnterEvent *event)
 
 void CustomDrawingView::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton)
-        return QWidget::mousePressEvent(event);
-    setFocus(Qt::MouseFocusReason);
-    mouseDown(toView(event->position()));
+    if (!DrawingInput::handlePress(*this, *event))
+        QWidget::mousePressEvent(event);
 }
 
 void CustomDrawingView::mouseMoveEvent(QMouseEvent *event)
 {
-    const QPointF p = toView(event->position());
-    if (event->buttons() & Qt::LeftButton)
-        mouseDragged(p);
-    else
-        mouseMoved(p);
+    DrawingInput::handleMove(*this, *event);
 }
 
 void CustomDrawingView::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton)
-        return QWidget::mouseReleaseEvent(event);
-    mouseUp(toView(event->position()));
+    if (!DrawingInput::handleRelease(*this, *event))
+        QWidget::mouseReleaseEvent(event);
 }
 
 void CustomDrawingView::mouseDown(QPointF p)
 {
-    if (m_pointTouchState == 1 || m_pointTouchState == 2)
+    if (DrawingInput::penIsWriting(m_pointTouchState))
         return;
     m_isDrag = false;
     if (m_selectTag == -1 || m_selectTag == 0 || m_selectTag == 12) {
-        if (!mayAnnotate() || !pageBound())
+        if (!DrawingInput::mayAnnotate() || !DrawingInput::pageBound(m_noteInfo))
             return;
         m_downPoint = p;
         RtAnnoPicF *selected = nullptr;
@@ -1005,7 +931,7 @@ void CustomDrawingView::mouseDown(QPointF p)
         break;
     }
     const uint8_t width = uint8_t(std::clamp(m_lineWidth, 0.0, 255.0));
-    m_lineColor = GetrgbColor(m_colorData);
+    m_lineColor = DrawingInput::rgbColor(m_colorData);
     m_initiativeTool = toolWithCurrentSettings();
     m_previousPoint = p;
     if (m_initiativeTool) {
@@ -1052,7 +978,7 @@ void CustomDrawingView::mouseDown(QPointF p)
 
 void CustomDrawingView::mouseDragged(QPointF p)
 {
-    if (m_pointTouchState == 1 || m_pointTouchState == 2)
+    if (DrawingInput::penIsWriting(m_pointTouchState))
         return;
     m_currentPoint = p;
     if ((m_selectTag == -1 || m_selectTag == 0 || m_selectTag == 12) && m_zones.any())
@@ -1100,7 +1026,7 @@ void CustomDrawingView::mouseUp(QPointF p)
         update();
     }
     m_zones = GrabZones();
-    if (m_pointTouchState == 1 || m_pointTouchState == 2)
+    if (DrawingInput::penIsWriting(m_pointTouchState))
         return;
     if (!m_isClean) {
         switch (m_selectTag) {
@@ -1185,59 +1111,33 @@ void CustomDrawingView::finishPenStroke(QPointF)
             previous = v;
         }
     }
-    std::shared_ptr<RtAnnoBase> copy(found->Clone());
-    page->addVxAnnotation(std::make_shared<NoteAnno>(
-        VXAnnoPtr(AnnoConvert::infoWithAnnoFreePenF(static_cast<RtAnnoFreepenF *>(copy.get())))));
-    page->addOwnerAnnotion(std::make_shared<NoteAnno>(copy));
+    DrawingInput::storeRecord(*page, std::shared_ptr<RtAnnoBase>(found->Clone()));
 }
 
 void CustomDrawingView::mouseMoved(QPointF p)
 {
     if (m_systemVersion == QLatin1String("10.15"))
         return;
-    if (m_pointTouchState == 1 || m_pointTouchState == 2)
+    if (DrawingInput::penIsWriting(m_pointTouchState))
         return;
     m_penImageView->hide();
     cornerCursor(p);
-    if (m_selectTag == 1) {
-        m_annofPointer = std::make_shared<RtAnnoPointerF>();
-        m_annofPointer->m_point = pagePointF(p);
-        sendRecord(m_annofPointer.get());
-    }
+    if (m_selectTag == 1)
+        m_annofPointer = DrawingInput::sendPointer(m_host, HandOffRule, pagePointF(p));
 }
 
 void CustomDrawingView::keyPressEvent(QKeyEvent *event)
 {
     QWidget::keyPressEvent(event);
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-        if (m_host)
-            m_host->keyDownChangePage(false);
-        break;
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-        if (m_host)
-            m_host->keyDownChangePage(true);
-        break;
-    case Qt::Key_Backspace:
-    case Qt::Key_Delete:
+    if (DrawingInput::pressKey(event->key(), m_host) == DrawingInput::KeyAction::DeleteSelection)
         deleteSelectPicture();
-        break;
-    default:
-        break;
-    }
 }
 
 // --- records ----------------------------------------------------------------------------------
 
 void CustomDrawingView::sendRecord(RtAnnoBase *record)
 {
-    if (m_host)
-        m_host->drawViewEnd(record);
+    DrawingInput::sendRecord(m_host, record, HandOffRule);
 }
 
 // One pen step of either coordinate kind: the record is built, kept as the pen's current record,
@@ -1262,10 +1162,10 @@ void CustomDrawingView::postPenStep(const QString &step,
         page->addOwnerAnnotion(std::make_shared<NoteAnno>(std::shared_ptr<RtAnnoBase>(record)));
     }
     record->m_highlight = m_selectTag == 3 ? 1 : 0;
-    if (!m_host)
+    if (!DrawingInput::reachesHost(m_host, HandOffRule))
         return;
     record->m_annoId = m_annoId;
-    m_host->drawViewEnd(record.get());
+    sendRecord(record.get());
     m_annoId = record->m_annoId;
     if (!page)
         return;
@@ -1292,10 +1192,7 @@ void CustomDrawingView::postPenAnno(const QString &step, tagPOINT point)
 
 QRectF CustomDrawingView::setRectangleRect(QPointF start, QPointF end)
 {
-    return QRectF(std::min(start.x(), end.x()),
-                  std::min(start.y(), end.y()),
-                  std::abs(start.x() - end.x()),
-                  std::abs(start.y() - end.y()));
+    return DrawingInput::rectangleBetween(start, end);
 }
 
 RtRectF CustomDrawingView::getLineRect() const
@@ -1318,24 +1215,19 @@ void CustomDrawingView::AddLineOrRectAnnos(bool line)
     if (!(m_isDrag || m_pointTouchState == 3) || !page)
         return;
     std::shared_ptr<RtAnnoBase> record;
-    VXAnnoPtr model;
     if (line) {
         if (!m_annofLine)
             return;
         m_annofLine->m_rect = getLineRect();
-        sendRecord(m_annofLine.get());
-        model = AnnoConvert::infoWithAnnoLineF(m_annofLine.get());
         record = m_annofLine;
     } else {
         if (!m_annofRect)
             return;
         m_annofRect->m_rect = getLineRect();
-        sendRecord(m_annofRect.get());
-        model = AnnoConvert::infoWithAnnoRectF(m_annofRect.get());
         record = m_annofRect;
     }
-    page->addVxAnnotation(std::make_shared<NoteAnno>(model));
-    page->addOwnerAnnotion(std::make_shared<NoteAnno>(record));
+    sendRecord(record.get());
+    DrawingInput::storeRecord(*page, record);
     if (m_initiativeTool)
         resetToolArray(QString::number(record->m_annoId), m_initiativeTool);
 }
@@ -1347,9 +1239,7 @@ void CustomDrawingView::addCircleAnnos()
         return;
     m_annoCircle->m_rect = getCircleRect();
     sendRecord(m_annoCircle.get());
-    page->addVxAnnotation(
-        std::make_shared<NoteAnno>(VXAnnoPtr(AnnoConvert::infoWithAnnoCircle(m_annoCircle.get()))));
-    page->addOwnerAnnotion(std::make_shared<NoteAnno>(std::shared_ptr<RtAnnoBase>(m_annoCircle)));
+    DrawingInput::storeRecord(*page, m_annoCircle);
     if (m_initiativeTool)
         resetToolArray(QString::number(m_annoCircle->m_annoId), m_initiativeTool);
 }
@@ -1358,121 +1248,41 @@ void CustomDrawingView::addCircleAnnos()
 
 void CustomDrawingView::openTextBox(QPointF p)
 {
-    if (m_inputView && !m_inputView->toPlainText().isEmpty()) {
+    if (m_textBox.hasText()) {
         commitText();
         return;
     }
-    clearInputView();
-    const QRectF frame(p.x() - 2, 2, width() - p.x(), p.y());
-    m_adjustView
-        = new AdjustTextView(Geometry::fromBottomLeftRect(frame, height()), m_scaleValue, this);
-    m_inputView = m_adjustView->textView();
-    QFont font;
-    font.setPixelSize(
-        std::max(1, int(AnnoConvert::multiFontSize(float(m_fontSize)) * m_scaleValue)));
-    m_inputView->setFont(font);
-    m_inputView->setTextColor(GetrgbColor(m_colorData));
-    QPalette palette = m_inputView->palette();
-    palette.setColor(QPalette::Base, QColor(100, 100, 100));
-    m_inputView->setPalette(palette);
-    connect(m_inputView, &QTextEdit::textChanged, this, [this] { limitTextChange(); });
-    m_adjustView->show();
-    m_inputView->setFocus(Qt::OtherFocusReason);
+    m_textBox.open(this, p, m_scaleValue, QFont(), m_fontSize, GetrgbColor(m_colorData));
     m_annofText = std::make_shared<RtAnnoTextF>();
-}
-
-bool CustomDrawingView::limitTextChange()
-{
-    // At most 1000 characters in the canonical precomposed form.
-    if (!m_inputView)
-        return true;
-    const QString composed = m_inputView->toPlainText().normalized(QString::NormalizationForm_C);
-    if (composed.size() <= DocDrawingView::TextLimit)
-        return true;
-    QSignalBlocker block(m_inputView);
-    QTextCursor cursor = m_inputView->textCursor();
-    const int position = cursor.position();
-    const int excess = int(composed.size() - DocDrawingView::TextLimit);
-    cursor.setPosition(std::max(0, position - excess));
-    cursor.setPosition(position, QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
-    m_inputView->setTextCursor(cursor);
-    return false;
 }
 
 void CustomDrawingView::clearInputView()
 {
-    if (!m_adjustView && !m_inputView)
-        return;
-    m_textUseSize = QSizeF();
-    if (m_adjustView) {
-        m_adjustView->hide();
-        m_adjustView->deleteLater();
-    }
-    m_adjustView = nullptr;
-    m_inputView = nullptr;
-    m_breaklineIndexs.clear();
+    m_textBox.clear();
 }
 
 void CustomDrawingView::commitText()
 {
-    if (!m_inputView)
-        return;
-    m_breaklineIndexs.clear();
-    m_textUseSize = QSizeF();
-    // A laid-out line whose text holds no "\n" ended by wrapping: a soft break.
-    QTextDocument *document = m_inputView->document();
-    document->setTextWidth(m_adjustView ? m_adjustView->containerSize().width() : width());
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        QTextLayout *layout = block.layout();
-        if (!layout)
-            continue;
-        const bool lastBlock = !block.next().isValid();
-        for (int i = 0; i < layout->lineCount(); ++i) {
-            const QTextLine line = layout->lineAt(i);
-            m_textUseSize.setWidth(
-                std::max(m_textUseSize.width(), double(float(line.naturalTextWidth()))));
-            m_textUseSize.setHeight(m_textUseSize.height() + double(float(line.height())));
-            const bool lastInBlock = i == layout->lineCount() - 1;
-            if (!(lastInBlock && !lastBlock))
-                m_breaklineIndexs.append(block.position() + line.textStart() + line.textLength());
-        }
-    }
-    addTextAnotation();
+    // Line sizes are measured in single precision here.
+    if (m_textBox.layOutLines(width(), true))
+        addTextAnotation();
 }
 
 QString CustomDrawingView::getBreaklineString() const
 {
-    QString text = m_inputView ? m_inputView->toPlainText() : QString();
-    for (auto it = m_breaklineIndexs.crbegin(); it != m_breaklineIndexs.crend(); ++it)
-        text.insert(std::clamp<qsizetype>(*it, 0, text.size()), QLatin1Char('\n'));
-    return text;
+    return m_textBox.breaklineString();
 }
 
 void CustomDrawingView::addTextAnotation()
 {
-    if (!m_inputView || !m_annofText || !m_adjustView)
+    if (!m_annofText
+        || !m_textBox.fillRecord(*m_annofText, m_colorData, m_fontSize, m_scaleValue, viewFrame()))
         return;
-    m_annofText->m_color = m_colorData;
-    m_annofText->m_fontSize
-        = static_cast<uint8_t>(int(AnnoConvert::multiFontSize(float(m_fontSize))));
-    const QRectF box = Geometry::toBottomLeft(QRectF(m_adjustView->geometry()), height());
-    const POINT_F first = pagePointF(QPointF(box.x() + 2, box.y() + box.height() - 2));
-    // The second corner lies below the first by the used size, where the text is drawn, so that
-    // its drawing, the hit test and the area eraser agree.
-    m_annofText->m_rect = RtRectF{first.x,
-                                  first.y,
-                                  float(first.x + m_textUseSize.width() / m_scaleValue),
-                                  float(first.y + m_textUseSize.height() / m_scaleValue)};
-    m_annofText->m_text = getBreaklineString().toUtf8().toStdString();
     sendRecord(m_annofText.get());
     const NotePagePtr page = pageOfNote();
     if (!page)
         return;
-    const VXAnnoPtr model = AnnoConvert::infoWithAnnoTextF(m_annofText.get());
-    page->addVxAnnotation(std::make_shared<NoteAnno>(model));
-    page->addOwnerAnnotion(std::make_shared<NoteAnno>(std::shared_ptr<RtAnnoBase>(m_annofText)));
-    drawAnnoTextF(model);
+    drawAnnoTextF(DrawingInput::storeRecord(*page, m_annofText));
     updateDrawCacheImage();
     clearInputView();
 }
@@ -1562,85 +1372,31 @@ void CustomDrawingView::continueMovingAtPoint(QPointF p)
     const QRectF r = toolRectangle(m_currentTool);
     if (r.width() <= 0 || r.height() <= 0)
         return;
-    constexpr double Min = 22;
-    double x = r.x(), y = r.y(), w = r.width(), h = r.height();
-    const QRectF f = viewFrame();
-    const QRectF s = m_selectRect;
-    const QPointF l = m_lastLocation;
-    if (m_zones.content) {
-        x += p.x() - l.x();
-        y += p.y() - l.y();
-        if (x < 0)
-            x = 0;
-        if (y < 0)
-            y = 0;
-        if (x + w > f.width())
-            x = f.width() - w;
-        if (y + h > f.height())
-            y = f.height() - h;
-    } else if (m_zones.rightB || m_zones.rightT) {
-        const double dx = p.x() - l.x();
-        const double scaled = h * (w + dx) / w;
-        if (dx > 0) {
-            if (f.width() >= x + w + dx && f.height() >= y + h && y >= 0 && w >= Min
-                && scaled >= Min) {
-                const double nw = std::max(Min, w + dx);
-                h = h * nw / w;
-                w = nw;
-            }
-        } else if (w >= Min && scaled >= Min) {
-            w += dx;
-            h = scaled;
-        }
-    } else if (m_zones.leftT || m_zones.leftB) {
-        const double dl = l.x() - p.x();
-        const double scaled = h * (w + dl) / w;
-        const bool fits
-            = dl < 0
-                  ? x - dl >= 0 && f.height() >= y + scaled && y >= 0 && w >= Min && scaled >= Min
-                  : w >= Min && scaled >= Min && y > 0 && x >= 0 && f.height() >= y + scaled;
-        if (fits) {
-            w += dl;
-            h = scaled;
-        }
-    }
-    QPointF a, b;
-    if (m_zones.leftT) {
-        a = {s.x() - (w - s.width()), s.y() + h};
-        b = {s.x() + s.width(), s.y()};
-    } else if (m_zones.leftB) {
-        a = {s.x() - (w - s.width()), s.y() + s.height()};
-        b = {s.x() + s.width(), s.y() - (h - s.height())};
-    } else if (m_zones.rightT) {
-        a = {x, s.y() + h};
-        b = {x + w, s.y()};
-    } else if (m_zones.rightB) {
-        a = {x, s.y() + s.height()};
-        b = {x + w, s.y() - (h - s.height())};
-    } else {
-        a = {x, y + h};
-        b = {x + w, y};
-    }
-    const POINT_F pa = pagePointF(a), pb = pagePointF(b);
-    pic->m_rect = RtRectF{pa.x, pa.y, pb.x, pb.y};
-    if (m_host) {
-        const uint32_t pageId = m_currentPage ? m_currentPage->pageid() : 0;
-        m_host->docModifyAnnotation(libraryDocId(), pageId, pic);
-        m_host->addImgaeToDoument(pic, pageId, m_noteInfo.get());
-    }
+    // One zone is grabbed at a time, but two overlapping pictures may each have left theirs: a
+    // move comes first, then a resize by the right edge, then by the left; the corners kept in
+    // place follow the order left top, left bottom, right top, right bottom.
+    using DrawingInput::GrabZone;
+    using DrawingInput::PictureSizing;
+    const PictureSizing sizing = m_zones.content                    ? PictureSizing::Move
+                                 : m_zones.rightB || m_zones.rightT ? PictureSizing::ByRightEdge
+                                 : m_zones.leftT || m_zones.leftB   ? PictureSizing::ByLeftEdge
+                                                                    : PictureSizing::Move;
+    const GrabZone zone = m_zones.leftT    ? GrabZone::LeftTop
+                          : m_zones.leftB  ? GrabZone::LeftBottom
+                          : m_zones.rightT ? GrabZone::RightTop
+                          : m_zones.rightB ? GrabZone::RightBottom
+                                           : GrabZone::Content;
+    const QRectF dragged = DrawingInput::draggedPicture(sizing, r, m_lastLocation, p, viewFrame());
+    pic->m_rect
+        = DrawingInput::draggedPictureRect(zone, dragged, m_selectRect, m_scaleValue, viewFrame());
+    DrawingInput::sendPictureChange(
+        m_host, pic, libraryDocId(), m_currentPage ? m_currentPage->pageid() : 0, m_noteInfo.get());
     m_lastLocation = p;
 }
 
 RtAnnoBase *CustomDrawingView::libraryRecord(int64_t id) const
 {
-    RtPage *library = libraryPage();
-    if (!library)
-        return nullptr;
-    for (RtAnnoBase *record : library->m_annos) {
-        if (record && record->m_annoId == id)
-            return record;
-    }
-    return nullptr;
+    return DrawingInput::libraryRecord(pageOfNote(), id);
 }
 
 void CustomDrawingView::removeFromRoom(RtAnnoBase *record)
@@ -1648,11 +1404,8 @@ void CustomDrawingView::removeFromRoom(RtAnnoBase *record)
     const NotePagePtr page = pageOfNote();
     if (!record || !page)
         return;
-    const int64_t id = record->m_annoId;
-    if (m_host)
-        m_host->docRemoveAnnotation(libraryDocId(), page->pageid(), record);
-    page->removeAnnotation(id);
-    removeToolArray(QString::number(id));
+    removeToolArray(
+        QString::number(DrawingInput::removeRecord(m_host, *page, libraryDocId(), record)));
 }
 
 void CustomDrawingView::deleteSelectPicture()
@@ -1673,7 +1426,7 @@ void CustomDrawingView::deleteSelectPicture()
 
 void CustomDrawingView::syncPictures()
 {
-    if (!pageBound() || !m_enableDraw)
+    if (!DrawingInput::pageBound(m_noteInfo) || !m_enableDraw)
         return;
     const auto &records = libraryPage()->m_annos;
     for (auto it = records.rbegin(); it != records.rend(); ++it) {
@@ -1710,8 +1463,7 @@ void CustomDrawingView::cornerCursor(QPointF p)
 
 QColor CustomDrawingView::eraserColor() const
 {
-    return GetrgbColor(
-        uint32_t(Localized::string(QStringLiteral("toolbar.pen.color5")).toLongLong()));
+    return DrawingInput::eraserColor();
 }
 
 void CustomDrawingView::cleanOrEraserAnno(int tag)
@@ -1733,12 +1485,9 @@ void CustomDrawingView::cleanOrEraserAnno(int tag)
             removeFromRoom(record);
         return;
     }
-    if (m_host)
-        m_host->docRemoveAllAnnotation(libraryDocId(), page->pageid());
-    page->removeAnnotation(0);
+    DrawingInput::clearPage(m_host, *page, libraryDocId());
     m_toolDic.clear();
     m_toolIndex.clear();
-    page->clearAnnotations();
     resetDrawingAnno(QStringLiteral("change"));
 }
 

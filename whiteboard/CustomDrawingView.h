@@ -1,10 +1,11 @@
 #pragma once
 
-#include "documents/NoteInfo.h"
+#include "notestore/NoteInfo.h"
+#include "notestore/VXAnnoBase.h"
 #include "whiteboard/AdjustTextView.h"
 #include "whiteboard/DocDrawingView.h"
+#include "whiteboard/DrawingInput.h"
 #include "whiteboard/DrawingTools.h"
-#include "whiteboard/VXAnnoBase.h"
 
 #include <QCursor>
 #include <QHash>
@@ -83,8 +84,8 @@ public:
     int64_t pointCount() const { return m_pointCount; }
     AnooPointerView *pointerView() const { return m_pointerView; }
     QLabel *penImageView() const { return m_penImageView; }
-    AdjustTextView *adjustView() const { return m_adjustView; }
-    MyTextView *inputView() const { return m_inputView; }
+    AdjustTextView *adjustView() const { return m_textBox.adjustView(); }
+    MyTextView *inputView() const { return m_textBox.inputView(); }
     const QCursor &currentCursor() const { return m_currentCursor; }
     bool cursorWasSet() const { return m_cursorSet; }
     int64_t tempPointsCount() const { return m_tempPointsCount; }
@@ -187,20 +188,17 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    QPointF toView(QPointF widgetPoint) const
-    {
-        return {widgetPoint.x(), height() - widgetPoint.y()};
-    }
+    // Every record goes to any host this view has.
+    static constexpr DrawingInput::HandOff HandOffRule = DrawingInput::HandOff::EveryRecord;
+
     QRectF viewFrame() const { return QRectF(0, 0, width(), height()); }
     QPointF intPoint(QPointF pagePoint) const;
     QPointF floatPoint(QPointF pagePoint) const;
     POINT_F pagePointF(QPointF p) const;
     tagPOINT pagePoint(QPointF p) const;
-    NotePagePtr pageOfNote() const;
+    NotePagePtr pageOfNote() const { return DrawingInput::pageOfNote(m_noteInfo); }
     RtPage *libraryPage() const;
-    uint32_t libraryDocId() const;
-    bool mayAnnotate() const;
-    bool pageBound() const;
+    uint32_t libraryDocId() const { return DrawingInput::libraryDocId(m_noteInfo.get()); }
     void bake(const ToolPtr &tool);
     void paintTool(QPainter &painter, VornDrawingTool &tool) const;
     std::shared_ptr<DrawingPenTools> penToolFor(const VXAnnoFreepen &anno) const;
@@ -208,7 +206,6 @@ private:
     ToolPtr lineToolFor(uint8_t lineType, bool arrowForOthers) const;
     QFont textFont(double size) const;
     void openTextBox(QPointF p);
-    bool limitTextChange();
     RtAnnoBase *libraryRecord(int64_t id) const;
     void removeFromRoom(RtAnnoBase *record);
     void eraserDragStep(QPointF p);
@@ -261,10 +258,7 @@ private:
     std::shared_ptr<RtAnnoTextF> m_annofText;
     std::shared_ptr<RtAnnoPointerF> m_annofPointer;
     RtAnnoPicF *m_annoPic = nullptr; // the library's record of the grabbed picture
-    QList<int> m_breaklineIndexs;
-    QSizeF m_textUseSize;
-    QPointer<AdjustTextView> m_adjustView;
-    QPointer<MyTextView> m_inputView;
+    DrawingInput::TextBox m_textBox;
     QCursor m_currentCursor;
     bool m_cursorSet = false;
 };

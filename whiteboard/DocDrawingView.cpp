@@ -1,11 +1,7 @@
 #include "whiteboard/DocDrawingView.h"
 
-#include "frameworks/libPramoxOSX/include/UserInfo.h"
 #include "platform/FontMapping.h"
 #include "platform/ImageCatalogue.h"
-#include "platform/Localized.h"
-#include "roomstate/RoomState.h"
-#include "ui/Geometry.h"
 #include "whiteboard/AdjustTextView.h"
 #include "whiteboard/AnnoConvert.h"
 #include "whiteboard/DocDrawingViewHost.h"
@@ -18,8 +14,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTextBlock>
-#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -157,7 +151,7 @@ void DocDrawingView::changeAnnotionStatus(long tag)
         m_type = uint64_t(type);
     clearInputView();
     resetCursor();
-    if (hasBoundLibraryPage()) {
+    if (DrawingInput::pageBound(m_noteInfo)) {
         for (auto it = m_drawLayerModels.rbegin(); it != m_drawLayerModels.rend(); ++it) {
             if ((*it)->type == ToolPicture)
                 (*it)->drawLayer.focusImageRect(QRectF(), m_scaleValue);
@@ -169,13 +163,12 @@ void DocDrawingView::changeAnnotionStatus(long tag)
 
 QColor DocDrawingView::getrgbColor(uint32_t color)
 {
-    return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+    return DrawingInput::rgbColor(color);
 }
 
 void DocDrawingView::setCursorNamed(const QString &name, QPoint hotSpot)
 {
-    const QPixmap image = ImageCatalogue::imageNamed(name);
-    m_currentCursor = QCursor(image, hotSpot.x(), hotSpot.y());
+    m_currentCursor = DrawingInput::namedCursor(name, hotSpot);
 }
 
 void DocDrawingView::resetCursor()
@@ -199,63 +192,28 @@ void DocDrawingView::resetCursor()
 
 // --- input ------------------------------------------------------------------------------------
 
-QPointF DocDrawingView::toView(QPointF widgetPoint) const
-{
-    return {widgetPoint.x(), height() - widgetPoint.y()};
-}
-
 void DocDrawingView::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton)
-        return QWidget::mousePressEvent(event);
-    setFocus(Qt::MouseFocusReason);
-    mouseDown(toView(event->position()));
+    if (!DrawingInput::handlePress(*this, *event))
+        QWidget::mousePressEvent(event);
 }
 
 void DocDrawingView::mouseMoveEvent(QMouseEvent *event)
 {
-    const QPointF location = toView(event->position());
-    if (event->buttons() & Qt::LeftButton)
-        mouseDragged(location);
-    else
-        mouseMoved(location);
+    DrawingInput::handleMove(*this, *event);
 }
 
 void DocDrawingView::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton)
-        return QWidget::mouseReleaseEvent(event);
-    mouseUp(toView(event->position()));
-}
-
-bool DocDrawingView::mayAnnotate() const
-{
-    const RoomState *room = RoomState::shareRoomState();
-    const UserInfo *me = room ? room->myUser() : nullptr;
-    if (!me)
-        return true;
-    if (me->m_role & UserRole::TeacherSideMask)
-        return room->userWhoOnRostrum(me);
-    return (me->m_status & UserStatus::AnnotationRight) != 0;
-}
-
-NotePagePtr DocDrawingView::pageOfNote() const
-{
-    return m_noteInfo ? m_noteInfo->defaultPage() : nullptr;
-}
-
-bool DocDrawingView::hasBoundLibraryPage() const
-{
-    const NotePagePtr page = pageOfNote();
-    return page && page->page() && page->pageid() == page->page()->m_pageId && m_noteInfo->doc()
-           && m_noteInfo->doc()->m_docId != 0;
+    if (!DrawingInput::handleRelease(*this, *event))
+        QWidget::mouseReleaseEvent(event);
 }
 
 void DocDrawingView::mouseDown(QPointF location)
 {
-    if (m_pointTouchState == 1 || m_pointTouchState == 2)
+    if (DrawingInput::penIsWriting(m_pointTouchState))
         return;
-    m_mouseRefused = !mayAnnotate();
+    m_mouseRefused = !DrawingInput::mayAnnotate();
     if (m_mouseRefused)
         return;
     m_previousPoint = location;
@@ -353,7 +311,7 @@ void DocDrawingView::updateBoundingBox(DocDrawingModel &model, QPointF point)
 
 void DocDrawingView::mouseDragged(QPointF location)
 {
-    if (m_pointTouchState == 1 || m_pointTouchState == 2 || m_mouseRefused)
+    if (DrawingInput::penIsWriting(m_pointTouchState) || m_mouseRefused)
         return;
     if (m_currentIndex < 0 || m_currentIndex >= int64_t(m_drawLayerModels.size()))
         return;
@@ -399,7 +357,7 @@ void DocDrawingView::mouseDragged(QPointF location)
 
 void DocDrawingView::mouseUp(QPointF location)
 {
-    if (m_pointTouchState == 1 || m_pointTouchState == 2)
+    if (DrawingInput::penIsWriting(m_pointTouchState))
         return;
     if (m_mouseRefused) {
         m_mouseRefused = false;
@@ -446,18 +404,14 @@ void DocDrawingView::mouseUp(QPointF location)
 void DocDrawingView::mouseMoved(QPointF location)
 {
     resetCursor();
-    if (m_pointTouchState == 1 || m_pointTouchState == 2)
+    if (DrawingInput::penIsWriting(m_pointTouchState))
         return;
     m_penImageView->hide();
     if (m_type == ToolPointer) {
-        m_pointerF = std::make_shared<RtAnnoPointerF>();
-        m_pointerF->m_point
-            = RtPagePoint::getPagePointFromCurrentF(location, m_scaleValue, viewFrame());
-        if (m_host && m_host->answersDrawViewEnd()) {
-            m_host->drawViewEnd(m_pointerF.get());
-            if (m_host->answersRefreshLodBlackBoard())
-                m_host->refreshLodBlackBoard(m_pointerF.get());
-        }
+        m_pointerF = DrawingInput::sendPointer(
+            m_host,
+            HandOffRule,
+            RtPagePoint::getPagePointFromCurrentF(location, m_scaleValue, viewFrame()));
     } else if (m_type == ToolNone && m_systemVersion != QLatin1String("10.15")
                && m_currentIndex >= 0 && m_currentIndex < int64_t(m_drawLayerModels.size())
                && m_drawLayerModels[size_t(m_currentIndex)]->type == ToolPicture) {
@@ -477,38 +431,15 @@ void DocDrawingView::mouseMoved(QPointF location)
 void DocDrawingView::keyPressEvent(QKeyEvent *event)
 {
     QWidget::keyPressEvent(event);
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-        if (m_host)
-            m_host->keyDownChangePage(false);
-        break;
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-        if (m_host)
-            m_host->keyDownChangePage(true);
-        break;
-    case Qt::Key_Backspace:
-    case Qt::Key_Delete:
+    if (DrawingInput::pressKey(event->key(), m_host) == DrawingInput::KeyAction::DeleteSelection)
         deleteSelectPicture();
-        break;
-    default:
-        break;
-    }
 }
 
 // --- records ----------------------------------------------------------------------------------
 
 void DocDrawingView::send(RtAnnoBase *record)
 {
-    if (!m_host || !m_host->answersDrawViewEnd())
-        return;
-    m_host->drawViewEnd(record);
-    if (m_host->answersRefreshLodBlackBoard())
-        m_host->refreshLodBlackBoard(record);
+    DrawingInput::sendRecord(m_host, record, HandOffRule);
 }
 
 RtRectF DocDrawingView::getLineRectWithModel(const DocDrawingModel &model) const
@@ -534,7 +465,6 @@ void DocDrawingView::finishShape()
     DocDrawingModel &model = *m_drawLayerModels[size_t(m_currentIndex)];
     model.endPoint = m_currentPoint;
     std::shared_ptr<RtAnnoBase> record;
-    VXAnnoPtr converted;
     if ((m_type == ToolLine || m_type == ToolDashedLine || m_type == ToolArrow) && m_lineF) {
         m_lineF->m_rect = getLineRectWithModel(model);
         record = m_lineF;
@@ -547,16 +477,11 @@ void DocDrawingView::finishShape()
     }
     if (!record)
         return;
-    if (m_host && m_host->answersDrawViewEnd()) {
-        m_host->drawViewEnd(record.get());
+    DrawingInput::sendRecord(m_host, record.get(), HandOffRule, [&] {
         setIdentifier(model, QString::number(record->m_annoId));
-        if (m_host->answersRefreshLodBlackBoard())
-            m_host->refreshLodBlackBoard(record.get());
-    }
-    if (const NotePagePtr page = pageOfNote()) {
-        page->addVxAnnotation(std::make_shared<NoteAnno>(AnnoConvert::infoWithAnno(record.get())));
-        page->addOwnerAnnotion(std::make_shared<NoteAnno>(record));
-    }
+    });
+    if (const NotePagePtr page = pageOfNote())
+        DrawingInput::storeRecord(*page, record);
 }
 
 void DocDrawingView::postLineRectAnnosWithPoint(QPointF a, QPointF b)
@@ -584,16 +509,14 @@ void DocDrawingView::postPenStatus(int step, POINT_F point)
         page->addOwnerAnnotion(std::make_shared<NoteAnno>(m_freePenF));
     }
     m_freePenF->m_highlight = m_type == ToolHighlighter ? 1 : 0;
-    if (m_host && m_host->answersDrawViewEnd()) {
-        m_freePenF->m_annoId = m_annoId;
-        m_host->drawViewEnd(m_freePenF.get());
-        m_annoId = m_freePenF->m_annoId;
-        if (m_host->answersRefreshLodBlackBoard())
-            m_host->refreshLodBlackBoard(m_freePenF.get());
-        if (page)
-            page->addVxAnnotation(std::make_shared<NoteAnno>(
-                VXAnnoPtr(AnnoConvert::infoWithAnnoFreePenF(m_freePenF.get()))));
-    }
+    if (!DrawingInput::reachesHost(m_host, HandOffRule))
+        return;
+    m_freePenF->m_annoId = m_annoId;
+    DrawingInput::sendRecord(
+        m_host, m_freePenF.get(), HandOffRule, [this] { m_annoId = m_freePenF->m_annoId; });
+    if (page)
+        page->addVxAnnotation(std::make_shared<NoteAnno>(
+            VXAnnoPtr(AnnoConvert::infoWithAnnoFreePenF(m_freePenF.get()))));
 }
 
 void DocDrawingView::postPenAnnoF(const QString &step, QPointF point)
@@ -637,8 +560,7 @@ void DocDrawingView::addLayerModelWithStatus(long tag)
 
 QRectF DocDrawingView::setRectangleRect(QPointF start, QPointF end)
 {
-    return QRectF(minPoint(start, end),
-                  QSizeF(std::abs(end.x() - start.x()), std::abs(end.y() - start.y())));
+    return DrawingInput::rectangleBetween(start, end);
 }
 
 void DocDrawingView::drawLineRectEllipseFromPoint(QPointF a, QPointF b)
@@ -887,12 +809,7 @@ void DocDrawingView::p_drawPointF(const VXAnnoPtr &anno)
         return;
     const QPointF v = RtPagePoint::getCurrentPointFromPagePointf(
         POINT_F{float(m.point.x()), float(m.point.y())}, m_scaleValue, viewFrame());
-    if (!m_pointerView) {
-        m_pointerView = new AnooPointerView(this);
-        m_pointerView->setGeometry(0, 0, 32, 32);
-        m_pointerView->show();
-    }
-    m_pointerView->movePoint(v);
+    DrawingInput::showPointerMarker(m_pointerView, this, v);
 }
 
 void DocDrawingView::p_drawPIC(const VXAnnoPtr &anno)
@@ -1038,9 +955,7 @@ void DocDrawingView::selectMyAnno(const VXAnnoPtr &anno)
 
 void DocDrawingView::removePointerView()
 {
-    if (m_pointerView)
-        delete m_pointerView.data();
-    m_pointerView = nullptr;
+    DrawingInput::removePointerMarker(m_pointerView);
 }
 
 void DocDrawingView::removepointerAnno()
@@ -1048,38 +963,12 @@ void DocDrawingView::removepointerAnno()
     const NotePagePtr page = pageOfNote();
     if (!m_pointerF || !page || !m_host)
         return;
-    const uint32_t docId = m_noteInfo->doc() ? m_noteInfo->doc()->m_docId : m_noteInfo->docid();
-    for (const auto &element : page->annosArray()) {
-        for (const NoteAnnoPtr &entry : page->entries(element)) {
-            const VXAnnoPtr &model = entry->vxAnnoBase();
-            if (!model || (model->type != VXAnnoType::Point && model->type != VXAnnoType::PointF))
-                continue;
-            const QPointF point = static_cast<const VXAnnoPoint &>(*model).point;
-            if (model->type == VXAnnoType::Point) {
-                RtAnnoPointerEx record;
-                record.m_annoId = model->annoId;
-                record.m_point
-                    = RtPagePoint::getPagePointFromCurrent(point, m_scaleValue, viewFrame());
-                record.m_docId = docId;
-                record.m_pageId = page->pageid();
-                m_host->docRemoveAnnotation(docId, page->pageid(), &record);
-            } else {
-                RtAnnoPointerF record;
-                record.m_annoId = model->annoId;
-                record.m_point
-                    = RtPagePoint::getPagePointFromCurrentF(point, m_scaleValue, viewFrame());
-                record.m_docId = docId;
-                record.m_pageId = page->pageid();
-                m_host->docRemoveAnnotation(docId, page->pageid(), &record);
-            }
-        }
-    }
+    DrawingInput::removePointerRecords(*m_host, *page, libraryDocId(), m_scaleValue, viewFrame());
 }
 
 QColor DocDrawingView::getEraserColor() const
 {
-    return getrgbColor(
-        uint32_t(Localized::string(QStringLiteral("toolbar.pen.color5")).toLongLong()));
+    return DrawingInput::eraserColor();
 }
 
 void DocDrawingView::cleanOrEraserAnno(int tag)
@@ -1091,36 +980,20 @@ void DocDrawingView::cleanOrEraserAnno(int tag)
         m_type = ToolEraser;
         return;
     }
-    const uint32_t docId = m_noteInfo->doc() ? m_noteInfo->doc()->m_docId : m_noteInfo->docid();
-    if (m_host)
-        m_host->docRemoveAllAnnotation(docId, page->pageid());
-    page->removeAnnotation(0);
-    page->clearAnnotations();
+    DrawingInput::clearPage(m_host, *page, libraryDocId());
     removeAllNote();
 }
 
 RtAnnoBase *DocDrawingView::libraryRecordWithId(int64_t id, int32_t code) const
 {
-    const NotePagePtr page = pageOfNote();
-    if (!page || !page->page())
-        return nullptr;
-    for (RtAnnoBase *record : page->page()->m_annos) {
-        if (record && record->m_annoId == id && (code < 0 || record->GetType() == code))
-            return record;
-    }
-    return nullptr;
+    return DrawingInput::libraryRecord(pageOfNote(), id, code);
 }
 
 void DocDrawingView::removeRecordFromRoom(RtAnnoBase *record)
 {
     const NotePagePtr page = pageOfNote();
-    if (!record || !page)
-        return;
-    const int64_t id = record->m_annoId;
-    const uint32_t docId = m_noteInfo->doc() ? m_noteInfo->doc()->m_docId : m_noteInfo->docid();
-    if (m_host)
-        m_host->docRemoveAnnotation(docId, page->pageid(), record);
-    page->removeAnnotation(id);
+    if (record && page)
+        DrawingInput::removeRecord(m_host, *page, libraryDocId(), record);
 }
 
 void DocDrawingView::eraserDrag(QPointF location)
@@ -1187,7 +1060,7 @@ void DocDrawingView::eraserUp(QPointF location)
 
 void DocDrawingView::selectPicture()
 {
-    if (!hasBoundLibraryPage())
+    if (!DrawingInput::pageBound(m_noteInfo))
         return;
     DocDrawingView *thumb
         = m_host ? m_host->getCustomDrawingViewdocId(m_noteInfo->doc()->m_docId) : nullptr;
@@ -1249,76 +1122,25 @@ void DocDrawingView::dragPicture(QPointF p)
     DocDrawingModel &model = *m_drawLayerModels[size_t(m_currentIndex)];
     if (model.type != ToolPicture)
         return;
-    constexpr double Min = 22;
-    QRectF r = model.getLayerRect();
-    double x = r.x(), y = r.y(), w = r.width(), h = r.height();
-    const double w0 = w;
-    const QPointF l = m_lastLocation;
-    const QRectF s = m_selectRect;
-    const QRectF f = viewFrame();
-    QPointF first, second;
-    if (m_isScaleRightB || m_isScaleRightT) {
-        const double dx = p.x() - l.x();
-        const double newHeight = w != 0 ? h * (w + dx) / w : 0;
-        if (dx > 0) {
-            if (f.width() >= x + w + dx && f.height() >= y + h && y >= 0 && w >= Min
-                && newHeight >= Min) {
-                w = std::max(Min, w + dx);
-                h = h * w / w0;
-            }
-        } else if (w >= Min && newHeight >= Min) {
-            w += dx;
-            h = newHeight;
-        }
-        if (m_isScaleRightB) {
-            first = {x, s.y() + s.height()};
-            second = {x + w, s.y() - (h - s.height())};
-        } else {
-            first = {x, s.y() + h};
-            second = {x + w, s.y()};
-        }
-    } else if (m_isScaleLeftT || m_isScaleLeftB) {
-        const double d = l.x() - p.x();
-        const double newHeight = w != 0 ? h * (w + d) / w : 0;
-        const double top = y + newHeight;
-        if (d < 0) {
-            if (x - d >= 0 && f.height() >= top && y >= 0 && w >= Min && newHeight >= Min) {
-                w += d;
-                h = newHeight;
-            }
-        } else if (w >= Min && newHeight >= Min && y > 0 && x >= 0 && f.height() >= top) {
-            w += d;
-            h = h * w / w0;
-        }
-        const double x0 = s.x() - (w - s.width());
-        if (m_isScaleLeftB) {
-            first = {x0, s.y() + s.height()};
-            second = {s.x() + s.width(), s.y() - (h - s.height())};
-        } else {
-            first = {x0, s.y() + h};
-            second = {s.x() + s.width(), s.y()};
-        }
-    } else {
-        x += p.x() - l.x();
-        y += p.y() - l.y();
-        x = std::max(0.0, x);
-        y = std::max(0.0, y);
-        if (x + w > f.width())
-            x = f.width() - w;
-        if (y + h > f.height())
-            y = f.height() - h;
-        first = {x, y + h};
-        second = {x + w, y};
-    }
-    const POINT_F a = RtPagePoint::getPagePointFromCurrentF(first, m_scaleValue, f);
-    const POINT_F b = RtPagePoint::getPagePointFromCurrentF(second, m_scaleValue, f);
-    m_picF->m_rect = RtRectF{a.x, a.y, b.x, b.y};
-    const uint32_t docId = m_noteInfo->doc() ? m_noteInfo->doc()->m_docId : m_noteInfo->docid();
+    // Corner squares may overlap on a small picture: a resize by the right edge comes first, and
+    // on each side the bottom corner before the top one.
+    using DrawingInput::GrabZone;
+    using DrawingInput::PictureSizing;
+    const GrabZone zone = m_isScaleRightB   ? GrabZone::RightBottom
+                          : m_isScaleRightT ? GrabZone::RightTop
+                          : m_isScaleLeftB  ? GrabZone::LeftBottom
+                          : m_isScaleLeftT  ? GrabZone::LeftTop
+                                            : GrabZone::Content;
+    const PictureSizing sizing = zone == GrabZone::RightBottom || zone == GrabZone::RightTop
+                                     ? PictureSizing::ByRightEdge
+                                 : zone == GrabZone::Content ? PictureSizing::Move
+                                                             : PictureSizing::ByLeftEdge;
+    const QRectF dragged = DrawingInput::draggedPicture(
+        sizing, model.getLayerRect(), m_lastLocation, p, viewFrame());
+    m_picF->m_rect
+        = DrawingInput::draggedPictureRect(zone, dragged, m_selectRect, m_scaleValue, viewFrame());
     const uint32_t pageId = m_currentPage ? m_currentPage->pageid() : pageOfNote()->pageid();
-    if (m_host) {
-        m_host->docModifyAnnotation(docId, pageId, m_picF);
-        m_host->addImgaeToDoument(m_picF, pageId, m_noteInfo.get());
-    }
+    DrawingInput::sendPictureChange(m_host, m_picF, libraryDocId(), pageId, m_noteInfo.get());
     m_lastLocation = p;
 }
 
@@ -1346,50 +1168,18 @@ void DocDrawingView::deleteSelectPicture()
 
 void DocDrawingView::openTextBox(QPointF p)
 {
-    if (m_inputView && !m_inputView->toPlainText().isEmpty()) {
+    if (m_textBox.hasText()) {
         commitText();
         return;
     }
-    clearInputView();
-    // Frame (p.x − 2, 2, width − p.x, p.y) measured from the bottom.
-    const QRectF frame(p.x() - 2, 2, width() - p.x(), p.y());
-    m_adjustView
-        = new AdjustTextView(Geometry::fromBottomLeftRect(frame, height()), m_scaleValue, this);
-    m_inputView = m_adjustView->textView();
-    QFont font = FontMapping::font(QStringLiteral("SimSun"), 12);
-    font.setPixelSize(
-        std::max(1, int(AnnoConvert::multiFontSize(float(m_fontSize)) * m_scaleValue)));
-    m_inputView->setFont(font);
-    m_inputView->setTextColor(getrgbColor(m_colorData));
-    QPalette palette = m_inputView->palette();
-    palette.setColor(QPalette::Base, QColor(100, 100, 100));
-    m_inputView->setPalette(palette);
-    m_inputView->installEventFilter(this);
-    connect(m_inputView, &QTextEdit::textChanged, this, [this] { limitTextChange(); });
-    m_adjustView->show();
-    m_inputView->setFocus(Qt::OtherFocusReason);
+    m_textBox.open(this,
+                   p,
+                   m_scaleValue,
+                   FontMapping::font(QStringLiteral("SimSun"), 12),
+                   m_fontSize,
+                   getrgbColor(m_colorData));
+    m_textBox.inputView()->installEventFilter(this);
     m_textF = std::make_shared<RtAnnoTextF>();
-}
-
-bool DocDrawingView::limitTextChange()
-{
-    // At most 1000 characters in the canonical precomposed form; a longer change keeps only its
-    // first characters up to the limit.
-    if (!m_inputView)
-        return true;
-    const QString text = m_inputView->toPlainText();
-    const QString composed = text.normalized(QString::NormalizationForm_C);
-    if (composed.size() <= TextLimit)
-        return true;
-    QSignalBlocker block(m_inputView);
-    QTextCursor cursor = m_inputView->textCursor();
-    const int position = cursor.position();
-    const int excess = int(composed.size() - TextLimit);
-    cursor.setPosition(std::max(0, position - excess));
-    cursor.setPosition(position, QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
-    m_inputView->setTextCursor(cursor);
-    return false;
 }
 
 bool DocDrawingView::eventFilter(QObject *watched, QEvent *event)
@@ -1399,80 +1189,30 @@ bool DocDrawingView::eventFilter(QObject *watched, QEvent *event)
 
 void DocDrawingView::clearInputView()
 {
-    if (!m_adjustView && !m_inputView)
-        return;
-    m_textUseSize = QSizeF();
-    if (m_adjustView) {
-        m_adjustView->hide();
-        m_adjustView->deleteLater();
-    }
-    m_adjustView = nullptr;
-    m_inputView = nullptr;
-    m_breaklineIndexs.clear();
+    m_textBox.clear();
 }
 
 void DocDrawingView::commitText()
 {
-    if (!m_inputView)
-        return;
-    m_breaklineIndexs.clear();
-    m_textUseSize = QSizeF();
-    // Walk the laid-out lines: a line whose text holds no "\n" ended by wrapping (a soft break).
-    QTextDocument *document = m_inputView->document();
-    document->setTextWidth(m_adjustView ? m_adjustView->containerSize().width() : width());
-    const QString text = m_inputView->toPlainText();
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        QTextLayout *layout = block.layout();
-        if (!layout)
-            continue;
-        const bool lastBlock = !block.next().isValid();
-        for (int i = 0; i < layout->lineCount(); ++i) {
-            const QTextLine line = layout->lineAt(i);
-            m_textUseSize.setWidth(std::max(m_textUseSize.width(), line.naturalTextWidth()));
-            m_textUseSize.setHeight(m_textUseSize.height() + line.height());
-            const bool lastInBlock = i == layout->lineCount() - 1;
-            const int end = block.position() + line.textStart() + line.textLength();
-            // The block's last line ends with the "\n" that separates it from the next block.
-            if (!(lastInBlock && !lastBlock))
-                m_breaklineIndexs.append(end);
-        }
-    }
-    addTextAnnotation();
+    if (m_textBox.layOutLines(width(), false))
+        addTextAnnotation();
 }
 
 QString DocDrawingView::getBreaklineString() const
 {
-    QString text = m_inputView ? m_inputView->toPlainText() : QString();
-    for (auto it = m_breaklineIndexs.crbegin(); it != m_breaklineIndexs.crend(); ++it)
-        text.insert(std::clamp<qsizetype>(*it, 0, text.size()), QLatin1Char('\n'));
-    return text;
+    return m_textBox.breaklineString();
 }
 
 void DocDrawingView::addTextAnnotation()
 {
-    if (!m_inputView || !m_textF)
+    if (!m_textF
+        || !m_textBox.fillRecord(*m_textF, m_colorData, m_fontSize, m_scaleValue, viewFrame()))
         return;
-    m_textF->m_color = m_colorData;
-    m_textF->m_fontSize = static_cast<uint8_t>(int(AnnoConvert::multiFontSize(float(m_fontSize))));
-    // The text's origin is the clicked point: the box's inner top-left corner.
-    const QRectF box = Geometry::toBottomLeft(QRectF(m_adjustView->geometry()), height());
-    const QPointF origin(box.x() + 2, box.y() + box.height() - 2);
-    const POINT_F first = RtPagePoint::getPagePointFromCurrentF(origin, m_scaleValue, viewFrame());
-    // The second corner lies below the first, by the used size in page units, where the text is
-    // drawn, so that its drawing, the hit test and the area eraser agree.
-    m_textF->m_rect = RtRectF{first.x,
-                              first.y,
-                              float(first.x + m_textUseSize.width() / m_scaleValue),
-                              float(first.y + m_textUseSize.height() / m_scaleValue)};
-    m_textF->m_text = getBreaklineString().toUtf8().toStdString();
     send(m_textF.get());
     const NotePagePtr page = pageOfNote();
     if (!page)
         return;
-    const VXAnnoPtr model = AnnoConvert::infoWithAnnoTextF(m_textF.get());
-    page->addVxAnnotation(std::make_shared<NoteAnno>(model));
-    page->addOwnerAnnotion(std::make_shared<NoteAnno>(m_textF));
-    p_drawTextF(model);
+    p_drawTextF(DrawingInput::storeRecord(*page, m_textF));
     clearInputView();
     update();
 }

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "documents/NoteInfo.h"
+#include "notestore/NoteInfo.h"
+#include "notestore/VXAnnoBase.h"
 #include "whiteboard/AdjustTextView.h"
 #include "whiteboard/DocDrawingModel.h"
-#include "whiteboard/VXAnnoBase.h"
+#include "whiteboard/DrawingInput.h"
 
 #include <QCursor>
 #include <QList>
@@ -54,7 +55,7 @@ public:
         ToolText = 11,
         ToolEraser = 12,
     };
-    static constexpr int TextLimit = 1000;
+    static constexpr int TextLimit = DrawingInput::TextLimit;
 
     explicit DocDrawingView(const QRect &frame, QWidget *parent = nullptr);
     ~DocDrawingView() override;
@@ -106,8 +107,8 @@ public:
 
     QLabel *penImageView() const { return m_penImageView; }
     AnooPointerView *pointerView() const { return m_pointerView; }
-    AdjustTextView *adjustView() const { return m_adjustView; }
-    MyTextView *inputView() const { return m_inputView; }
+    AdjustTextView *adjustView() const { return m_textBox.adjustView(); }
+    MyTextView *inputView() const { return m_textBox.inputView(); }
     const QCursor &currentCursor() const { return m_currentCursor; }
     bool cursorWasSet() const { return m_cursorSet; }
 
@@ -156,8 +157,8 @@ public:
     void commitText();
     void addTextAnnotation();
     QString getBreaklineString() const;
-    const QList<int> &breaklineIndexs() const { return m_breaklineIndexs; }
-    QSizeF textUseSize() const { return m_textUseSize; }
+    const QList<int> &breaklineIndexs() const { return m_textBox.breaklineIndexs(); }
+    QSizeF textUseSize() const { return m_textBox.textUseSize(); }
     void deleteSelectPicture();
 
     // The page points of a layer model's start and end: float and integer forms.
@@ -178,11 +179,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QPointF toView(QPointF widgetPoint) const;
+    // Records go only to a host that answers for them, and refresh its thumbnail copy.
+    static constexpr DrawingInput::HandOff HandOffRule = DrawingInput::HandOff::AsTheHostAnswers;
+
     QRectF viewFrame() const { return QRectF(0, 0, width(), height()); }
-    bool mayAnnotate() const;
-    NotePagePtr pageOfNote() const;
-    bool hasBoundLibraryPage() const;
+    NotePagePtr pageOfNote() const { return DrawingInput::pageOfNote(m_noteInfo); }
+    uint32_t libraryDocId() const { return DrawingInput::libraryDocId(m_noteInfo.get()); }
     void startLayer();
     void updateBoundingBox(DocDrawingModel &model, QPointF point);
     void finishShape();
@@ -198,7 +200,6 @@ private:
     qsizetype layerIndexOf(const QString &identifier) const;
     DocDrawingLayer newLayer(const QColor &color, double width) const;
     void openTextBox(QPointF p);
-    bool limitTextChange();
     void p_drawText(const VXAnnoPtr &anno);
     void p_drawTextF(const VXAnnoPtr &anno);
     void p_drawCircleF(const VXAnnoPtr &anno);
@@ -247,10 +248,7 @@ private:
     bool m_isScaleRightT = false;
     bool m_isScaleLeftB = false;
     bool m_isScaleLeftT = false;
-    QList<int> m_breaklineIndexs;
-    QSizeF m_textUseSize;
-    QPointer<AdjustTextView> m_adjustView;
-    QPointer<MyTextView> m_inputView;
+    DrawingInput::TextBox m_textBox;
     QPointer<AnooPointerView> m_pointerView;
     QLabel *m_penImageView = nullptr;
     int32_t m_pointTouchState = 0;

@@ -4,6 +4,7 @@
 #include "DeviceDetection/VideoSettingWindow.h"
 #include "bridge/tests/RecordingWorld.h"
 #include "platform/UserDefaults.h"
+#include "roomstate/ClassSettings.h"
 #include "roomstate/RoomState.h"
 
 #include <QScrollArea>
@@ -133,10 +134,11 @@ TEST(DeviceSettingsWindowTest, AutomaticGainReachesTheLibrary)
 {
     SettingsWorld w(false);
     w.window->automaticGainClick();
-    EXPECT_EQ(UserDefaults::standardUserDefaults().stringForKey("automaticGain"), "1");
+    const char *gainKey = ClassSettings::row(ClassSetting::AutomaticGain).defaultsKey;
+    EXPECT_EQ(UserDefaults::standardUserDefaults().stringForKey(gainKey), "1");
     EXPECT_TRUE(w.room.automaticGain());
     w.window->automaticGainClick();
-    EXPECT_EQ(UserDefaults::standardUserDefaults().stringForKey("automaticGain"), "0");
+    EXPECT_EQ(UserDefaults::standardUserDefaults().stringForKey(gainKey), "0");
     EXPECT_EQ(w.world.library.calls,
               (std::vector<std::string>{"SetAgcFlag(true)", "SetAgcFlag(false)"}));
 }
@@ -241,8 +243,35 @@ TEST(DeviceSettingsWindowTest, AnyWindowClosingStopsTheTests)
     EXPECT_EQ(w.calls({"SetAgcFlag"}), std::vector<std::string>{"SetAgcFlag(false)"});
 }
 
+// Each device switch of the settings window is stored as "1" or "0" where the next start restores
+// it from, and the room follows.
+TEST(DeviceSettingsWindowTest, DeviceSwitchesAreStoredForTheNextStart)
+{
+    const struct
+    {
+        ClassSetting setting;
+        void (DeviceSettingsWindow::*click)();
+    } cases[] = {{ClassSetting::AutomaticGain, &DeviceSettingsWindow::automaticGainClick},
+                 {ClassSetting::EnableMirror, &DeviceSettingsWindow::enableVideoMirroring},
+                 {ClassSetting::EnableFlipp, &DeviceSettingsWindow::enableVideoFlipping}};
+    const UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    SettingsWorld w(false);
+    for (const auto &c : cases) {
+        const char *key = ClassSettings::row(c.setting).defaultsKey;
+        (w.window.get()->*c.click)();
+        EXPECT_EQ(defaults.stringForKey(key), "1") << key;
+        EXPECT_EQ(w.room.classSetting(c.setting), 1) << key;
+        w.room.setClassSetting(c.setting, 0);
+        w.room.initUserSetting();
+        EXPECT_EQ(w.room.classSetting(c.setting), 1) << key;
+        (w.window.get()->*c.click)();
+        EXPECT_EQ(defaults.stringForKey(key), "0") << key;
+        EXPECT_EQ(w.room.classSetting(c.setting), 0) << key;
+    }
+}
+
 // Each class automation's box writes its key, 1 then 0, and shows what it wrote; the end-of-class
-// box also sets the room's flag and stores "0" or "1" under "autoEndClass".
+// box also sets the room's flag and stores "0" or "1" under its settings row.
 TEST(DeviceSettingsWindowTest, TeacherCheckBoxesWriteTheirRoomData)
 {
     using W = VideoSettingWindow;
@@ -269,11 +298,12 @@ TEST(DeviceSettingsWindowTest, TeacherCheckBoxesWriteTheirRoomData)
         const std::string call = "RoomSetData(\"" + std::string(c.key) + "\", ";
         EXPECT_EQ(w.calls({"RoomSetData"}), (std::vector<std::string>{call + "1)", call + "0)"}));
     }
+    const char *endClassKey = ClassSettings::row(ClassSetting::AutoEndClass).defaultsKey;
     EXPECT_FALSE(w.room.autoEndClass());
-    EXPECT_EQ(UserDefaults::standardUserDefaults().stringForKey("autoEndClass"), "0");
+    EXPECT_EQ(UserDefaults::standardUserDefaults().stringForKey(endClassKey), "0");
     teacher->endClassBtn()->click();
     EXPECT_TRUE(w.room.autoEndClass());
-    EXPECT_EQ(UserDefaults::standardUserDefaults().stringForKey("autoEndClass"), "1");
+    EXPECT_EQ(UserDefaults::standardUserDefaults().stringForKey(endClassKey), "1");
 }
 
 // A pair's open button writes 1, its close button 0, and a click on the chosen button writes the
@@ -337,7 +367,9 @@ TEST(DeviceSettingsWindowTest, TeacherEndOfClassMinutes)
     EXPECT_EQ(teacher->timeIndex(), 6);
     EXPECT_EQ(w.room.timeIndex(), 6);
     EXPECT_EQ(w.room.endClassTime(), 30u);
-    EXPECT_EQ(UserDefaults::standardUserDefaults().stringForKey("endClassTime"), "30");
+    EXPECT_EQ(UserDefaults::standardUserDefaults().stringForKey(
+                  ClassSettings::row(ClassSetting::EndClassTime).defaultsKey),
+              "30");
     EXPECT_EQ(w.calls({"RoomSetData"}),
               std::vector<std::string>{"RoomSetData(\"class.config.live.lapse.stop.mins\", 30)"});
     w.world.library.clear();

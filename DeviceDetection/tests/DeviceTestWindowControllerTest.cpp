@@ -2,10 +2,14 @@
 #include "DeviceDetection/DeviceTestWindowController.h"
 #include "DeviceDetection/PreviewCaptureResponder.h"
 #include "bridge/tests/RecordingWorld.h"
+#include "frameworks/libPramoxOSX/include/MediaDevices.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "roomstate/ClassSettings.h"
 #include "roomstate/RoomState.h"
+#include "testsupport/MainThread.h"
 #include "testsupport/TestWait.h"
+#include "video/ShowVideoView.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -13,6 +17,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -73,8 +78,9 @@ void runQueuedCalls()
 
 void clearChoices()
 {
-    for (const char *key : {"selectMic", "selectSpeaker", "selectCamera"})
-        UserDefaults::standardUserDefaults().removeObjectForKey(key);
+    for (DeviceChoice choice :
+         {DeviceChoice::SelectMic, DeviceChoice::SelectSpeaker, DeviceChoice::SelectCamera})
+        UserDefaults::standardUserDefaults().removeObjectForKey(ClassSettings::defaultsKey(choice));
 }
 
 } // namespace
@@ -141,7 +147,9 @@ TEST(DeviceTestWindowControllerTest, CompleteWaitsForEveryRow)
     // A new microphone goes back to loading until its next level.
     w.check.didSelectRow(1, 1);
     EXPECT_EQ(w.room.micIndex(), 1);
-    EXPECT_EQ(UserDefaults::standardUserDefaults().integerForKey("selectMic"), 1);
+    EXPECT_EQ(UserDefaults::standardUserDefaults().integerForKey(
+                  ClassSettings::defaultsKey(DeviceChoice::SelectMic)),
+              1);
     EXPECT_FALSE(completeOffered());
     clearChoices();
 }
@@ -165,8 +173,9 @@ TEST(DeviceTestWindowControllerTest, SystemRowFailsOnEitherFigureOrNetwork)
 // Stored choices outside the lists fall back to the first device, and the room gets index 0.
 TEST(DeviceTestWindowControllerTest, StoredChoiceBeyondTheListFallsBack)
 {
-    UserDefaults::standardUserDefaults().setObject("selectMic", 5);
-    UserDefaults::standardUserDefaults().setObject("selectCamera", 3);
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    defaults.setObject(ClassSettings::defaultsKey(DeviceChoice::SelectMic), 5);
+    defaults.setObject(ClassSettings::defaultsKey(DeviceChoice::SelectCamera), 3);
     CheckWorld w;
     w.check.showWindow();
     EXPECT_EQ(w.room.micIndex(), 0);
@@ -174,6 +183,56 @@ TEST(DeviceTestWindowControllerTest, StoredChoiceBeyondTheListFallsBack)
     EXPECT_EQ(w.check.selectButton(0)->text(), "Camera A");
     EXPECT_EQ(w.room.strUniqueName(), "cam-a");
     clearChoices();
+}
+
+// The devices chosen in one check are where the next check begins: each choice is stored where
+// the next start reads it.
+TEST(DeviceTestWindowControllerTest, TheNextCheckBeginsOnTheDevicesChosenLast)
+{
+    clearChoices();
+    {
+        CheckWorld w;
+        w.check.showWindow();
+        for (uint8_t type : {DeviceType::Camera, DeviceType::Microphone, DeviceType::Speaker}) {
+            w.check.toggleList(type);
+            w.check.didSelectRow(type, 1);
+        }
+    }
+    CheckWorld next;
+    next.check.showWindow();
+    EXPECT_EQ(next.room.cameraIndex(), 1);
+    EXPECT_EQ(next.room.micIndex(), 1);
+    EXPECT_EQ(next.room.speakerIndex(), 1);
+    EXPECT_EQ(next.room.strUniqueName(), "cam-b");
+    EXPECT_EQ(next.check.selectButton(0)->text(), "Camera B");
+    clearChoices();
+}
+
+// The mirror and flip buttons turn the room's switch over and store it where the next start
+// restores it from.
+TEST(DeviceTestWindowControllerTest, MirrorAndFlipAreStoredForTheNextStart)
+{
+    const struct
+    {
+        ClassSetting setting;
+        void (DeviceTestWindowController::*click)();
+    } cases[] = {{ClassSetting::EnableMirror, &DeviceTestWindowController::videoMirrorButtonClick},
+                 {ClassSetting::EnableFlipp, &DeviceTestWindowController::videoFlipButtonClick}};
+    const UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    CheckWorld w;
+    w.check.showWindow();
+    for (const auto &c : cases) {
+        const char *key = ClassSettings::row(c.setting).defaultsKey;
+        (w.check.*c.click)();
+        EXPECT_EQ(w.room.classSetting(c.setting), 1) << key;
+        EXPECT_EQ(defaults.stringForKey(key), "1") << key;
+        w.room.setClassSetting(c.setting, 0);
+        w.room.initUserSetting();
+        EXPECT_EQ(w.room.classSetting(c.setting), 1) << key;
+        (w.check.*c.click)();
+        EXPECT_EQ(w.room.classSetting(c.setting), 0) << key;
+        EXPECT_EQ(defaults.stringForKey(key), "0") << key;
+    }
 }
 
 // Without devices every list has its placeholder and the row fails at once; a missing speaker is
@@ -298,4 +357,55 @@ TEST(DeviceTestWindowControllerTest, PreviewFramesThroughTheRelay)
     runQueuedCalls();
     EXPECT_EQ(resized, 1);
     EXPECT_GE(shown, 1);
+}
+
+// Preview frames from the preview's thread go through the relay's frame hand-over: nothing touches
+// the frame view on that thread, and the newest frame reaches it on the main thread, where the
+// window hears of it. After detach() no frame reaches the view.
+TEST(DeviceTestWindowControllerTest, PreviewFramesFromThePreviewThreadReachTheViewOnTheMainThread)
+{
+    std::vector<QSize> resized;
+    int shown = 0;
+    bool handlersOnMainThread = true;
+    QObject context;
+    ShowVideoView view;
+    auto relay = std::make_shared<DeviceEventRelay>(
+        &context,
+        &view,
+        DeviceEventRelay::Handlers{{},
+                                   {},
+                                   [&] {
+                                       ++shown;
+                                       handlersOnMainThread &= onMainThread();
+                                   },
+                                   [&](int32_t width, int32_t height) {
+                                       resized.emplace_back(width, height);
+                                       handlersOnMainThread &= onMainThread();
+                                   }});
+    std::vector<uint8_t> frame(32 * 16 * 2, 128);
+    for (std::size_t i = 0; i < frame.size(); i += 2)
+        frame[i] = 235; // white
+    const auto fromPreviewThread = [&](std::initializer_list<QSize> sizes) {
+        std::thread preview([&] {
+            for (const QSize &size : sizes)
+                relay->OnVideoData(VideoDisPlayParam{size.width(), size.height()},
+                                   frame.data(),
+                                   int32_t(frame.size()));
+        });
+        preview.join();
+    };
+
+    fromPreviewThread({QSize(16, 8), QSize(32, 16)});
+    EXPECT_TRUE(view.videoRect().isEmpty());
+    ASSERT_TRUE(TestWait::until([&] { return view.videoRect() == QRectF(0, 0, 32, 16); }));
+    EXPECT_GT(qGray(view.picture().pixel(5, 5)), 240);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(resized, std::vector<QSize>{QSize(32, 16)});
+    EXPECT_TRUE(handlersOnMainThread);
+
+    relay->detach();
+    fromPreviewThread({QSize(16, 8)});
+    TestWait::quietFor(50);
+    EXPECT_EQ(view.videoRect(), QRectF(0, 0, 32, 16));
+    EXPECT_EQ(shown, 1);
 }

@@ -1,10 +1,9 @@
 #include "DeviceDetection/VideoPreviewWindow.h"
 #include "frameworks/libPramoxOSX/include/UserInfo.h"
 #include "platform/NotificationCenter.h"
-#include "stage/ShowVideoView.h"
-#include "stage/VideoOperationView.h"
 #include "ui/DataConver.h"
 #include "ui/GradientView.h"
+#include "video/ShowVideoView.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -24,11 +23,12 @@ struct FloatWorld
     std::map<int64_t, UserInfo> users;
     int64_t presenter = 0;
     QWidget home;
-    VideoOperationView *menu = new VideoOperationView(&home);
+    QWidget *menu = new QWidget(&home);
     VideoPreviewWindow window{"VideoPreviewWindow", QRect(100, 80, 507, 350)};
     ShowVideoView *view = new ShowVideoView(nullptr, ShowVideoView::Drawing::Software);
     std::vector<int64_t> docked;
     std::vector<QRect> frames;
+    std::vector<int64_t> menuLayouts;
 
     FloatWorld()
     {
@@ -39,7 +39,8 @@ struct FloatWorld
             },
             [this] { return presenter; });
         window.setHandlers({[this](int64_t id) { docked.push_back(id); },
-                            [this](const QRect &frame) { frames.push_back(frame); }});
+                            [this](const QRect &frame) { frames.push_back(frame); },
+                            [this](int64_t id) { menuLayouts.push_back(id); }});
         menu->resize(180, 40);
         menu->hide();
         window.setOperationMenu(menu, &home);
@@ -276,7 +277,7 @@ TEST(VideoPreviewWindowTest, MenuIsBorrowedWhileThePointerIsOverTheVideo)
     FloatWorld w;
     w.window.mouseMoved({250, 170});
     ASSERT_TRUE(w.window.menuBorrowed());
-    EXPECT_EQ(w.menu->operationId(), 7);
+    EXPECT_EQ(w.menuLayouts, std::vector<int64_t>{7}) << "the room lays its menu out for user 7";
     EXPECT_EQ(w.menu->geometry(), QRect((507 - 180) / 2, 350 - 40, 180, 40));
 
     // In the margin, off the menu: a hide check 0.1 s later.

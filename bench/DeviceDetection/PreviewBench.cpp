@@ -8,7 +8,7 @@
 #include "bench/AllocationCount.h"
 #include "bridge/IRendererOSX.h"
 #include "bridge/RoomManager.h"
-#include "stage/ShowVideoView.h"
+#include "video/ShowVideoView.h"
 
 #include <QApplication>
 

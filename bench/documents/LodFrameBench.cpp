@@ -1,13 +1,14 @@
 // A 640 × 480 media frame from the library's video entry to the picture the media-file panel's
-// frame view paints: the seat coordinator's one copy into a pooled buffer (the room controller's
-// copy), the hand-over to the main thread, the panel's queued call that carries that copy, the
-// frame view's own copy and its software conversion. Against the least any such path does: one
-// memcpy and libyuv's YUY2 to ARGB conversion. "ratio" is the path's time over the baseline's
-// (goal: 1.5 or below); "allocations" counts memory allocations per frame.
+// frame view paints: the seat coordinator's one copy into a pooled buffer (FrameSlots), the
+// hand-over to the main thread, where the coordinator gives the frame to the panel watching the
+// media stream, the frame view's own copy and its software conversion. Against the least any such
+// path does: one memcpy and libyuv's YUY2 to ARGB conversion. "ratio" is the path's time over the
+// baseline's (goal: 1.5 or below); "allocations" counts memory allocations per frame, which must
+// stay 0.
 #include "bench/AllocationCount.h"
 #include "documents/LodView.h"
-#include "stage/ShowVideoView.h"
 #include "stage/StageController.h"
+#include "video/ShowVideoView.h"
 
 #include <QApplication>
 
@@ -26,19 +27,6 @@ namespace {
 constexpr int Width = 640;
 constexpr int Height = 480;
 constexpr int64_t MediaUser = 0x7F00000000000000LL;
-
-// The room as far as the media frame goes: the pseudo user's frame goes to the panel, which
-// takes the coordinator's copy.
-struct MediaRoom : UserGoStageDelegate
-{
-    LodView *panel = nullptr;
-    void OnVideoData4Render(const StageFrame &frame) override
-    {
-        if (frame.userId == MediaUser)
-            panel->OnVideoData4Render(
-                frame.width, frame.height, frame.format, frame.displayRatio, frame.bytes);
-    }
-};
 
 template<typename Step>
 double secondsPerFrame(const Step &step, int frames)
@@ -73,15 +61,17 @@ void LodFramePath(benchmark::State &state)
     item.m_totalTime = 300000;
     panel.OnLodStart(&item);
     panel.resetMinlodView(false);
-    MediaRoom room;
-    room.panel = &panel;
+    // The panel watches the pseudo user's frames and takes the coordinator's copy, as the room
+    // has it do.
     StageController coordinator;
-    coordinator.setUserStageDelegate(&room);
+    coordinator.setFrameObserver(&panel, MediaUser, [&panel](const StageFrame &shown) {
+        panel.OnVideoData4Render(
+            shown.width, shown.height, shown.format, shown.displayRatio, shown.bytes);
+    });
     const auto path = [&] {
         coordinator.OnVideoData4Render(
             MediaUser, Width, Height, 12, 4.0f / 3, frame.data(), int32_t(frame.size()));
         coordinator.deliverFrames();
-        QCoreApplication::sendPostedEvents(&panel);
         benchmark::DoNotOptimize(panel.openGLView()->picture().constBits());
     };
     for (int i = 0; i < 20; ++i) {

@@ -6,9 +6,9 @@
 // machine may be shared with other work.
 #include "platform/ScreenCapturePermission.h"
 #include "platform/ScreenCaptureSynthetic.h"
-#include "sharing/AsDrawView.h"
 #include "sharing/AsFrameSupply.h"
 #include "sharing/AsView.h"
+#include "video/AsDrawView.h"
 
 #include <QApplication>
 

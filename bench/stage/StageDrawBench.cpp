@@ -1,10 +1,12 @@
 // The stage's drawing under load, as a class shows it: nine tiles receiving 640 × 360 frames at
 // 15 frames a second and one enlarged view receiving 1920 × 1080 frames at 10 a second, each from
-// its own thread as the library delivers them, drawn by the frame views in one window for a while
-// (20 s; ORV_BENCH_SECONDS changes it). "cpu_over_wall" is the process's CPU time over the wall
-// time (goal: below 0.25 with Mesa's software OpenGL under Xvfb). Needs a display: run it by
-// hand, e.g. under xvfb-run.
-#include "stage/ShowVideoView.h"
+// its own thread as the library delivers them, handed to the main thread through the frame
+// hand-over (FrameSlots) as the seat coordinator does, and drawn by the frame views in one window
+// for a while (20 s; ORV_BENCH_SECONDS changes it). "cpu_over_wall" is the process's CPU time over
+// the wall time (goal: below 0.25 with Mesa's software OpenGL under Xvfb). Needs a display: run it
+// by hand, e.g. under xvfb-run.
+#include "video/FrameSlots.h"
+#include "video/ShowVideoView.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -30,11 +32,13 @@ double cpuSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// A source of frames for one view: a moving grey ramp at a fixed rate, on its own thread. The
-// frames are made beforehand, so that the figure is the stage's cost, not the source's.
+// A source of frames for one view: a moving grey ramp at a fixed rate, on its own thread, posted
+// into the view's slot. The frames are made beforehand, so that the figure is the stage's cost,
+// not the source's.
 struct Source
 {
-    ShowVideoView *view;
+    FrameSlots *handOver;
+    int64_t view;
     int width;
     int height;
     int fps;
@@ -54,7 +58,7 @@ struct Source
         auto next = std::chrono::steady_clock::now();
         for (std::size_t tick = 0; running->load(); ++tick) {
             const std::vector<uint8_t> &frame = frames[tick % frames.size()];
-            view->updateView(frame.data(), int32_t(frame.size()), QRectF(0, 0, width, height));
+            handOver->post(view, width, height, 12, 1.0f, frame.data(), int32_t(frame.size()));
             next += period;
             std::this_thread::sleep_until(next);
         }
@@ -78,6 +82,13 @@ void StageDrawing(benchmark::State &state)
     auto *enlarged = new ShowVideoView(&window);
     grid->addWidget(enlarged, 0, 3, 3, 2);
     window.show();
+    std::vector<ShowVideoView *> views = tiles;
+    views.push_back(enlarged);
+    FrameSlots handOver([&views](const StageFrame &frame) {
+        views[std::size_t(frame.userId)]->updateView(frame.bytes->data(),
+                                                     int32_t(frame.bytes->size()),
+                                                     QRectF(0, 0, frame.width, frame.height));
+    });
 
     double cpu = 0;
     double wall = 0;
@@ -85,9 +96,9 @@ void StageDrawing(benchmark::State &state)
     for (auto _ : state) {
         std::atomic<bool> running{true};
         std::vector<std::thread> threads;
-        for (ShowVideoView *tile : tiles)
-            threads.emplace_back(Source{tile, 640, 360, 15, &running});
-        threads.emplace_back(Source{enlarged, 1920, 1080, 10, &running});
+        for (std::size_t i = 0; i < tiles.size(); ++i)
+            threads.emplace_back(Source{&handOver, int64_t(i), 640, 360, 15, &running});
+        threads.emplace_back(Source{&handOver, int64_t(tiles.size()), 1920, 1080, 10, &running});
 
         const double cpuStart = cpuSeconds();
         const auto wallStart = std::chrono::steady_clock::now();

@@ -1,11 +1,12 @@
 // A 640 × 480 frame from the library's video entry to the picture a frame view paints: the seat
-// coordinator's one copy into a pooled buffer, the hand-over to the main thread's stage delegate,
-// the frame view's own copy and its software conversion. Against the least any such path does:
+// coordinator's one copy into a pooled buffer (FrameSlots), the hand-over to the main thread, where
+// the coordinator gives the frame to the user's frame view, the frame view's own copy and its
+// software conversion. Against the least any such path does:
 // one memcpy and libyuv's YUY2 to ARGB conversion. "ratio" is the path's time over the baseline's
 // (goal: 1.5 or below); "allocations" counts memory allocations per frame, which must stay 0.
 #include "bench/AllocationCount.h"
-#include "stage/ShowVideoView.h"
 #include "stage/StageController.h"
+#include "video/ShowVideoView.h"
 
 #include <QApplication>
 
@@ -23,18 +24,6 @@ namespace {
 
 constexpr int Width = 640;
 constexpr int Height = 480;
-
-// The stage side as far as the frame goes: the user's frame view takes the coordinator's copy.
-struct OneTileStage : UserGoStageDelegate
-{
-    ShowVideoView *view = nullptr;
-    void OnVideoData4Render(const StageFrame &frame) override
-    {
-        view->updateView(frame.bytes->data(),
-                         int32_t(frame.bytes->size()),
-                         QRectF(0, 0, frame.width, frame.height));
-    }
-};
 
 template<typename Step>
 double secondsPerFrame(const Step &step, int frames)
@@ -63,15 +52,19 @@ void StageFramePath(benchmark::State &state)
     // The path: a tile's frame view under a window that is never shown, so nothing is painted
     // beyond the conversion the paint would make.
     QWidget window;
-    OneTileStage stage;
-    stage.view = new ShowVideoView(&window, ShowVideoView::Drawing::Software);
+    auto *view = new ShowVideoView(&window, ShowVideoView::Drawing::Software);
     StageController coordinator;
-    coordinator.setUserStageDelegate(&stage);
+    // The user's frame view takes the coordinator's copy, as the user's tile does.
+    coordinator.setFrameObserver(&window, 7, [view](const StageFrame &shown) {
+        view->updateView(shown.bytes->data(),
+                         int32_t(shown.bytes->size()),
+                         QRectF(0, 0, shown.width, shown.height));
+    });
     const auto path = [&] {
         coordinator.OnVideoData4Render(
             7, Width, Height, 12, 4.0f / 3, frame.data(), int32_t(frame.size()));
         coordinator.deliverFrames();
-        benchmark::DoNotOptimize(stage.view->picture().constBits());
+        benchmark::DoNotOptimize(view->picture().constBits());
     };
     for (int i = 0; i < 20; ++i) { // steady state: pool and buffers have their sizes
         path();

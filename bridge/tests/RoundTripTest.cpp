@@ -339,8 +339,10 @@ TEST_F(RoundTripTest, BehaviourReportsAndRequestsReachTheService)
     EXPECT_NE(answers[0].find("\"code\":200"), std::string::npos) << answers[0];
 }
 
-// Operations the stand-in does not carry yet answer failure; the facade hands over whatever
-// the library answers, exactly as the same call on the client itself gives.
+// Media, document, media-file and screen-share operations, which the stand-in carries, and red
+// envelopes, questions and file transfer, which its class service does not offer and so refuses:
+// either way the facade hands over whatever the library answers, exactly as the same call on the
+// client itself gives.
 TEST_F(RoundTripTest, MediaAndDocumentFlagsPassThrough)
 {
     RoomManager &t = *teacher.facade;

@@ -1,9 +1,8 @@
 #include "chat/ChatMainView.h"
 #include "chat/ChatPictureUploader.h"
+#include "chat/ScreenCutViewController.h"
 #include "platform/ScreenCapture.h"
 #include "platform/ScreenCaptureSynthetic.h"
-#include "sharing/DesktopAsWindow.h"
-#include "sharing/ScreenCutViewController.h"
 #include "ui/CustomButton.h"
 #include "ui/CustomPopOver.h"
 #include "ui/PhotoRemindWindowController.h"
@@ -160,9 +159,7 @@ TEST_F(ChatScreenCutTest, HidingTheWindowsMinimisesThemUnlessSharing)
         {ScreenCutViewController::CutHidingWindows, true, false},
     };
     for (const auto &c : cases) {
-        DesktopAsWindow tool;
-        if (c.sharing)
-            tool.show();
+        panel.setSharerToolWindowQuery([&c] { return c.sharing; });
         panel.showNormal();
         ASSERT_TRUE(openCutWindow(c.choice));
         EXPECT_EQ(panel.isMinimized(), c.minimisedDuringCut)

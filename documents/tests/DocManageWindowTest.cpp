@@ -2,6 +2,7 @@
 #include "documents/DocManageWindow.h"
 #include "documents/TranscodingModeWindow.h"
 #include "documents/tests/DocClassFixture.h"
+#include "documents/tests/DocQuestions.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,12 +12,32 @@
 
 namespace {
 
-// The document area's list, shared with the window.
-class FakeArea : public DocManageHost
+// The document area's list, shared with the window, and the room's windows as questions the
+// test answers.
+class FakeArea
+    : public DocManageHost
+    , public DocQuestions
 {
 public:
     QList<NoteInfoPtr> documents;
     QList<NoteInfoPtr> documentArray() const override { return documents; }
+    void confirmDocumentAction(QWidget *over,
+                               int64_t tipType,
+                               uint32_t docId,
+                               bool onServer,
+                               const QString &name,
+                               std::function<void(bool)> done) override
+    {
+        confirm(over, tipType, docId, onServer, name, std::move(done));
+    }
+    void showUploadTips(QWidget *over,
+                        const QString &type,
+                        const QString &tips,
+                        std::function<void(bool)> done) override
+    {
+        showTips(over, type, tips, std::move(done));
+    }
+    void hideUploadTips(QWidget *over) override { tipsHidden.push_back(over); }
 };
 
 // A library document record owned by the test.
@@ -83,11 +104,14 @@ protected:
         });
         return w;
     }
-    // The tips window's visible type, or empty.
+    // The type of the upload tips the window asked for and the user has not answered, or empty.
     QString tipShown(DocManageWindow &w) const
     {
-        DocUploadTipsWindow *tips = w.docUploadTipsWindow();
-        return tips && tips->isVisible() ? tips->type() : QString();
+        for (auto q = area.asked.rbegin(); q != area.asked.rend(); ++q) {
+            if (q->over.data() == &w && q->tipType == 0)
+                return q->done ? q->name : QString();
+        }
+        return {};
     }
 
     FakeArea area;
@@ -113,8 +137,7 @@ TEST_F(DocManageWindowTest, FilesUpTo50MiBAreTakenOneByteMoreIsRefused)
         w->uploadFile();
         EXPECT_EQ(tipShown(*w), c.refused ? "docSize" : "") << c.size;
         if (c.refused) {
-            EXPECT_EQ(w->docUploadTipsWindow()->limitTF()->text(),
-                      QStringLiteral("文档大小不能超过50M"));
+            EXPECT_EQ(area.last().tips, QStringLiteral("文档大小不能超过50M"));
         }
         EXPECT_EQ(w->transcodingModeWindow() != nullptr, !c.refused) << c.size;
         EXPECT_FALSE(w->isUpload()) << c.size;
@@ -383,29 +406,32 @@ TEST_F(DocManageWindowTest, TheTeacherUploadsPublishesAndSavesThroughTheWindow)
     EXPECT_TRUE(teacher->docs.has("saved " + id + " 1"));
     EXPECT_EQ(pdf->m_saved, 1);
 
-    // Published: the delete only tells, with one button.
+    // Published: the delete only tells.
     window->getDocumentListData({entry("课件.pdf", 3, pdf)});
     cellChild<QPushButton>(*window, 0, "deleteBtn")->click();
-    EjectUserWindow *confirm = window->ejectUserWindow();
-    ASSERT_TRUE(confirm && confirm->isVisible());
-    EXPECT_EQ(confirm->tipType(), 4);
-    EXPECT_FALSE(confirm->cancleBtn()->isVisibleTo(confirm));
-    confirm->configureBtn()->click();
+    ASSERT_EQ(area.asked.size(), 1u);
+    EXPECT_EQ(area.last().over.data(), window.get());
+    EXPECT_EQ(area.last().tipType, 4);
+    area.answer(true);
     pump();
     EXPECT_FALSE(teacher->docs.has("closed " + id));
+    EXPECT_EQ(window->docListArray().size(), 1);
 
-    // Withdrawn, it is deleted on confirmation.
+    // Withdrawn, the room is asked to delete it, saved on the server; the room's dialog deletes
+    // it, and the list follows the library's event.
     cellChild<QPushButton>(*window, 0, "publishBtn")->click();
     pump();
     EXPECT_EQ(pdf->m_published, 0);
     window->getDocumentListData({entry("课件.pdf", 3, pdf)});
     cellChild<QPushButton>(*window, 0, "deleteBtn")->click();
-    EXPECT_EQ(confirm->tipType(), 2);
-    EXPECT_EQ(confirm->docId(), pdf->m_docId);
-    EXPECT_TRUE(confirm->onServer());
-    confirm->configureBtn()->click();
+    ASSERT_EQ(area.asked.size(), 2u);
+    EXPECT_EQ(area.last().tipType, 2);
+    EXPECT_EQ(area.last().docId, pdf->m_docId);
+    EXPECT_TRUE(area.last().onServer);
+    EXPECT_EQ(area.last().name, QStringLiteral("课件.pdf"));
+    area.answer(true);
     pump();
-    EXPECT_TRUE(teacher->docs.has("closed " + id));
+    EXPECT_EQ(window->docListArray().size(), 1);
 }
 
 TEST_F(DocManageWindowTest, AStudentsUploadAndPublishChangeNothing)
@@ -481,15 +507,19 @@ TEST_F(DocManageWindowTest, AnUploadInProgressAsksBeforeTheChooserOpens)
     EXPECT_EQ(chooserOpened, 0);
     ASSERT_EQ(tipShown(*window), "docUP");
     // Stop only closes.
-    window->docUploadTipsWindow()->stopBtn()->click();
+    area.answer(false);
     EXPECT_TRUE(window->isUpload());
     EXPECT_EQ(chooserOpened, 0);
 
     window->uploadFile();
-    window->docUploadTipsWindow()->continueBtn()->click();
+    ASSERT_EQ(tipShown(*window), "docUP");
+    area.answer(true);
     EXPECT_FALSE(window->isUpload());
     EXPECT_EQ(chooserOpened, 1);
     EXPECT_EQ(tipShown(*window), "");
+    // Going to the chooser puts the tips away.
+    ASSERT_FALSE(area.tipsHidden.empty());
+    EXPECT_EQ(area.tipsHidden.back(), window.get());
 }
 
 TEST_F(DocManageWindowTest, AnUploadEntryIsDeletedFromThisListOnly)
@@ -498,17 +528,16 @@ TEST_F(DocManageWindowTest, AnUploadEntryIsDeletedFromThisListOnly)
     area.documents = list;
     window->getDocumentListData(list);
     cellChild<QPushButton>(*window, 2, "deleteBtn")->click();
-    EjectUserWindow *confirm = window->ejectUserWindow();
-    ASSERT_TRUE(confirm);
-    EXPECT_EQ(confirm->tipType(), 2);
-    EXPECT_EQ(confirm->tipsTF()->text(), QStringLiteral("确定要删除吗?"));
-    EXPECT_EQ(confirm->docId(), 0u);
-    EXPECT_FALSE(confirm->onServer());
+    ASSERT_EQ(area.asked.size(), 1u);
+    EXPECT_EQ(area.last().tipType, 2);
+    EXPECT_EQ(area.last().docId, 0u);
+    EXPECT_FALSE(area.last().onServer);
+    EXPECT_EQ(area.last().name, "a.ppt");
     // Cancel keeps everything.
-    confirm->cancleBtn()->click();
+    area.answer(false);
     EXPECT_EQ(window->docListArray().size(), 3);
     cellChild<QPushButton>(*window, 2, "deleteBtn")->click();
-    confirm->configureBtn()->click();
+    area.answer(true);
     ASSERT_EQ(window->docListArray().size(), 1);
     EXPECT_EQ(window->docListArray().first()->name(), "b.ppt");
     EXPECT_EQ(area.documents.size(), 3);

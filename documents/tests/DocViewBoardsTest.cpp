@@ -1,7 +1,6 @@
 #include "TestPaths.h"
 #include "documents/DocListCells.h"
 #include "documents/tests/DocViewClass.h"
-#include "participants/EjectUserWindow.h"
 #include "testsupport/LogLines.h"
 #include "whiteboard/DocDrawingView.h"
 
@@ -50,6 +49,16 @@ protected:
         room.pump();
         if (teacher().view.isSync() != sync)
             teacher().view.turnOrStopThePage();
+    }
+    // Answers the teacher's last question yes as the room's dialog does: the whiteboard page
+    // closes on the server.
+    void confirmClosing()
+    {
+        DocQuestions &questions = teacher().questions;
+        ASSERT_FALSE(questions.asked.empty());
+        ASSERT_EQ(questions.last().tipType, 1);
+        ASSERT_TRUE(teacher().facade->DocClose(questions.last().docId, questions.last().onServer));
+        questions.answer(true);
     }
     // The teacher adds whiteboards through the add control until the class holds `count`.
     void addUntil(qsizetype count)
@@ -181,28 +190,32 @@ TEST_F(DocViewBoardsTest, DeletingAsksFirstAndTheDefaultWhiteboardIsNeverDeleted
     DocView &view = teacher().view;
     ASSERT_EQ(view.blackboardArray().first()->doc()->m_type, 48);
 
+    DocQuestions &questions = teacher().questions;
     view.deleteBlackboard(0);
     EXPECT_TRUE(g_lines.contains(QStringLiteral("默认黑板无法删除")));
-    EXPECT_EQ(view.ejectUserWindow()->tipType(), -1);
+    EXPECT_TRUE(questions.asked.empty());
 
     const NoteInfoPtr added = view.blackboardArray().at(1);
     view.deleteBlackboard(1);
     room.pump();
-    EjectUserWindow *confirm = view.ejectUserWindow();
-    EXPECT_EQ(confirm->tipType(), 1);
-    EXPECT_EQ(confirm->docId(), added->docid());
-    EXPECT_TRUE(confirm->onServer());
-    EXPECT_EQ(confirm->docName(), added->name());
-    // Nothing goes before the user confirms.
+    ASSERT_EQ(questions.asked.size(), 1u);
+    const DocQuestion &question = questions.last();
+    EXPECT_EQ(question.over.data(), &view);
+    EXPECT_EQ(question.tipType, 1);
+    EXPECT_EQ(question.docId, added->docid());
+    EXPECT_TRUE(question.onServer);
+    EXPECT_EQ(question.name, added->name());
+    // Nothing goes before the user confirms; the room's dialog then closes the page, and the
+    // lists follow the library's event.
     EXPECT_EQ(student().view.blackboardArray().size(), 2);
-    confirm->clickEjectUserButton();
+    confirmClosing();
     ASSERT_TRUE(room.pumpUntil([&] { return student().view.blackboardArray().size() == 1; }));
     EXPECT_EQ(view.blackboardArray().size(), 1);
 
     // Rows out of range ask nothing.
     view.deleteBlackboard(5);
     view.deleteBlackboard(-1);
-    EXPECT_EQ(confirm->docId(), added->docid());
+    EXPECT_EQ(questions.asked.size(), 1u);
 }
 
 TEST_F(DocViewBoardsTest, ClosingAWhiteboardAtEachPositionMovesTheShownRowOneUp)
@@ -225,7 +238,7 @@ TEST_F(DocViewBoardsTest, ClosingAWhiteboardAtEachPositionMovesTheShownRowOneUp)
         const uint32_t closed = rest.takeAt(position);
 
         view.deleteBlackboard(position);
-        view.ejectUserWindow()->clickEjectUserButton();
+        confirmClosing();
         ASSERT_TRUE(room.pumpUntil([&] { return student().view.blackboardArray().size() == 3; }));
 
         for (Side *side : {&teacher(), &student()}) {

@@ -3,6 +3,7 @@
 #include "bridge/PramoxLibrary.h"
 #include "bridge/RoomManager.h"
 #include "documents/DocView.h"
+#include "documents/tests/DocQuestions.h"
 #include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
 #include "frameworks/libPramoxOSX/include/UserInfo.h"
 #include "testsupport/TestWait.h"
@@ -22,18 +23,20 @@ constexpr int64_t TeacherId = 1001;
 constexpr int64_t StudentId = 2002;
 
 // One participant of a class on the stand-in service with a document view of its own: a client,
-// a facade over it that delivers the document events to the view, and my record. The client
-// goes before the facade whose sinks it holds.
+// a facade over it that delivers the document events to the view, my record, and the room's
+// windows as questions the test answers. The client goes before the facade whose sinks it holds.
 struct Side
 {
     std::unique_ptr<RoomManager> facade;
     std::unique_ptr<pramox::Peer> client = pramox::openPeer();
     std::vector<ReceiverRegistration> registrations;
     UserInfo me;
+    QuestionRoom questions;
     DocView view;
 
     bool open(int64_t userId, const char *role)
     {
+        view.setRoom(&questions);
         PramoxLibrary library = PramoxLibrary::linked();
         library.routine = client.get();
         facade = std::make_unique<RoomManager>(library);

@@ -5,9 +5,9 @@
 #include "platform/ScreenCapturePermission.h"
 #include "platform/ScreenCaptureSynthetic.h"
 #include "platform/StandardFolders.h"
-#include "sharing/CaptureScreenWindow.h"
 #include "testsupport/LogLines.h"
 #include "testsupport/TestWait.h"
+#include "ui/CaptureScreenWindow.h"
 #include "whiteboard/DocDrawingView.h"
 #include "whiteboard/PictureCache.h"
 

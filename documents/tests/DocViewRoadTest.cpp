@@ -1,6 +1,5 @@
 #include "TestPaths.h"
 #include "documents/tests/DocViewClass.h"
-#include "participants/EjectUserWindow.h"
 #include "whiteboard/DocDrawingView.h"
 
 #include <gtest/gtest.h>
@@ -77,11 +76,13 @@ TEST(DocViewRoadTest, TheTeacherLeadsTheClassThroughWhiteboardsAndADocument)
     EXPECT_EQ(student.currentPageId(), 1);
     EXPECT_EQ(student.document()->docid(), pdf);
 
-    // The added whiteboard deleted, once confirmed.
+    // The added whiteboard deleted, once confirmed: the room's dialog closes it on the server.
     teacher.deleteBlackboard(1);
-    EjectUserWindow *confirm = teacher.ejectUserWindow();
-    ASSERT_EQ(confirm->tipType(), 1);
-    confirm->clickEjectUserButton();
+    DocQuestions &questions = room.teacher->questions;
+    ASSERT_EQ(questions.asked.size(), 1u);
+    ASSERT_EQ(questions.last().tipType, 1);
+    ASSERT_TRUE(library.DocClose(questions.last().docId, questions.last().onServer));
+    questions.answer(true);
     ASSERT_TRUE(room.pumpUntil([&] {
         return student.blackboardArray().size() == 1 && teacher.blackboardArray().size() == 1;
     }));

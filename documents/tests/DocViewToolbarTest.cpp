@@ -1,5 +1,4 @@
 #include "documents/tests/DocViewClass.h"
-#include "participants/EjectUserWindow.h"
 #include "testsupport/TestWait.h"
 #include "whiteboard/AnnoToolTables.h"
 #include "whiteboard/DocDrawingView.h"
@@ -506,15 +505,19 @@ TEST_F(DocViewToolbarClassTest, TheTeachersColourAndWidthReachTheStudentThenClea
     EXPECT_EQ(DocDrawingView::getrgbColor(rect->m_color), rgb(56, 148, 228));
     EXPECT_EQ(rect->m_width, 5);
 
-    // Clean all asks first; nothing goes before the answer.
+    // Clean all asks the room first; nothing goes before the answer, or on a no.
+    DocQuestions &questions = teacher().questions;
     view.clickCleanAnno(view.cleanAllBtn());
-    auto *confirm = qobject_cast<EjectUserWindow *>(view.ejectUserWindow());
-    ASSERT_TRUE(confirm);
-    EXPECT_EQ(confirm->tipType(), 3);
+    ASSERT_EQ(questions.asked.size(), 1u);
+    EXPECT_EQ(questions.last().tipType, 3);
+    EXPECT_EQ(questions.last().over.data(), &view);
+    questions.answer(false);
     room.pump();
     ASSERT_EQ(studentRecords(board, AnnoType::RectF).size(), 1u);
 
-    confirm->clickEjectUserButton();
+    view.clickCleanAnno(view.cleanAllBtn());
+    ASSERT_EQ(questions.asked.size(), 2u);
+    questions.answer(true);
     room.pump();
     EXPECT_TRUE(studentRecords(board, AnnoType::RectF).empty());
     EXPECT_TRUE(student().view.document()->queryPage(0)->annosArray().empty());

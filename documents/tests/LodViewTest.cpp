@@ -2,9 +2,9 @@
 #include "documents/VedioSliderCell.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
-#include "sharing/AsDrawView.h"
-#include "stage/ShowVideoView.h"
 #include "testsupport/TestWait.h"
+#include "video/AsDrawView.h"
+#include "video/ShowVideoView.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -14,7 +14,6 @@
 #include <QTimer>
 
 #include <cmath>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -210,19 +209,17 @@ TEST_F(LodViewTest, MediaFramesOfAnotherLengthOrWhileMinimisedOrForAudioAreDropp
     EXPECT_EQ(panel.openGLView()->videoRect(), QRectF(0, 0, 64, 48));
 }
 
-// The bytes the library lends are copied before the call returns; the video view gets them in a
-// later, queued call.
-TEST_F(LodViewTest, AMediaFrameIsCopiedAndHandedOnInAQueuedCall)
+// A media frame arrives on the main thread, handed over already: the video view takes it in the
+// call, copying bytes that are lent only for the call.
+TEST_F(LodViewTest, AMediaFrameIsDrawnInTheCall)
 {
     start("lesson*9.mp4");
     std::vector<uint8_t> lent = frameBytes(64, 48, 235);
     panel.OnVideoData4Render(64, 48, 0, 1.0f, lent.data(), int32_t(lent.size()));
-    EXPECT_TRUE(panel.openGLView()->videoRect().isEmpty());
+    ASSERT_EQ(panel.openGLView()->videoRect(), QRectF(0, 0, 64, 48));
     std::fill(lent.begin(), lent.end(), uint8_t(16));
     lent.clear();
     lent.shrink_to_fit();
-    QCoreApplication::processEvents();
-    ASSERT_EQ(panel.openGLView()->videoRect(), QRectF(0, 0, 64, 48));
     const QImage picture = panel.openGLView()->picture();
     ASSERT_FALSE(picture.isNull());
     // Luma 235 is white; 16 would be black.
@@ -363,7 +360,7 @@ TEST_F(LodViewTest, MyOpenMicrophoneIsToldOncePerStart)
     EXPECT_EQ(broadcasts.size(), 2);
 }
 
-TEST_F(LodViewTest, TheAuxiliaryCameraFillsThePanelFromAnotherThread)
+TEST_F(LodViewTest, TheAuxiliaryCameraFillsThePanel)
 {
     panel.resize(800, 450 + int(LodView::NameStripHeight));
     panel.onDsBegin();
@@ -384,11 +381,9 @@ TEST_F(LodViewTest, TheAuxiliaryCameraFillsThePanelFromAnotherThread)
     EXPECT_EQ(panel.asDrawView()->geometry(), before);
     EXPECT_TRUE(panel.asDrawView()->asRect().isEmpty());
 
-    std::thread library([&] { panel.OnAsData(wide.data(), uint32_t(wide.size()), 1920, 800); });
-    library.join();
+    panel.OnAsData(wide.data(), uint32_t(wide.size()), 1920, 800);
     EXPECT_EQ(panel.dataSize(), QSize(1920, 800));
-    ASSERT_TRUE(TestWait::until(
-        [&] { return panel.asDrawView()->geometry() == QRectF(0, 58.5 + 33, 800, 333).toRect(); }));
+    EXPECT_EQ(panel.asDrawView()->geometry(), QRectF(0, 58.5 + 33, 800, 333).toRect());
     EXPECT_EQ(panel.asDrawView()->asRect(), QRect(0, 0, 1920, 800));
     EXPECT_TRUE(panel.openGLView()->isHidden());
 

@@ -1,6 +1,5 @@
 #include "participants/HandupModel.h"
 #include "participants/HandupSeats.h"
-#include "tools/ToolBoxDataManager.h"
 
 #include <QVariantMap>
 
@@ -8,19 +7,23 @@
 
 namespace {
 
-// Seats that answer from a list of seated ids and keep what they were asked to seat.
+// A room that hands over its participant list, answers from a list of seated ids and keeps what
+// it was asked to seat.
 struct ScriptedSeats : HandupSeats
 {
+    QList<std::shared_ptr<RoomUserInfo>> users;
     QList<int64_t> seated;
     QList<int64_t> asked;
+
+    QList<std::shared_ptr<RoomUserInfo>> userListArray() const override { return users; }
 
     bool userWhoOnAsker(const UserInfo *user) const override
     {
         return user && seated.contains(user->m_userId);
     }
-    void userListWantGoRostrumOrAskView(const QVariantList &users) override
+    void userListWantGoRostrumOrAskView(const QVariantList &rows) override
     {
-        for (const QVariant &row : users)
+        for (const QVariant &row : rows)
             asked.append(row.toMap().value("userId").toLongLong());
     }
 };
@@ -42,18 +45,17 @@ protected:
             {8, "小红", 0, 0},
             {9, "小刚", 0, UserStatus::HandRaised | UserStatus::HasMicrophone},
         };
-        ToolBoxDataManager::UserList list;
         for (const auto &u : users) {
             UserInfo record;
             record.m_userId = u.id;
             record.m_name = u.name;
             record.m_role = u.role;
             record.m_status = u.status;
-            list.append(RoomUserInfo::userInfoWithData(&record));
+            seats.users.append(RoomUserInfo::userInfoWithData(&record));
         }
-        ToolBoxDataManager::sharedInstance()->setUserList(list);
     }
-    void TearDown() override { ToolBoxDataManager::sharedInstance()->setUserList({}); }
+
+    ScriptedSeats seats;
 };
 
 } // namespace
@@ -62,7 +64,6 @@ protected:
 // seating all asks only for the others.
 TEST_F(HandupModelTest, TheSeatsAnswerWhoSitsAndSeatTheOthers)
 {
-    ScriptedSeats seats;
     seats.seated = {9};
     HandupModel model(&seats);
 
@@ -72,16 +73,18 @@ TEST_F(HandupModelTest, TheSeatsAnswerWhoSitsAndSeatTheOthers)
     EXPECT_FALSE(model.userInfoList().at(0).isOn);
     EXPECT_EQ(model.userInfoList().at(1).userId, 9);
     EXPECT_TRUE(model.userInfoList().at(1).isOn);
-    EXPECT_EQ(HandupModel::getHandupCount(), 2);
+    EXPECT_EQ(HandupModel::getHandupCount(&seats), 2);
 
     model.allGoRostrum();
     EXPECT_EQ(seats.asked, QList<int64_t>{7});
 }
 
-TEST_F(HandupModelTest, WithoutSeatsNobodySitsAndNobodyIsSeated)
+// Without the room there is no participant list: no rows, no raised hands, nobody to seat.
+TEST_F(HandupModelTest, WithoutTheRoomThereAreNoRowsAndNobodyIsSeated)
 {
     HandupModel model;
-    ASSERT_EQ(model.userInfoList().size(), 2);
-    EXPECT_FALSE(model.userInfoList().at(1).isOn);
+    EXPECT_TRUE(model.userInfoList().isEmpty());
+    EXPECT_EQ(HandupModel::getHandupCount(nullptr), 0);
     model.allGoRostrum(); // nothing to ask, nothing happens
+    EXPECT_TRUE(seats.asked.isEmpty());
 }

@@ -106,8 +106,7 @@ TEST_F(RoomConnectionTest, AStudentLosesTheConnectionAndComesBack)
     ASSERT_TRUE(pramox::cutOff(RoutineInstance(0)));
     ASSERT_TRUE(waitFor([this] { return child->offlineView() != nullptr; }));
     EXPECT_TRUE(room->isReconnect());
-    EXPECT_EQ(child->offlineView()->textLabel()->text(),
-              Localized::string("正在尝试重新连接课堂"));
+    EXPECT_EQ(child->offlineView()->textLabel()->text(), Localized::string("正在尝试重新连接课堂"));
     EXPECT_FALSE(room->stuRollWindow());
     EXPECT_FALSE(room->lotteryStuWindow());
     EXPECT_FALSE(room->reCountDownWindow());

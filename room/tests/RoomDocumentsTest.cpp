@@ -8,10 +8,12 @@
 #include "participants/EjectUserWindow.h"
 #include "room/TabBarView.h"
 #include "room/tests/RoomTestWorld.h"
+#include "stage/DocUploadTipsWindow.h"
 #include "whiteboard/DocDrawingView.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTemporaryDir>
 
@@ -118,10 +120,14 @@ TEST_F(RoomDocumentsTest, ConfirmingClearAllClearsTheShownPage)
         return doc && !doc->m_pages.empty() && !doc->m_pages[0]->m_annos.empty();
     }));
 
-    EjectUserWindow *confirm = view->ejectUserWindow();
-    confirm->getTipTypeAbouTips(3);
-    confirm->showWindow();
-    confirm->clickEjectUserButton();
+    // The tool bar's clear-all asks in the room's confirmation window over the document view.
+    view->clickCleanAnno(view->cleanAllBtn());
+    auto *confirm = view->findChild<EjectUserWindow *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(confirm);
+    EXPECT_TRUE(confirm->isVisible());
+    EXPECT_EQ(confirm->tipType(), 3);
+    confirm->configureBtn()->click();
+    EXPECT_FALSE(confirm->isVisible());
 
     EXPECT_TRUE(view->document()->defaultPage()->annosArray().empty());
     EXPECT_TRUE(waitFor([&] {
@@ -156,6 +162,69 @@ TEST_F(RoomDocumentsTest, AnUploadEndsInTheManagementWindowWhenItsDocumentOpens)
         [view] { return !view->documents().isEmpty() && view->documents().first()->doc(); }));
     EXPECT_FALSE(window->isUpload());
     EXPECT_TRUE(window->uploadFileName().isEmpty());
+}
+
+// The management window's questions show in the room's windows over it and act: going on with a
+// second upload stops the first and opens the chooser; deleting an uploaded document deletes it
+// for the class once confirmed, and a cancel keeps it.
+TEST_F(RoomDocumentsTest, TheManagementWindowsQuestionsShowInTheRoomsWindowsAndAct)
+{
+    enter(1, "王老师", "teacher");
+    QTemporaryDir dir;
+    const QString file = dir.filePath("picture.png");
+    ASSERT_TRUE(QFile::copy(QDir::cleanPath(QStringLiteral(
+                                ORV_TEST_DATA_DIR "/../../../documents/tests/data/picture.png")),
+                            file));
+    child->tabbarView()->showDocManageWindow();
+    DocManageWindow *window = child->tabbarView()->docManageWindow();
+    ASSERT_TRUE(window);
+    int chooserOpened = 0;
+    window->setFileChooser([&chooserOpened, file](QWidget *,
+                                                  const QString &,
+                                                  const QStringList &,
+                                                  std::function<void(const QStringList &)> done) {
+        ++chooserOpened;
+        done({file});
+    });
+
+    window->setIsUpload(true);
+    window->uploadFile();
+    auto *tips = window->findChild<DocUploadTipsWindow *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(tips);
+    EXPECT_TRUE(tips->isVisible());
+    EXPECT_EQ(tips->type(), "docUP");
+    EXPECT_EQ(chooserOpened, 0);
+    tips->continueBtn()->click();
+    EXPECT_FALSE(tips->isVisible());
+    EXPECT_EQ(chooserOpened, 1);
+    ASSERT_TRUE(window->isUpload()) << "the new upload runs";
+
+    DocView *view = room->docView();
+    ASSERT_TRUE(waitFor(
+        [view] { return !view->documents().isEmpty() && view->documents().first()->doc(); }));
+    const uint32_t docId = view->documents().first()->docid();
+    // The list's cells are made again as the list changes: the button is looked up each time.
+    const auto deleteButton = [window]() -> QPushButton * {
+        QWidget *cell = window->docTableview()->cellWidget(0, 0);
+        return cell ? cell->findChild<QPushButton *>("deleteBtn") : nullptr;
+    };
+    ASSERT_TRUE(deleteButton());
+
+    deleteButton()->click();
+    auto *confirm = window->findChild<EjectUserWindow *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(confirm);
+    EXPECT_TRUE(confirm->isVisible());
+    EXPECT_EQ(confirm->tipType(), 2);
+    EXPECT_EQ(confirm->docId(), docId);
+    confirm->cancleBtn()->click();
+    settle();
+    EXPECT_EQ(view->documents().size(), 1);
+
+    ASSERT_TRUE(deleteButton());
+    deleteButton()->click();
+    EXPECT_TRUE(confirm->isVisible());
+    confirm->configureBtn()->click();
+    EXPECT_TRUE(waitFor([view] { return view->documents().isEmpty(); }));
 }
 
 // The picture operations under the tool bar start their sources once the class shows a page:

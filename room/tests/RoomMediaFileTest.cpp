@@ -2,9 +2,15 @@
 #include "documents/LodView.h"
 #include "frameworks/libPramoxOSX/testing/MediaRecorder.h"
 #include "room/tests/RoomTestWorld.h"
-#include "stage/ShowVideoView.h"
+#include "sharing/AsView.h"
+#include "stage/StageController.h"
+#include "video/AsDrawView.h"
+#include "video/ShowVideoView.h"
 
 #include <QScopeGuard>
+
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -85,4 +91,55 @@ TEST_F(RoomMediaFileTest, AStudentsMediaRequestIsRefusedAndNothingPlays)
     // The same request from the teacher's side plays for both.
     ASSERT_TRUE(teacher.client->LodStart("lesson*1.mp4", 0, 0));
     EXPECT_TRUE(waitFor([&] { return panel()->lodStatus() == QLatin1String("start"); }));
+}
+
+// The share view's auxiliary camera reaches the media-file panel through the room: its start
+// names the panel, its frames from the library's thread come to the panel on the main thread, and
+// its end hides the panel.
+TEST_F(RoomMediaFileTest, TheSharesAuxiliaryCameraReachesThePanel)
+{
+    enter(1, "王老师", "teacher");
+    LodView *lod = panel();
+    ASSERT_TRUE(lod);
+    AsView *share = room->asView();
+    ASSERT_TRUE(share);
+    share->OnDsBegin(1);
+    ASSERT_TRUE(
+        waitFor([lod] { return lod->nameLabel()->text() == QStringLiteral("辅助摄像头"); }));
+    EXPECT_FALSE(lod->isHidden());
+
+    const std::vector<uint8_t> frame(size_t(640) * 480 * 2, 128);
+    std::thread library([&] { share->OnAsData(frame.data(), uint32_t(frame.size()), 640, 480); });
+    library.join();
+    EXPECT_TRUE(waitFor([lod] { return lod->dataSize() == QSize(640, 480); }));
+    EXPECT_EQ(lod->asDrawView()->asRect(), QRect(0, 0, 640, 480));
+
+    share->OnDsEnd();
+    EXPECT_TRUE(waitFor([lod] { return lod->isHidden(); }));
+}
+
+// The media stream's frames come from the library's video thread to the seat coordinator, which
+// hands them to the panel on the main thread; no tile takes them.
+TEST_F(RoomMediaFileTest, TheMediaStreamsFramesFromTheVideoThreadReachThePanel)
+{
+    enter(1, "王老师", "teacher");
+    LiveodItem file = mediaItem("lesson*1.mp4");
+    panel()->OnLodStart(&file);
+    std::vector<uint8_t> frame(size_t(64) * 48 * 2, 128);
+    for (size_t i = 0; i < frame.size(); i += 2)
+        frame[i] = 235; // white
+    std::thread video([&] {
+        room->stageController()->OnVideoData4Render(RoomViewController::AuxiliaryStreamUserId,
+                                                    64,
+                                                    48,
+                                                    0,
+                                                    1.0f,
+                                                    frame.data(),
+                                                    int32_t(frame.size()));
+    });
+    video.join();
+    ASSERT_TRUE(
+        waitFor([&] { return panel()->openGLView()->videoRect() == QRectF(0, 0, 64, 48); }));
+    EXPECT_GT(qGray(panel()->openGLView()->picture().pixel(10, 10)), 240);
+    EXPECT_EQ(panel()->videoSize(), QSize(64, 48));
 }

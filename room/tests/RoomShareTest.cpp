@@ -1,5 +1,6 @@
 #include "bridge/PramoxLibrary.h"
 #include "bridge/RoomManager.h"
+#include "chat/ChatMainView.h"
 #include "documents/LodView.h"
 #include "participants/HandRaiseStuViewController.h"
 #include "participants/HandRaiseViewController.h"
@@ -12,7 +13,6 @@
 #include "sharing/AsAnnoToolbar.h"
 #include "sharing/AsAnnoToolbarView.h"
 #include "sharing/AsAnnoWindow.h"
-#include "sharing/AsDrawView.h"
 #include "sharing/AsFrameSupply.h"
 #include "sharing/AsShareReceiver.h"
 #include "sharing/AsView.h"
@@ -20,6 +20,7 @@
 #include "sharing/StartSharingWindow.h"
 #include "stage/StageView.h"
 #include "ui/PictureButton.h"
+#include "video/AsDrawView.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -275,8 +276,11 @@ TEST_F(RoomShareTest, TheChooserAndItsToolWindowAreAnsweredByTheRoom)
     ASSERT_TRUE(tool->isVisible());
     EXPECT_EQ(tool->stageView(), static_cast<QWidget *>(room->stageView()));
     EXPECT_EQ(room->stageView()->parentWidget(), tool->titleView());
+    EXPECT_TRUE(child->chatView()->sharerToolWindowVisible())
+        << "the chat panel's screen cut leaves the windows while I share";
     tool->updateHandUpNumber(0);
     EXPECT_TRUE(tool->handUpBtn()->isVisibleTo(tool));
+    EXPECT_EQ(tool->handUpBtn()->text(), "0") << "no student's hand is raised";
     EXPECT_TRUE(qobject_cast<HandRaiseViewController *>(tool->handupViewCol()));
     EXPECT_TRUE(qobject_cast<HandRaiseStuViewController *>(tool->handupStuViewCol()));
 
@@ -284,6 +288,7 @@ TEST_F(RoomShareTest, TheChooserAndItsToolWindowAreAnsweredByTheRoom)
     EXPECT_EQ(chatShown, 1);
     tool->clickStopAs();
     EXPECT_GE(chatHidden, 1);
+    EXPECT_FALSE(child->chatView()->sharerToolWindowVisible());
     ASSERT_TRUE(waitFor([&] { return !room->asView()->asBegin(); }));
 }
 

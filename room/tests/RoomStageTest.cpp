@@ -116,7 +116,9 @@ TEST_F(RoomStageTest, FramesGoToTheLayoutShownAtDelivery)
     coordinator->OnVideoData4Render(
         RoomViewController::AuxiliaryStreamUserId, 4, 2, 0, 2.0f, frame.data(), 16);
     coordinator->OnVideoData4Render(99, 4, 2, 0, 2.0f, frame.data(), int32_t(frame.size()));
+    EXPECT_EQ(coordinator->shownLayout(), room->stageView());
     room->OnRoomData("video.layout.switch", 1);
+    EXPECT_EQ(coordinator->shownLayout(), room->stageWallView());
     coordinator->deliverFrames();
     EXPECT_EQ(room->stageWallView()->getAskView(7)->openGLView()->videoRect(), QRectF(0, 0, 4, 2));
     EXPECT_TRUE(room->stageView()->getAskView(7)->openGLView()->videoRect().isEmpty());

@@ -70,6 +70,7 @@ TEST_F(RoomStageWindowsTest, ATileFloatsAndDocksWithItsFrameViewDrawingThroughou
     ASSERT_TRUE(floating);
     EXPECT_TRUE(floating->isVisible());
     EXPECT_EQ(floating->previewId(), 7);
+    EXPECT_EQ(room->stageController()->observedUser(floating), 7);
     EXPECT_EQ(floating->openGLView(), view);
     EXPECT_EQ(tile->openGLView(), nullptr);
     EXPECT_EQ(floating->favourNumber()->text(), "3");
@@ -81,6 +82,7 @@ TEST_F(RoomStageWindowsTest, ATileFloatsAndDocksWithItsFrameViewDrawingThroughou
     floating->mouseDown(QPointF(10, 10), 2);
     EXPECT_FALSE(floating->isVisible());
     EXPECT_EQ(floating->previewId(), 0);
+    EXPECT_EQ(room->stageController()->observedUser(floating), 0);
     EXPECT_EQ(tile->openGLView(), view);
     EXPECT_TRUE(drawsMovingVideo([tile] { return tile->openGLView(); })) << "back on the tile";
 }
@@ -133,6 +135,82 @@ TEST_F(RoomStageWindowsTest, ThePresenterNoticeShowsAndLeavingClosesItAndTheFloa
     }
 }
 
+// The menu's presenter button asks in the room's confirmation window, over the menu's window:
+// cancelling changes nothing, confirming hands the right to the student for the class and says so
+// in the prompt strip. The menus share that window, and leaving the class closes an open question
+// with a no.
+TEST_F(RoomStageWindowsTest, TheMenusPresenterQuestionShowsInTheRoomsWindowAndActs)
+{
+    seatStudentWithCamera();
+    manager()->RoomSetPresentor(1);
+    ASSERT_TRUE(waitFor([] { return manager()->RoomGetPresentor() == 1; }));
+    CustomAskerView *tile = room->stageView()->getAskView(7);
+    room->showViewOperaView(7, QRectF(tile->mapTo(room->window(), QPoint(0, 0)), tile->size()));
+    VideoOperationView *menu = room->videoOperaView();
+    ASSERT_EQ(menu->visiblePanel(), StageGeometry::MenuPanel::OtherStudent);
+    const auto shownQuestion = [this]() -> EjectUserWindow * {
+        for (auto *dialog : room->window()->findChildren<EjectUserWindow *>()) {
+            if (dialog->isVisible())
+                return dialog;
+        }
+        return nullptr;
+    };
+
+    menu->clickButton(0);
+    EjectUserWindow *confirm = shownQuestion();
+    ASSERT_TRUE(confirm);
+    EXPECT_EQ(confirm->tipType(), 5);
+    EXPECT_EQ(confirm->userId(), 7);
+    EXPECT_EQ(confirm->parentWidget(), menu->window());
+    confirm->cancleBtn()->click();
+    EXPECT_FALSE(confirm->isVisible());
+    settle();
+    EXPECT_EQ(manager()->RoomGetPresentor(), 1) << "cancelled: nothing changes";
+
+    menu->clickButton(0);
+    ASSERT_EQ(shownQuestion(), confirm);
+    confirm->configureBtn()->click();
+    EXPECT_TRUE(waitFor([] { return manager()->RoomGetPresentor() == 7; }));
+    EXPECT_TRUE(waitFor(
+        [this] { return child->tipsLabel()->text() == QStringLiteral("演示权已移交给小明"); }));
+
+    std::vector<bool> answers;
+    StageHost::current().confirmPresenterChange(
+        6, 1, menu, [&answers](bool yes) { answers.push_back(yes); });
+    ASSERT_EQ(shownQuestion(), confirm);
+    EXPECT_EQ(confirm->tipType(), 6);
+    room->OnRoomLeave(3);
+    EXPECT_FALSE(confirm->isVisible());
+    EXPECT_EQ(answers, std::vector<bool>{false});
+    EXPECT_EQ(manager()->RoomGetPresentor(), 7);
+}
+
+// During my share the stage docked in the tool window is the room's: over the seated student's
+// tile the window takes the room's menu in, the room telling it the tile's user.
+TEST_F(RoomStageWindowsTest, TheToolWindowTakesTheRoomsMenuInOverAStudentsTile)
+{
+    seatStudentWithCamera();
+    manager()->RoomSetPresentor(1);
+    TabBarView *bar = child->tabbarView();
+    auto *dialog = new StartSharingWindow(bar);
+    bar->setStartSharingWindow(dialog);
+    dialog->startAsRunning();
+    bar->onAsSharing();
+    DesktopAsWindow *tool = dialog->desktopAsWindow();
+    tool->setGeometry(0, 0, 1440, 900);
+    tool->show();
+    tool->isShowImageBorder(true);
+    ASSERT_EQ(tool->stageView(), static_cast<QWidget *>(room->stageView()));
+    CustomAskerView *tile = room->stageView()->getAskView(7);
+    ASSERT_TRUE(tile && tile->isVisible());
+
+    tool->mouseMovedAt(QRectF(tile->mapTo(tool, QPoint(0, 0)), QSizeF(tile->size())).center());
+    EXPECT_GE(tool->askIndex(), 0);
+    EXPECT_EQ(tool->videoOperationView(), static_cast<QWidget *>(room->videoOperaView()));
+    EXPECT_EQ(room->videoOperaView()->parentWidget(), tool);
+    tool->stopAs();
+}
+
 // A lost connection clears the floating window's video size, so the first frame after the
 // rejoin fits the window again.
 TEST_F(RoomStageWindowsTest, AReconnectClearsTheFloatingWindowsVideoSize)
@@ -156,8 +234,11 @@ TEST_F(RoomStageWindowsTest, MyShareGivesTheToolWindowItsMenuAndItsStopEndsTheSh
     dialog->startAsRunning();
     bar->onAsSharing();
     DesktopAsWindow *tool = dialog->desktopAsWindow();
-    ASSERT_TRUE(tool->ownOperationView());
-    EXPECT_EQ(tool->videoOperationView(), tool->ownOperationView());
+    auto *own = qobject_cast<VideoOperationView *>(tool->ownOperationView());
+    ASSERT_TRUE(own) << "the room makes the window's menu";
+    EXPECT_EQ(tool->videoOperationView(), own);
+    EXPECT_EQ(own->operations().host(), static_cast<TileOperationHost *>(room));
+    EXPECT_EQ(own->visiblePanel(), StageGeometry::MenuPanel::None);
 
     tool->show();
     EXPECT_FALSE(StageHost::current().shareShowsRaisedHands());
@@ -179,6 +260,7 @@ TEST_F(RoomStageWindowsTest, ThePointerEnteringTheRoomDecidesTheFloatingWindowsM
     ASSERT_TRUE(floating);
     floating->mouseMoved({250, 170});
     ASSERT_TRUE(floating->menuBorrowed());
+    EXPECT_EQ(room->videoOperaView()->operationId(), 7) << "laid out by the room for the user";
 
     VideoOperationView *menu = room->videoOperaView();
     const auto enterRoomAt = [this](const QPoint &global) {

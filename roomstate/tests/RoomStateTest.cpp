@@ -1,6 +1,10 @@
 #include "platform/UserDefaults.h"
+#include "roomstate/ClassSettings.h"
 #include "roomstate/RoomDataKeys.h"
 #include "roomstate/RoomState.h"
+
+#include <set>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +68,21 @@ TEST_F(RoomStateTest, AReceivedSettingIsKeptAndStoredInTheFormOfItsRow)
     EXPECT_FALSE(ClassSettings::rowForRoomDataKey("class.config.unknown"));
     EXPECT_FALSE(
         ClassSettings::rowForRoomDataKey(ClassSettings::row(ClassSetting::Anno).defaultsKey));
+}
+
+// Every setting and every device choice is kept under a user-defaults key of its own, so that no
+// value is stored over another.
+TEST_F(RoomStateTest, EveryStoredValueHasAUserDefaultsKeyOfItsOwn)
+{
+    std::set<std::string_view> keys;
+    for (const ClassSettingRow &row : ClassSettings::rows())
+        EXPECT_TRUE(keys.insert(row.defaultsKey).second) << row.defaultsKey;
+    for (const DeviceChoice choice :
+         {DeviceChoice::SelectMic, DeviceChoice::SelectSpeaker, DeviceChoice::SelectCamera}) {
+        const char *key = ClassSettings::defaultsKey(choice);
+        EXPECT_TRUE(key && *key) << int(choice);
+        EXPECT_TRUE(keys.insert(key).second) << key;
+    }
 }
 
 TEST_F(RoomStateTest, TheStateMadeLastIsTheSharedOne)

@@ -1,16 +1,18 @@
 #include "bridge/testing/ClassOfThree.h"
 #include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
-#include "sharing/AsDrawView.h"
 #include "sharing/AsView.h"
 #include "sharing/AsViewRoom.h"
+#include "testsupport/MainThread.h"
 #include "testsupport/TestWait.h"
+#include "video/AsDrawView.h"
+#include "video/tests/FrameTestPictures.h"
 
 #include <QCoreApplication>
 #include <QEnterEvent>
 #include <QPushButton>
 #include <QTimer>
 
-#include <climits>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -45,27 +47,16 @@ public:
     void OnAsData(const uint8_t *, uint32_t, int32_t width, int32_t height) override
     {
         sizes.emplace_back(width, height);
+        allOnMainThread = allOnMainThread && onMainThread();
     }
     void onDsBegin() override { ++begins; }
     void onDsEnd() override { ++ends; }
 
     std::vector<QSize> sizes;
+    bool allOnMainThread = true;
     int begins = 0;
     int ends = 0;
 };
-
-// A w × h frame of one colour: Y, Cb, Cr for every pixel.
-std::vector<uint8_t> frame(int w, int h, uint8_t y = 235, uint8_t cb = 128, uint8_t cr = 128)
-{
-    std::vector<uint8_t> bytes(size_t(w) * size_t(h) * 2);
-    for (size_t i = 0; i + 3 < bytes.size(); i += 4) {
-        bytes[i] = y;
-        bytes[i + 1] = cb;
-        bytes[i + 2] = y;
-        bytes[i + 3] = cr;
-    }
-    return bytes;
-}
 
 class AsViewTest : public ClassOfThree<>
 {
@@ -86,69 +77,6 @@ protected:
 };
 
 } // namespace
-
-// Which frames the share viewer draws: the size must be positive and even in width, and
-// width × height × 2 must fit both the share buffer and the length given, which itself may be no
-// longer than the buffer. Computed in 64 bits, so neither a huge size nor a length of 2^31 or more
-// slips through.
-TEST(AsDrawViewTest, TakesOnlyFramesThatFitTheBufferAndTheirLength)
-{
-    const struct
-    {
-        int64_t width;
-        int64_t height;
-        int64_t length;
-        int64_t drawn;
-    } cases[] = {
-        {1920, 1080, 4147200, 4147200},
-        {3000, 2000, 12000000, 12000000},
-        {2880, 1800, 10368000, 10368000},
-        {1920, 1080, 4147200 + 10, 4147200}, // bytes beyond the frame are not drawn
-        {4000, 2000, 16000000, 0},
-        {1920, 1080, 4147199, 0},          // shorter than the frame
-        {1920, 1080, int64_t(1) << 31, 0}, // a length turned negative in 32 bits
-        {1920, 1080, UINT32_MAX, 0},       // longer than any share frame
-        {0, 1080, 4147200, 0},
-        {1920, 0, 4147200, 0},
-        {-1920, 1080, 4147200, 0},
-        {1920, -1080, 4147200, 0},
-        {65536, 65536, 4147200, 0}, // w × h × 2 is 0 in 32 bits
-        {INT_MAX, INT_MAX, 4147200, 0},
-        {1921, 1080, 4149360, 0}, // an odd width has no whole pixel pairs
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(AsDrawView::frameBytes(c.width, c.height, c.length), c.drawn)
-            << c.width << " x " << c.height << ", " << c.length;
-}
-
-TEST(AsDrawViewTest, DrawsTakenFramesKeepsPictureOnDropsAndRemakesBufferOnlyForNewSizes)
-{
-    AsDrawView view(nullptr, ShowVideoView::Drawing::Software);
-    view.resize(320, 180);
-    const std::vector<uint8_t> white = frame(1920, 1080);
-    ASSERT_TRUE(view.updateView(white.data(), QRect(0, 0, 1920, 1080), int64_t(white.size())));
-    EXPECT_EQ(view.asRect(), QRect(0, 0, 1920, 1080));
-    EXPECT_EQ(view.picture().pixel(10, 10), qRgb(255, 255, 255));
-
-    // Dropped frames: the size and the picture stay.
-    const std::vector<uint8_t> black = frame(4000, 2000, 16);
-    EXPECT_FALSE(view.updateView(black.data(), QRect(0, 0, 4000, 2000), int64_t(black.size())));
-    EXPECT_FALSE(view.updateView(black.data(), QRect(0, 0, 1920, 1080), 4147199));
-    EXPECT_FALSE(view.updateView(black.data(), QRect(0, 0, 1920, 1080), int64_t(1) << 31));
-    EXPECT_EQ(view.asRect(), QRect(0, 0, 1920, 1080));
-    EXPECT_EQ(view.picture().pixel(10, 10), qRgb(255, 255, 255));
-    EXPECT_EQ(view.reallocations(), 1);
-
-    // Same size: the buffer is reused; a new size makes it anew, once.
-    ASSERT_TRUE(view.updateView(black.data(), QRect(0, 0, 1920, 1080), 4147200));
-    EXPECT_EQ(view.picture().pixel(10, 10), qRgb(0, 0, 0));
-    EXPECT_EQ(view.reallocations(), 1);
-    ASSERT_TRUE(view.updateView(black.data(), QRect(0, 0, 3000, 2000), 12000000));
-    ASSERT_TRUE(view.updateView(white.data(), QRect(0, 0, 1280, 720), 1280 * 720 * 2));
-    ASSERT_TRUE(view.updateView(white.data(), QRect(0, 0, 1280, 720), 1280 * 720 * 2));
-    EXPECT_EQ(view.reallocations(), 3);
-    EXPECT_EQ(view.picture().size(), QSize(1280, 720));
-}
 
 // My own share: the viewer stays hidden, asks for a key frame every 10 s until the share ends,
 // and then gives the media token back; a second share has one timer again.
@@ -217,7 +145,7 @@ TEST_F(AsViewTest, AViewerSeesWhoSharesInTheCaption)
 TEST_F(AsViewTest, AViewerDrawsFramesFittedAndDropsBadOnes)
 {
     auto view = viewerOf(*student, 7);
-    const std::vector<uint8_t> hd = frame(1920, 1080);
+    const std::vector<uint8_t> hd = FrameTestPictures::oneColour(1920, 1080);
     view->OnAsData(hd.data(), uint32_t(hd.size()), 1920, 1080); // before any share: ignored
     EXPECT_FALSE(view->asOpenglView()->isVisibleTo(view.get()));
     EXPECT_EQ(view->asOpenglView()->reallocations(), 0);
@@ -229,12 +157,12 @@ TEST_F(AsViewTest, AViewerDrawsFramesFittedAndDropsBadOnes)
     // 1920 × 1080 fitted into 750 × 520 (the view less its margins and the caption strip).
     EXPECT_EQ(view->asOpenglView()->geometry(), QRect(25, 105, 750, 421));
 
-    const std::vector<uint8_t> big = frame(3000, 2000);
+    const std::vector<uint8_t> big = FrameTestPictures::oneColour(3000, 2000);
     view->OnAsData(big.data(), uint32_t(big.size()), 3000, 2000);
     EXPECT_EQ(view->dataSize(), QSize(3000, 2000));
     EXPECT_EQ(view->asOpenglView()->asRect(), QRect(0, 0, 3000, 2000));
 
-    const std::vector<uint8_t> huge = frame(4000, 2000);
+    const std::vector<uint8_t> huge = FrameTestPictures::oneColour(4000, 2000);
     view->OnAsData(huge.data(), uint32_t(huge.size()), 4000, 2000);
     view->OnAsData(hd.data(), uint32_t(hd.size()) - 1, 1920, 1080);
     view->OnAsData(hd.data(), 0x80000000u, 1920, 1080);
@@ -255,7 +183,7 @@ TEST_F(AsViewTest, AuxiliaryCameraFramesGoToTheMediaPanel)
     view->OnDsBegin(1);
     EXPECT_TRUE(view->isDsBegin());
     EXPECT_EQ(panel.begins, 1);
-    const std::vector<uint8_t> bytes = frame(640, 480);
+    const std::vector<uint8_t> bytes = FrameTestPictures::oneColour(640, 480);
     view->OnAsData(bytes.data(), uint32_t(bytes.size()), 640, 480);
     EXPECT_EQ(panel.sizes, std::vector<QSize>{QSize(640, 480)});
     EXPECT_EQ(view->asOpenglView()->reallocations(), 0);
@@ -273,13 +201,14 @@ TEST_F(AsViewTest, AuxiliaryCameraFramesGoToTheMediaPanel)
     EXPECT_FALSE(view->isDsBegin());
 }
 
-// Events from a library thread: the frames are copied there, the view changes follow on the main
-// thread in the order the events came.
+// Events from a library thread: the frames are copied into the frame hand-over there, and the
+// events reach the view on the main thread in the order they came, each frame after the events
+// before it. A frame of a share that ended before the main thread looked is never drawn.
 TEST_F(AsViewTest, EventsFromALibraryThreadAreHandledInOrderOnTheMainThread)
 {
     auto view = viewerOf(*student, 7);
-    const std::vector<uint8_t> hd = frame(1920, 1080);
-    const std::vector<uint8_t> small = frame(640, 360);
+    const std::vector<uint8_t> hd = FrameTestPictures::oneColour(1920, 1080);
+    const std::vector<uint8_t> small = FrameTestPictures::oneColour(640, 360, 16);
     std::thread library([&] {
         view->OnAsBegin(1);
         view->OnAsData(hd.data(), uint32_t(hd.size()), 1920, 1080);
@@ -288,13 +217,16 @@ TEST_F(AsViewTest, EventsFromALibraryThreadAreHandledInOrderOnTheMainThread)
         view->OnAsData(small.data(), uint32_t(small.size()), 640, 360);
     });
     library.join();
-    // Nothing waited for the main thread: the views are as they were, the copies made.
+    // Nothing waited for the main thread, and no widget was touched.
     EXPECT_FALSE(view->asBegin());
-    EXPECT_EQ(view->asOpenglView()->asRect(), QRect(0, 0, 640, 360));
+    EXPECT_TRUE(view->asOpenglView()->asRect().isEmpty());
 
-    ASSERT_TRUE(TestWait::until([&] { return view->asOwnerId() == 2; }));
+    ASSERT_TRUE(TestWait::until([&] { return view->dataSize() == QSize(640, 360); }));
+    EXPECT_EQ(view->asOwnerId(), 2);
     EXPECT_TRUE(view->asBegin());
-    EXPECT_EQ(view->dataSize(), QSize(640, 360));
+    EXPECT_EQ(view->asOpenglView()->asRect(), QRect(0, 0, 640, 360));
+    EXPECT_EQ(view->asOpenglView()->reallocations(), 1);
+    EXPECT_LT(qGray(view->asOpenglView()->picture().pixel(10, 10)), 15); // luma 16: black
     EXPECT_EQ(view->titleLabel()->text(), QStringLiteral("李老师(老师)正在桌面共享"));
     EXPECT_TRUE(view->isVisible());
     // Begin, end and begin again reached the room in that order.
@@ -304,6 +236,36 @@ TEST_F(AsViewTest, EventsFromALibraryThreadAreHandledInOrderOnTheMainThread)
             sharing.push_back(call);
     }
     EXPECT_EQ(sharing, (std::vector<std::string>{"onAsSharing", "resetWindowView", "onAsSharing"}));
+}
+
+// The auxiliary camera's frames from a library thread reach the media panel on the main thread:
+// the newest of those that came before the main thread looked. One still waiting when the camera
+// ends is dropped.
+TEST_F(AsViewTest, AuxiliaryCameraFramesFromALibraryThreadReachThePanelOnTheMainThread)
+{
+    RecordingAuxiliary panel;
+    auto view = viewerOf(*student, 7);
+    view->setAuxiliarySink(&panel);
+    view->OnDsBegin(1);
+    const std::vector<uint8_t> bytes = FrameTestPictures::oneColour(800, 600);
+    const auto fromLibrary = [&](const std::function<void()> &after) {
+        std::thread library([&] {
+            for (const QSize size : {QSize(320, 240), QSize(640, 480), QSize(800, 600)})
+                view->OnAsData(bytes.data(), uint32_t(bytes.size()), size.width(), size.height());
+            after();
+        });
+        library.join();
+    };
+    fromLibrary([] {});
+    ASSERT_TRUE(TestWait::until([&] { return !panel.sizes.empty(); }));
+    EXPECT_EQ(panel.sizes, std::vector<QSize>{QSize(800, 600)});
+    EXPECT_TRUE(panel.allOnMainThread);
+    EXPECT_EQ(view->asOpenglView()->reallocations(), 0);
+
+    fromLibrary([&] { view->OnDsEnd(); });
+    ASSERT_TRUE(TestWait::until([&] { return panel.ends == 1; }));
+    TestWait::quietFor(50);
+    EXPECT_EQ(panel.sizes.size(), 1u);
 }
 
 // Full screen is offered to the teacher side only, takes the frames while it lasts, and ends with
@@ -329,7 +291,7 @@ TEST_F(AsViewTest, FullScreenIsForTeacherSideViewersAndEndsWithTheShare)
     ASSERT_TRUE(view->isFullMode());
     EXPECT_TRUE(view->fullAsView()->isVisible());
     EXPECT_TRUE(view->exitButtonTimer()->isActive());
-    const std::vector<uint8_t> hd = frame(1920, 1080);
+    const std::vector<uint8_t> hd = FrameTestPictures::oneColour(1920, 1080);
     view->OnAsData(hd.data(), uint32_t(hd.size()), 1920, 1080);
     EXPECT_EQ(view->fullOpenGLView()->asRect(), QRect(0, 0, 1920, 1080));
     EXPECT_TRUE(view->fullOpenGLView()->isVisibleTo(view->fullAsView()));

@@ -1,5 +1,4 @@
-#include "bridge/RoomUserInfo.h"
-#include "participants/HandupModel.h"
+#include "frameworks/libPramoxOSX/include/UserInfo.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "sharing/AsAnnoToolbar.h"
@@ -7,63 +6,39 @@
 #include "sharing/AsAnnoWindow.h"
 #include "sharing/DesktopAsHost.h"
 #include "sharing/DesktopAsWindow.h"
-#include "stage/StageView.h"
-#include "stage/tests/StageTestHost.h"
-#include "tools/ToolBoxDataManager.h"
 #include "ui/DataConver.h"
 #include "ui/PictureButton.h"
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QHash>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
 
+#include <utility>
+
 #include <gtest/gtest.h>
-
-// The tool window's own tile menu: made once, hidden, 180 × 40 at the bottom, centred.
-TEST(DesktopAsWindowTest, TheOwnMenuIsMadeOnceAndPlacedAtTheBottomCentre)
-{
-    DesktopAsWindow window;
-    window.resize(600, 300);
-    window.resetVideoOperaView(7);
-    VideoOperationView *menu = window.ownOperationView();
-    ASSERT_TRUE(menu);
-    EXPECT_EQ(window.videoOperationView(), menu);
-    EXPECT_FALSE(menu->isVisibleTo(&window));
-    EXPECT_EQ(menu->geometry(), QRect(210, 260, 180, 40));
-    EXPECT_EQ(menu->visiblePanel(), StageGeometry::MenuPanel::None);
-
-    window.resize(400, 300);
-    window.resetVideoOperaView(7);
-    EXPECT_EQ(window.ownOperationView(), menu);
-    EXPECT_EQ(menu->geometry(), QRect(110, 260, 180, 40));
-    EXPECT_TRUE(window.handupViewCol()->isHidden());
-}
-
-TEST(DesktopAsWindowTest, StoppingTheShareTellsTheTabBarAndHidesTheWindow)
-{
-    DesktopAsWindow window;
-    QSignalSpy stopped(&window, &DesktopAsWindow::shareStopped);
-    window.show();
-    window.stopAs();
-    EXPECT_EQ(stopped.count(), 1);
-    EXPECT_FALSE(window.isVisible());
-}
 
 namespace {
 
-// The room as the tool window sees it, with every call written down in order.
+// The room as the tool window sees it, with every call written down in order. Its stage, tiles
+// and menus are plain widgets; the tests give the tiles their users.
 class RecordingDesktopHost : public DesktopAsHost
 {
 public:
     const UserInfo *myUser() const override { return me.m_userId ? &me : nullptr; }
     int32_t handupNum() const override { return hands; }
-    StageView *stageView() const override { return stage; }
+    int64_t raisedStudentHands() const override { return raised; }
+    QWidget *stageView() const override { return stage; }
+    void resetStageView() override { ++stageLayouts; }
     void setStageHidden(bool hidden) override
     {
         calls << (hidden ? "stage hidden" : "stage shown");
     }
+    QList<QWidget *> rostrumTiles() const override { return rostrum; }
+    QList<QWidget *> askTiles() const override { return asked; }
+    int64_t tileUser(const QWidget *tile) const override { return tileUsers.value(tile); }
     void showAsChatWindow() override { calls << "showAsChatWindow"; }
     void hidenAsChatWindow() override { calls << "hidenAsChatWindow"; }
     QWidget *makeHandRaisePane(bool teacherPane, QWidget *parent) override
@@ -73,12 +48,28 @@ public:
         pane->resize(200, 150);
         return pane;
     }
-    VideoOperationView *videoOperaView() const override { return menu; }
+    QWidget *videoOperaView() const override { return menu; }
+    QWidget *makeOperationMenu(QWidget *parent) override
+    {
+        ++menusMade;
+        return new QWidget(parent);
+    }
+    void resetOperationMenu(QWidget *ownMenu, int64_t myUserId) override
+    {
+        menuResets.append({ownMenu, myUserId});
+    }
 
     UserInfo me;
-    VideoOperationView *menu = nullptr;
+    QWidget *menu = nullptr;
     int32_t hands = 0;
-    StageView *stage = nullptr;
+    int64_t raised = 0;
+    QWidget *stage = nullptr;
+    QList<QWidget *> rostrum;
+    QList<QWidget *> asked;
+    QHash<const QWidget *, int64_t> tileUsers;
+    int stageLayouts = 0;
+    int menusMade = 0;
+    QList<std::pair<QWidget *, int64_t>> menuResets;
     QStringList calls;
 };
 
@@ -93,8 +84,6 @@ public:
         window.setGeometry(0, 0, 1440, 900);
         window.show();
     }
-    void TearDown() override { ToolBoxDataManager::sharedInstance()->setUserList({}); }
-
     QPointF centreOf(const QWidget *view) const
     {
         return QRectF(view->mapTo(&window, QPoint(0, 0)), QSizeF(view->size())).center();
@@ -104,20 +93,49 @@ public:
     {
         return AsAnnoToolbarView::imageName(button);
     }
-    void raiseAStudentsHand()
-    {
-        UserInfo student;
-        student.m_userId = 9;
-        student.m_status = UserStatus::HandRaised;
-        ToolBoxDataManager::sharedInstance()->setUserList(
-            {RoomUserInfo::userInfoWithData(&student)});
-    }
+    void raiseAStudentsHand() { room.raised = 1; }
 
     RecordingDesktopHost room;
     DesktopAsWindow window;
 };
 
 } // namespace
+
+// The tool window's own tile menu: made by the room once, hidden, 180 × 40 at the bottom,
+// centred, and made ready for my user at each share.
+TEST(DesktopAsWindowTest, TheOwnMenuIsMadeOnceAndPlacedAtTheBottomCentre)
+{
+    RecordingDesktopHost room;
+    DesktopAsWindow window;
+    window.resetVideoOperaView(7);
+    EXPECT_FALSE(window.ownOperationView()) << "no room, no menu";
+    window.setDesktopAsHost(&room);
+    window.resize(600, 300);
+    window.resetVideoOperaView(7);
+    QWidget *menu = window.ownOperationView();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(window.videoOperationView(), menu);
+    EXPECT_FALSE(menu->isVisibleTo(&window));
+    EXPECT_EQ(menu->geometry(), QRect(210, 260, 180, 40));
+
+    window.resize(400, 300);
+    window.resetVideoOperaView(8);
+    EXPECT_EQ(window.ownOperationView(), menu);
+    EXPECT_EQ(room.menusMade, 1);
+    EXPECT_EQ(room.menuResets, (QList<std::pair<QWidget *, int64_t>>{{menu, 7}, {menu, 8}}));
+    EXPECT_EQ(menu->geometry(), QRect(110, 260, 180, 40));
+    EXPECT_TRUE(window.handupViewCol()->isHidden());
+}
+
+TEST(DesktopAsWindowTest, StoppingTheShareTellsTheTabBarAndHidesTheWindow)
+{
+    DesktopAsWindow window;
+    QSignalSpy stopped(&window, &DesktopAsWindow::shareStopped);
+    window.show();
+    window.stopAs();
+    EXPECT_EQ(stopped.count(), 1);
+    EXPECT_FALSE(window.isVisible());
+}
 
 TEST_F(ToolWindowTest, FramelessOnTopSeeThroughAndTakingTheMouseOnlyOverItsParts)
 {
@@ -203,17 +221,19 @@ TEST_F(ToolWindowTest, TheHandButtonShowsForTheTeacherSideWithTheRaisedHandsLook
     {
         int32_t role;
         int32_t hands;
+        int64_t raised;
         bool shown;
         const char *image;
         const char *colour;
     } cases[] = {
-        {0, 0, false, "", ""},
-        {UserRole::Teacher, 0, true, "举手1-1", "A9ADB3"},
-        {UserRole::Assistant, 2, true, "举手2", "E7B611"},
+        {0, 0, 0, false, "", ""},
+        {UserRole::Teacher, 0, 0, true, "举手1-1", "A9ADB3"},
+        {UserRole::Assistant, 2, 1, true, "举手2", "E7B611"},
     };
     for (const auto &c : cases) {
         room.me.m_role = c.role;
         room.hands = c.hands;
+        room.raised = c.raised;
         window.updateHandUpNumber(c.hands);
         EXPECT_EQ(window.handUpBtn()->isVisible(), c.shown) << c.role;
         if (!c.shown)
@@ -221,7 +241,8 @@ TEST_F(ToolWindowTest, TheHandButtonShowsForTheTeacherSideWithTheRaisedHandsLook
         EXPECT_EQ(window.buttonImageName(window.handUpBtn()), c.image);
         EXPECT_EQ(window.handUpBtn()->palette().color(QPalette::ButtonText),
                   DataConver::getColor(c.colour));
-        EXPECT_EQ(window.handUpBtn()->text(), QString::number(HandupModel::getHandupCount()));
+        // The title counts the raised students' hands.
+        EXPECT_EQ(window.handUpBtn()->text(), QString::number(c.raised));
     }
 }
 
@@ -307,7 +328,7 @@ TEST_F(ToolWindowTest, HoveringTheStopButtonHighlightsItUntilThePointerMovesOff)
 
 TEST_F(ToolWindowTest, TheStageDocksInAStripUnderTheToolBarAndCollapses)
 {
-    StageView stage;
+    QWidget stage;
     stage.setGeometry(30, 500, 900, 120);
     room.stage = &stage;
     window.isShowImageBorder(false);
@@ -315,6 +336,7 @@ TEST_F(ToolWindowTest, TheStageDocksInAStripUnderTheToolBarAndCollapses)
         EXPECT_TRUE(border->isVisible());
     EXPECT_EQ(stage.parentWidget(), window.titleView());
     EXPECT_EQ(stage.geometry(), QRect(30, 190 - 40 - 105, 1280, 105));
+    EXPECT_EQ(room.stageLayouts, 1) << "the stage lays its tiles out in the strip";
     EXPECT_TRUE(window.inputRegion().contains(
         QRect(stage.mapTo(&window, QPoint(0, 0)), stage.size()).center()));
 
@@ -374,19 +396,25 @@ TEST_F(ToolWindowTest, TheUnreadDotFollowsTheChatPanelsNotice)
 // tile, or at once when the pointer left it from inside the menu. No menu while a hand is raised.
 TEST_F(ToolWindowTest, ATileTakesTheRoomsMenuInAndLeavingHidesIt)
 {
-    StageTestHost stageHost;
-    stageHost.add(1, "T", 1, 0xF);
-    stageHost.rostrumList = "1";
-    StageView stage;
+    QWidget stage;
     stage.setGeometry(0, 500, 1280, 105);
-    stage.userGoRostrumStage(1);
-    VideoOperationView menu;
+    auto *tile = new QWidget(&stage);
+    tile->setGeometry(0, 0, 186, 105);
+    auto *userless = new QWidget(&stage);
+    userless->setGeometry(200, 0, 186, 105);
+    QWidget menu;
     menu.hide();
     room.stage = &stage;
+    room.rostrum = {tile, userless};
+    room.tileUsers[tile] = 1;
     room.menu = &menu;
     window.isShowImageBorder(true);
-    QWidget *tile = stage.rostromViewArray().value(0);
-    ASSERT_TRUE(tile && tile->isVisible());
+    ASSERT_TRUE(tile->isVisible());
+
+    // A tile whose user the class does not know offers no menu.
+    window.mouseMovedAt(centreOf(userless));
+    EXPECT_EQ(window.rosIndex(), -1);
+    EXPECT_NE(menu.parentWidget(), &window);
 
     window.mouseMovedAt(centreOf(tile));
     EXPECT_EQ(menu.parentWidget(), &window);

@@ -1,8 +1,8 @@
 #include "stage/ChangeAskerUserWindow.h"
 #include "stage/DocUploadTipsWindow.h"
 #include "stage/tests/StageClass.h"
-#include "tools/LotteryEmptyWindowController.h"
 #include "ui/CustomButton.h"
+#include "ui/LotteryEmptyWindowController.h"
 #include "ui/PictureButton.h"
 #include "ui/Toast.h"
 

@@ -2,10 +2,11 @@
 #include "bridge/RoomManager.h"
 #include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
 #include "stage/StageController.h"
+#include "testsupport/MainThread.h"
 #include "testsupport/TestWait.h"
 
 #include <QCoreApplication>
-#include <QThread>
+#include <QObject>
 
 #include <atomic>
 #include <memory>
@@ -21,18 +22,30 @@ struct Announcements : UserGoStageDelegate
     std::vector<int64_t> rostrum;
     std::vector<int64_t> asker;
     std::vector<int64_t> videoJoins;
-    int frames = 0;
-    QByteArray lastFrame;
 
     void userGoOnRostrum(int64_t userId) override { rostrum.push_back(userId); }
     void userGoOnAkser(int64_t userId) override { asker.push_back(userId); }
     void onVideoJoin(int64_t userId) override { videoJoins.push_back(userId); }
-    void OnVideoData4Render(const StageFrame &frame) override
+};
+
+// What an observer of one user's frames saw, watched for as long as its context lives.
+struct FrameWatch
+{
+    QObject context;
+    std::vector<int64_t> users;
+    QByteArray lastFrame;
+    bool allOnMainThread = true;
+
+    void watch(StageController &coordinator, int64_t userId)
     {
-        ++frames;
-        lastFrame = QByteArray(reinterpret_cast<const char *>(frame.bytes->data()),
-                               qsizetype(frame.bytes->size()));
+        coordinator.setFrameObserver(&context, userId, [this](const StageFrame &frame) {
+            users.push_back(frame.userId);
+            lastFrame = QByteArray(reinterpret_cast<const char *>(frame.bytes->data()),
+                                   qsizetype(frame.bytes->size()));
+            allOnMainThread = allOnMainThread && onMainThread();
+        });
     }
+    int frames() const { return int(users.size()); }
 };
 
 } // namespace
@@ -73,11 +86,6 @@ TEST(StageControllerTest, VideoJoinsAreAnnounced)
 
 namespace {
 
-bool onMainThread()
-{
-    return QThread::currentThread() == QCoreApplication::instance()->thread();
-}
-
 // The seat coordinator as the class registers it: the video receiver of a facade over a client of
 // the stand-in's service, and the video sink through which the library hands frames in.
 struct RegisteredStage
@@ -101,24 +109,14 @@ struct RegisteredStage
 
 } // namespace
 
-// Frames come from the library's video thread; the stage delegate gets each user's newest frame
-// on the main thread, as a copy the library's reused buffer cannot change. Empty frames are
+// Frames come from the library's video thread; an observer of the user gets the user's newest
+// frame on the main thread, as a copy the library's reused buffer cannot change. Empty frames are
 // dropped.
-TEST(StageControllerTest, FramesFromTheVideoThreadReachTheDelegateOnTheMainThread)
+TEST(StageControllerTest, FramesFromTheVideoThreadReachTheUsersObserverOnTheMainThread)
 {
     RegisteredStage stage;
-    struct OnMain : Announcements
-    {
-        void OnVideoData4Render(const StageFrame &frame) override
-        {
-            Announcements::OnVideoData4Render(frame);
-            users.push_back(frame.userId);
-            allOnMainThread = allOnMainThread && onMainThread();
-        }
-        std::vector<int64_t> users;
-        bool allOnMainThread = true;
-    } delegate;
-    stage.coordinator->setUserStageDelegate(&delegate);
+    FrameWatch watch;
+    watch.watch(*stage.coordinator, 5);
 
     std::thread video([&] {
         uint8_t bytes[4] = {1, 2, 3, 4};
@@ -128,12 +126,55 @@ TEST(StageControllerTest, FramesFromTheVideoThreadReachTheDelegateOnTheMainThrea
         bytes[0] = 9; // the library's buffer is reused after the call
     });
     video.join();
-    ASSERT_TRUE(TestWait::until([&] { return delegate.frames > 0; }));
+    ASSERT_TRUE(TestWait::until([&] { return watch.frames() > 0; }));
     QCoreApplication::processEvents();
-    EXPECT_EQ(delegate.frames, 1);
-    EXPECT_EQ(delegate.users, std::vector<int64_t>{5});
-    EXPECT_EQ(delegate.lastFrame, QByteArray("\x01\x02\x03\x04", 4));
-    EXPECT_TRUE(delegate.allOnMainThread);
+    EXPECT_EQ(watch.users, std::vector<int64_t>{5});
+    EXPECT_EQ(watch.lastFrame, QByteArray("\x01\x02\x03\x04", 4));
+    EXPECT_TRUE(watch.allOnMainThread);
+}
+
+// A context watches one user's frames at a time: watching another replaces the first, and the
+// observer goes when it is removed or its context is destroyed, also while a frame is being handed
+// on to it. The other users' frames reach only their own observers.
+TEST(StageControllerTest, EachContextWatchesOneUserUntilRemovedOrGone)
+{
+    StageController coordinator;
+    const std::vector<uint8_t> bytes(4 * 2 * 2, 128);
+    const auto frameOf = [&](int64_t userId) {
+        coordinator.OnVideoData4Render(userId, 4, 2, 0, 2.0f, bytes.data(), int32_t(bytes.size()));
+        coordinator.deliverFrames();
+    };
+
+    FrameWatch first;
+    first.watch(coordinator, 5);
+    EXPECT_EQ(coordinator.observedUser(&first.context), 5);
+    first.watch(coordinator, 6);
+    EXPECT_EQ(coordinator.observedUser(&first.context), 6);
+    auto second = std::make_unique<FrameWatch>();
+    second->watch(coordinator, 6);
+    for (const int64_t userId : {5, 6, 7})
+        frameOf(userId);
+    EXPECT_EQ(first.users, std::vector<int64_t>{6});
+    EXPECT_EQ(second->users, std::vector<int64_t>{6});
+
+    coordinator.removeFrameObserver(&first.context);
+    EXPECT_EQ(coordinator.observedUser(&first.context), 0);
+    second.reset();
+    frameOf(6);
+    EXPECT_EQ(first.users, std::vector<int64_t>{6});
+
+    // An observer that stops watching while it is called, and one the same frame still reaches.
+    QObject once;
+    int onceCalls = 0;
+    coordinator.setFrameObserver(&once, 6, [&](const StageFrame &) {
+        ++onceCalls;
+        coordinator.removeFrameObserver(&once);
+    });
+    first.watch(coordinator, 6);
+    frameOf(6);
+    frameOf(6);
+    EXPECT_EQ(onceCalls, 1);
+    EXPECT_EQ(first.users, (std::vector<int64_t>{6, 6, 6}));
 }
 
 // The class lets go of the seat coordinator while the video thread keeps handing frames in: the
@@ -154,8 +195,8 @@ TEST(StageControllerTest, LettingGoOfTheReceiverWhileFramesArriveIsClean)
     RegisteredStage stage;
     stage.coordinator = std::make_shared<Watched>(destroyedOnThread);
     stage.registration = stage.facade->setVideoEvent(stage.coordinator);
-    Announcements delegate;
-    stage.coordinator->setUserStageDelegate(&delegate);
+    FrameWatch watch;
+    watch.watch(*stage.coordinator, 5);
 
     std::atomic<bool> stop{false};
     std::atomic<int> sent{0};
@@ -168,11 +209,12 @@ TEST(StageControllerTest, LettingGoOfTheReceiverWhileFramesArriveIsClean)
             ++sent;
         }
     });
-    ASSERT_TRUE(TestWait::until([&] { return delegate.frames > 10; }));
+    ASSERT_TRUE(TestWait::until([&] { return watch.frames() > 10; }));
 
-    // As the room controller goes: the delegate first, then the registration and the coordinator.
-    stage.coordinator->setUserStageDelegate(nullptr);
-    const int shown = delegate.frames;
+    // As the room controller goes: its observers first, then the registration and the
+    // coordinator.
+    stage.coordinator->removeFrameObserver(&watch.context);
+    const int shown = watch.frames();
     stage.registration.withdraw();
     std::weak_ptr<StageController> released = stage.coordinator;
     stage.coordinator.reset();
@@ -185,6 +227,6 @@ TEST(StageControllerTest, LettingGoOfTheReceiverWhileFramesArriveIsClean)
     QCoreApplication::processEvents();
 
     EXPECT_EQ(destroyedOnThread, 1);
-    EXPECT_EQ(delegate.frames, shown);
+    EXPECT_EQ(watch.frames(), shown);
     EXPECT_EQ(stage.facade->videoReceiver(), nullptr);
 }

@@ -4,7 +4,9 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <map>
+#include <utility>
 
 // A class and room for the stage's views: records by id, the presenter, the room's settings, and
 // every call the views make, as text. Installed for its lifetime.
@@ -25,6 +27,9 @@ struct StageTestHost : StageHost
     bool previewVisible = false;
     bool menuHidden = true;
     QStringList calls;
+    // The last presenter question, waiting for answerConfirmation().
+    QWidget *confirmOver = nullptr;
+    std::function<void(bool)> pendingConfirmation;
 
     StageTestHost() { StageHost::setCurrent(this); }
     ~StageTestHost() override { StageHost::setCurrent(nullptr); }
@@ -94,4 +99,20 @@ struct StageTestHost : StageHost
     bool videoOperaViewHidden() const override { return menuHidden; }
     void getoffRostrum(int64_t id) override { calls << QStringLiteral("offRostrum %1").arg(id); }
     void getoffAsker(int64_t id) override { calls << QStringLiteral("offAsker %1").arg(id); }
+    void confirmPresenterChange(int64_t type,
+                                int64_t id,
+                                QWidget *over,
+                                std::function<void(bool)> done) override
+    {
+        calls << QStringLiteral("confirm %1 %2").arg(type).arg(id);
+        confirmOver = over;
+        pendingConfirmation = std::move(done);
+    }
+    // Answers the last presenter question, once, as the user would in the room's window.
+    void answerConfirmation(bool yes)
+    {
+        std::function<void(bool)> done = std::exchange(pendingConfirmation, nullptr);
+        if (done)
+            done(yes);
+    }
 };

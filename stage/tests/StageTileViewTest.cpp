@@ -1,8 +1,8 @@
 #include "stage/StageTileView.h"
-#include "stage/tests/FrameTestPictures.h"
 #include "stage/tests/StageTestHost.h"
 #include "ui/Geometry.h"
 #include "ui/GradientView.h"
+#include "video/tests/FrameTestPictures.h"
 
 #include <QMouseEvent>
 #include <QTest>

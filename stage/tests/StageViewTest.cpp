@@ -1,10 +1,16 @@
+#include "stage/StageController.h"
 #include "stage/StageView.h"
 #include "stage/StageWallView.h"
 #include "stage/tests/StageTestHost.h"
+#include "testsupport/TestWait.h"
 #include "ui/Geometry.h"
 
 #include <QPushButton>
 #include <QSet>
+
+#include <optional>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -142,37 +148,68 @@ TEST(StageViewTest, StaleInteractiveTilesGoToTheCoordinatorWhenTheListShrinks)
     EXPECT_EQ(f.stage->askViewArray().size(), 10);
 }
 
-TEST(StageViewTest, FramesReachTheVisibleTileAndTheFloatingWindowsUser)
+// The seat coordinator takes frames from a library thread to the tiles of the layout the room
+// shows, by the role the user had when the frame arrived: a teacher's to the teacher tile, a
+// student's to the interactive tile. A hidden tile takes none: the floating window that shows its
+// user watches that user's frames instead. When the room shows the other layout, its tiles take
+// the frames from then on.
+TEST(StageViewTest, FramesFromALibraryThreadReachTheShownLayoutsTiles)
 {
-    struct Host : StageTestHost
-    {
-        QList<int64_t> previewFrames;
-        void showPreviewFrame(const StageFrame &frame) override { previewFrames << frame.userId; }
-    };
-    Host host; // installed after the fixture's: the last one set is in force
     StageFixture<StageView> f(QSize(712, 80), 8);
-    StageHost::setCurrent(&host);
-    host.add(1, "T", 1, 0xF);
-    host.add(11, "S", 8, 0xF);
-    host.rostrumList = "1";
-    f.stage->userGoRostrumStage(1);
-    host.askerList = "11";
-    f.stage->userWhoGoAskerStage(11);
+    auto *wall = new StageWallView(&f.window);
+    wall->setGeometry(20, 20, 608, 338);
+    f.seatRostrum("1");
+    f.seatAskers("11,12");
+    wall->userGoRostrumStage(1);
+    for (const int64_t id : {11, 12})
+        wall->userWhoGoAskerStage(id);
+    f.stage->getAskView(12)->hide();
 
-    FrameBufferPool pool;
-    const std::vector<uint8_t> bytes(4 * 2 * 2, 128);
-    StageFrame frame{1, 4, 2, 0, 2.0f, pool.copy(bytes.data(), int64_t(bytes.size()))};
-    f.stage->OnVideoData4RenderUserId(frame);
-    EXPECT_EQ(f.stage->getRostrumView(1)->openGLView()->videoRect(), QRectF(0, 0, 4, 2));
+    StageController coordinator;
+    coordinator.setRoleLookup([&host = f.host](int64_t id) -> std::optional<int32_t> {
+        const UserInfo *user = host.user(id);
+        return user ? std::optional<int32_t>(user->m_role) : std::nullopt;
+    });
+    coordinator.setShownLayout(f.stage);
+    QObject floatingWindow;
+    std::vector<int64_t> floated;
+    coordinator.setFrameObserver(
+        &floatingWindow, 12, [&](const StageFrame &frame) { floated.push_back(frame.userId); });
+    // White frames of a width that tells the two rounds apart.
+    const auto fromLibrary = [&](int32_t width) {
+        std::vector<uint8_t> bytes(std::size_t(width) * 2 * 2, 128);
+        for (std::size_t i = 0; i < bytes.size(); i += 2)
+            bytes[i] = 235;
+        std::thread library([&] {
+            for (const int64_t id : {1, 11, 12})
+                coordinator.OnVideoData4Render(
+                    id, width, 2, 0, 2.0f, bytes.data(), int32_t(bytes.size()));
+        });
+        library.join();
+    };
+    const auto shows = [](StageTileView *tile, int32_t width) {
+        return tile->openGLView()->videoRect() == QRectF(0, 0, width, 2);
+    };
 
-    // The floating window shows 11: its tile is hidden and fed nothing, the window gets them.
-    host.preview = 11;
-    f.stage->getAskView(11)->hide();
-    frame.userId = 11;
-    f.stage->OnVideoData4Render(frame);
-    EXPECT_TRUE(f.stage->getAskView(11)->openGLView()->videoRect().isEmpty());
-    EXPECT_EQ(host.previewFrames, QList<int64_t>{11});
-    StageHost::setCurrent(&f.host);
+    fromLibrary(4);
+    ASSERT_TRUE(TestWait::until([&] {
+        return shows(f.stage->getRostrumView(1), 4) && shows(f.stage->getAskView(11), 4)
+               && !floated.empty();
+    }));
+    EXPECT_GT(qGray(f.stage->getAskView(11)->openGLView()->picture().pixel(1, 1)), 240);
+    EXPECT_TRUE(f.stage->getAskView(12)->openGLView()->videoRect().isEmpty());
+    EXPECT_EQ(floated, std::vector<int64_t>{12});
+    EXPECT_TRUE(wall->getRostrumView(1)->openGLView()->videoRect().isEmpty());
+    EXPECT_TRUE(wall->getAskView(11)->openGLView()->videoRect().isEmpty());
+
+    coordinator.setShownLayout(wall);
+    fromLibrary(6);
+    ASSERT_TRUE(TestWait::until([&] {
+        return shows(wall->getRostrumView(1), 6) && shows(wall->getAskView(11), 6)
+               && shows(wall->getAskView(12), 6);
+    }));
+    EXPECT_TRUE(shows(f.stage->getAskView(11), 4));
+    EXPECT_EQ(floated, (std::vector<int64_t>{12, 12}));
 }
 
 TEST(StageViewTest, TheHoverOpensTheMenuOverATileAndChecksAgainOnceThePointerLeft)

@@ -1,6 +1,7 @@
 #include "platform/NetworkConnect.h"
 #include "stage/VideoOperationView.h"
 #include "stage/tests/StageClass.h"
+#include "stage/tests/StageTestHost.h"
 #include "ui/PictureButton.h"
 #include "ui/StateButton.h"
 
@@ -48,6 +49,35 @@ TEST_F(VideoOperationViewTest, ATeacherTakesAStudentOffThroughTheStudentStrip)
     EXPECT_FALSE(menu->isVisible()) << "the menu goes with the student's seat";
     pump();
     EXPECT_EQ(student.heardSeats("attende_video_seat"), std::vector<std::string>{""});
+}
+
+// Handing the presenter right over asks the room first, in its confirmation window over the
+// menu; what the presenter ran ends here only once the user said yes there.
+TEST_F(VideoOperationViewTest, ThePresenterButtonAsksTheRoomAndActsOnlyOnYes)
+{
+    StageTestHost room;
+    seat("1", "7");
+    auto menu = menuFor(teacher, teacherState);
+    menu->setViewLayout(StudentId);
+    PictureButton *grant = menu->buttons(MenuPanel::OtherStudent).value(0);
+    ASSERT_TRUE(grant);
+    ASSERT_EQ(grant->toolTip(), "授予演示权");
+
+    grant->click();
+    EXPECT_EQ(room.calls, QStringList{"confirm 5 7"});
+    EXPECT_EQ(room.confirmOver, menu.get());
+    room.answerConfirmation(false);
+    EXPECT_TRUE(host.calls.empty());
+
+    grant->click();
+    room.answerConfirmation(true);
+    EXPECT_EQ(host.calls, std::vector<std::string>{"resetPresentorEnd"});
+
+    // A menu gone before the answer: nothing is left to act.
+    grant->click();
+    menu.reset();
+    room.answerConfirmation(true);
+    EXPECT_EQ(host.calls.size(), 1u);
 }
 
 // The menu keeps the user's id: a click reads the record as it is now, not as it was when the

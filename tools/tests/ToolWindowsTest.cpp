@@ -1,7 +1,6 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "tools/ClassBell.h"
-#include "tools/LotteryEmptyWindowController.h"
 #include "tools/ReCountDownWindow.h"
 
 #include <gtest/gtest.h>
@@ -48,17 +47,4 @@ TEST(ToolWindowsTest, TheDisplayFollowsTheStatuses)
     EXPECT_TRUE(display.shownText().isEmpty());
     display.settimerStatus(0, 0);
     EXPECT_TRUE(display.isHidden());
-}
-
-// The warning dialog appears as its window loads, with its message; its one button closes it.
-TEST(LotteryEmptyWindowControllerTest, ShowsItsMessageWhenLoadedAndClosesOnConfirm)
-{
-    LotteryEmptyWindowController warning("LotteryEmptyWindowController",
-                                         "替换失败，至少需保留一个老师席位");
-    EXPECT_FALSE(warning.isVisible());
-    warning.loadWindowIfNeeded();
-    EXPECT_TRUE(warning.isVisible());
-    EXPECT_EQ(warning.messageLabel()->text(), "替换失败，至少需保留一个老师席位");
-    warning.sureButton()->click();
-    EXPECT_FALSE(warning.isVisible());
 }

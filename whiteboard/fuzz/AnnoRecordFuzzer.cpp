@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes through the road of a received annotation: bytes → records of every kind
 // → model objects → the page store → the page hit test → both drawing views painted into images.
 // Nothing may crash, hang or allocate without bound, whatever the fields hold.
-#include "documents/NoteInfo.h"
+#include "notestore/NoteInfo.h"
 #include "whiteboard/AnnoConvert.h"
 #include "whiteboard/CustomDrawingView.h"
 #include "whiteboard/DocDrawingView.h"

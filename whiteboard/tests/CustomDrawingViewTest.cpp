@@ -2,62 +2,13 @@
 #include "whiteboard/CustomDrawingView.h"
 #include "whiteboard/DocDrawingViewHost.h"
 #include "whiteboard/FreePenView.h"
+#include "whiteboard/tests/RecordingDrawingHost.h"
 
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-struct Sent
-{
-    int32_t code;
-    int64_t id;
-    int32_t step = 0;
-    POINT_F point;
-    std::shared_ptr<RtAnnoBase> copy;
-};
-
-// Hosts the view without a room: stamps ids as the class service does (a stroke's first step gets
-// a new id, later steps keep theirs) and records what the view sends and asks.
-class TestHost : public DocDrawingViewHost
-{
-public:
-    void drawViewEnd(RtAnnoBase *anno) override
-    {
-        const bool firstStep = anno->GetType() == AnnoType::FreepenF
-                               && static_cast<RtAnnoFreepenF *>(anno)->m_step == 1;
-        if (anno->GetType() != AnnoType::PointerF
-            && (anno->m_annoId <= 0 || anno->m_annoId >= nextId || firstStep))
-            anno->m_annoId = nextId++;
-        Sent sent{
-            anno->GetType(), anno->m_annoId, 0, {}, std::shared_ptr<RtAnnoBase>(anno->Clone())};
-        if (anno->GetType() == AnnoType::FreepenF) {
-            const auto *pen = static_cast<RtAnnoFreepenF *>(anno);
-            sent.step = pen->m_step;
-            sent.point = pen->m_points.at(0);
-        }
-        sent_.push_back(sent);
-    }
-    void keyDownChangePage(bool previous) override { pages.push_back(previous); }
-    bool docRemoveAnnotation(uint32_t, uint32_t, RtAnnoBase *anno) override
-    {
-        removed.push_back(anno->m_annoId);
-        return true;
-    }
-    bool docRemoveAllAnnotation(uint32_t, uint32_t) override { return true; }
-    bool docModifyAnnotation(uint32_t, uint32_t, RtAnnoBase *anno) override
-    {
-        modified.push_back(static_cast<RtAnnoPicF *>(anno)->m_rect);
-        return true;
-    }
-
-    int64_t nextId = 100;
-    std::vector<Sent> sent_;
-    std::vector<bool> pages;
-    std::vector<int64_t> removed;
-    std::vector<RtRectF> modified;
-};
 
 // A document of one page, a 400 × 300 view on it (scale 1) and the host.
 class CustomDrawingViewTest : public ::testing::Test
@@ -105,7 +56,7 @@ protected:
     RtPage page;
     RtDocument doc;
     NoteInfoPtr info;
-    TestHost host;
+    RecordingDrawingHost host;
     CustomDrawingView view{QRect(0, 0, 400, 300)};
 };
 

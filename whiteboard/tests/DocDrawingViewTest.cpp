@@ -5,6 +5,7 @@
 #include "whiteboard/DocDrawingView.h"
 #include "whiteboard/DocDrawingViewHost.h"
 #include "whiteboard/PictureCache.h"
+#include "whiteboard/tests/RecordingDrawingHost.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,63 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// A record as the host received it, copied at the time.
-struct DocSent
-{
-    int32_t code;
-    int64_t id;
-    int32_t step = 0;
-    size_t points = 0;
-    int width = 0;
-    std::shared_ptr<RtAnnoBase> copy;
-};
-
-// Hosts a drawing view without a room: stamps ids as the class service does (a stroke's first
-// step gets a new id, later steps keep theirs) and records what the view sends and asks.
-class DocTestHost : public DocDrawingViewHost
-{
-public:
-    void drawViewEnd(RtAnnoBase *anno) override
-    {
-        const bool firstStep = anno->GetType() == AnnoType::FreepenF
-                               && static_cast<RtAnnoFreepenF *>(anno)->m_step == 1;
-        if (anno->m_annoId <= 0 || anno->m_annoId >= nextId || firstStep)
-            anno->m_annoId = nextId++;
-        DocSent sent{
-            anno->GetType(), anno->m_annoId, 0, 0, 0, std::shared_ptr<RtAnnoBase>(anno->Clone())};
-        if (anno->GetType() == AnnoType::FreepenF) {
-            const auto *pen = static_cast<RtAnnoFreepenF *>(anno);
-            sent.step = pen->m_step;
-            sent.points = pen->m_points.size();
-            sent.width = pen->m_width;
-        }
-        sent_.push_back(sent);
-    }
-    void keyDownChangePage(bool previous) override { pages.push_back(previous); }
-    bool docRemoveAnnotation(uint32_t, uint32_t, RtAnnoBase *anno) override
-    {
-        removed.push_back(anno->m_annoId);
-        return true;
-    }
-    bool docRemoveAllAnnotation(uint32_t docId, uint32_t pageId) override
-    {
-        clearedPages.push_back({docId, pageId});
-        return true;
-    }
-    bool docModifyAnnotation(uint32_t, uint32_t, RtAnnoBase *anno) override
-    {
-        modified.push_back(static_cast<RtAnnoPicF *>(anno)->m_rect);
-        return true;
-    }
-
-    int64_t nextId = 100;
-    std::vector<DocSent> sent_;
-    std::vector<bool> pages;
-    std::vector<int64_t> removed;
-    std::vector<std::pair<uint32_t, uint32_t>> clearedPages;
-    std::vector<RtRectF> modified;
-};
 
 // A document of one page, a view of 400 × 300 on it, and the host.
 class DocDrawingViewTest : public ::testing::Test
@@ -114,7 +58,7 @@ protected:
     RtPage page;
     RtDocument doc;
     NoteInfoPtr info;
-    DocTestHost host;
+    RecordingDrawingHost host;
     DocDrawingView view{QRect(0, 0, 400, 300)};
 };
 

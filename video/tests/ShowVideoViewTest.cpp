@@ -1,0 +1,200 @@
+#include "roomstate/RoomState.h"
+#include "video/FrameRules.h"
+#include "video/ShowVideoView.h"
+#include "video/tests/FrameTestPictures.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+#include <limits>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<uint8_t> frameOf(int width, int height, uint8_t fill = 128, int extra = 0)
+{
+    return std::vector<uint8_t>(std::size_t(width) * std::size_t(height) * 2 + std::size_t(extra),
+                                fill);
+}
+
+void feed(ShowVideoView &view, const std::vector<uint8_t> &bytes, int width, int height, int length)
+{
+    view.updateView(bytes.data(), length, QRectF(0, 0, width, height));
+}
+
+// A room whose join state and camera settings a test sets.
+struct TestRoom : RoomState
+{
+    void setJoined(bool joined) { m_joinSucess = joined; }
+};
+
+} // namespace
+
+TEST(FrameRulesTest, FramesAreTakenOnlyWhole)
+{
+    static const uint8_t some = 0;
+    const int64_t big = std::numeric_limits<int32_t>::max();
+    const struct
+    {
+        int64_t width, height, length;
+        const void *data;
+        int64_t taken;
+    } cases[] = {
+        {640, 360, 640 * 360 * 2, &some, 640 * 360 * 2},
+        {640, 360, 640 * 360 * 2 - 1, &some, 0},
+        {640, 360, 640 * 360 * 2 + 100, &some, 640 * 360 * 2},
+        {640, 360, 640 * 360 * 2, nullptr, 0},
+        {0, 360, 1000, &some, 0},
+        {640, 0, 1000, &some, 0},
+        {-2, 4, 1000, &some, 0},
+        {3, 2, 1000, &some, 0}, // odd width: a pixel pair cut in half
+        {4096, 4096, FrameRules::MaxFrameBytes, &some, FrameRules::MaxFrameBytes},
+        {4098, 4096, big, &some, 0},
+        {big - 1, big, big, &some, 0}, // the product overflows 32 bits
+        {2, 1, 4, &some, 4},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FrameRules::frameBytes(c.width, c.height, c.data, c.length), c.taken)
+            << c.width << "x" << c.height << " length " << c.length;
+}
+
+TEST(FrameRulesTest, TexelZeroGoesToTheCornerTheSettingsGive)
+{
+    using C = FrameRules::Corners;
+    const struct
+    {
+        bool joined, mirror, flip;
+        C corners;
+    } cases[] = {
+        {true, true, true, C{{{-1, 1}, {-1, -1}, {1, -1}, {1, 1}}}},
+        {false, false, false, C{{{-1, 1}, {-1, -1}, {1, -1}, {1, 1}}}},
+        {false, true, false, C{{{1, 1}, {1, -1}, {-1, -1}, {-1, 1}}}},
+        {false, false, true, C{{{-1, -1}, {-1, 1}, {1, 1}, {1, -1}}}},
+        {false, true, true, C{{{1, -1}, {1, 1}, {-1, 1}, {-1, -1}}}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FrameRules::corners(FrameRules::orientation(c.joined, c.mirror, c.flip)),
+                  c.corners)
+            << c.joined << c.mirror << c.flip;
+}
+
+TEST(ShowVideoViewTest, SoftwarePathDrawsTheFrameAsLibyuvConvertsIt)
+{
+    ShowVideoView view(nullptr, ShowVideoView::Drawing::Software);
+    view.resize(4, 2);
+    auto frame = FrameTestPictures::fourByTwo();
+    feed(view, frame, 4, 2, int(frame.size()));
+    const QImage expected = FrameTestPictures::reference(frame, 4, 2);
+    // The caller's bytes may change as soon as the call returns.
+    std::fill(frame.begin(), frame.end(), uint8_t(0));
+
+    ASSERT_FALSE(view.usesOpenGL());
+    EXPECT_TRUE(view.isVisible()) << "a frame shows the view";
+    const QImage drawn = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(drawn.size(), QSize(4, 2));
+    EXPECT_EQ(FrameTestPictures::channelDistance(drawn, expected), 0);
+}
+
+TEST(ShowVideoViewTest, MirroringAndFlippingApplyOnlyBeforeTheJoin)
+{
+    TestRoom room;
+    room.setEnableMirror(true);
+    room.setEnableFlipp(true);
+    ShowVideoView view(nullptr, ShowVideoView::Drawing::Software);
+    view.resize(4, 2);
+    const auto frame = FrameTestPictures::fourByTwo();
+    feed(view, frame, 4, 2, int(frame.size()));
+    const QImage upright = FrameTestPictures::reference(frame, 4, 2);
+
+    const QImage turned = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(turned.pixel(3, 1), upright.pixel(0, 0)) << "texel (0, 0) at the bottom right";
+    EXPECT_EQ(turned.pixel(0, 0), upright.pixel(3, 1));
+
+    room.setJoined(true);
+    const QImage joined = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(FrameTestPictures::channelDistance(joined, upright), 0);
+}
+
+TEST(ShowVideoViewTest, ShortFramesAreDroppedAndLongOnesCut)
+{
+    ShowVideoView view(nullptr, ShowVideoView::Drawing::Software);
+    const auto dark = frameOf(640, 360, 16, 100);
+    const auto light = frameOf(640, 360, 235);
+    feed(view, dark, 640, 360, int(dark.size()));
+    ASSERT_EQ(view.videoRect(), QRectF(0, 0, 640, 360));
+    const QRgb darkPixel = view.picture().pixel(5, 5);
+
+    feed(view, light, 640, 360, int(light.size()) - 1);
+    EXPECT_EQ(view.picture().pixel(5, 5), darkPixel) << "a short frame leaves the picture";
+    const QRgb noFrameYet = view.picture().pixel(0, 0);
+
+    feed(view, light, 640, 360, int(light.size()));
+    EXPECT_NE(view.picture().pixel(5, 5), noFrameYet);
+    EXPECT_EQ(view.reallocations(), 1);
+}
+
+TEST(ShowVideoViewTest, OnlyASizeChangeReallocatesAndSetsDrawingUp)
+{
+    ShowVideoView view(nullptr, ShowVideoView::Drawing::Software);
+    const struct
+    {
+        int width, height;
+        int64_t reallocations, setups;
+    } steps[] = {
+        {640, 360, 1, 1},
+        {1280, 720, 2, 2},
+        {1280, 720, 2, 2},
+        {1280, 720, 2, 2},
+    };
+    for (const auto &s : steps) {
+        const auto frame = frameOf(s.width, s.height);
+        feed(view, frame, s.width, s.height, int(frame.size()));
+        view.picture();
+        EXPECT_EQ(view.reallocations(), s.reallocations) << s.width;
+        EXPECT_EQ(view.drawingSetups(), s.setups) << s.width;
+    }
+
+    view.freeBuffer();
+    EXPECT_TRUE(view.picture().isNull()) << "nothing is drawn after the buffer goes";
+    EXPECT_EQ(view.videoRect(), QRectF());
+    const auto same = frameOf(1280, 720);
+    feed(view, same, 1280, 720, int(same.size()));
+    view.picture();
+    EXPECT_EQ(view.reallocations(), 3);
+    EXPECT_EQ(view.drawingSetups(), 3) << "the next frame sets drawing up even at the same size";
+}
+
+TEST(ShowVideoViewTest, AViewWhoseVideoLeftIsNotShownByFrames)
+{
+    QWidget background;
+    ShowVideoView view(nullptr, ShowVideoView::Drawing::Software);
+    view.setBgView(&background);
+    view.setVideoLeave(true);
+    const auto frame = frameOf(4, 2);
+    feed(view, frame, 4, 2, int(frame.size()));
+    EXPECT_TRUE(view.isHidden());
+    EXPECT_FALSE(view.showOpenGLView());
+
+    view.setVideoLeave(false);
+    view.updateUI();
+    EXPECT_TRUE(view.isVisible());
+    EXPECT_TRUE(background.isVisible()) << "the background comes back with the video";
+}
+
+TEST(ShowVideoViewTest, FramesFromAnotherThreadAreShownOnTheMainThread)
+{
+    ShowVideoView view(nullptr, ShowVideoView::Drawing::Software);
+    const auto frame = frameOf(8, 4, 200);
+    std::thread library([&] {
+        for (int i = 0; i < 20; ++i)
+            feed(view, frame, 8, 4, int(frame.size()));
+    });
+    library.join();
+    EXPECT_TRUE(view.isHidden()) << "nothing touches the widget on the library thread";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view.isVisible());
+    EXPECT_EQ(view.videoRect(), QRectF(0, 0, 8, 4));
+}
