@@ -1,5 +1,6 @@
 #include "testsupport/MainThread.h"
 #include "testsupport/TestWait.h"
+#include "testsupport/ThreadAllocations.h"
 #include "video/FrameSlots.h"
 
 #include <QCoreApplication>
@@ -15,55 +16,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-
-// Counts the allocations of the thread that asks, to show that handing frames over makes none.
-// The sanitizer build keeps its own allocator (it checks that allocations and releases match).
-#if defined(__SANITIZE_ADDRESS__)
-#define ORV_COUNT_ALLOCATIONS 0
-#else
-#define ORV_COUNT_ALLOCATIONS 1
-#endif
-
-namespace {
-thread_local bool g_slotsCounting = false;
-thread_local int g_slotsAllocations = 0;
-} // namespace
-
-#if ORV_COUNT_ALLOCATIONS
-void *operator new(std::size_t size)
-{
-    if (g_slotsCounting)
-        ++g_slotsAllocations;
-    if (void *p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void *operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-
-void operator delete(void *p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void *p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void *p, std::size_t) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void *p, std::size_t) noexcept
-{
-    std::free(p);
-}
-#endif
 
 namespace {
 
@@ -209,7 +161,7 @@ TEST(FrameSlotsTest, BytesAReceiverKeptStayAsTheyWere)
 // nothing, the wake-up included.
 TEST(FrameSlotsTest, HandingFramesOverAllocatesNothingOnceTheBuffersHaveGrown)
 {
-    if (!ORV_COUNT_ALLOCATIONS)
+    if (!ThreadAllocations::counted)
         GTEST_SKIP() << "allocations are counted in the plain build";
     int handed = 0;
     FrameSlots handOver([&](const StageFrame &frame) { handed += frame.bytes->size() > 0; });
@@ -224,11 +176,9 @@ TEST(FrameSlotsTest, HandingFramesOverAllocatesNothingOnceTheBuffersHaveGrown)
     }
     int allocations = 0;
     for (int i = 0; i < 50; ++i) {
-        g_slotsAllocations = 0;
-        g_slotsCounting = true;
+        ThreadAllocations::start();
         postAndDeliver();
-        g_slotsCounting = false;
-        allocations += g_slotsAllocations;
+        allocations += ThreadAllocations::stop();
         // Takes the wake-up, so that the next post() writes it again.
         QCoreApplication::processEvents();
     }

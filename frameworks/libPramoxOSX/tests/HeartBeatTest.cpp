@@ -1,5 +1,6 @@
 #include "frameworks/libPramoxOSX/include/PramoxOSX.h"
 #include "frameworks/libPramoxOSX/tests/ClassroomFixture.h"
+#include "testsupport/ThreadAllocations.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -7,70 +8,20 @@
 #include <new>
 #include <thread>
 
-// Counts the allocations of the thread that asks, to show that an idle heart beat makes none.
-// The sanitizer build keeps its own allocator (it checks that allocations and releases match).
-#if defined(__SANITIZE_ADDRESS__)
-#define ORV_COUNT_ALLOCATIONS 0
-#else
-#define ORV_COUNT_ALLOCATIONS 1
-#endif
-
-namespace {
-thread_local bool g_counting = false;
-thread_local int g_allocations = 0;
-} // namespace
-
-#if ORV_COUNT_ALLOCATIONS
-void *operator new(std::size_t size)
-{
-    if (g_counting)
-        ++g_allocations;
-    if (void *p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void *operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-
-void operator delete(void *p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void *p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void *p, std::size_t) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void *p, std::size_t) noexcept
-{
-    std::free(p);
-}
-#endif
-
 using HeartBeatTest = ClassroomTest;
 
 TEST_F(HeartBeatTest, IdleHeartBeatAllocatesNothing)
 {
-    if (!ORV_COUNT_ALLOCATIONS)
+    if (!ThreadAllocations::counted)
         GTEST_SKIP() << "allocations are counted in the plain build";
     Participant &ann = enter(2001, "Ann", "teacher");
-    g_allocations = 0;
-    g_counting = true;
+    ThreadAllocations::start();
     int delivered = 0;
     for (int i = 0; i < 150; ++i)
         delivered += ann.client->HeartBeat();
-    g_counting = false;
+    const int allocations = ThreadAllocations::stop();
     EXPECT_EQ(delivered, 0);
-    EXPECT_EQ(g_allocations, 0);
+    EXPECT_EQ(allocations, 0);
 }
 
 TEST_F(HeartBeatTest, EventsWaitForTheHeartBeatAndArriveInOrder)
