@@ -2,6 +2,7 @@
 
 #include "DeviceDetection/DeviceCheckRules.h"
 #include "DeviceDetection/DeviceEventRelay.h"
+#include "DeviceDetection/DeviceHost.h"
 #include "bridge/RoomManager.h"
 #include "frameworks/libPramoxOSX/include/MediaDevices.h"
 #include "platform/AppVersion.h"
@@ -176,7 +177,7 @@ DeviceSettingsWindow::~DeviceSettingsWindow()
 
 RoomManager *DeviceSettingsWindow::facade() const
 {
-    return m_facade ? m_facade : RoomManager::shareRoomManager();
+    return &m_room.facade();
 }
 
 bool DeviceSettingsWindow::seated() const
@@ -242,12 +243,9 @@ void DeviceSettingsWindow::setMicAndSpeakValue()
         DeviceCheckRules::entryAt(m_cameraArray, m_cameraIndex).value_or(QString()));
     m_micValueTF->setText(QString::number(m_micSliderBtn->value()));
     m_speakValueTF->setText(QString::number(m_speakSliderBtn->value()));
-    showCheck(m_mirrorBox,
-              RoomState::shareRoomState() ? RoomState::shareRoomState()->enableMirror()
-                                          : m_enableMirror);
-    showCheck(m_flipBox,
-              RoomState::shareRoomState() ? RoomState::shareRoomState()->enableFlipp()
-                                          : m_enableFlipp);
+    const RoomState *state = m_room.state();
+    showCheck(m_mirrorBox, state ? state->enableMirror() : m_enableMirror);
+    showCheck(m_flipBox, state ? state->enableFlipp() : m_enableFlipp);
     showCheck(m_gainBox, m_automaticGain);
     if (!seated())
         testCameraVideo(static_cast<uint32_t>(m_cameraIndex));
@@ -302,8 +300,7 @@ void DeviceSettingsWindow::selectMic(int row)
 {
     if (row < 0 || row >= m_micArray.size())
         return;
-    if (RoomState *state = RoomState::shareRoomState())
-        state->setMicIndex(row);
+    DeviceHost::current().chooseDevice(DeviceType::Microphone, row);
     if (row != m_micIndex) {
         m_auditionBtn->setEnabled(true);
         stopMicTest();
@@ -322,8 +319,7 @@ void DeviceSettingsWindow::selectSpeaker(int row)
 {
     if (row < 0 || row >= m_speakerArray.size())
         return;
-    if (RoomState *state = RoomState::shareRoomState())
-        state->setSpeakerIndex(row);
+    DeviceHost::current().chooseDevice(DeviceType::Speaker, row);
     if (!studentOrder()) {
         m_speakSliderBtn->setValue(static_cast<int>(std::lround(m_volume(1) * 100)));
         m_speakValueTF->setText(QString::number(m_speakSliderBtn->value()));
@@ -346,8 +342,7 @@ void DeviceSettingsWindow::selectCamera(int row)
 {
     if (row < 0 || row >= m_cameraArray.size())
         return;
-    if (RoomState *state = RoomState::shareRoomState())
-        state->setCameraIndex(row);
+    DeviceHost::current().chooseDevice(DeviceType::Camera, row);
     m_cameraIndex = row;
     if (storesChoices())
         UserDefaults::standardUserDefaults().setObject(
@@ -499,8 +494,7 @@ void DeviceSettingsWindow::flip(bool &flag, QAbstractButton *box, const char *ke
 void DeviceSettingsWindow::automaticGainClick()
 {
     flip(m_automaticGain, m_gainBox, ClassSettings::row(ClassSetting::AutomaticGain).defaultsKey);
-    if (RoomState *state = RoomState::shareRoomState())
-        state->setAutomaticGain(m_automaticGain);
+    DeviceHost::current().setClassSetting(ClassSetting::AutomaticGain, m_automaticGain ? 1 : 0);
     facade()->SetAgcFlag(m_automaticGain);
 }
 
@@ -512,15 +506,13 @@ void DeviceSettingsWindow::applyStoredAutomaticGain(RoomManager *facade, const R
 void DeviceSettingsWindow::enableVideoMirroring()
 {
     flip(m_enableMirror, m_mirrorBox, ClassSettings::row(ClassSetting::EnableMirror).defaultsKey);
-    if (RoomState *state = RoomState::shareRoomState())
-        state->setEnableMirror(m_enableMirror);
+    DeviceHost::current().setClassSetting(ClassSetting::EnableMirror, m_enableMirror ? 1 : 0);
 }
 
 void DeviceSettingsWindow::enableVideoFlipping()
 {
     flip(m_enableFlipp, m_flipBox, ClassSettings::row(ClassSetting::EnableFlipp).defaultsKey);
-    if (RoomState *state = RoomState::shareRoomState())
-        state->setEnableFlipp(m_enableFlipp);
+    DeviceHost::current().setClassSetting(ClassSetting::EnableFlipp, m_enableFlipp ? 1 : 0);
 }
 
 void DeviceSettingsWindow::AudioDeviceChange(const QVariantMap &userInfo)
@@ -533,7 +525,7 @@ void DeviceSettingsWindow::AudioDeviceChange(const QVariantMap &userInfo)
         value->setText(QString::number(slider->value()));
         return;
     }
-    if (RoomState *state = RoomState::shareRoomState()) {
+    if (const RoomState *state = m_room.state()) {
         if (output)
             m_speakerArray = state->speakArray();
         else

@@ -4,6 +4,7 @@
 #include "bridge/IAudioEngineSinkDelegate.h"
 #include "bridge/IMultimediaManagerDelegate.h"
 #include "bridge/ReceiverRegistration.h"
+#include "roomstate/RoomAccess.h"
 #include "video/ShowVideoView.h"
 
 #include <QAbstractButton>
@@ -27,7 +28,8 @@ class RoomState;
 
 // What the teacher's and the student's settings windows share: the device lists and choices, the
 // two volumes, the microphone and speaker tests with their level meters, the camera preview, and
-// the mirror, flip and automatic-gain switches.
+// the mirror, flip and automatic-gain switches. The choices and switches go to the room through
+// DeviceHost; the window reads the room through the read-only shared state.
 //
 // Tests: the microphone test ends after three silent ticks of a second (StopTestMic, its button
 // ready again, the stored automatic gain applied); the speaker test ends at its 32nd tick of
@@ -128,7 +130,7 @@ public:
 
     // The facade the window works through: the process's own unless another is given (tests).
     RoomManager *facade() const;
-    void setFacade(RoomManager *facade) { m_facade = facade; }
+    void setFacade(RoomManager *facade) { m_room.setFacade(facade); }
     // The volume of the default input (0) or output (1) device, 0 … 1.
     void setVolumeReader(std::function<float(int kind)> reader) { m_volume = std::move(reader); }
     // Whether my user is seated, so that my class video shows in place of the preview.
@@ -180,7 +182,9 @@ private:
     void flip(bool &flag, QAbstractButton *box, const char *key);
     void reloadList(uint8_t type);
 
-    RoomManager *m_facade = nullptr;
+    // The facade and the read-only room state; the window's changes to the room go through
+    // DeviceHost.
+    RoomAccess m_room;
     std::function<float(int)> m_volume;
     std::function<bool()> m_seated;
 

@@ -2,6 +2,7 @@
 
 #include "DeviceDetection/DeviceCheckRules.h"
 #include "DeviceDetection/DeviceEventRelay.h"
+#include "DeviceDetection/DeviceHost.h"
 #include "DeviceDetection/LevelMeterView.h"
 #include "DeviceDetection/PreviewCaptureResponder.h"
 #include "DeviceDetection/StatusImageView.h"
@@ -112,7 +113,7 @@ DeviceTestWindowController::registerReceivers(RoomManager *manager)
 
 RoomManager *DeviceTestWindowController::facade() const
 {
-    return m_facade ? m_facade : RoomManager::shareRoomManager();
+    return &m_room.facade();
 }
 
 void DeviceTestWindowController::loadWindow()
@@ -371,11 +372,10 @@ void DeviceTestWindowController::initData()
     camera = DeviceCheckRules::validChoice(camera, m_videoArray.size());
     m_speakSelectIndex = speaker;
     m_cameraSelectIndex = camera;
-    if (RoomState *state = RoomState::shareRoomState()) {
-        state->setMicIndex(mic);
-        state->setSpeakerIndex(speaker);
-        state->setCameraIndex(camera);
-    }
+    DeviceHost &choices = DeviceHost::current();
+    choices.chooseDevice(DeviceType::Microphone, mic);
+    choices.chooseDevice(DeviceType::Speaker, speaker);
+    choices.chooseDevice(DeviceType::Camera, camera);
     m_microSelectButton->setText(m_microArray.value(mic));
     m_speakerSelectButton->setText(m_speakerArray.value(speaker));
     m_videoSelectButton->setText(m_videoArray.value(camera));
@@ -383,13 +383,13 @@ void DeviceTestWindowController::initData()
 
     systemCheck();
 
-    if (RoomState *state = RoomState::shareRoomState()) {
-        state->micArray() = m_microArray;
-        state->speakArray() = m_speakerArray;
-        state->camerArray() = m_videoArray;
-    }
-    const bool mirror = RoomState::shareRoomState() && RoomState::shareRoomState()->enableMirror();
-    const bool flip = RoomState::shareRoomState() && RoomState::shareRoomState()->enableFlipp();
+    DeviceHost &lists = DeviceHost::current();
+    lists.setDeviceNames(DeviceType::Microphone, m_microArray);
+    lists.setDeviceNames(DeviceType::Speaker, m_speakerArray);
+    lists.setDeviceNames(DeviceType::Camera, m_videoArray);
+    const RoomState *state = m_room.state();
+    const bool mirror = state && state->enableMirror();
+    const bool flip = state && state->enableFlipp();
     m_videoMirrorButton->setIcon(ImageCatalogue::iconNamed(mirror ? "选框5" : "选框1"));
     m_videoFlipButton->setIcon(ImageCatalogue::iconNamed(flip ? "选框5" : "选框1"));
 }
@@ -458,8 +458,7 @@ void DeviceTestWindowController::cameraList()
         ClassSettings::defaultsKey(DeviceChoice::SelectCamera));
     const int64_t index = stored >= 0 && stored < m_cameras.size() ? stored : 0;
     m_responder->setStrUniqueName(m_cameras[index].id);
-    if (RoomState *state = RoomState::shareRoomState())
-        state->setStrUniqueName(m_cameras[index].id);
+    DeviceHost::current().setCameraUniqueName(m_cameras[index].id);
     testCameraVideo(index);
 }
 
@@ -499,8 +498,7 @@ void DeviceTestWindowController::getMicDeviceNmuber()
         m_microImageView->showResult(false);
     }
     reloadList(DeviceType::Microphone);
-    if (RoomState *state = RoomState::shareRoomState())
-        state->micArray() = m_microArray;
+    DeviceHost::current().setDeviceNames(DeviceType::Microphone, m_microArray);
 }
 
 void DeviceTestWindowController::getSpeakerDeviceNumber()
@@ -519,8 +517,7 @@ void DeviceTestWindowController::getSpeakerDeviceNumber()
         m_speakerImageView->showResult(false);
     }
     reloadList(DeviceType::Speaker);
-    if (RoomState *state = RoomState::shareRoomState())
-        state->speakArray() = m_speakerArray;
+    DeviceHost::current().setDeviceNames(DeviceType::Speaker, m_speakerArray);
 }
 
 void DeviceTestWindowController::testMicOrSpeak(uint8_t type, int64_t index)
@@ -642,7 +639,7 @@ void DeviceTestWindowController::didSelectRow(uint8_t type, int row)
         return;
     const QString name = list->item(row)->text();
     UserDefaults &defaults = UserDefaults::standardUserDefaults();
-    RoomState *state = RoomState::shareRoomState();
+    DeviceHost &host = DeviceHost::current();
     if (type == DeviceType::Camera) {
         // The placeholder of no camera starts nothing.
         if (row >= m_cameras.size())
@@ -652,10 +649,8 @@ void DeviceTestWindowController::didSelectRow(uint8_t type, int row)
         m_videoTableView->hide();
         m_cameraSelectIndex = row;
         m_responder->setStrUniqueName(m_cameras[row].id);
-        if (state) {
-            state->setCameraIndex(row);
-            state->setStrUniqueName(m_cameras[row].id);
-        }
+        host.chooseDevice(DeviceType::Camera, row);
+        host.setCameraUniqueName(m_cameras[row].id);
         testCameraVideo(row);
         m_openglView->show();
         m_backImageView->hide();
@@ -667,8 +662,7 @@ void DeviceTestWindowController::didSelectRow(uint8_t type, int row)
         testMicOrSpeak(DeviceType::Microphone, row);
         m_microTableView->hide();
         m_microRmdLabel->show();
-        if (state)
-            state->setMicIndex(row);
+        host.chooseDevice(DeviceType::Microphone, row);
         m_microImageView->setImageName(StatusImageView::Loading);
         m_microImageView->startTurning();
     } else {
@@ -682,8 +676,7 @@ void DeviceTestWindowController::didSelectRow(uint8_t type, int row)
         m_speakerNoButton->setIcon(ImageCatalogue::iconNamed("单选1"));
         m_speakSelectIndex = row;
         m_playCount = 0;
-        if (state)
-            state->setSpeakerIndex(row);
+        host.chooseDevice(DeviceType::Speaker, row);
         facade()->StopTestSpeaker();
         m_speakerRemindLabel->setText(
             Localized::string(QStringLiteral("请点击按钮检测设备是否正常")));
@@ -716,10 +709,9 @@ void DeviceTestWindowController::speakerAnswer(bool heard)
 
 void DeviceTestWindowController::videoMirrorButtonClick()
 {
-    RoomState *state = RoomState::shareRoomState();
+    const RoomState *state = m_room.state();
     const bool on = !(state && state->enableMirror());
-    if (state)
-        state->setEnableMirror(on);
+    DeviceHost::current().setClassSetting(ClassSetting::EnableMirror, on ? 1 : 0);
     m_videoMirrorButton->setIcon(ImageCatalogue::iconNamed(on ? "选框5" : "选框1"));
     UserDefaults::standardUserDefaults().setObject(
         ClassSettings::row(ClassSetting::EnableMirror).defaultsKey, QString::number(on ? 1 : 0));
@@ -727,10 +719,9 @@ void DeviceTestWindowController::videoMirrorButtonClick()
 
 void DeviceTestWindowController::videoFlipButtonClick()
 {
-    RoomState *state = RoomState::shareRoomState();
+    const RoomState *state = m_room.state();
     const bool on = !(state && state->enableFlipp());
-    if (state)
-        state->setEnableFlipp(on);
+    DeviceHost::current().setClassSetting(ClassSetting::EnableFlipp, on ? 1 : 0);
     m_videoFlipButton->setIcon(ImageCatalogue::iconNamed(on ? "选框5" : "选框1"));
     UserDefaults::standardUserDefaults().setObject(
         ClassSettings::row(ClassSetting::EnableFlipp).defaultsKey, QString::number(on ? 1 : 0));

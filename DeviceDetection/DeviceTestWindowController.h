@@ -9,6 +9,7 @@
 #include "bridge/IRendererDelegate.h"
 #include "bridge/IVideoPreviewSinkDelegate.h"
 #include "bridge/ReceiverRegistration.h"
+#include "roomstate/RoomAccess.h"
 #include "ui/CustomButton.h"
 #include "ui/WindowController.h"
 #include "video/ShowVideoView.h"
@@ -39,6 +40,8 @@ class RoomManager;
 // (registerReceivers). Ending the check, by completing or skipping it or closing the window, ends
 // the preview and the tests, stops the status timer and the device observers, and says so with
 // checkEnded(), once, on which the room joins. Complete is offered once every row has a result.
+// The devices found and chosen, and the mirror and flip switches, go to the room through
+// DeviceHost.
 //
 // Library events come on the library's threads; they reach the window through a relay, which
 // posts levels and frame steps to the main thread and copies preview frames into the frame view.
@@ -127,7 +130,7 @@ public:
 
     // The facade the check works through: the process's own unless another is given (tests).
     RoomManager *facade() const;
-    void setFacade(RoomManager *facade) { m_facade = facade; }
+    void setFacade(RoomManager *facade) { m_room.setFacade(facade); }
     void setEnvironment(Environment environment) { m_environment = std::move(environment); }
 
 signals:
@@ -153,7 +156,9 @@ private:
 
     Environment m_environment;
     bool m_ended = false;
-    RoomManager *m_facade = nullptr;
+    // The facade and the read-only room state; the check's choices go to the room through
+    // DeviceHost.
+    RoomAccess m_room;
 
     QStringList m_microArray;
     QStringList m_speakerArray;

@@ -10,7 +10,7 @@ VideoDeviceOperateData::Environment VideoDeviceOperateData::roomEnvironment()
 {
     VideoDeviceOperateData::Environment environment;
     environment.strUniqueName = [] {
-        RoomState *room = RoomState::shareRoomState();
+        const RoomState *room = RoomState::shareRoomState();
         return room ? room->strUniqueName() : QString();
     };
     environment.enableMirror = [] { return RoomState::frameMirrored(); };

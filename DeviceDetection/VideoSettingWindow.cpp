@@ -1,5 +1,6 @@
 #include "DeviceDetection/VideoSettingWindow.h"
 
+#include "DeviceDetection/DeviceHost.h"
 #include "bridge/RoomManager.h"
 #include "platform/ImageCatalogue.h"
 #include "platform/UserDefaults.h"
@@ -456,8 +457,7 @@ void VideoSettingWindow::toggleSetting(Flag which)
     facade()->RoomSetData(roomDataKey(which), m_flags[which] ? 1 : 0);
     if (which != AutoEndClass)
         return;
-    if (RoomState *state = RoomState::shareRoomState())
-        state->setAutoEndClass(m_flags[which]);
+    DeviceHost::current().setClassSetting(ClassSetting::AutoEndClass, m_flags[which] ? 1 : 0);
     UserDefaults::standardUserDefaults().setObject(
         ClassSettings::row(ClassSetting::AutoEndClass).defaultsKey,
         QString::number(m_flags[which] ? 1 : 0));
@@ -477,10 +477,7 @@ void VideoSettingWindow::setClassEndTime(int row)
     const auto minutes = DeviceCheckRules::entryAt(timeArray, row);
     if (!minutes)
         return;
-    if (RoomState *state = RoomState::shareRoomState()) {
-        state->setTimeIndex(row);
-        state->setEndClassTime(minutes->toUInt());
-    }
+    DeviceHost::current().chooseEndClassTime(row, minutes->toUInt());
     m_timeIndex = row;
     m_timeBtn->setText(*minutes);
     facade()->RoomSetData(
@@ -555,8 +552,7 @@ void VideoSettingWindow::setVideoResolution(int row)
     sendVideoParam(m_resolutionIndex, m_fpsIndex);
     m_resolutionTableView->hide();
     m_resolutionBtn->setText(resolutionArray[row]);
-    if (RoomState *state = RoomState::shareRoomState())
-        state->setResolutionIndex(row);
+    DeviceHost::current().setClassSetting(ClassSetting::ResolutionIndex, row);
     facade()->RoomSetData(
         QString::fromLatin1(ClassSettings::row(ClassSetting::ResolutionIndex).roomDataKey), row);
 }
@@ -569,8 +565,7 @@ void VideoSettingWindow::setVideoFPSRate(int row)
     sendVideoParam(m_resolutionIndex, m_fpsIndex);
     m_fpsTableView->hide();
     m_fpsRateBtn->setText(fpsArray[row]);
-    if (RoomState *state = RoomState::shareRoomState())
-        state->setFps(row);
+    DeviceHost::current().setClassSetting(ClassSetting::Fps, row);
     // The row, not the rate.
     facade()->RoomSetData(QString::fromLatin1(ClassSettings::row(ClassSetting::Fps).roomDataKey),
                           row);

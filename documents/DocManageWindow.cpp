@@ -138,21 +138,16 @@ QString typePicture(const QString &name)
 
 DocManageWindow::DocManageWindow(QWidget *parent, RoomManager *facade)
     : WindowController("DocManageWindow", parent)
-    , m_facade(facade)
+    , m_room(facade)
     , m_fileChooser(openFileChooserDialog)
 {
     loadWindowIfNeeded();
 }
 
-RoomManager &DocManageWindow::facade() const
-{
-    return m_facade ? *m_facade : *RoomManager::shareRoomManager();
-}
-
 bool DocManageWindow::amPresenter() const
 {
-    const UserInfo *me = facade().getMyUserInfo();
-    return me && me->m_userId != 0 && facade().RoomGetPresentor() == me->m_userId;
+    const UserInfo *me = m_room.facade().getMyUserInfo();
+    return me && me->m_userId != 0 && m_room.facade().RoomGetPresentor() == me->m_userId;
 }
 
 void DocManageWindow::loadWindow()
@@ -408,7 +403,7 @@ void DocManageWindow::didChooseFiles(const QStringList &files)
     if (needsTranscodingChoice(fileName)) {
         if (m_transcodingModeWindow)
             m_transcodingModeWindow->close();
-        m_transcodingModeWindow = new TranscodingModeWindow(this, this, m_facade);
+        m_transcodingModeWindow = new TranscodingModeWindow(this, this, m_room.givenFacade());
         m_transcodingModeWindow->setAttribute(Qt::WA_DeleteOnClose);
         m_transcodingModeWindow->setFileURLPath(path);
         m_transcodingModeWindow->setLocalFileName(fileName);
@@ -416,7 +411,7 @@ void DocManageWindow::didChooseFiles(const QStringList &files)
         return;
     }
     // The service refuses an upload a user may not make; then nothing here changes.
-    if (!facade().DocRemoteOpen(path, fileName, 0))
+    if (!m_room.facade().DocRemoteOpen(path, fileName, 0))
         return;
     markUnfinishedEntries({});
     m_isUpload = true;
@@ -443,7 +438,7 @@ void DocManageWindow::saveDocumentToServies(int row)
     if (row < 0 || row >= m_docListArray.size())
         return;
     if (const RtDocument *doc = m_docListArray.at(row)->doc())
-        facade().DocSaveToServer(doc->m_docId);
+        m_room.facade().DocSaveToServer(doc->m_docId);
 }
 
 void DocManageWindow::publishDocument(int row)
@@ -453,7 +448,7 @@ void DocManageWindow::publishDocument(int row)
     const RtDocument *doc = m_docListArray.at(row)->doc();
     if (!doc || !amPresenter())
         return;
-    facade().DocPublish(doc->m_docId, !doc->m_published);
+    m_room.facade().DocPublish(doc->m_docId, !doc->m_published);
 }
 
 void DocManageWindow::removeDocument(int row)

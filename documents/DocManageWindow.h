@@ -2,6 +2,7 @@
 
 #include "documents/TranscodingModeWindow.h"
 #include "notestore/NoteInfo.h"
+#include "roomstate/RoomAccess.h"
 #include "ui/WindowController.h"
 
 #include <QLabel>
@@ -87,13 +88,12 @@ protected:
     void windowDidLoad() override;
 
 private:
-    RoomManager &facade() const;
     bool amPresenter() const;
     // Drops the upload entries of that name from this list (the area's list keeps them).
     void removeUploadEntries(const QString &name);
     QWidget *makeCell(int row, const NoteInfoPtr &note);
 
-    RoomManager *m_facade;
+    RoomAccess m_room;
     DocManageHost *m_host = nullptr;
     FileChooser m_fileChooser;
     bool m_isUpload = false;

@@ -458,11 +458,6 @@ void DocView::networkReconnect()
     m_currentPageId = 0;
 }
 
-RoomManager *DocView::facade() const
-{
-    return m_facade ? m_facade : RoomManager::shareRoomManager();
-}
-
 int64_t DocView::presenterId() const
 {
     RoomManager *library = facade();

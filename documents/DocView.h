@@ -10,6 +10,7 @@
 #include "frameworks/libPramoxOSX/include/UserInfo.h"
 #include "frameworks/pensdk/PenDeviceDelegate.h"
 #include "notestore/NoteInfo.h"
+#include "roomstate/RoomAccess.h"
 #include "ui/CaptureScreenWindow.h"
 #include "whiteboard/DocDrawingView.h"
 #include "whiteboard/DocDrawingViewHost.h"
@@ -74,8 +75,8 @@ public:
     void setPagePlayer(DocPagePlayer *player);
     void setRequest(Downloader downloader) { m_request = std::move(downloader); }
     // The library facade the view talks to; the process-wide one unless set.
-    void setFacade(RoomManager *facade) { m_facade = facade; }
-    RoomManager *facade() const;
+    void setFacade(RoomManager *facade) { m_access.setFacade(facade); }
+    RoomManager *facade() const { return &m_access.facade(); }
 
     // --- life cycle ---------------------------------------------------------------------------------
     const UserInfo *myUser() const override { return m_myUser; }
@@ -354,7 +355,7 @@ private:
     DocPagePlayer m_noPlayer;
     DocPagePlayer *m_player = &m_noPlayer;
     Downloader m_request;
-    RoomManager *m_facade = nullptr;
+    RoomAccess m_access;
 
     const UserInfo *m_myUser = nullptr;
     int64_t m_lastRightsUserId = 0;

@@ -56,7 +56,7 @@ int orderRank(const NoteInfo &note)
 
 NoteView::NoteView(QWidget *parent, RoomManager *facade)
     : QWidget(parent)
-    , m_facade(facade)
+    , m_room(facade)
 {
     setObjectName("noteView");
     fillPalette(this, StripColor);
@@ -73,11 +73,6 @@ NoteView::NoteView(QWidget *parent, RoomManager *facade)
     resetView();
 }
 
-RoomManager &NoteView::facade() const
-{
-    return m_facade ? *m_facade : *RoomManager::shareRoomManager();
-}
-
 bool NoteView::amTeacherSide() const
 {
     const UserInfo *me = m_host ? m_host->myUser() : nullptr;
@@ -87,7 +82,7 @@ bool NoteView::amTeacherSide() const
 bool NoteView::amPresenter() const
 {
     const UserInfo *me = m_host ? m_host->myUser() : nullptr;
-    return me && me->m_userId != 0 && facade().RoomGetPresentor() == me->m_userId;
+    return me && me->m_userId != 0 && m_room.facade().RoomGetPresentor() == me->m_userId;
 }
 
 bool NoteView::closeAllowed() const
@@ -150,7 +145,7 @@ void NoteView::closeDocuments(uint32_t docId)
 {
     for (DocNoteView *tab : std::as_const(m_noteButtons)) {
         if (tab->note() && tab->note()->docid() == docId && !tab->note()->isLod()) {
-            facade().DocPublish(docId, false);
+            m_room.facade().DocPublish(docId, false);
             break;
         }
     }
@@ -219,7 +214,7 @@ void NoteView::touchButtonView(const NoteInfoPtr &note)
     qInfo("clickNote3 docId:%ld pageId:%d", long(note->docid()), int(page->pageid()));
     const bool sync = amPresenter() && m_host->isSync();
     m_host->switchDocuments(QStringLiteral("document"));
-    facade().DocGotoPage(note->docid(), page->pageid(), sync);
+    m_room.facade().DocGotoPage(note->docid(), page->pageid(), sync);
 }
 
 void NoteView::switchDocuments()
@@ -230,7 +225,7 @@ void NoteView::switchDocuments()
     if (const NoteInfoPtr board = m_host->currentBlackboard()) {
         if (const NotePagePtr page = board->defaultPage()) {
             const bool sync = amPresenter() && m_host->isSync();
-            facade().DocGotoPage(board->docid(), page->pageid(), sync);
+            m_room.facade().DocGotoPage(board->docid(), page->pageid(), sync);
         }
     }
     if (m_host->switchDocKind() != QStringLiteral("blackBoard"))

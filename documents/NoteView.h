@@ -2,6 +2,7 @@
 
 #include "documents/DocNoteView.h"
 #include "notestore/NoteInfo.h"
+#include "roomstate/RoomAccess.h"
 
 #include <QList>
 #include <QPointer>
@@ -75,7 +76,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    RoomManager &facade() const;
     bool amPresenter() const;
     bool amTeacherSide() const;
     // Presenting teacher or assistant.
@@ -84,7 +84,7 @@ private:
     bool clickAllowed() const;
     void setBlackboardLook(bool selected);
 
-    RoomManager *m_facade;
+    RoomAccess m_room;
     NoteViewHost *m_host = nullptr;
     QPointer<QWidget> m_titleView;
     QPointer<QPushButton> m_blackboardBtn;

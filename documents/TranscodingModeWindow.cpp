@@ -53,14 +53,9 @@ TranscodingModeWindow::TranscodingModeWindow(DocManageWindow *manageWindow,
                                              RoomManager *facade)
     : WindowController("TranscodingModeWindow", parent)
     , m_manageWindow(manageWindow)
-    , m_facade(facade)
+    , m_room(facade)
 {
     loadWindowIfNeeded();
-}
-
-RoomManager &TranscodingModeWindow::facade() const
-{
-    return m_facade ? *m_facade : *RoomManager::shareRoomManager();
 }
 
 void TranscodingModeWindow::loadWindow()
@@ -144,7 +139,7 @@ void TranscodingModeWindow::selectPhotoType()
 void TranscodingModeWindow::clickConfigureAction()
 {
     // The service refuses an upload a user may not make; then nothing else changes.
-    if (facade().DocRemoteOpen(m_fileURLPath, m_localFileName, m_type) && m_manageWindow) {
+    if (m_room.facade().DocRemoteOpen(m_fileURLPath, m_localFileName, m_type) && m_manageWindow) {
         m_manageWindow->markUnfinishedEntries(m_localFileName);
         m_manageWindow->setIsUpload(true);
     }

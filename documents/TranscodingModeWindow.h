@@ -1,5 +1,6 @@
 #pragma once
 
+#include "roomstate/RoomAccess.h"
 #include "ui/WindowController.h"
 
 #include <QLabel>
@@ -45,10 +46,8 @@ protected:
     void windowDidLoad() override;
 
 private:
-    RoomManager &facade() const;
-
     QPointer<DocManageWindow> m_manageWindow;
-    RoomManager *m_facade;
+    RoomAccess m_room;
     int32_t m_type = 0;
     QString m_fileURLPath;
     QString m_localFileName;

@@ -16,13 +16,8 @@ constexpr int ButtonBottom = 20;
 
 EjectUserWindow::EjectUserWindow(const QString &windowNibName, QWidget *parent, RoomManager *facade)
     : WindowController(windowNibName, parent)
-    , m_facade(facade)
+    , m_room(facade)
 {}
-
-RoomManager &EjectUserWindow::facade() const
-{
-    return m_facade ? *m_facade : *RoomManager::shareRoomManager();
-}
 
 void EjectUserWindow::loadWindow()
 {
@@ -104,11 +99,11 @@ void EjectUserWindow::clickEjectUserButton()
 {
     switch (m_tipType) {
     case 1:
-        facade().DocClose(m_docId, m_onServer);
+        m_room.facade().DocClose(m_docId, m_onServer);
         break;
     case 2:
         if (m_docId != 0)
-            facade().DocClose(m_docId, m_onServer);
+            m_room.facade().DocClose(m_docId, m_onServer);
         else
             emit removeUploadEntries(m_docName);
         break;
@@ -116,11 +111,11 @@ void EjectUserWindow::clickEjectUserButton()
         emit cleanAllAnnoRequested();
         break;
     case 5: {
-        const int64_t previous = facade().RoomGetPresentor();
-        facade().RoomSetPresentor(m_userId);
+        const int64_t previous = m_room.facade().RoomGetPresentor();
+        m_room.facade().RoomSetPresentor(m_userId);
         emit presenterChanged(m_userId);
-        const UserInfo *me = facade().getMyUserInfo();
-        const UserInfo *user = facade().getUserFromId(m_userId);
+        const UserInfo *me = m_room.facade().getMyUserInfo();
+        const UserInfo *user = m_room.facade().getUserFromId(m_userId);
         if (me && previous == me->m_userId && previous != 0 && user) {
             const QString name = QString::fromStdString(user->m_name);
             emit showTipsView(isTeacherSide(user->m_role)
@@ -130,7 +125,7 @@ void EjectUserWindow::clickEjectUserButton()
         break;
     }
     case 6:
-        facade().RoomSetPresentor(m_userId);
+        m_room.facade().RoomSetPresentor(m_userId);
         emit presenterChanged(m_userId);
         break;
     default:

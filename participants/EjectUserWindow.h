@@ -1,5 +1,6 @@
 #pragma once
 
+#include "roomstate/RoomAccess.h"
 #include "ui/CustomButton.h"
 #include "ui/WindowController.h"
 
@@ -62,9 +63,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    RoomManager &facade() const;
-
-    RoomManager *m_facade;
+    RoomAccess m_room;
     int64_t m_userId = 0;
     int64_t m_tipType = -1;
     uint32_t m_docId = 0;

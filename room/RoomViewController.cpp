@@ -1,5 +1,6 @@
 #include "room/RoomViewController.h"
 
+#include "DeviceDetection/DeviceHost.h"
 #include "DeviceDetection/DeviceTestWindowController.h"
 #include "DeviceDetection/VideoPreviewWindow.h"
 #include "bridge/RoomManager.h"
@@ -103,6 +104,8 @@ RoomViewController::RoomViewController(const QString &nibName, QWidget *parent)
     m_stageController->setShownLayout(m_stageView);
     m_stageHost = makeStageHost(this);
     StageHost::setCurrent(m_stageHost.get());
+    m_deviceHost = makeDeviceHost(this);
+    DeviceHost::setCurrent(m_deviceHost.get());
 
     // The state starts with resolution and class length index 1 and the first devices; the user
     // defaults then give the class and device settings.
@@ -151,6 +154,8 @@ RoomViewController::~RoomViewController()
     m_stageController->setUserStageDelegate(nullptr);
     if (&StageHost::current() == m_stageHost.get())
         StageHost::setCurrent(nullptr);
+    if (&DeviceHost::current() == m_deviceHost.get())
+        DeviceHost::setCurrent(nullptr);
     if (g_sharedRoom == this)
         g_sharedRoom = nullptr;
     if (m_postService->postLogDelegate() == this)

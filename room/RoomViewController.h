@@ -39,6 +39,7 @@ class CollaborativeTitleView;
 class CollaborativeWebView;
 class CollaborativeWebWindow;
 class CustomTitleView;
+class DeviceHost;
 class DeviceTestWindowController;
 class DocStrip;
 class DocView;
@@ -108,7 +109,8 @@ class VoteWindowController;
 //   RoomViewControllerBehaviour.cpp   medals, praise, behaviour answers, bell, layout sync, volume
 //   RoomViewControllerCommands.cpp    the count-down and buzzer broadcast commands
 //   RoomViewControllerConnection.cpp  leave notices, reconnecting, the recording reminder
-//   RoomViewControllerDevices.cpp     the device settings windows closed with the room window
+//   RoomViewControllerDevices.cpp     the DeviceHost adapter; the device settings windows closed
+//                                     with the room window
 //   RoomViewControllerDocs.cpp        the document view's adapter (DocViewRoom)
 //   RoomViewControllerHands.cpp       raised hands: the button, its timer, the hand views
 //   RoomViewControllerLayout.cpp      layout, prompts, tips, guide; the LodViewRoom adapter
@@ -129,9 +131,9 @@ class VoteWindowController;
 // room/RoomViewController<Area>.cpp, never through new base classes.
 //
 // The state that the subsystems read (my user, seats, class status and settings, device choices,
-// addresses) is its base RoomState; a subsystem includes only that, and asks the room for more
-// through an interface or a signal of its own (HandupSeats, UserGoStageDelegate, the device
-// check's checkEnded()).
+// addresses) is its base RoomState, read-only to the subsystems; a subsystem includes only that,
+// and asks the room for more, and for changes, through an interface or a signal of its own
+// (HandupSeats, UserGoStageDelegate, DeviceHost, the device check's checkEnded()).
 class RoomViewController
     : public QWidget
     , public RoomState
@@ -717,6 +719,10 @@ private:
     QRectF m_floatWindowRect;
     // The window whose closing orders out the device settings windows.
     QPointer<QObject> m_roomWindowWatch;
+    // The device windows' changes to the room, landed in this controller's state; in force for
+    // the controller's lifetime.
+    static std::unique_ptr<DeviceHost> makeDeviceHost(RoomViewController *room);
+    std::unique_ptr<DeviceHost> m_deviceHost;
     QPointer<CustomTitleView> m_titleView;
     QPointer<CollaborativeWebWindow> m_collaborativeWebWindow;
     // The child view whose hand-raise button this controller follows.

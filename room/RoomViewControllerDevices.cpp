@@ -1,6 +1,8 @@
+#include "DeviceDetection/DeviceHost.h"
 #include "DeviceDetection/DeviceSettingsWindow.h"
 #include "DeviceDetection/StuVideoSettingWindow.h"
 #include "DeviceDetection/VideoSettingWindow.h"
+#include "frameworks/libPramoxOSX/include/MediaDevices.h"
 #include "room/CustomTitleView.h"
 #include "room/RoomViewController.h"
 
@@ -36,7 +38,63 @@ private:
     std::function<void()> m_closed;
 };
 
+// The device windows' changes, landed in the room's own state as they are asked.
+class RoomDeviceHost : public DeviceHost
+{
+public:
+    explicit RoomDeviceHost(RoomViewController *room)
+        : m_room(room)
+    {}
+
+    void chooseDevice(uint8_t type, int64_t row) override
+    {
+        switch (type) {
+        case DeviceType::Camera:
+            m_room->setCameraIndex(row);
+            break;
+        case DeviceType::Microphone:
+            m_room->setMicIndex(row);
+            break;
+        case DeviceType::Speaker:
+            m_room->setSpeakerIndex(row);
+            break;
+        }
+    }
+    void setDeviceNames(uint8_t type, const QStringList &names) override
+    {
+        switch (type) {
+        case DeviceType::Camera:
+            m_room->setCamerArray(names);
+            break;
+        case DeviceType::Microphone:
+            m_room->setMicArray(names);
+            break;
+        case DeviceType::Speaker:
+            m_room->setSpeakArray(names);
+            break;
+        }
+    }
+    void setCameraUniqueName(const QString &name) override { m_room->setStrUniqueName(name); }
+    void setClassSetting(ClassSetting setting, int64_t value) override
+    {
+        m_room->setClassSetting(setting, value);
+    }
+    void chooseEndClassTime(int64_t row, uint32_t minutes) override
+    {
+        m_room->setTimeIndex(row);
+        m_room->setEndClassTime(minutes);
+    }
+
+private:
+    RoomViewController *m_room;
+};
+
 } // namespace
+
+std::unique_ptr<DeviceHost> RoomViewController::makeDeviceHost(RoomViewController *room)
+{
+    return std::make_unique<RoomDeviceHost>(room);
+}
 
 void RoomViewController::showEvent(QShowEvent *event)
 {

@@ -9,13 +9,13 @@
 
 namespace {
 
-RoomState *g_sharedState = nullptr;
+const RoomState *g_sharedState = nullptr;
 std::atomic<bool> g_frameMirrored{false};
 std::atomic<bool> g_frameFlipped{false};
 
 } // namespace
 
-RoomState *RoomState::shareRoomState()
+const RoomState *RoomState::shareRoomState()
 {
     return g_sharedState;
 }

@@ -12,16 +12,18 @@ struct UserInfo;
 
 // The class room's state that the subsystems read: my user, the seat lists, the class status and
 // layout, the class and device settings, the device choices and the addresses the class names.
-// The room controller is one (it derives from this class) and keeps it current; a subsystem reads
-// it through shareRoomState() without knowing the controller. No widgets: main thread only.
+// The room controller is one (it derives from this class) and is the only writer of the shared
+// one; a subsystem reads it through shareRoomState(), a read-only view, without knowing the
+// controller, and asks the room for changes through its own host interface. Tests build a state
+// of their own and write through that object. No widgets: main thread only.
 class RoomState
 {
 public:
     // Seats of the stage in all, teachers' and students' together.
     static constexpr int SeatCapacity = 9;
 
-    // The state of the room made last; null before the room exists.
-    static RoomState *shareRoomState();
+    // The state of the room made last, read-only; null before the room exists.
+    static const RoomState *shareRoomState();
 
     RoomState();
     virtual ~RoomState();
@@ -101,9 +103,13 @@ public:
     void setSpeakerIndex(int64_t index) { m_speakerIndex = index; }
     int64_t cameraIndex() const { return m_cameraIndex; }
     void setCameraIndex(int64_t index) { m_cameraIndex = index; }
-    QStringList &micArray() { return m_micArray; }
-    QStringList &speakArray() { return m_speakArray; }
-    QStringList &camerArray() { return m_camerArray; }
+    // The device names of each list, as the device check found them.
+    const QStringList &micArray() const { return m_micArray; }
+    void setMicArray(const QStringList &names) { m_micArray = names; }
+    const QStringList &speakArray() const { return m_speakArray; }
+    void setSpeakArray(const QStringList &names) { m_speakArray = names; }
+    const QStringList &camerArray() const { return m_camerArray; }
+    void setCamerArray(const QStringList &names) { m_camerArray = names; }
     QString strUniqueName() const { return m_strUniqueName; }
     void setStrUniqueName(const QString &name) { m_strUniqueName = name; }
 

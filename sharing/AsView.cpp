@@ -33,7 +33,7 @@ QRectF frameArea(QSize viewer)
 
 AsView::AsView(QWidget *parent, RoomManager *manager)
     : QWidget(parent)
-    , m_manager(manager ? manager : RoomManager::shareRoomManager())
+    , m_access(manager)
     , m_frames([this](const StageFrame &frame) {
         // The events that came before the frame are handled first.
         drain();
@@ -286,7 +286,7 @@ void AsView::asBeginOnMain(int64_t userId)
         if (m_room)
             m_room->hideVideoOperaView();
     } else {
-        showCaption(m_manager->getUserFromId(userId));
+        showCaption(m_access.facade().getUserFromId(userId));
         show();
         raise();
     }
@@ -318,7 +318,7 @@ void AsView::asDataOnMain(int32_t width, int32_t height)
 
 void AsView::asEndOnMain()
 {
-    RoomManager *manager = m_manager;
+    RoomManager *manager = &m_access.facade();
     if (m_imOnAs)
         manager->ClearAsLodRunning();
     if (m_room && m_room->collaborativeMode() == 2
@@ -342,7 +342,7 @@ void AsView::asEndOnMain()
 
 void AsView::publishForceKey()
 {
-    m_manager->AsForceKey();
+    m_access.facade().AsForceKey();
 }
 
 void AsView::setIsDsBegin(bool begin)

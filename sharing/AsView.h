@@ -2,6 +2,7 @@
 
 #include "bridge/AsDelegate.h"
 #include "frameworks/libPramoxOSX/include/UserInfo.h"
+#include "roomstate/RoomAccess.h"
 #include "video/FrameSlots.h"
 
 #include <QElapsedTimer>
@@ -174,7 +175,7 @@ private:
     void checkExitButton();
 
     // Main thread.
-    RoomManager *m_manager = nullptr;
+    RoomAccess m_access;
     AsViewRoom *m_room = nullptr;
     int64_t m_myUserId = 0;
     const UserInfo *m_myUser = nullptr;

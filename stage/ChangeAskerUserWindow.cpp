@@ -27,19 +27,8 @@ ChangeAskerUserWindow::ChangeAskerUserWindow(const QString &windowNibName,
                                              RoomManager *facade,
                                              const RoomState *state)
     : WindowController(windowNibName, parent)
-    , m_facade(facade)
-    , m_state(state)
+    , m_room(facade, state)
 {}
-
-RoomManager &ChangeAskerUserWindow::facade() const
-{
-    return m_facade ? *m_facade : *RoomManager::shareRoomManager();
-}
-
-const RoomState *ChangeAskerUserWindow::state() const
-{
-    return m_state ? m_state : RoomState::shareRoomState();
-}
 
 void ChangeAskerUserWindow::setOperationHost(TileOperationHost *host)
 {
@@ -134,17 +123,17 @@ void ChangeAskerUserWindow::setChangeUser(const UserInfo *user)
 
 void ChangeAskerUserWindow::refreshUserListArray()
 {
-    const RoomState *room = state();
+    const RoomState *room = m_room.state();
     m_userListArray = SeatChanges::replacementRows(room ? room->rostrumIdStr() : QString(),
                                                    room ? room->oneKeyAskIdStr() : QString(),
-                                                   facade().RoomGetPresentor());
+                                                   m_room.facade().RoomGetPresentor());
     showRows();
 }
 
 void ChangeAskerUserWindow::refreshUserListArray(const QStringList &seatedEntries)
 {
     m_userListArray = SeatChanges::replacementRows(
-        seatedEntries.join(','), QString(), facade().RoomGetPresentor());
+        seatedEntries.join(','), QString(), m_room.facade().RoomGetPresentor());
     showRows();
 }
 
@@ -153,11 +142,11 @@ void ChangeAskerUserWindow::showRows()
     loadWindowIfNeeded();
     if (m_changeUser)
         m_changeUserLabel->setText(QString::fromStdString(m_changeUser->m_name));
-    m_presentorImage->setVisible(facade().RoomGetPresentor() != 0);
+    m_presentorImage->setVisible(m_room.facade().RoomGetPresentor() != 0);
     for (int i = 0; i < RowCount; ++i) {
         if (i < m_userListArray.size()) {
             const QString &entry = m_userListArray[i];
-            const UserInfo *user = facade().getUserFromId(entry.toLongLong());
+            const UserInfo *user = m_room.facade().getUserFromId(entry.toLongLong());
             m_rowLabels[i]->setText(user ? QString::fromStdString(user->m_name) : entry);
             m_radioButtons[i]->show();
         } else {
@@ -181,11 +170,12 @@ void ChangeAskerUserWindow::selectAskerUser(int row)
 void ChangeAskerUserWindow::changeAskerSure()
 {
     loadWindowIfNeeded();
-    const int64_t presenter = facade().RoomGetPresentor();
-    const RoomState *room = state();
+    const int64_t presenter = m_room.facade().RoomGetPresentor();
+    const RoomState *room = m_room.state();
     const bool inList = m_selectTag >= 0 && m_selectTag < m_userListArray.size();
     const UserInfo *selected
-        = inList ? facade().getUserFromId(m_userListArray[int(m_selectTag)].toLongLong()) : nullptr;
+        = inList ? m_room.facade().getUserFromId(m_userListArray[int(m_selectTag)].toLongLong())
+                 : nullptr;
     const SeatChanges::Confirmation choice
         = SeatChanges::confirmReplacement(m_userListArray,
                                           m_selectTag,
@@ -211,8 +201,8 @@ void ChangeAskerUserWindow::changeAskerSure()
         break;
     case SeatChanges::Confirmation::Ask: {
         if (!m_docUploadTipsWindow) {
-            m_docUploadTipsWindow
-                = new DocUploadTipsWindow("DocUploadTipsWindow", this, m_facade, m_state);
+            m_docUploadTipsWindow = new DocUploadTipsWindow(
+                "DocUploadTipsWindow", this, m_room.givenFacade(), m_room.givenState());
             m_docUploadTipsWindow->setOperationHost(m_host);
         }
         DocUploadTipsWindow *tips = m_docUploadTipsWindow;

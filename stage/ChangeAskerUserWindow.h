@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frameworks/libPramoxOSX/include/UserInfo.h"
+#include "roomstate/RoomAccess.h"
 #include "stage/DocUploadTipsWindow.h"
 #include "ui/CustomButton.h"
 #include "ui/LotteryEmptyWindowController.h"
@@ -70,14 +71,11 @@ protected:
     void windowDidLoad() override;
 
 private:
-    RoomManager &facade() const;
-    const RoomState *state() const;
     void showRows();
     void setRadioImage(int row, const char *name);
     void resetAndClose();
 
-    RoomManager *m_facade;
-    const RoomState *m_state;
+    RoomAccess m_room;
     TileOperationHost *m_host = nullptr;
     std::optional<UserInfo> m_changeUser;
     QStringList m_userListArray;

@@ -28,19 +28,8 @@ DocUploadTipsWindow::DocUploadTipsWindow(const QString &windowNibName,
                                          RoomManager *facade,
                                          const RoomState *state)
     : WindowController(windowNibName, parent)
-    , m_facade(facade)
-    , m_state(state)
+    , m_room(facade, state)
 {}
-
-RoomManager &DocUploadTipsWindow::facade() const
-{
-    return m_facade ? *m_facade : *RoomManager::shareRoomManager();
-}
-
-const RoomState *DocUploadTipsWindow::state() const
-{
-    return m_state ? m_state : RoomState::shareRoomState();
-}
 
 void DocUploadTipsWindow::loadWindow()
 {
@@ -143,47 +132,47 @@ void DocUploadTipsWindow::clickConfigureBtn()
 
 void DocUploadTipsWindow::changeUserStage()
 {
-    if (!m_user || !m_selectUser || !facade().getUserFromId(m_user->id)) {
+    if (!m_user || !m_selectUser || !m_room.facade().getUserFromId(m_user->id)) {
         showToastWindow(Localized::string("替换失败，该用户已离开课堂"));
         return;
     }
-    const RoomState *room = state();
+    const RoomState *room = m_room.state();
     apply(SeatChanges::replaceSeat(room ? room->rostrumIdStr() : QString(),
                                    room ? room->askerIdStr() : QString(),
                                    m_selectUser->id,
                                    m_selectUser,
                                    *m_user,
-                                   facade().RoomGetPresentor(),
+                                   m_room.facade().RoomGetPresentor(),
                                    room && room->anno()));
 }
 
 void DocUploadTipsWindow::changeOfflineUserStage()
 {
     const std::optional<SeatChanges::Person> seated
-        = seatPersonOf(facade().getUserFromId(m_userId));
+        = seatPersonOf(m_room.facade().getUserFromId(m_userId));
     if (!seated) {
         showToastWindow(Localized::string("替换失败，该用户已离开课堂"));
         return;
     }
-    const RoomState *room = state();
+    const RoomState *room = m_room.state();
     apply(SeatChanges::replaceSeat(room ? room->rostrumIdStr() : QString(),
                                    room ? room->askerIdStr() : QString(),
                                    m_selectUserId,
                                    std::nullopt,
                                    *seated,
-                                   facade().RoomGetPresentor(),
+                                   m_room.facade().RoomGetPresentor(),
                                    room && room->anno()));
 }
 
 void DocUploadTipsWindow::apply(const SeatChanges::SeatChange &change)
 {
     using C = SeatChanges::Call;
-    const RoomState *room = state();
+    const RoomState *room = m_room.state();
     const int64_t myUserId = room ? room->myUserId() : 0;
     for (const C &call : change.calls) {
         switch (call.kind) {
         case C::SetPresentor:
-            facade().RoomSetPresentor(call.userId);
+            m_room.facade().RoomSetPresentor(call.userId);
             break;
         case C::ResetPresentorEnd:
             if (m_host)
@@ -198,18 +187,19 @@ void DocUploadTipsWindow::apply(const SeatChanges::SeatChange &change)
                 m_host->getoffAsker(call.userId);
             break;
         case C::CancelAnno:
-            facade().RoomCancelAnnoPri(call.userId);
+            m_room.facade().RoomCancelAnnoPri(call.userId);
             break;
         case C::SetAnno:
-            facade().RoomSetAnnoPri(call.userId);
+            m_room.facade().RoomSetAnnoPri(call.userId);
             break;
         case C::Report:
-            facade().uploadPodiumTaskWithUserId(call.userId, myUserId, call.action);
+            m_room.facade().uploadPodiumTaskWithUserId(call.userId, myUserId, call.action);
             break;
         }
     }
-    facade().RoomSetDataKey(RoomDataKeys::TeacherVideoSeat, change.teacherSeats.toStdString());
-    facade().RoomSetDataKey(RoomDataKeys::AttendeVideoSeat, change.askerSeats.toStdString());
+    m_room.facade().RoomSetDataKey(RoomDataKeys::TeacherVideoSeat,
+                                   change.teacherSeats.toStdString());
+    m_room.facade().RoomSetDataKey(RoomDataKeys::AttendeVideoSeat, change.askerSeats.toStdString());
 }
 
 void DocUploadTipsWindow::showToastWindow(const QString &text)

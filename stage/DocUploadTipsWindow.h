@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frameworks/libPramoxOSX/include/UserInfo.h"
+#include "roomstate/RoomAccess.h"
 #include "stage/SeatChanges.h"
 #include "ui/CustomButton.h"
 #include "ui/WindowController.h"
@@ -73,12 +74,9 @@ protected:
     void windowDidLoad() override;
 
 private:
-    RoomManager &facade() const;
-    const RoomState *state() const;
     void apply(const SeatChanges::SeatChange &change);
 
-    RoomManager *m_facade;
-    const RoomState *m_state;
+    RoomAccess m_room;
     TileOperationHost *m_host = nullptr;
     QString m_type;
     std::optional<SeatChanges::Person> m_user;

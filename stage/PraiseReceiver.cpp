@@ -33,30 +33,24 @@ QVariantMap countInfo(const CPraiseUserInfo &userinfo)
 
 PraiseReceiver::PraiseReceiver(RoomManager *facade, const RoomState *state, QObject *parent)
     : QObject(parent)
-    , m_facade(facade)
-    , m_state(state)
+    , m_room(facade, state)
 {
     m_timer.setInterval(1000);
     connect(&m_timer, &QTimer::timeout, this, &PraiseReceiver::refreshPraiseTime);
 }
 
-RoomManager &PraiseReceiver::facade() const
-{
-    return m_facade ? *m_facade : *RoomManager::shareRoomManager();
-}
-
 bool PraiseReceiver::enablePraise() const
 {
-    const RoomState *room = m_state ? m_state : RoomState::shareRoomState();
+    const RoomState *room = m_room.state();
     return room && room->enablePraise();
 }
 
 bool PraiseReceiver::isMeAsStudent(int64_t userId) const
 {
-    const RoomState *room = m_state ? m_state : RoomState::shareRoomState();
+    const RoomState *room = m_room.state();
     if (!room || userId == 0 || userId != room->myUserId())
         return false;
-    const UserInfo *me = facade().getUserFromId(userId);
+    const UserInfo *me = m_room.facade().getUserFromId(userId);
     return me && !isTeacherSide(me->m_role);
 }
 
@@ -92,11 +86,11 @@ bool PraiseReceiver::giveTheTeacherPraise(int64_t teacherId)
 {
     if (!NetworkConnect::isConnectionAvailable() || !m_isCanPraise || !enablePraise())
         return false;
-    const UserInfo *teacher = facade().getUserFromId(teacherId);
+    const UserInfo *teacher = m_room.facade().getUserFromId(teacherId);
     if (!teacher)
         return false;
     m_isClick = true;
-    facade().SendPraise(PraiseType::Favour, teacherId, teacher->m_name, std::string());
+    m_room.facade().SendPraise(PraiseType::Favour, teacherId, teacher->m_name, std::string());
     return true;
 }
 
@@ -143,8 +137,8 @@ void PraiseReceiver::OnGetPraiseInfo(int32_t result,
         logUsedUp();
         break;
     case PraiseResult::NoTotal:
-        facade().SetPraiseInfo(favour ? PraiseType::Favour : PraiseType::Medal,
-                               favour ? uint32_t(LikesPerStudent) : MedalTotal);
+        m_room.facade().SetPraiseInfo(favour ? PraiseType::Favour : PraiseType::Medal,
+                                      favour ? uint32_t(LikesPerStudent) : MedalTotal);
         break;
     default:
         break;
@@ -157,9 +151,9 @@ void PraiseReceiver::OnSendPraise(int32_t result,
 {
     if (strPraiseType != PraiseType::Favour) {
         if (result == PraiseResult::Ok)
-            facade().GetPraiseRecvList(PraiseType::Medal, MedalListUsers);
+            m_room.facade().GetPraiseRecvList(PraiseType::Medal, MedalListUsers);
         else if (result == PraiseResult::NoTotal)
-            facade().SetPraiseInfo(PraiseType::Medal, MedalTotal);
+            m_room.facade().SetPraiseInfo(PraiseType::Medal, MedalTotal);
         else if (result == PraiseResult::QuotaReached)
             logUsedUp();
         return;
@@ -190,7 +184,7 @@ void PraiseReceiver::OnSendPraiseBatch(int32_t result,
     if (result == PraiseResult::Ok)
         post(NotificationNames::GetCurrentMedalNumber, countInfo(userinfo));
     else if (result == PraiseResult::NoTotal)
-        facade().SetPraiseInfo(PraiseType::Medal, MedalTotal);
+        m_room.facade().SetPraiseInfo(PraiseType::Medal, MedalTotal);
     else if (result == PraiseResult::QuotaReached)
         logUsedUp();
 }
@@ -210,12 +204,12 @@ void PraiseReceiver::OnSendPraiseNotify(const std::string &strPraiseType,
               {"userID", qint64(userID)},
               {"toUserID", qint64(toUserID)},
               {"time", uint(time)}});
-        facade().GetPraiseInfo(strPraiseType, toUserID);
+        m_room.facade().GetPraiseInfo(strPraiseType, toUserID);
         return;
     }
-    facade().GetPraiseInfo(strPraiseType, toUserID);
-    facade().GetPraiseRecvList(PraiseType::Medal, MedalListUsers);
-    const UserInfo *receiver = facade().getUserFromId(toUserID);
+    m_room.facade().GetPraiseInfo(strPraiseType, toUserID);
+    m_room.facade().GetPraiseRecvList(PraiseType::Medal, MedalListUsers);
+    const UserInfo *receiver = m_room.facade().getUserFromId(toUserID);
     const QString comment = QString::fromStdString(strComment);
     const int64_t kind = comment.isEmpty() ? 0 : SeatList::leadingInteger(comment.split(',')[0]);
     const QVariantMap info{

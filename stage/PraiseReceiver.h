@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bridge/MedalPraiseDelegate.h"
+#include "roomstate/RoomAccess.h"
 
 #include <QObject>
 #include <QString>
@@ -87,14 +88,12 @@ signals:
     void likeChanged();
 
 private:
-    RoomManager &facade() const;
     bool enablePraise() const;
     bool isMeAsStudent(int64_t userId) const;
     void setPraiseNumber(int64_t number);
     static void logUsedUp();
 
-    RoomManager *m_facade;
-    const RoomState *m_state;
+    RoomAccess m_room;
     int64_t m_praiseNumber = LikesPerStudent;
     bool m_isCanPraise = true;
     bool m_isClick = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frameworks/libPramoxOSX/include/UserInfo.h"
+#include "roomstate/RoomAccess.h"
 
 #include <QRectF>
 #include <QString>
@@ -103,4 +104,8 @@ public:
     // The placeholder was pressed: the first-use guide goes, the class guide may show.
     virtual void hideGuideView() {}
     virtual void showClassGuideView() {}
+
+private:
+    // What the defaults ask and read: the process's facade and the room made last.
+    RoomAccess m_access;
 };

@@ -17,23 +17,12 @@ constexpr int32_t MedalGiven = 1;
 } // namespace
 
 TileOperations::TileOperations(RoomManager *facade, const RoomState *state)
-    : m_facade(facade)
-    , m_state(state)
+    : m_room(facade, state)
 {}
-
-RoomManager &TileOperations::facade() const
-{
-    return m_facade ? *m_facade : *RoomManager::shareRoomManager();
-}
-
-const RoomState *TileOperations::state() const
-{
-    return m_state ? m_state : RoomState::shareRoomState();
-}
 
 int64_t TileOperations::myUserId() const
 {
-    const RoomState *room = state();
+    const RoomState *room = m_room.state();
     return room ? room->myUserId() : 0;
 }
 
@@ -70,10 +59,10 @@ bool TileOperations::perform(const OperationStrips::Action &action)
     case A::OffAsker:
         return setUserOffAskView(action.userId);
     case A::SetAnno:
-        facade().RoomSetAnnoPri(action.userId);
+        m_room.facade().RoomSetAnnoPri(action.userId);
         break;
     case A::CancelAnno:
-        facade().RoomCancelAnnoPri(action.userId);
+        m_room.facade().RoomCancelAnnoPri(action.userId);
         break;
     case A::Medal:
         sendMedal(action.userId);
@@ -88,23 +77,23 @@ void TileOperations::callMic(int64_t userId, MicCall call)
     case MicCall::None:
         break;
     case MicCall::Invite:
-        facade().RoomInvateUserAudio(userId, false);
+        m_room.facade().RoomInvateUserAudio(userId, false);
         break;
     case MicCall::CancelInvite:
-        facade().RoomInvateUserAudio(userId, true);
+        m_room.facade().RoomInvateUserAudio(userId, true);
         break;
     case MicCall::Open:
-        facade().RoomOpenUserAudio(userId);
+        m_room.facade().RoomOpenUserAudio(userId);
         break;
     case MicCall::Close:
-        facade().RoomCloseUserAudio(userId);
+        m_room.facade().RoomCloseUserAudio(userId);
         break;
     }
 }
 
 void TileOperations::openOrCloseUserMic(int64_t userId)
 {
-    if (const UserInfo *user = facade().getUserFromId(userId))
+    if (const UserInfo *user = m_room.facade().getUserFromId(userId))
         callMic(userId, micCall(*user));
 }
 
@@ -112,7 +101,7 @@ void TileOperations::allStudentMic(bool mute)
 {
     if (!m_host)
         return;
-    const RoomState *room = state();
+    const RoomState *room = m_room.state();
     for (const auto &entry : m_host->userListArray()) {
         const UserInfo *user = entry ? entry->userInfo() : nullptr;
         if (!user)
@@ -124,11 +113,11 @@ void TileOperations::allStudentMic(bool mute)
 
 void TileOperations::setUserPresentor(int64_t userId)
 {
-    const int64_t presenter = facade().RoomGetPresentor();
+    const int64_t presenter = m_room.facade().RoomGetPresentor();
     if (userId == presenter)
         return;
     if (userId == myUserId() && presenter == 0) {
-        facade().RoomSetPresentor(userId);
+        m_room.facade().RoomSetPresentor(userId);
         if (m_host)
             m_host->resetPresentorEndAsBroswer(userId);
         return;
@@ -144,16 +133,16 @@ void TileOperations::showTipsWindow(int64_t type, int64_t userId)
 
 void TileOperations::resetPresentor(int64_t userId)
 {
-    if (facade().RoomGetPresentor() != userId)
+    if (m_room.facade().RoomGetPresentor() != userId)
         return;
-    facade().RoomSetPresentor(0);
+    m_room.facade().RoomSetPresentor(0);
     if (m_host)
         m_host->resetPresentorEndAsBroswer(0);
 }
 
 void TileOperations::setUserOffRostrum(int64_t userId)
 {
-    const RoomState *room = state();
+    const RoomState *room = m_room.state();
     QStringList list = SeatList::entries(room ? room->rostrumIdStr() : QString());
     const bool tile = hasTile(userId, true);
     if (tile)
@@ -161,13 +150,13 @@ void TileOperations::setUserOffRostrum(int64_t userId)
     // Written in every case: a call for a user without a tile still drops the empty entries. The
     // write goes first, so that a write the service refuses leaves this client's stage as it
     // leaves every other client's.
-    if (!facade().RoomSetDataKey(RoomDataKeys::TeacherVideoSeat,
-                                 SeatChanges::joined(list).toStdString())
+    if (!m_room.facade().RoomSetDataKey(RoomDataKeys::TeacherVideoSeat,
+                                        SeatChanges::joined(list).toStdString())
         || !tile)
         return;
     m_host->getoffRostrum(userId);
     resetPresentor(userId);
-    facade().uploadPodiumTaskWithUserId(userId, myUserId(), TakenOffSeat);
+    m_room.facade().uploadPodiumTaskWithUserId(userId, myUserId(), TakenOffSeat);
     if (userId == myUserId())
         m_host->stopStageTimer();
 }
@@ -176,18 +165,18 @@ bool TileOperations::setUserOffAskView(int64_t userId)
 {
     if (!hasTile(userId, false))
         return false;
-    const RoomState *room = state();
+    const RoomState *room = m_room.state();
     QStringList list = SeatList::entries(room ? room->askerIdStr() : QString());
     SeatChanges::removeEntry(list, userId);
-    if (!facade().RoomSetDataKey(RoomDataKeys::AttendeVideoSeat,
-                                 SeatChanges::joined(list).toStdString()))
+    if (!m_room.facade().RoomSetDataKey(RoomDataKeys::AttendeVideoSeat,
+                                        SeatChanges::joined(list).toStdString()))
         return false;
     m_host->getoffAsker(userId);
     resetPresentor(userId);
-    const UserInfo *user = facade().getUserFromId(userId);
+    const UserInfo *user = m_room.facade().getUserFromId(userId);
     if (user && (user->m_status & UserStatus::AnnotationRight))
-        facade().RoomCancelAnnoPri(userId);
-    facade().uploadPodiumTaskWithUserId(userId, myUserId(), TakenOffSeat);
+        m_room.facade().RoomCancelAnnoPri(userId);
+    m_room.facade().uploadPodiumTaskWithUserId(userId, myUserId(), TakenOffSeat);
     if (userId == myUserId())
         m_host->stopStageTimer();
     return true;
@@ -195,7 +184,7 @@ bool TileOperations::setUserOffAskView(int64_t userId)
 
 void TileOperations::takeAllStudentOffAskView()
 {
-    const RoomState *room = state();
+    const RoomState *room = m_room.state();
     if (m_host) {
         for (const auto &entry : m_host->userListArray()) {
             const UserInfo *user = entry ? entry->userInfo() : nullptr;
@@ -203,32 +192,32 @@ void TileOperations::takeAllStudentOffAskView()
                 continue;
             const int64_t id = user->m_userId;
             // The list's copy may be older than the room's record: ask the library.
-            const UserInfo *current = facade().getUserFromId(id);
+            const UserInfo *current = m_room.facade().getUserFromId(id);
             if (current && (current->m_status & UserStatus::AnnotationRight))
-                facade().RoomCancelAnnoPri(id);
+                m_room.facade().RoomCancelAnnoPri(id);
             m_host->getoffAsker(id);
             resetPresentor(id);
-            facade().uploadPodiumTaskWithUserId(id, myUserId(), TakenOffSeat);
+            m_room.facade().uploadPodiumTaskWithUserId(id, myUserId(), TakenOffSeat);
         }
     }
     // The whole list goes, entries of users no longer in the room included.
-    facade().RoomSetDataKey(RoomDataKeys::AttendeVideoSeat, std::string());
+    m_room.facade().RoomSetDataKey(RoomDataKeys::AttendeVideoSeat, std::string());
 }
 
 void TileOperations::sendMedal(int64_t userId)
 {
-    const UserInfo *user = facade().getUserFromId(userId);
+    const UserInfo *user = m_room.facade().getUserFromId(userId);
     if (!user)
         return;
-    facade().SendPraise(PraiseType::Medal, userId, user->m_name, std::string());
-    facade().uploadMedalTaskWithUserId(userId, myUserId(), MedalGiven);
+    m_room.facade().SendPraise(PraiseType::Medal, userId, user->m_name, std::string());
+    m_room.facade().uploadMedalTaskWithUserId(userId, myUserId(), MedalGiven);
 }
 
 void TileOperations::senMedalToAllStuden()
 {
     if (!m_host)
         return;
-    const RoomState *room = state();
+    const RoomState *room = m_room.state();
     for (const auto &entry : m_host->userListArray()) {
         const UserInfo *user = entry ? entry->userInfo() : nullptr;
         if (!user || UserInfoBits::isTeacherSide(*user) || !room || !room->userWhoOnAsker(user))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "roomstate/RoomAccess.h"
 #include "stage/OperationStrips.h"
 
 #include <cstdint>
@@ -45,15 +46,12 @@ public:
     void senMedalToAllStuden();
 
 private:
-    RoomManager &facade() const;
-    const RoomState *state() const;
     int64_t myUserId() const;
     void allStudentMic(bool mute);
     void callMic(int64_t userId, MicCall call);
     bool hasTile(int64_t userId, bool rostrum) const;
 
-    RoomManager *m_facade;
-    const RoomState *m_state;
+    RoomAccess m_room;
     TileOperationHost *m_host = nullptr;
     Confirmation m_confirmation;
 };

@@ -56,8 +56,7 @@ const char *stripName(MenuPanel panel)
 
 VideoOperationView::VideoOperationView(QWidget *parent, RoomManager *facade, const RoomState *state)
     : QWidget(parent)
-    , m_facade(facade)
-    , m_state(state)
+    , m_room(facade, state)
     , m_operations(facade, state)
     , m_praise(facade, state)
 {
@@ -102,24 +101,14 @@ VideoOperationView::VideoOperationView(QWidget *parent, RoomManager *facade, con
     hide();
 }
 
-RoomManager &VideoOperationView::facade() const
-{
-    return m_facade ? *m_facade : *RoomManager::shareRoomManager();
-}
-
-const RoomState *VideoOperationView::state() const
-{
-    return m_state ? m_state : RoomState::shareRoomState();
-}
-
 const UserInfo *VideoOperationView::myUser() const
 {
-    return m_myUserId ? facade().getUserFromId(m_myUserId) : nullptr;
+    return m_myUserId ? m_room.facade().getUserFromId(m_myUserId) : nullptr;
 }
 
 const UserInfo *VideoOperationView::operationUser() const
 {
-    return m_operationId ? facade().getUserFromId(m_operationId) : nullptr;
+    return m_operationId ? m_room.facade().getUserFromId(m_operationId) : nullptr;
 }
 
 void VideoOperationView::setOperationHost(TileOperationHost *host)
@@ -147,9 +136,9 @@ OperationStrips::Context VideoOperationView::context() const
     c.myUser = myUser();
     c.tileId = m_operationId;
     c.tileUser = operationUser();
-    c.presenter = facade().RoomGetPresentor();
+    c.presenter = m_room.facade().RoomGetPresentor();
     c.mediaPlaying = m_operations.host() && m_operations.host()->mediaPlaying();
-    if (const RoomState *room = state()) {
+    if (const RoomState *room = m_room.state()) {
         c.viewerOnRostrum = room->userWhoOnRostrum(c.myUser);
         c.enablePraise = room->enablePraise();
         c.rostrumIdStr = room->rostrumIdStr();

@@ -2,6 +2,7 @@
 
 #include "bridge/MedalPraiseDelegate.h"
 #include "frameworks/libPramoxOSX/include/UserInfo.h"
+#include "roomstate/RoomAccess.h"
 #include "stage/OperationStrips.h"
 #include "stage/PraiseReceiver.h"
 #include "stage/StageGeometry.h"
@@ -97,16 +98,13 @@ public:
                            const CPraiseUserInfo &userinfo) override;
 
 private:
-    RoomManager &facade() const;
-    const RoomState *state() const;
     OperationStrips::Context context() const;
     void showStrip(StageGeometry::MenuPanel panel);
     void fillStrip(StageGeometry::MenuPanel panel);
     void drawLikeStrip();
     void confirm(int64_t type, int64_t userId);
 
-    RoomManager *m_facade;
-    const RoomState *m_state;
+    RoomAccess m_room;
     int64_t m_myUserId = 0;
     int64_t m_operationId = 0;
     StageGeometry::MenuPanel m_panel = StageGeometry::MenuPanel::None;

@@ -2,6 +2,8 @@
 #include "DeviceDetection/PreviewCaptureResponder.h"
 #include "DeviceDetection/StuVideoSettingWindow.h"
 #include "DeviceDetection/VideoSettingWindow.h"
+#include "DeviceDetection/tests/RecordingDeviceHost.h"
+#include "DeviceDetection/tests/StoredSettingsKept.h"
 #include "bridge/tests/RecordingWorld.h"
 #include "platform/UserDefaults.h"
 #include "roomstate/ClassSettings.h"
@@ -11,22 +13,29 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include <gtest/gtest.h>
 
 namespace {
 
 // A room with two devices of each kind, the class video at 640*360 and 20 frames a second, and
-// one settings window of the kind asked for, over a recording library.
+// one settings window of the kind asked for, over a recording library. The window's changes to
+// the room go to a recording device host, which lands them in the room's state; without the host
+// they go nowhere.
 struct SettingsWorld
 {
     RecordingWorld world;
     RoomState room;
+    std::optional<RecordingDeviceHost> host;
     std::unique_ptr<DeviceSettingsWindow> window;
 
-    explicit SettingsWorld(bool student)
+    explicit SettingsWorld(bool student, bool hosted = true)
     {
+        if (hosted)
+            host.emplace(room);
         world.library.answer = 2;
         world.manager.InitMultimediaManagerSink(nullptr);
         world.manager.InitIAudioEngineSink(nullptr, 0);
@@ -63,7 +72,137 @@ struct SettingsWorld
     }
 };
 
+// A change a settings window makes to the room, and what it asks of the device host.
+struct SettingsWrite
+{
+    const char *what;
+    // Made in the teacher's window only.
+    bool teacherOnly;
+    std::function<void(DeviceSettingsWindow &)> act;
+    std::vector<std::string> asked;
+};
+
+VideoSettingWindow &teacherWindow(DeviceSettingsWindow &window)
+{
+    return static_cast<VideoSettingWindow &>(window);
+}
+
+// Every path by which the settings windows change the room, with two that change nothing in it:
+// a row past a list, and class automations that go out as room data only.
+std::vector<SettingsWrite> settingsWrites()
+{
+    using W = VideoSettingWindow;
+    return {
+        {"microphone",
+         false,
+         [](DeviceSettingsWindow &w) { w.selectMic(1); },
+         {"chooseDevice(microphone, 1)"}},
+        {"speaker",
+         false,
+         [](DeviceSettingsWindow &w) { w.selectSpeaker(1); },
+         {"chooseDevice(speaker, 1)"}},
+        {"camera",
+         false,
+         [](DeviceSettingsWindow &w) { w.selectCamera(1); },
+         {"chooseDevice(camera, 1)"}},
+        {"row past the list", false, [](DeviceSettingsWindow &w) { w.selectMic(2); }, {}},
+        {"automatic gain",
+         false,
+         [](DeviceSettingsWindow &w) { w.gainBox()->click(); },
+         {"setClassSetting(automaticGain, 1)"}},
+        {"mirror",
+         false,
+         [](DeviceSettingsWindow &w) { w.mirrorBox()->click(); },
+         {"setClassSetting(enableMirror, 1)"}},
+        {"flip",
+         false,
+         [](DeviceSettingsWindow &w) { w.flipBox()->click(); },
+         {"setClassSetting(enableFlipp, 1)"}},
+        {"video size",
+         true,
+         [](DeviceSettingsWindow &w) { teacherWindow(w).setVideoResolution(0); },
+         {"setClassSetting(resolutionIndex, 0)"}},
+        {"video rate",
+         true,
+         [](DeviceSettingsWindow &w) { teacherWindow(w).setVideoFPSRate(2); },
+         {"setClassSetting(fps, 2)"}},
+        {"end of class by itself",
+         true,
+         [](DeviceSettingsWindow &w) { teacherWindow(w).endClassBtn()->click(); },
+         {"setClassSetting(autoEndClass, 1)"}},
+        {"end-of-class minutes",
+         true,
+         [](DeviceSettingsWindow &w) { teacherWindow(w).setClassEndTime(6); },
+         {"chooseEndClassTime(6, 30)"}},
+        {"room data only",
+         true,
+         [](DeviceSettingsWindow &w) {
+             teacherWindow(w).checkBox(W::AutoRinging)->click();
+             teacherWindow(w).checkBox(W::LockScreen)->click();
+         },
+         {}},
+    };
+}
+
 } // namespace
+
+// Each change the settings windows make to the room is asked of the device host in force, once,
+// in both windows where both make it.
+TEST(DeviceSettingsWindowTest, ChangesToTheRoomAreAskedOfTheDeviceHost)
+{
+    const StoredSettingsKept stored;
+    for (const SettingsWrite &write : settingsWrites()) {
+        for (const bool student : {false, true}) {
+            if (write.teacherOnly && student)
+                continue;
+            SettingsWorld w(student);
+            w.host->calls.clear();
+            write.act(*w.window);
+            EXPECT_EQ(w.host->calls, write.asked) << write.what << (student ? " (student)" : "");
+        }
+    }
+}
+
+// Without a device host, as before the room exists, the windows follow their own choices and the
+// changes go nowhere: a room state there is left as it was, and with none nothing breaks.
+TEST(DeviceSettingsWindowTest, WithoutAHostTheChangesGoNowhere)
+{
+    const StoredSettingsKept stored;
+    for (const SettingsWrite &write : settingsWrites()) {
+        for (const bool student : {false, true}) {
+            if (write.teacherOnly && student)
+                continue;
+            SettingsWorld w(student, false);
+            const std::string before = deviceStateText(w.room);
+            write.act(*w.window);
+            EXPECT_EQ(deviceStateText(w.room), before)
+                << write.what << (student ? " (student)" : "");
+        }
+    }
+    ASSERT_FALSE(RoomState::shareRoomState());
+    for (const bool student : {false, true}) {
+        RecordingWorld world;
+        world.library.answer = 2;
+        std::unique_ptr<DeviceSettingsWindow> window;
+        if (student)
+            window = std::make_unique<StuVideoSettingWindow>();
+        else
+            window = std::make_unique<VideoSettingWindow>();
+        window->setFacade(&world.manager);
+        window->setVolumeReader([](int) { return 0.5f; });
+        window->setMicArray({"mic 1", "mic 2"});
+        window->setSpeakerArray({"speaker 1", "speaker 2"});
+        window->setCameraArray({"camera 1", "camera 2"});
+        window->setMicAndSpeakValue();
+        for (const SettingsWrite &write : settingsWrites())
+            if (!write.teacherOnly || !student)
+                write.act(*window);
+        EXPECT_EQ(window->micIndex(), 1) << student;
+        EXPECT_EQ(window->speakerIndex(), 1) << student;
+        EXPECT_EQ(window->cameraIndex(), 1) << student;
+        EXPECT_TRUE(window->enableMirror()) << student;
+    }
+}
 
 // Both windows end a silent microphone test alike at its third tick: the library's test stops,
 // the button is ready again and the stored automatic gain is applied once more.

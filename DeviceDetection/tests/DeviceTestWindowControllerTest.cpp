@@ -1,6 +1,8 @@
 #include "DeviceDetection/DeviceEventRelay.h"
 #include "DeviceDetection/DeviceTestWindowController.h"
 #include "DeviceDetection/PreviewCaptureResponder.h"
+#include "DeviceDetection/tests/RecordingDeviceHost.h"
+#include "DeviceDetection/tests/StoredSettingsKept.h"
 #include "bridge/tests/RecordingWorld.h"
 #include "frameworks/libPramoxOSX/include/MediaDevices.h"
 #include "platform/NotificationCenter.h"
@@ -16,7 +18,9 @@
 #include <QSignalSpy>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -40,15 +44,21 @@ DeviceTestWindowController::Environment machine(int memory = 35, bool reachable 
     return environment;
 }
 
+// The check over a recording library, in a room whose state a recording device host keeps; without
+// the host the check's changes to the room go nowhere.
 struct CheckWorld
 {
     RecordingWorld world;
     RoomState room;
+    std::optional<RecordingDeviceHost> host;
     DeviceTestWindowController check;
 
     explicit CheckWorld(int devices = 2,
-                        DeviceTestWindowController::Environment environment = machine())
+                        DeviceTestWindowController::Environment environment = machine(),
+                        bool hosted = true)
     {
+        if (hosted)
+            host.emplace(room);
         world.library.answer = devices;
         check.setFacade(&world.manager);
         check.setEnvironment(std::move(environment));
@@ -83,7 +93,122 @@ void clearChoices()
         UserDefaults::standardUserDefaults().removeObjectForKey(ClassSettings::defaultsKey(choice));
 }
 
+// A change the check makes to the room after its start-up, and what it asks of the device host.
+struct CheckWrite
+{
+    const char *what;
+    std::function<void(DeviceTestWindowController &)> act;
+    std::vector<std::string> asked;
+};
+
+// Every path by which the check changes the room once it has started, with one that changes
+// nothing in it: the placeholder row past the devices.
+std::vector<CheckWrite> checkWrites()
+{
+    return {
+        {"camera",
+         [](DeviceTestWindowController &c) {
+             c.toggleList(DeviceType::Camera);
+             c.didSelectRow(DeviceType::Camera, 1);
+         },
+         {"chooseDevice(camera, 1)", "setCameraUniqueName(cam-b)"}},
+        {"microphone",
+         [](DeviceTestWindowController &c) {
+             c.toggleList(DeviceType::Microphone);
+             c.didSelectRow(DeviceType::Microphone, 1);
+         },
+         {"chooseDevice(microphone, 1)"}},
+        {"speaker",
+         [](DeviceTestWindowController &c) {
+             c.toggleList(DeviceType::Speaker);
+             c.didSelectRow(DeviceType::Speaker, 1);
+         },
+         {"chooseDevice(speaker, 1)"}},
+        {"row past the list",
+         [](DeviceTestWindowController &c) {
+             c.toggleList(DeviceType::Speaker);
+             c.didSelectRow(DeviceType::Speaker, 2);
+         },
+         {}},
+        {"mirror",
+         [](DeviceTestWindowController &c) { c.videoMirrorButtonClick(); },
+         {"setClassSetting(enableMirror, 1)"}},
+        {"flip",
+         [](DeviceTestWindowController &c) { c.videoFlipButtonClick(); },
+         {"setClassSetting(enableFlipp, 1)"}},
+        {"microphones changed",
+         [](DeviceTestWindowController &c) {
+             c.AudioDeviceChange({{"type", "number"}, {"audio", 0}});
+         },
+         {"setDeviceNames(microphone, device|device)"}},
+        {"speakers changed",
+         [](DeviceTestWindowController &c) {
+             c.AudioDeviceChange({{"type", "number"}, {"audio", 1}});
+         },
+         {"setDeviceNames(speaker, device|device)"}},
+    };
+}
+
 } // namespace
+
+// The start-up gives the room the device lists and the stored choices, checked against the lists,
+// and the stored camera's unique name; each later change is asked of the device host once.
+TEST(DeviceTestWindowControllerTest, ChangesToTheRoomAreAskedOfTheDeviceHost)
+{
+    const StoredSettingsKept stored;
+    clearChoices();
+    UserDefaults::standardUserDefaults().setObject(
+        ClassSettings::defaultsKey(DeviceChoice::SelectSpeaker), 1);
+    {
+        CheckWorld w;
+        w.check.showWindow();
+        EXPECT_EQ(w.host->calls,
+                  (std::vector<std::string>{"setDeviceNames(microphone, device|device)",
+                                            "setDeviceNames(speaker, device|device)",
+                                            "setCameraUniqueName(cam-a)",
+                                            "chooseDevice(microphone, 0)",
+                                            "chooseDevice(speaker, 1)",
+                                            "chooseDevice(camera, 0)",
+                                            "setDeviceNames(microphone, device|device)",
+                                            "setDeviceNames(speaker, device|device)",
+                                            "setDeviceNames(camera, Camera A|Camera B)"}));
+    }
+    for (const CheckWrite &write : checkWrites()) {
+        clearChoices();
+        CheckWorld w;
+        w.check.showWindow();
+        w.host->calls.clear();
+        write.act(w.check);
+        EXPECT_EQ(w.host->calls, write.asked) << write.what;
+    }
+}
+
+// Without a device host, as before the room exists, the check runs and its changes go nowhere: a
+// room state there is left as it was, and with none nothing breaks.
+TEST(DeviceTestWindowControllerTest, WithoutAHostTheChangesGoNowhere)
+{
+    const StoredSettingsKept stored;
+    for (const CheckWrite &write : checkWrites()) {
+        clearChoices();
+        CheckWorld w(2, machine(), false);
+        const std::string before = deviceStateText(w.room);
+        w.check.showWindow();
+        write.act(w.check);
+        EXPECT_EQ(deviceStateText(w.room), before) << write.what;
+    }
+    clearChoices();
+    ASSERT_FALSE(RoomState::shareRoomState());
+    RecordingWorld world;
+    world.library.answer = 2;
+    DeviceTestWindowController check;
+    check.setFacade(&world.manager);
+    check.setEnvironment(machine());
+    check.showWindow();
+    for (const CheckWrite &write : checkWrites())
+        write.act(check);
+    EXPECT_EQ(check.selectButton(DeviceType::Camera)->text(), "Camera B");
+    EXPECT_EQ(check.microArray(), (QStringList{"device", "device"}));
+}
 
 // The start-up runs in the window's order: the device-test mode, the microphone list and its test,
 // the speaker list, the preview receiver, then the camera preview on the stored camera.

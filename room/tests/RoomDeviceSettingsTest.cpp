@@ -1,8 +1,12 @@
+#include "DeviceDetection/DeviceHost.h"
 #include "DeviceDetection/VideoSettingWindow.h"
+#include "frameworks/libPramoxOSX/include/MediaDevices.h"
 #include "room/tests/RoomTestWorld.h"
 #include "stage/StageController.h"
 
 #include <QPointer>
+
+#include <functional>
 
 namespace {
 
@@ -85,4 +89,59 @@ TEST_F(RoomDeviceSettingsTest, TheCameraChosenInTheSettingsWindowIsTheClassCamer
     settings->selectCamera(1);
     EXPECT_EQ(room->stageController()->cameraIndex(), 1);
     EXPECT_EQ(room->cameraIndex(), 1);
+}
+
+// While the room exists its device host is in force and lands each change the device windows ask
+// for in the room's own state (the mirror also where the capture thread reads it); once the room
+// has gone, the changes go nowhere again.
+TEST_F(RoomDeviceSettingsTest, TheRoomsDeviceHostLandsChangesInTheRoomsState)
+{
+    const struct
+    {
+        const char *what;
+        std::function<void(DeviceHost &)> ask;
+        std::function<bool()> landed;
+    } cases[] = {
+        {"microphone",
+         [](DeviceHost &host) { host.chooseDevice(DeviceType::Microphone, 1); },
+         [this] { return room->micIndex() == 1; }},
+        {"speaker",
+         [](DeviceHost &host) { host.chooseDevice(DeviceType::Speaker, 1); },
+         [this] { return room->speakerIndex() == 1; }},
+        {"camera",
+         [](DeviceHost &host) { host.chooseDevice(DeviceType::Camera, 1); },
+         [this] { return room->cameraIndex() == 1; }},
+        {"speaker names",
+         [](DeviceHost &host) {
+             host.setDeviceNames(DeviceType::Speaker, {"左声道", "右声道"});
+         },
+         [this] {
+             return room->speakArray() == QStringList{"左声道", "右声道"};
+         }},
+        {"camera unique name",
+         [](DeviceHost &host) { host.setCameraUniqueName("cam-b"); },
+         [this] { return room->strUniqueName() == "cam-b"; }},
+        {"mirror",
+         [](DeviceHost &host) { host.setClassSetting(ClassSetting::EnableMirror, 1); },
+         [this] { return room->enableMirror() && RoomState::frameMirrored(); }},
+        {"automatic gain",
+         [](DeviceHost &host) { host.setClassSetting(ClassSetting::AutomaticGain, 1); },
+         [this] { return room->automaticGain(); }},
+        {"end-of-class minutes",
+         [](DeviceHost &host) { host.chooseEndClassTime(6, 30); },
+         [this] { return room->timeIndex() == 6 && room->endClassTime() == 30u; }},
+    };
+    for (const auto &c : cases) {
+        EXPECT_FALSE(c.landed()) << c.what;
+        c.ask(DeviceHost::current());
+        EXPECT_TRUE(c.landed()) << c.what;
+    }
+    DeviceHost::current().setClassSetting(ClassSetting::EnableMirror, 0);
+
+    DeviceHost *roomsHost = &DeviceHost::current();
+    delete room;
+    room = nullptr;
+    EXPECT_NE(&DeviceHost::current(), roomsHost);
+    EXPECT_FALSE(RoomState::shareRoomState());
+    DeviceHost::current().chooseDevice(DeviceType::Microphone, 0);
 }
