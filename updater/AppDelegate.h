@@ -24,7 +24,8 @@ class PrivilegedRunner;
 // relaunch. It reads the instruction file the client left in the work folder, downloads the
 // archive, installs it in place of the client tree the instructions name, and offers to start
 // the new client with the launch code once the installation succeeded. A failed download or
-// installation shows what went wrong with "retry" (where a new download may help) and "quit";
+// installation shows what went wrong with "retry" (only where a second attempt may go
+// differently, see UpdateInstaller::Result) and "quit";
 // the client is then never started from here.
 class AppDelegate : public QObject
 {

@@ -95,11 +95,16 @@ bool isTrustedKeyFile(const QString &path, QString *error)
 bool verify(const QString &archivePath,
             const QString &signatureBase64,
             const QString &publicKeyPath,
-            QString *error)
+            QString *error,
+            bool *downloadAtFault)
 {
     QString ignored;
     if (!error)
         error = &ignored;
+    bool ignoredFault = false;
+    if (!downloadAtFault)
+        downloadAtFault = &ignoredFault;
+    *downloadAtFault = false;
     if (signatureBase64.isEmpty()) {
         *error = QStringLiteral("the update archive is not signed");
         return false;
@@ -115,6 +120,8 @@ bool verify(const QString &archivePath,
     if (!key)
         return false;
 
+    // From here on only the archive's bytes decide.
+    *downloadAtFault = true;
     QFile archive(archivePath);
     if (!archive.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("cannot read the update archive: %1").arg(archive.errorString());
@@ -142,6 +149,7 @@ bool verify(const QString &archivePath,
                                 "made by the publisher of this client, or the archive is damaged");
         return false;
     }
+    *downloadAtFault = false;
     return true;
 }
 

@@ -23,10 +23,14 @@ bool isTrustedKeyFile(const QString &path, QString *error);
 // Verifies signatureBase64 over the archive's bytes with the public key at publicKeyPath. False
 // with a message for the user when the signature is missing or malformed, the key missing,
 // untrusted or not an Ed25519 key, the archive unreadable, or the signature does not verify.
+// When refused, downloadAtFault (if given) says whether the archive's bytes were the reason (a
+// new download may pass) rather than the signature given or the key (no new download changes
+// those).
 bool verify(const QString &archivePath,
             const QString &signatureBase64,
             const QString &publicKeyPath,
-            QString *error);
+            QString *error,
+            bool *downloadAtFault = nullptr);
 
 } // namespace ArchiveSignature
 

@@ -200,6 +200,7 @@ TreeReplacer::Result TreeReplacer::failed(const Failure &failure, const QByteArr
     result.outcome
         = isPermissionError(failure.error) ? Outcome::PermissionDenied : Outcome::NothingChanged;
     result.message = failure.message + ": " + describe(failure.error);
+    result.error = failure.error;
     if (!staging.isEmpty()) {
         const QString leftover = removeStaging(staging);
         if (!leftover.isEmpty())
@@ -278,7 +279,8 @@ TreeReplacer::Result TreeReplacer::swap(const QByteArray &staging, const QString
                         .arg(moveIn.message,
                              describe(moveIn.error),
                              describe(restoreError),
-                             QFile::decodeName(stagedOld))};
+                             QFile::decodeName(stagedOld)),
+                    moveIn.error};
         }
     }
 

@@ -14,8 +14,10 @@ namespace updater {
 // swap has succeeded. Any failure before that leaves the installed tree as it was.
 //
 // The copy reads the new tree through folder handles without following links and accepts only
-// plain folders and singly linked regular files, so it is safe to run with administrator rights
-// on a tree the user can still change.
+// plain folders and singly linked regular files, so reading a tree the user can still change never
+// reaches outside it. What the copy holds is only as trustworthy as the tree it read: with
+// administrator rights it is given only a tree the privileged helper unpacked itself, into a
+// folder of its own, from an archive whose signature it checked there.
 class TreeReplacer
 {
 public:
@@ -39,6 +41,7 @@ public:
     {
         Outcome outcome = Outcome::NothingChanged;
         QString message;
+        int error = 0; // the errno value of the operation that failed; 0 when none did
     };
     // Called before each file-system operation with the operation and how many of its kind came
     // before; a non-zero errno value makes the operation fail with it. Tests use it to refuse a

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cerrno>
+
 namespace updater {
 
 namespace {
@@ -27,6 +29,28 @@ QString sha256Of(const QString &path)
 UpdateInstaller::Result failure(const QString &message, bool canRetry = false)
 {
     return {false, canRetry, message};
+}
+
+// Whether a file operation that failed with error may pass on a second attempt without anything
+// in the instructions or the installed client changing: a busy file, a full disk the user may
+// clear, a shortage of handles or memory. A refusal, a file that is not what it must be or a
+// broken disk stays as it is.
+bool mayPassLater(int error)
+{
+    switch (error) {
+    case EAGAIN:
+    case EBUSY:
+    case EDQUOT:
+    case EINTR:
+    case EMFILE:
+    case ENFILE:
+    case ENOMEM:
+    case ENOSPC:
+    case ETXTBSY:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -70,12 +94,17 @@ UpdateInstaller::Result UpdateInstaller::install(const QString &archivePath,
         return failure(
             QStringLiteral("refusing to replace %1: %2").arg(instructions.productPath, error));
     // Nothing of the archive is read for unpacking before its publisher is known.
-    if (!ArchiveSignature::verify(
-            archivePath, instructions.signature, InstalledTree::updateKeyPath(installed), &error)) {
+    bool downloadAtFault = false;
+    if (!ArchiveSignature::verify(archivePath,
+                                  instructions.signature,
+                                  InstalledTree::updateKeyPath(installed),
+                                  &error,
+                                  &downloadAtFault)) {
         qInfo().noquote() << "the update archive is refused:" << error;
-        // A damaged download may come right on a second try; a missing signature or key not.
+        // A damaged download may come right on a second try; a missing or malformed signature
+        // and a missing, untrusted or unusable key are the same on every try.
         return failure(error + QStringLiteral("; the installed client is unchanged"),
-                       !instructions.signature.isEmpty());
+                       downloadAtFault);
     }
 
     QTemporaryDir unzipFolder(workFolder + "/unpack-XXXXXX");
@@ -91,12 +120,13 @@ UpdateInstaller::Result UpdateInstaller::install(const QString &archivePath,
 
     const QString newTree
         = QFileInfo(unzipFolder.path() + "/" + instructions.bundleName).canonicalFilePath();
-    return replace(newTree, installed, instructions.bundleName);
+    return replace(newTree, installed, archivePath, instructions);
 }
 
 UpdateInstaller::Result UpdateInstaller::replace(const QString &newTree,
                                                  const QString &installed,
-                                                 const QString &bundleName)
+                                                 const QString &archivePath,
+                                                 const UpdateInstructions &instructions)
 {
     TreeReplacer replacer;
     replacer.setFaultHook(m_faultHook);
@@ -110,18 +140,19 @@ UpdateInstaller::Result UpdateInstaller::replace(const QString &newTree,
             qInfo().noquote() << "[Appdelegate] installed;" << result.message;
         return {true, false, {}};
     case TreeReplacer::Outcome::PermissionDenied:
-        return replaceWithRights(newTree, installed, bundleName);
+        return replaceWithRights(archivePath, installed, instructions);
     case TreeReplacer::Outcome::NothingChanged:
-        return failure(result.message + QStringLiteral("; the installed client is unchanged"));
+        return failure(result.message + QStringLiteral("; the installed client is unchanged"),
+                       mayPassLater(result.error));
     case TreeReplacer::Outcome::ClientMissing:
         break;
     }
     return failure(result.message);
 }
 
-UpdateInstaller::Result UpdateInstaller::replaceWithRights(const QString &newTree,
+UpdateInstaller::Result UpdateInstaller::replaceWithRights(const QString &archivePath,
                                                            const QString &installed,
-                                                           const QString &bundleName)
+                                                           const UpdateInstructions &instructions)
 {
     qInfo().noquote() << "AuthHelperTool executing self-repair";
     const QString helper = InstalledTree::helperPath(installed);
@@ -131,8 +162,14 @@ UpdateInstaller::Result UpdateInstaller::replaceWithRights(const QString &newTre
                                       "helper cannot be trusted: %2")
                            .arg(installed, error));
     qInfo().noquote() << QStringLiteral("fileOperationToolPath (%1) ").arg(helper);
+    // The helper is given the archive, not the tree unpacked from it here: until it runs, any
+    // program of this user can change both, so it checks the signature itself on a copy of its
+    // own and unpacks that copy.
     QString output;
-    const int status = m_runner->run(helper, {"replace", newTree, installed, bundleName}, &output);
+    const int status = m_runner->run(
+        helper,
+        {"replace", archivePath, installed, instructions.bundleName, instructions.signature},
+        &output);
     // pkexec answers 126 when the password dialog was dismissed and 127 when the rights were not
     // given; -1 is a helper that could not be started at all.
     if (status == 126 || status == 127)
@@ -141,7 +178,7 @@ UpdateInstaller::Result UpdateInstaller::replaceWithRights(const QString &newTre
         qInfo().noquote() << "AuthorizationExecuteWithPrivileges not success";
     if (status != 0)
         qInfo().noquote() << QStringLiteral("File to move (%1) sourcPath %2 destinationPath %3")
-                                 .arg(QFileInfo(installed).fileName(), newTree, installed);
+                                 .arg(QFileInfo(installed).fileName(), archivePath, installed);
     switch (status) {
     case 0:
         return {true, false, {}};
@@ -151,8 +188,11 @@ UpdateInstaller::Result UpdateInstaller::replaceWithRights(const QString &newTre
                            : output);
     case 126:
     case 127:
-        return failure(QStringLiteral(
-            "administrator rights were not given; the installed client is unchanged"));
+        // The password dialog was dismissed or the password not given: asking again may help.
+        return failure(
+            QStringLiteral(
+                "administrator rights were not given; the installed client is unchanged"),
+            true);
     case -1:
         return failure(QStringLiteral("cannot ask for administrator rights: %1").arg(output));
     default:
@@ -160,7 +200,10 @@ UpdateInstaller::Result UpdateInstaller::replaceWithRights(const QString &newTre
     }
     if (output.isEmpty())
         output = QStringLiteral("the helper failed with status %1").arg(status);
-    return failure(QStringLiteral("%1; the installed client is unchanged").arg(output));
+    // 2: a file operation of the helper failed (a busy file, a full disk) and may pass later; 1:
+    // the helper refused the folders, the archive or the signature it was given, a verdict.
+    return failure(QStringLiteral("%1; the installed client is unchanged").arg(output),
+                   status == 2);
 }
 
 } // namespace updater

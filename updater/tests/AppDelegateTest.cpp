@@ -2,6 +2,7 @@
 #include "testsupport/TestHttpServer.h"
 #include "testsupport/TestWait.h"
 #include "updater/AppDelegate.h"
+#include "updater/InstalledTree.h"
 #include "updater/UpdatePaths.h"
 #include "updater/tests/TestArchive.h"
 #include "updater/tests/TestSigning.h"
@@ -201,6 +202,79 @@ TEST_F(AppDelegateTest, AnArchiveNotSignedByThePublisherIsRefusedWithItsReason)
     EXPECT_EQ(TestTrees::snapshot(m_installed), m_oldSnapshot);
     EXPECT_EQ(TestTrees::startClient(m_installed), "1|0");
     EXPECT_EQ(m_terminated, 0);
+}
+
+// "Retry" downloads and installs again with the same instructions and the same installed
+// client, so it is offered where that may go differently and nowhere else.
+TEST_F(AppDelegateTest, RetryIsOfferedOnlyWhereASecondAttemptMayGoDifferently)
+{
+    const QString key = InstalledTree::updateKeyPath(m_installed);
+    const auto serve = [this](int status, const QByteArray &body, TestHttpServer::Delivery how) {
+        return [this, status, body, how] {
+            m_server.setResponse("/orvandale.zip", {status, body, how, {}});
+        };
+    };
+    QByteArray forged;
+    {
+        const QString path = m_folder.path() + "/forged.zip";
+        ASSERT_TRUE(TestArchive::make(path, TestArchive::client("6")));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        forged = file.readAll();
+    }
+    const auto writeKey = [key](const QByteArray &pem) {
+        return [key, pem] {
+            ASSERT_FALSE(pem.isEmpty());
+            QFile file(key);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(pem);
+        };
+    };
+    const struct
+    {
+        const char *what;
+        std::function<void()> prepare;
+        const char *reason;
+        bool retry;
+    } cases[] = {
+        {"server error", serve(503, "busy", TestHttpServer::Delivery::Whole), "503", true},
+        {"download cut short",
+         serve(200, m_archive, TestHttpServer::Delivery::Short),
+         "incomplete",
+         true},
+        {"archive not the one signed",
+         serve(200, forged, TestHttpServer::Delivery::Whole),
+         "does not verify",
+         true},
+        {"no update key", [key] { QFile::remove(key); }, "no update key", false},
+        {"update key others may change",
+         [key] { QFile::setPermissions(key, QFile::permissions(key) | QFile::WriteOther); },
+         "changed by other users",
+         false},
+        {"update key not an Ed25519 key",
+         writeKey(TestSigning::otherKindKeyPem()),
+         "not an Ed25519 public key",
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TestTrees::makeClient(m_installed, "1");
+        m_server.setResponse("/orvandale.zip",
+                             {200, m_archive, TestHttpServer::Delivery::Whole, {}});
+        c.prepare();
+        const QMap<QString, QString> before = TestTrees::snapshot(m_installed);
+        writeInstructions(m_server.url("/orvandale.zip").toString(), m_installed);
+        AppDelegate delegate(m_options);
+        delegate.applicationDidFinishLaunching();
+        ASSERT_TRUE(settles(delegate));
+        EXPECT_EQ(delegate.state(), AppDelegate::State::Failed);
+        EXPECT_TRUE(delegate.updateLabel()->text().contains(QLatin1String(c.reason)))
+            << delegate.updateLabel()->text().toStdString();
+        EXPECT_EQ(delegate.retryButton()->isVisible(), c.retry);
+        EXPECT_TRUE(delegate.quitButton()->isVisible());
+        EXPECT_FALSE(delegate.loadButton()->isEnabled());
+        EXPECT_EQ(TestTrees::snapshot(m_installed), before);
+    }
 }
 
 TEST_F(AppDelegateTest, UnusableInstructionsStopBeforeAnyDownload)

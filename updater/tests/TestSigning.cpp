@@ -88,4 +88,12 @@ QByteArray strangerKeyPem()
     return pem;
 }
 
+QByteArray otherKindKeyPem()
+{
+    EVP_PKEY *key = EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256");
+    const QByteArray pem = key ? publicPem(key) : QByteArray();
+    EVP_PKEY_free(key);
+    return pem;
+}
+
 } // namespace TestSigning

@@ -14,5 +14,7 @@ QString sign(const QByteArray &bytes);
 bool installKey(const QString &tree);
 // The PEM of another Ed25519 public key, which the test signatures do not verify with.
 QByteArray strangerKeyPem();
+// The PEM of a well-formed public key that is no Ed25519 key (an elliptic-curve P-256 key).
+QByteArray otherKindKeyPem();
 
 } // namespace TestSigning

@@ -127,6 +127,7 @@ TEST_F(TreeReplacerTest, AFailureAtAnyStepKeepsTheOldClient)
     for (const auto &c : cases) {
         const TreeReplacer::Result result = replaceWith(c.faults);
         EXPECT_EQ(result.outcome, c.outcome) << c.what;
+        EXPECT_EQ(result.error, c.faults.back().error) << c.what;
         EXPECT_FALSE(result.message.isEmpty()) << c.what;
         EXPECT_EQ(TestTrees::snapshot(m_installed), m_oldSnapshot) << c.what;
         EXPECT_EQ(TestTrees::startClient(m_installed), "1|0") << c.what;

@@ -46,6 +46,9 @@ public:
         ranArguments = arguments;
         if (answer != 0)
             return answer;
+        // What another program of the user does while the password dialog is open.
+        if (whileAsking)
+            whileAsking();
         QProcess process;
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(helper, arguments);
@@ -56,6 +59,7 @@ public:
 
     bool trusted = true;
     int answer = 0; // 0: run the helper; otherwise the exit status pkexec gives
+    std::function<void()> whileAsking;
     QString trustAsked;
     QString ranHelper;
     QStringList ranArguments;
@@ -135,7 +139,9 @@ TEST_F(UpdateInstallerTest, AnArchiveNotMatchingItsDigestIsNotUnpacked)
 }
 
 // Each way an archive's publisher can fail to be shown: nothing is unpacked, the installed
-// client stays as it was, and the user reads why.
+// client stays as it was, and the user reads why. A retry is offered only where the downloaded
+// bytes were at fault: a signature that is missing or malformed and a key that is missing,
+// untrusted or no Ed25519 key are met again by every new download.
 TEST_F(UpdateInstallerTest, AnArchiveWithoutAGoodSignatureIsNotUnpacked)
 {
     const QString key = InstalledTree::updateKeyPath(m_installed);
@@ -160,27 +166,35 @@ TEST_F(UpdateInstallerTest, AnArchiveWithoutAGoodSignatureIsNotUnpacked)
         {"not base64 of 64 bytes",
          [&] { m_instructions.signature = "c2hvcnQ="; },
          "not an Ed25519 signature",
-         true},
+         false},
         {"signed for another key",
          [&] { writeKey(TestSigning::strangerKeyPem()); },
          "does not verify",
          true},
-        {"no key installed", [&] { QFile::remove(key); }, "no update key", true},
+        {"no key installed", [&] { QFile::remove(key); }, "no update key", false},
         {"key not a key",
          [&] { writeKey("-----BEGIN PUBLIC KEY-----\nAAAA\n"); },
          "not an Ed25519",
-         true},
+         false},
+        {"key of another kind",
+         [&] {
+             const QByteArray pem = TestSigning::otherKindKeyPem();
+             ASSERT_TRUE(pem.startsWith("-----BEGIN PUBLIC KEY-----"));
+             writeKey(pem);
+         },
+         "not an Ed25519",
+         false},
         {"key others may change",
          [&] { QFile::setPermissions(key, QFile::permissions(key) | QFile::WriteGroup); },
          "changed by other users",
-         true},
+         false},
         {"key reached through a link",
          [&] {
              QFile::rename(key, m_folder.path() + "/elsewhere.pem");
              QFile::link(m_folder.path() + "/elsewhere.pem", key);
          },
          "not a plain file",
-         true},
+         false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -241,6 +255,38 @@ TEST_F(UpdateInstallerTest, AFailedSwapReportsAndKeepsTheOldClient)
     expectOldClientKept("disk full");
 }
 
+// A failed swap leaves the old client; a retry is offered where the same swap may pass later.
+TEST_F(UpdateInstallerTest, AFailedSwapOffersRetryOnlyWhenItMayPassLater)
+{
+    const struct
+    {
+        const char *what;
+        TreeReplacer::Operation operation;
+        int error;
+        bool canRetry;
+    } cases[] = {
+        {"busy file", TreeReplacer::Operation::Exchange, EBUSY, true},
+        {"program file busy", TreeReplacer::Operation::WriteFile, ETXTBSY, true},
+        {"disk full", TreeReplacer::Operation::WriteFile, ENOSPC, true},
+        {"disk quota used up", TreeReplacer::Operation::MakeFolder, EDQUOT, true},
+        {"disk failing", TreeReplacer::Operation::Exchange, EIO, false},
+        {"read-only disk", TreeReplacer::Operation::MakeStaging, EROFS, false},
+        {"new tree holds a link", TreeReplacer::Operation::WriteFile, EINVAL, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(TestArchive::make(archive(), TestArchive::client("2")));
+        m_instructions.signature = TestSigning::signFile(archive());
+        const UpdateInstaller::Result result
+            = install(nullptr, [&c](TreeReplacer::Operation op, int) {
+                  return op == c.operation ? c.error : 0;
+              });
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.canRetry, c.canRetry) << result.message.toStdString();
+        expectOldClientKept(c.what);
+    }
+}
+
 TEST_F(UpdateInstallerTest, ARefusedFileOperationGoesThroughTheHelperAndWaitsForIt)
 {
     ScriptedRunner runner;
@@ -251,17 +297,82 @@ TEST_F(UpdateInstallerTest, ARefusedFileOperationGoesThroughTheHelperAndWaitsFor
     const QString helper = m_installed + "/libexec/orvandale/orvandale-update-helper";
     EXPECT_EQ(runner.trustAsked, helper);
     EXPECT_EQ(runner.ranHelper, helper);
-    ASSERT_EQ(runner.ranArguments.size(), 4);
-    EXPECT_EQ(runner.ranArguments[0], "replace");
-    EXPECT_TRUE(runner.ranArguments[1].startsWith(m_work + "/unpack-"));
-    EXPECT_TRUE(runner.ranArguments[1].endsWith("/orvandale"));
-    EXPECT_EQ(runner.ranArguments[2], m_installed);
-    EXPECT_EQ(runner.ranArguments[3], "orvandale");
+    // The helper is handed the archive and its signature, not a tree unpacked in the user's folder.
+    EXPECT_EQ(
+        runner.ranArguments.join('|').toStdString(),
+        QStringList({"replace", archive(), m_installed, "orvandale", m_instructions.signature})
+            .join('|')
+            .toStdString());
     EXPECT_TRUE(logged("AuthHelperTool executing self-repair"));
     EXPECT_TRUE(logged("fileOperationToolPath (" + helper + ") "));
     EXPECT_TRUE(g_installerLog.filter("File to move").isEmpty());
-    // The helper finished before the installation returned: the new client is in place.
+    // The helper finished before the installation returned: the new client is in place, and the
+    // helper's own folder beside it is gone.
     EXPECT_EQ(TestTrees::startClient(m_installed), "2|0");
+    EXPECT_TRUE(TestTrees::strayEntries(m_folder.path() + "/opt", {"orvandale"}).isEmpty());
+    EXPECT_TRUE(TestTrees::strayEntries(m_work, {}).isEmpty());
+}
+
+// Until the helper runs, any program of the user may change what the updater checked and
+// unpacked in the user's folder. The helper installs only the archive the signature was made
+// for, read into a folder of its own: a changed archive is refused, a changed unpacked tree is
+// never read.
+TEST_F(UpdateInstallerTest, TheHelperInstallsOnlyTheArchiveTheSignatureWasMadeFor)
+{
+    const auto forgeArchive
+        = [this] { ASSERT_TRUE(TestArchive::make(archive(), TestArchive::client("6"))); };
+    const auto forgeUnpackedTree = [this] {
+        const QStringList unpacked = QDir(m_work).entryList({"unpack-*"}, QDir::Dirs);
+        ASSERT_EQ(unpacked.size(), 1);
+        QFile version(m_work + "/" + unpacked.first() + "/orvandale/share/orvandale/version");
+        ASSERT_TRUE(version.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        version.write("6");
+    };
+    const struct
+    {
+        const char *what;
+        std::function<void()> meddle;
+        bool installs;
+    } cases[] = {
+        {"nothing changed", [] {}, true},
+        {"the unpacked tree changed", forgeUnpackedTree, true},
+        {"the archive changed", forgeArchive, false},
+        {"archive and unpacked tree changed",
+         [&] {
+             forgeArchive();
+             forgeUnpackedTree();
+         },
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TestTrees::makeClient(m_installed, "1", "orvandale", ORV_UPDATE_HELPER_PATH);
+        ASSERT_TRUE(TestArchive::make(archive(), TestArchive::client("2")));
+        m_instructions.signature = TestSigning::signFile(archive());
+        const QMap<QString, QString> before = TestTrees::snapshot(m_installed);
+        ScriptedRunner runner;
+        runner.whileAsking = c.meddle;
+
+        const UpdateInstaller::Result result
+            = install(&runner, [](TreeReplacer::Operation op, int) {
+                  return op == TreeReplacer::Operation::MakeStaging ? EACCES : 0;
+              });
+        ASSERT_FALSE(runner.ranHelper.isEmpty());
+        EXPECT_EQ(result.ok, c.installs) << result.message.toStdString();
+        if (c.installs) {
+            EXPECT_EQ(TestTrees::startClient(m_installed), "2|0");
+        } else {
+            EXPECT_TRUE(result.message.contains("does not verify")) << result.message.toStdString();
+            EXPECT_TRUE(result.message.contains("the installed client is unchanged"));
+            EXPECT_EQ(TestTrees::snapshot(m_installed), before);
+            EXPECT_EQ(TestTrees::startClient(m_installed), "1|0");
+        }
+        EXPECT_TRUE(TestTrees::strayEntries(m_folder.path() + "/opt", {"orvandale"}).isEmpty())
+            << TestTrees::strayEntries(m_folder.path() + "/opt", {"orvandale"})
+                   .join(' ')
+                   .toStdString();
+        EXPECT_TRUE(TestTrees::strayEntries(m_work, {}).isEmpty());
+    }
 }
 
 TEST_F(UpdateInstallerTest, WithoutAdministratorRightsTheOldClientStays)
@@ -273,20 +384,29 @@ TEST_F(UpdateInstallerTest, WithoutAdministratorRightsTheOldClientStays)
         int answer;
         const char *message;
         const char *logLine; // besides "File to move", logged whenever the helper ran
+        bool canRetry;       // asking again, or a file operation again, may go differently
     } cases[] = {
-        {"helper not protected", false, 0, "cannot be trusted", nullptr},
+        {"helper not protected", false, 0, "cannot be trusted", nullptr, false},
         {"password dialog dismissed",
          true,
          126,
          "not given",
-         "AuthHelperTool AuthorizationCopyRights failed"},
-        {"rights refused", true, 127, "not given", "AuthHelperTool AuthorizationCopyRights failed"},
+         "AuthHelperTool AuthorizationCopyRights failed",
+         true},
+        {"rights refused",
+         true,
+         127,
+         "not given",
+         "AuthHelperTool AuthorizationCopyRights failed",
+         true},
         {"pkexec missing",
          true,
          -1,
          "cannot ask",
-         "AuthorizationExecuteWithPrivileges not success"},
-        {"helper failed", true, 2, "unchanged", nullptr},
+         "AuthorizationExecuteWithPrivileges not success",
+         false},
+        {"helper refused what it was given", true, 1, "unchanged", nullptr, false},
+        {"helper failed", true, 2, "unchanged", nullptr, true},
     };
     for (const auto &c : cases) {
         g_installerLog.clear();
@@ -299,6 +419,7 @@ TEST_F(UpdateInstallerTest, WithoutAdministratorRightsTheOldClientStays)
                   return op == TreeReplacer::Operation::MakeStaging ? EPERM : 0;
               });
         EXPECT_FALSE(result.ok) << c.what;
+        EXPECT_EQ(result.canRetry, c.canRetry) << c.what;
         EXPECT_TRUE(result.message.contains(QLatin1String(c.message)))
             << c.what << ": " << result.message.toStdString();
         EXPECT_EQ(runner.ranHelper.isEmpty(), !c.trusted) << c.what;
@@ -306,24 +427,30 @@ TEST_F(UpdateInstallerTest, WithoutAdministratorRightsTheOldClientStays)
         if (c.logLine) {
             EXPECT_TRUE(logged(c.logLine)) << c.what;
         }
-        const QStringList moveLines
-            = g_installerLog.filter("File to move (orvandale) sourcPath " + m_work);
+        const QStringList moveLines = g_installerLog.filter("File to move");
         EXPECT_EQ(moveLines.size(), c.trusted ? 1 : 0) << c.what;
         if (c.trusted) {
-            EXPECT_TRUE(moveLines.value(0).endsWith("/orvandale destinationPath " + m_installed))
-                << c.what << ": " << moveLines.value(0).toStdString();
+            EXPECT_EQ(moveLines.value(0),
+                      "File to move (orvandale) sourcPath " + archive() + " destinationPath "
+                          + m_installed)
+                << c.what;
         }
         expectOldClientKept(c.what);
     }
 }
 
-TEST(PrivilegedHelperTest, RefusesBadArgumentsAndForeignFolders)
+TEST(PrivilegedHelperTest, RefusesBadArgumentsForeignFoldersAndUnsignedArchives)
 {
     QTemporaryDir folder(TestEnvironment::root() + "/helper-XXXXXX");
     const QString installed = folder.path() + "/opt/orvandale";
-    const QString fresh = folder.path() + "/new/orvandale";
     TestTrees::makeClient(installed, "1");
-    TestTrees::makeClient(fresh, "2");
+    const QString archive = folder.path() + "/new.zip";
+    ASSERT_TRUE(TestArchive::make(archive, TestArchive::client("2")));
+    const QString signature = TestSigning::signFile(archive);
+    const QString forged = folder.path() + "/forged.zip";
+    ASSERT_TRUE(TestArchive::make(forged, TestArchive::client("6")));
+    const QString linked = folder.path() + "/linked.zip";
+    QFile::link(archive, linked);
     const QString home = folder.path() + "/home";
     QDir().mkpath(home + "/bin");
     QDir().mkpath(home + "/Documents");
@@ -336,19 +463,28 @@ TEST(PrivilegedHelperTest, RefusesBadArgumentsAndForeignFolders)
     } cases[] = {
         {"no arguments", {}, 1},
         {"unknown command", {"rm", installed}, 1},
-        {"foreign target", {"replace", fresh, home, "orvandale"}, 1},
-        {"foreign source", {"replace", home, installed, "orvandale"}, 1},
-        {"bad name", {"replace", fresh, installed, "../orvandale"}, 1},
-        {"replace", {"replace", fresh, installed, "orvandale"}, 0},
+        {"tree instead of archive", {"replace", installed, installed, "orvandale", signature}, 1},
+        {"old arguments", {"replace", archive, installed, "orvandale"}, 1},
+        {"foreign target", {"replace", archive, home, "orvandale", signature}, 1},
+        {"relative archive", {"replace", "new.zip", installed, "orvandale", signature}, 1},
+        {"archive through a link", {"replace", linked, installed, "orvandale", signature}, 1},
+        {"missing archive", {"replace", archive + ".gone", installed, "orvandale", signature}, 1},
+        {"bad name", {"replace", archive, installed, "../orvandale", signature}, 1},
+        {"unsigned", {"replace", archive, installed, "orvandale", ""}, 1},
+        {"signature of another archive", {"replace", forged, installed, "orvandale", signature}, 1},
+        {"replace", {"replace", archive, installed, "orvandale", signature}, 0},
     };
     for (const auto &c : cases) {
+        const bool replaced = c.status == 0;
         QProcess helper;
         helper.start(ORV_UPDATE_HELPER_PATH, c.arguments);
         ASSERT_TRUE(helper.waitForFinished(TestWait::deadlineMs())) << c.what;
         EXPECT_EQ(helper.exitCode(), c.status)
             << c.what << ": " << helper.readAllStandardError().toStdString();
+        EXPECT_EQ(TestTrees::startClient(installed), replaced ? "2|0" : "1|0") << c.what;
+        EXPECT_TRUE(TestTrees::strayEntries(folder.path() + "/opt", {"orvandale"}).isEmpty())
+            << c.what;
     }
-    EXPECT_EQ(TestTrees::startClient(installed), "2|0");
     EXPECT_TRUE(QDir(home + "/Documents").exists());
 }
 
