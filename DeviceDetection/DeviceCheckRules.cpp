@@ -133,4 +133,18 @@ std::optional<QSize> sizeOfEntry(const QString &entry)
     return QSize(width, height);
 }
 
+std::optional<int> volumePercent(std::optional<float> volume)
+{
+    if (!volume)
+        return std::nullopt;
+    // The readers already keep to 0 … 1; the slider's range holds for anything else.
+    const float within = std::isnan(*volume) ? 0.0f : std::clamp(*volume, 0.0f, 1.0f);
+    return static_cast<int>(std::lround(within * 100));
+}
+
+QString volumeText(std::optional<int> percent)
+{
+    return percent ? QString::number(*percent) : QStringLiteral("未知");
+}
+
 } // namespace DeviceCheckRules

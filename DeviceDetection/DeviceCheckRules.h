@@ -70,6 +70,15 @@ std::optional<QString> entryAt(const QStringList &list, int64_t index);
 // "640*360" as width and height; nothing for a text that is not two positive whole numbers.
 std::optional<QSize> sizeOfEntry(const QString &entry);
 
+// --- volumes -------------------------------------------------------------------------------------
+
+// A device's volume (0 … 1) as a volume slider shows it, in whole percent. Nothing while the volume
+// is unknown (its sound server is away): the slider then keeps its place and nothing is handed to
+// the library.
+std::optional<int> volumePercent(std::optional<float> volume);
+// A volume slider's label: the percent, or "未知" while the volume is unknown.
+QString volumeText(std::optional<int> percent);
+
 // The microphone test ends at its third silent tick; the speaker test at its 32nd tick.
 inline constexpr int SilentMicTicks = 3;
 inline constexpr int SpeakerTestTicks = 32;

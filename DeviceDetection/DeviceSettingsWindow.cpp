@@ -12,6 +12,7 @@
 #include "platform/UserDefaults.h"
 #include "roomstate/ClassSettings.h"
 #include "roomstate/RoomState.h"
+#include "ui/TitleBar.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -223,6 +224,12 @@ void DeviceSettingsWindow::setTestButton(QPushButton *button, bool ready)
     button->setIcon(ImageCatalogue::iconNamed(ready ? Ready : Testing));
 }
 
+void DeviceSettingsWindow::showTitleStrip()
+{
+    adjustSize();
+    TitleBar::resetTitleBarWithTitle(this, QStringLiteral("直播设置"));
+}
+
 void DeviceSettingsWindow::setAudioAndVideoDelegate()
 {
     RoomManager *manager = facade();
@@ -320,10 +327,8 @@ void DeviceSettingsWindow::selectSpeaker(int row)
     if (row < 0 || row >= m_speakerArray.size())
         return;
     DeviceHost::current().chooseDevice(DeviceType::Speaker, row);
-    if (!studentOrder()) {
-        m_speakSliderBtn->setValue(static_cast<int>(std::lround(m_volume(1) * 100)));
-        m_speakValueTF->setText(QString::number(m_speakSliderBtn->value()));
-    }
+    if (!studentOrder())
+        showVolume(true);
     if (row != m_speakerIndex) {
         m_tryListenBtn->setEnabled(true);
         facade()->StopTestSpeaker();
@@ -515,14 +520,21 @@ void DeviceSettingsWindow::enableVideoFlipping()
     DeviceHost::current().setClassSetting(ClassSetting::EnableFlipp, m_enableFlipp ? 1 : 0);
 }
 
+void DeviceSettingsWindow::showVolume(bool output)
+{
+    QSlider *slider = output ? m_speakSliderBtn : m_micSliderBtn;
+    QLabel *value = output ? m_speakValueTF : m_micValueTF;
+    const std::optional<int> percent = DeviceCheckRules::volumePercent(m_volume(output ? 1 : 0));
+    if (percent)
+        slider->setValue(*percent);
+    value->setText(DeviceCheckRules::volumeText(percent));
+}
+
 void DeviceSettingsWindow::AudioDeviceChange(const QVariantMap &userInfo)
 {
     const bool output = userInfo.value("audio").toInt() != 0;
     if (userInfo.value("type").toString() == QLatin1String("volume")) {
-        QSlider *slider = output ? m_speakSliderBtn : m_micSliderBtn;
-        QLabel *value = output ? m_speakValueTF : m_micValueTF;
-        slider->setValue(static_cast<int>(std::lround(m_volume(output ? 1 : 0) * 100)));
-        value->setText(QString::number(slider->value()));
+        showVolume(output);
         return;
     }
     if (const RoomState *state = m_room.state()) {

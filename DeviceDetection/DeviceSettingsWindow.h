@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class DeviceEventRelay;
@@ -131,8 +132,12 @@ public:
     // The facade the window works through: the process's own unless another is given (tests).
     RoomManager *facade() const;
     void setFacade(RoomManager *facade) { m_room.setFacade(facade); }
-    // The volume of the default input (0) or output (1) device, 0 … 1.
-    void setVolumeReader(std::function<float(int kind)> reader) { m_volume = std::move(reader); }
+    // The volume of the default input (0) or output (1) device, 0 … 1; nothing while it is
+    // unknown.
+    void setVolumeReader(std::function<std::optional<float>(int kind)> reader)
+    {
+        m_volume = std::move(reader);
+    }
     // Whether my user is seated, so that my class video shows in place of the preview.
     void setSeatedReader(std::function<bool()> reader) { m_seated = std::move(reader); }
 
@@ -161,6 +166,11 @@ protected:
     virtual bool storesChoices() const = 0;
     virtual bool studentOrder() const = 0;
 
+    // The program's own title strip with "直播设置" and a close button, for there may be no window
+    // manager to give a title or a way to close; made once the window's content is built, so the
+    // title sits centred over the window's width. Like every window titled so, it shows the
+    // window and brings it to the front.
+    void showTitleStrip();
     void testMicOrSpeak(uint8_t type, int64_t index);
     // Registers the relay as the renderer of the device's preview.
     void registerRenderer(IDevice *device, int32_t width, int32_t height, int32_t fps);
@@ -181,11 +191,13 @@ private:
     void setTestButton(QPushButton *button, bool ready);
     void flip(bool &flag, QAbstractButton *box, const char *key);
     void reloadList(uint8_t type);
+    // The slider and label of a side show the default device's volume read now.
+    void showVolume(bool output);
 
     // The facade and the read-only room state; the window's changes to the room go through
     // DeviceHost.
     RoomAccess m_room;
-    std::function<float(int)> m_volume;
+    std::function<std::optional<float>(int)> m_volume;
     std::function<bool()> m_seated;
 
     int64_t m_micIndex = 0;

@@ -487,10 +487,9 @@ void DeviceTestWindowController::getMicDeviceNmuber()
 {
     fillAudioList(DeviceType::Microphone, m_microArray);
     if (!m_microArray.isEmpty()) {
-        m_microVoiceSlider->setValue(
-            static_cast<int>(std::lround(m_environment.volume(AudioDeviceMonitor::Input) * 100)));
-        m_microVoiceLabel->setText(QString::number(m_microVoiceSlider->value()));
-        facade()->SetMicVolume(static_cast<uint16_t>(m_microVoiceSlider->value()));
+        // An unknown volume leaves the library's own.
+        if (const std::optional<int> percent = showVolume(true))
+            facade()->SetMicVolume(static_cast<uint16_t>(*percent));
         testMicOrSpeak(DeviceType::Microphone, 0);
         transImageView(m_microImageView);
     } else {
@@ -506,10 +505,8 @@ void DeviceTestWindowController::getSpeakerDeviceNumber()
     fillAudioList(DeviceType::Speaker, m_speakerArray);
     if (!m_speakerArray.isEmpty()) {
         m_speakerImageView->hide();
-        m_speakerVoiceSlider->setValue(
-            static_cast<int>(std::lround(m_environment.volume(AudioDeviceMonitor::Output) * 100)));
-        m_speakerVoiceLabel->setText(QString::number(m_speakerVoiceSlider->value()));
-        facade()->SetSpeakerVolume(static_cast<uint16_t>(m_speakerVoiceSlider->value()));
+        if (const std::optional<int> percent = showVolume(false))
+            facade()->SetSpeakerVolume(static_cast<uint16_t>(*percent));
         transImageView(m_speakerImageView);
     } else {
         m_speakerImageView->show();
@@ -747,19 +744,25 @@ void DeviceTestWindowController::AudioDeviceChange(const QVariantMap &userInfo)
         return;
     const bool microphone = userInfo.value("audio").toInt() == 0;
     if (userInfo.value("type").toString() == QLatin1String("volume")) {
-        QSlider *slider = microphone ? m_microVoiceSlider : m_speakerVoiceSlider;
-        QLabel *label = microphone ? m_microVoiceLabel : m_speakerVoiceLabel;
-        slider->setValue(static_cast<int>(
-            std::lround(m_environment.volume(microphone ? AudioDeviceMonitor::Input
-                                                        : AudioDeviceMonitor::Output)
-                        * 100)));
-        label->setText(QString::number(slider->value()));
+        showVolume(microphone);
         return;
     }
     if (microphone)
         getMicDeviceNmuber();
     else
         getSpeakerDeviceNumber();
+}
+
+std::optional<int> DeviceTestWindowController::showVolume(bool microphone)
+{
+    QSlider *slider = microphone ? m_microVoiceSlider : m_speakerVoiceSlider;
+    QLabel *label = microphone ? m_microVoiceLabel : m_speakerVoiceLabel;
+    const std::optional<int> percent = DeviceCheckRules::volumePercent(
+        m_environment.volume(microphone ? AudioDeviceMonitor::Input : AudioDeviceMonitor::Output));
+    if (percent)
+        slider->setValue(*percent);
+    label->setText(DeviceCheckRules::volumeText(percent));
+    return percent;
 }
 
 void DeviceTestWindowController::micLevel(uint16_t level)
@@ -797,8 +800,9 @@ void DeviceTestWindowController::resetPreviewFrame(int32_t width, int32_t height
 void DeviceTestWindowController::transImageView(StatusImageView *view)
 {
     QPointer<StatusImageView> guard(view);
-    QTimer::singleShot(100, this, [guard] {
-        if (guard && guard->imageName() == StatusImageView::Loading)
+    QTimer::singleShot(100, this, [this, guard] {
+        // A check already handed over starts nothing.
+        if (!m_ended && guard && guard->imageName() == StatusImageView::Loading)
             guard->startTurning();
     });
 }
@@ -867,9 +871,13 @@ void DeviceTestWindowController::endCheck()
                         && RoomState::shareRoomState()->automaticGain());
     manager->StopTestSpeaker();
     m_responder->stopCapture();
-    // Nothing of the check runs on: no status timer, no device observers, no frames or levels.
+    // Nothing of the check runs on: no status timer, no turning status pictures (the hidden
+    // speaker row's included), no device observers, no frames or levels.
     if (m_timer)
         m_timer->stop();
+    for (int row = 0; row < 4; ++row)
+        if (StatusImageView *view = statusImage(row))
+            view->stopTurning();
     NotificationCenter::defaultCenter().removeObserver(this);
     if (m_relay)
         m_relay->detach();

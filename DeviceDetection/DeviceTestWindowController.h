@@ -38,10 +38,10 @@ class RoomManager;
 // and the choice of each device. The room controller shows it while the class is being entered
 // and makes it the receiver of the multimedia manager's and the audio engine's events
 // (registerReceivers). Ending the check, by completing or skipping it or closing the window, ends
-// the preview and the tests, stops the status timer and the device observers, and says so with
-// checkEnded(), once, on which the room joins. Complete is offered once every row has a result.
-// The devices found and chosen, and the mirror and flip switches, go to the room through
-// DeviceHost.
+// the preview and the tests, stops the status timer, every status picture's turning and the
+// device observers, and says so with checkEnded(), once, on which the room joins. Complete is
+// offered once every row has a result. The devices found and chosen, and the mirror and flip
+// switches, go to the room through DeviceHost.
 //
 // Library events come on the library's threads; they reach the window through a relay, which
 // posts levels and frame steps to the main thread and copies preview frames into the frame view.
@@ -63,8 +63,9 @@ public:
         std::function<std::optional<double>()> cpuFigure;
         // The os-release text; nothing when it cannot be read.
         std::function<std::optional<QByteArray>()> osRelease;
-        // The default input (0) or output (1) device's volume, 0 … 1.
-        std::function<float(int kind)> volume;
+        // The default input (0) or output (1) device's volume, 0 … 1; nothing while it is
+        // unknown.
+        std::function<std::optional<float>(int kind)> volume;
     };
     static Environment machineEnvironment();
 
@@ -152,6 +153,9 @@ private:
     void updateButtonAndTableStatus();
     void reloadList(uint8_t type);
     void transImageView(StatusImageView *view);
+    // The slider and label of the microphone or speaker show that device's volume read now; the
+    // percent shown, nothing while the volume is unknown.
+    std::optional<int> showVolume(bool microphone);
     void endCheck();
 
     Environment m_environment;

@@ -16,6 +16,7 @@ StuVideoSettingWindow::StuVideoSettingWindow(const QString &nibName, QWidget *pa
         const RoomState *state = RoomState::shareRoomState();
         return state && state->userWhoOnAsker(state->myUser());
     });
+    showTitleStrip();
 }
 
 StuVideoSettingWindow::~StuVideoSettingWindow()

@@ -272,6 +272,7 @@ VideoSettingWindow::VideoSettingWindow(const QString &nibName, QWidget *parent)
     if (const RoomState *state = RoomState::shareRoomState())
         m_flags[AutoEndClass] = state->autoEndClass();
     showCheck(m_checkBoxes[AutoEndClass], m_flags[AutoEndClass]);
+    showTitleStrip();
 }
 
 void VideoSettingWindow::buildPage()

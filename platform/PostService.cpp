@@ -256,8 +256,11 @@ void PostService::getSendData()
     auto upload = std::make_shared<Upload>();
     upload->silent = m_serverRequest;
     m_serverRequest = false;
-    upload->folder = std::make_unique<QTemporaryDir>(StandardFolders::privateTemporaryFolder()
-                                                     + "/upload-XXXXXX");
+    // Without the private folder the upload has nowhere of its own to pack in, and fails: its
+    // folder is never made anywhere else (an empty base would put it at the root).
+    const QString base = StandardFolders::privateTemporaryFolder();
+    if (!base.isEmpty())
+        upload->folder = std::make_unique<QTemporaryDir>(base + "/upload-XXXXXX");
 
     QPointer<PostService> self(this);
     auto ready = [self, upload] {
@@ -273,7 +276,7 @@ void PostService::getSendData()
         self->send(upload);
     };
 
-    if (!upload->folder->isValid()) {
+    if (!upload->folder || !upload->folder->isValid()) {
         upload->body = UploadBody{};
     } else {
         const QDateTime now = QDateTime::currentDateTime();

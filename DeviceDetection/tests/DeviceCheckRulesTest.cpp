@@ -1,5 +1,8 @@
 #include "DeviceDetection/DeviceCheckRules.h"
 
+#include <limits>
+#include <optional>
+
 #include <gtest/gtest.h>
 
 using namespace DeviceCheckRules;
@@ -105,4 +108,28 @@ TEST(DeviceCheckRulesTest, ListEntriesAreNeverReadPastTheirList)
     EXPECT_EQ(sizeOfEntry("640*360"), QSize(640, 360));
     for (const char *bad : {"640", "640*", "*360", "a*b", "0*360", "1*2*3"})
         EXPECT_EQ(sizeOfEntry(bad), std::nullopt) << bad;
+}
+
+// A volume slider shows whole percent; an unknown volume shows no value on the slider and says so
+// on the label.
+TEST(DeviceCheckRulesTest, VolumesAsSlidersShowThem)
+{
+    const struct
+    {
+        std::optional<float> volume;
+        std::optional<int> percent;
+        QString text;
+    } cases[] = {
+        {0.0f, 0, "0"},
+        {0.304f, 30, "30"},
+        {0.305f, 31, "31"},
+        {1.0f, 100, "100"},
+        {1.5f, 100, "100"},
+        {std::numeric_limits<float>::quiet_NaN(), 0, "0"},
+        {std::nullopt, std::nullopt, QStringLiteral("未知")},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(volumePercent(c.volume), c.percent) << c.volume.value_or(-1);
+        EXPECT_EQ(volumeText(volumePercent(c.volume)), c.text) << c.volume.value_or(-1);
+    }
 }

@@ -5,10 +5,16 @@
 #include "DeviceDetection/tests/RecordingDeviceHost.h"
 #include "DeviceDetection/tests/StoredSettingsKept.h"
 #include "bridge/tests/RecordingWorld.h"
+#include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "roomstate/ClassSettings.h"
 #include "roomstate/RoomState.h"
+#include "testsupport/TestWait.h"
+#include "ui/CommonTitleBarViewController.h"
+#include "ui/CommonTitleView.h"
+#include "ui/TitleBar.h"
 
+#include <QImage>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -578,5 +584,79 @@ TEST(DeviceSettingsWindowTest, ClassStartAppliesTheStoredAutomaticGain)
         DeviceSettingsWindow::applyStoredAutomaticGain(&world.manager, room);
         EXPECT_EQ(world.library.calls,
                   std::vector<std::string>{on ? "SetAgcFlag(true)" : "SetAgcFlag(false)"});
+    }
+}
+
+// Both settings windows carry the program's own title strip, as there may be no window manager to
+// give one: "直播设置" drawn across the top, and a close button on it that closes the window,
+// which ends the library's tests as any window's closing does.
+TEST(DeviceSettingsWindowTest, TitleStripShowsTheTitleAndItsButtonCloses)
+{
+    for (const bool student : {false, true}) {
+        SettingsWorld w(student);
+        QWidget *window = w.window.get();
+        auto *strip = window->findChild<CommonTitleView *>();
+        ASSERT_NE(strip, nullptr) << student;
+        EXPECT_EQ(strip->titleLabel()->text(), QStringLiteral("直播设置")) << student;
+        EXPECT_EQ(strip->geometry(), QRect(0, 0, window->width(), TitleBar::StripHeight))
+            << student;
+
+        // The title as drawn: light text on the dark strip, over the strip's middle, with
+        // nothing of the window's content laid over it.
+        const QRect title = strip->titleLabel()->geometry().translated(strip->pos());
+        EXPECT_NEAR(title.center().x(), window->width() / 2.0, 2) << student;
+        const QImage shot = window->grab(title).toImage();
+        int light = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                light += qGray(shot.pixel(x, y)) > 180 ? 1 : 0;
+        EXPECT_GT(light, 20) << student;
+
+        auto *accessory = window->findChild<CommonTitleBarViewController *>();
+        ASSERT_NE(accessory, nullptr) << student;
+        QAbstractButton *close = accessory->closeButton();
+        EXPECT_EQ(window->childAt(close->mapTo(window, close->rect().center())), close) << student;
+        w.world.library.clear();
+        QTest::mouseClick(close, Qt::LeftButton);
+        EXPECT_TRUE(TestWait::until([&] { return !window->isVisible(); })) << student;
+        EXPECT_EQ(w.calls({"StopTestMic", "StopTestSpeaker"}),
+                  (std::vector<std::string>{"StopTestMic()", "StopTestSpeaker()"}))
+            << student;
+    }
+}
+
+// A volume change of the system shows the device's volume on that side's slider and label; while
+// the volume is unknown (the sound server is away) the slider keeps its place and the label says
+// so. Neither goes to the library.
+TEST(DeviceSettingsWindowTest, VolumeChangesShowTheVolumeOrThatItIsUnknown)
+{
+    const struct
+    {
+        std::optional<float> volume;
+        int slider;
+        QString label;
+    } cases[] = {
+        {0.3f, 30, "30"},
+        {1.0f, 100, "100"},
+        {0.0f, 0, "0"},
+        {std::nullopt, 45, QStringLiteral("未知")},
+    };
+    for (const bool student : {false, true}) {
+        for (const auto &c : cases) {
+            SettingsWorld w(student);
+            w.window->setVolumeReader([&c](int) { return c.volume; });
+            for (const int audio : {0, 1}) {
+                QSlider *slider = audio ? w.window->speakSliderBtn() : w.window->micSliderBtn();
+                slider->setValue(45);
+                NotificationCenter::defaultCenter().postNotificationName(
+                    "AudioDeviceChange", {{"type", "volume"}, {"audio", audio}});
+                EXPECT_EQ(slider->value(), c.slider) << student << audio;
+                const auto *label
+                    = w.window->findChild<QLabel *>(audio ? "speakValueTF" : "micValueTF");
+                ASSERT_NE(label, nullptr);
+                EXPECT_EQ(label->text(), c.label) << student << audio;
+            }
+            EXPECT_TRUE(w.calls({"SetMicVolume", "SetSpeakerVolume"}).empty()) << student;
+        }
     }
 }

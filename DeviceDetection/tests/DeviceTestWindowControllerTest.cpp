@@ -86,6 +86,18 @@ void runQueuedCalls()
     EXPECT_TRUE(TestWait::until([&] { return *reached; }));
 }
 
+// Ends the check the given way: "completeButton" (complete is disabled until every row has a
+// result, so its handler is called directly), "skipButton" (clicked) or "close".
+void endCheckBy(DeviceTestWindowController &check, const QString &way)
+{
+    if (way == "close")
+        check.close();
+    else if (way == "completeButton")
+        check.completeButtonClick();
+    else
+        check.findChild<QAbstractButton *>(way)->click();
+}
+
 void clearChoices()
 {
     for (DeviceChoice choice :
@@ -420,13 +432,7 @@ TEST(DeviceTestWindowControllerTest, EveryWayOutHandsOverOnce)
         w.check.showWindow();
         w.world.library.clear();
         QSignalSpy ended(&w.check, &DeviceTestWindowController::checkEnded);
-        // Complete is disabled until every row has a result: its handler is called directly.
-        if (QString(way) == "close")
-            w.check.close();
-        else if (QString(way) == "completeButton")
-            w.check.completeButtonClick();
-        else
-            w.check.findChild<QAbstractButton *>(way)->click();
+        endCheckBy(w.check, way);
         EXPECT_EQ(ended.count(), 1) << way;
         EXPECT_FALSE(w.check.isVisible()) << way;
         EXPECT_EQ(
@@ -445,6 +451,64 @@ TEST(DeviceTestWindowControllerTest, EveryWayOutHandsOverOnce)
         EXPECT_EQ(w.check.levelMeter()->litCount(), 0) << way;
         w.check.completeButtonClick();
         EXPECT_EQ(ended.count(), 1) << way;
+    }
+}
+
+// However the check ends, no status picture turns after it: neither those turning then (the hidden
+// speaker row's, the camera's without a frame, the microphone's without a level) nor those whose
+// turning was still to start, 0.1 s after the start.
+TEST(DeviceTestWindowControllerTest, NoStatusPictureTurnsAfterTheHandOver)
+{
+    for (const bool turningFirst : {true, false}) {
+        for (const char *way : {"completeButton", "skipButton", "close"}) {
+            CheckWorld w;
+            w.check.showWindow();
+            const auto turning = [&](int row) { return w.check.statusImage(row)->isTurning(); };
+            if (turningFirst) {
+                ASSERT_TRUE(TestWait::until([&] { return turning(1) && turning(2) && turning(3); }))
+                    << way;
+                EXPECT_TRUE(w.check.statusImage(3)->isHidden());
+            }
+            endCheckBy(w.check, way);
+            // The turning still to start was due 0.1 s after the start.
+            if (!turningFirst)
+                TestWait::quietFor(500);
+            for (int row = 0; row < 4; ++row)
+                EXPECT_FALSE(turning(row)) << way << " row " << row << " " << turningFirst;
+        }
+    }
+}
+
+// The volumes the check starts from: the devices' own, on the sliders, their labels and in the
+// library; an unknown volume (the sound server is away) leaves the slider and the library as they
+// are, and the label says so.
+TEST(DeviceTestWindowControllerTest, StartVolumesAreTheDevicesOrUnknown)
+{
+    const struct
+    {
+        std::optional<float> volume;
+        int slider;
+        QString label;
+        std::vector<std::string> library;
+    } cases[] = {
+        {0.3f, 30, "30", {"SetMicVolume(30)", "SetSpeakerVolume(30)"}},
+        {1.0f, 100, "100", {"SetMicVolume(100)", "SetSpeakerVolume(100)"}},
+        {std::nullopt, 0, QStringLiteral("未知"), {}},
+    };
+    for (const auto &c : cases) {
+        auto environment = machine();
+        environment.volume = [&c](int) { return c.volume; };
+        CheckWorld w(2, environment);
+        w.check.showWindow();
+        EXPECT_EQ(w.check.microVoiceSlider()->value(), c.slider);
+        EXPECT_EQ(w.check.speakerVoiceSlider()->value(), c.slider);
+        EXPECT_EQ(w.check.label("microVoiceLabel")->text(), c.label);
+        EXPECT_EQ(w.check.label("speakerVoiceLabel")->text(), c.label);
+        std::vector<std::string> library;
+        for (const std::string &call : w.world.library.calls)
+            if (call.rfind("SetMicVolume", 0) == 0 || call.rfind("SetSpeakerVolume", 0) == 0)
+                library.push_back(call);
+        EXPECT_EQ(library, c.library) << c.label.toStdString();
     }
 }
 

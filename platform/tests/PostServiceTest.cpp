@@ -1,6 +1,7 @@
 #include "platform/PostService.h"
 #include "platform/PropertyList.h"
 #include "platform/StandardFolders.h"
+#include "platform/tests/PrivateFolderUnavailable.h"
 #include "testsupport/TestHttpServer.h"
 #include "testsupport/TestWait.h"
 
@@ -59,9 +60,13 @@ protected:
         EXPECT_TRUE(TestWait::until([&] { return statuses.received.size() >= expectedStatuses; }));
         return statuses.received;
     }
+    // The uploads' folders in the private folder; an empty folder name would list the current
+    // folder instead.
     QStringList uploadFolders() const
     {
-        return QDir(StandardFolders::privateTemporaryFolder()).entryList({"upload-*"}, QDir::Dirs);
+        const QString base = StandardFolders::privateTemporaryFolder();
+        EXPECT_FALSE(base.isEmpty());
+        return base.isEmpty() ? QStringList() : QDir(base).entryList({"upload-*"}, QDir::Dirs);
     }
 
     TestHttpServer server;
@@ -244,6 +249,16 @@ TEST_F(PostServiceTest, AnUnreachableServerFailsAndLeavesTheLogs)
     EXPECT_EQ(sendAndWait(2), (QStringList{"Play", "Fail"}));
     EXPECT_TRUE(QFile::exists(logs.filePath("Orvandale_1.0.0_20260101-000000.log")));
     EXPECT_TRUE(uploadFolders().isEmpty());
+}
+
+// Without its private folder the upload fails at once: it packs nothing anywhere else and sends
+// nothing.
+TEST_F(PostServiceTest, WithoutItsPrivateFolderTheUploadFails)
+{
+    const PrivateFolderUnavailable unavailable;
+    ASSERT_TRUE(StandardFolders::privateTemporaryFolder().isEmpty());
+    EXPECT_EQ(sendAndWait(1), QStringList{"Fail"});
+    EXPECT_EQ(server.requestCount(), 0);
 }
 
 TEST_F(PostServiceTest, AServerRequestedUploadIsSilentAndOnlyItself)

@@ -1,4 +1,5 @@
 #include "platform/StandardFolders.h"
+#include "platform/tests/PrivateFolderUnavailable.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QDir>
@@ -35,6 +36,13 @@ TEST(StandardFoldersTest, PrivateTemporaryFolderIsOwnerOnly)
                   & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
                      | QFile::WriteOther | QFile::ExeOther),
               QFile::Permissions());
+}
+
+// Callers rely on an empty answer when the folder cannot be made, and then make nothing.
+TEST(StandardFoldersTest, PrivateTemporaryFolderIsEmptyWhenItCannotBeMade)
+{
+    const PrivateFolderUnavailable unavailable;
+    EXPECT_TRUE(StandardFolders::privateTemporaryFolder().isEmpty());
 }
 
 TEST(StandardFoldersTest, PrivateFolderRefusesASymlinkInItsPlace)
