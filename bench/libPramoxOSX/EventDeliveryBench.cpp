@@ -17,8 +17,9 @@
 // every client's heart beat hands the events to its sink. The reference, timed in the same
 // iteration, moves the same events through plain std::deque queues: for each write the event
 // (its key, value, writer and role) is pushed onto each client's deque, then every deque is
-// popped into the same sum. throughput_vs_deque is the reference time over the delivery time:
-// 1 means as fast as the deques, 0.5 half as fast.
+// popped into the same sum. Its events share their key as the service's do (a counted reference
+// to one string, no copy of the text per event). throughput_vs_deque is the reference time over
+// the delivery time: 1 means as fast as the deques, 0.5 half as fast.
 //
 // Each timed sample holds a few rounds (a burst of writes, then every client's heart beat), so
 // the clock's own cost is small beside the work. The ratio compares the median samples of the two
@@ -35,7 +36,7 @@ using benchsupport::Classroom;
 
 struct PlainEvent
 {
-    std::string key;
+    std::shared_ptr<const std::string> key;
     int64_t value = 0;
     int64_t writer = 0;
     int32_t role = 0;
@@ -43,12 +44,14 @@ struct PlainEvent
 
 double dequeSeconds(std::vector<std::deque<PlainEvent>> &queues, int64_t firstValue)
 {
+    // One stored key for every event, as the service shares the key it stores.
+    static const auto sharedKey = std::make_shared<const std::string>(Key);
     int64_t sum = 0;
     int64_t value = firstValue;
     const auto start = std::chrono::steady_clock::now();
     for (int round = 0; round < RoundsPerSample; ++round) {
         for (int i = 0; i < Burst; ++i) {
-            const PlainEvent event{Key, value++, 2001, 1};
+            const PlainEvent event{sharedKey, value++, 2001, 1};
             for (auto &queue : queues)
                 queue.push_back(event);
         }

@@ -23,7 +23,12 @@ int32_t VxHeartBeat();
 IMultimediaManager *CreateMultimediaManager();
 IAudioEngine *CreateAudioEngine();
 
-// Camera preview. The stand-in has no preview: these answer false.
+// Camera preview for the device windows. InitVideoPreview keeps the preview sink (false for
+// none). RunVideoPreview asks that sink to capture the camera device (the synthetic camera, or a
+// capture the sink refuses, gives the moving test pattern instead) and hands every picture to the
+// renderer as a preview frame, on the capture or pattern thread; false for no device or one that
+// is no camera. ApplyVideoDevice does the same at the given size and rate; TermVideoPreview stops
+// the capture and lets the renderer go. The own client's camera pictures reach the renderer too.
 bool InitVideoPreview(IVideoPreviewSink *sink);
 bool RunVideoPreview(IDevice *device, IRenderer *renderer);
 bool ApplyVideoDevice(

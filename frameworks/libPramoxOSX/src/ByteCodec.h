@@ -56,10 +56,19 @@ public:
     }
     bool str(std::string &s)
     {
+        std::string_view view;
+        if (!str(view))
+            return false;
+        s.assign(view);
+        return true;
+    }
+    // The string's bytes where they lie in the input.
+    bool str(std::string_view &s)
+    {
         uint32_t n = 0;
         if (!u32(n) || n > remaining())
             return false;
-        s.assign(m_in.data() + m_pos, n);
+        s = std::string_view(m_in.data() + m_pos, n);
         m_pos += n;
         return true;
     }

@@ -179,15 +179,18 @@ Message ClassService::handle(int64_t connectionId, const Message &request)
     default:
         break;
     }
-    const auto room = m_rooms.find(connection.classId);
-    if (room == m_rooms.end())
-        return reply(false);
-    Member *caller = room->second->memberByConnection(connectionId);
+    ClassRoom *room = connection.room;
+    Member *caller = room ? room->memberByConnection(connectionId) : nullptr;
     if (!caller)
         return reply(false);
-    Message answer = room->second->handle(*caller, request);
-    if (room->second->ended())
-        m_rooms.erase(room);
+    Message answer = room->handle(*caller, request);
+    if (room->ended()) {
+        for (auto &[id, other] : m_connections) {
+            if (other.room == room)
+                other.room = nullptr;
+        }
+        m_rooms.erase(connection.classId);
+    }
     return answer;
 }
 
@@ -247,6 +250,7 @@ Message ClassService::join(int64_t connectionId, Connection &connection, const m
         = room->join(connectionId, connection.queue, connection.frames, request, m_settings);
     if (result == JoinResult::Ok) {
         connection.classId = classId;
+        connection.room = room.get();
         return reply(true, result);
     }
     connection.queue->post(msg::EvJoin{.result = result});

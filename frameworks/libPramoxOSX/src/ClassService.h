@@ -67,6 +67,7 @@ private:
         std::shared_ptr<EventQueue> queue;
         std::shared_ptr<FrameReceiver> frames;
         int64_t classId = 0;
+        ClassRoom *room = nullptr; // the class classId names, while it lasts
         std::string idc;
     };
 

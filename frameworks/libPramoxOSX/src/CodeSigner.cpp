@@ -1,5 +1,8 @@
 #include "frameworks/libPramoxOSX/src/CodeSigner.h"
 
+#include "frameworks/libPramoxOSX/src/PrivateFile.h"
+
+#include <optional>
 #include <stdexcept>
 
 #include <openssl/crypto.h>
@@ -10,8 +13,6 @@
 namespace pramox {
 
 namespace {
-
-constexpr std::size_t KeyBytes = 32;
 
 // One line per field, texts percent-encoded, so no two identities share a signed text.
 std::string signedText(const LaunchCode &code)
@@ -34,12 +35,67 @@ std::string hex(std::string_view bytes)
     return out;
 }
 
+// The key back from its hexadecimal digits (lower case); nothing for anything else.
+std::optional<std::string> unhex(std::string_view digits)
+{
+    const auto value = [](char c) -> int {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        return -1;
+    };
+    if (digits.size() % 2 != 0)
+        return std::nullopt;
+    std::string bytes;
+    for (std::size_t i = 0; i < digits.size(); i += 2) {
+        const int high = value(digits[i]);
+        const int low = value(digits[i + 1]);
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        bytes += static_cast<char>(high * 16 + low);
+    }
+    return bytes;
+}
+
 } // namespace
 
-CodeSigner::CodeSigner()
-    : m_key(KeyBytes, '\0')
+std::unique_ptr<CodeSigner> CodeSigner::withKeyFile(const std::string &path, std::string &why)
 {
-    if (RAND_bytes(reinterpret_cast<unsigned char *>(m_key.data()), static_cast<int>(KeyBytes))
+    constexpr std::size_t FileBytes = SigningKeyBytes * 2 + 1;
+    // Twice at most: a second service may make the file between the look and the making.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        bool missing = false;
+        if (const auto text = privateFile::read(path, FileBytes, why, &missing)) {
+            const auto key = text->size() == FileBytes && text->back() == '\n'
+                                 ? unhex(std::string_view(*text).substr(0, FileBytes - 1))
+                                 : std::nullopt;
+            if (!key) {
+                why = path + " holds no key of this service";
+                return nullptr;
+            }
+            return std::make_unique<CodeSigner>(*key);
+        }
+        if (!missing)
+            return nullptr;
+        auto fresh = std::make_unique<CodeSigner>();
+        switch (privateFile::create(path, hex(fresh->m_key) + "\n", why)) {
+        case privateFile::Created::Yes:
+            return fresh;
+        case privateFile::Created::Failed:
+            return nullptr;
+        case privateFile::Created::Exists:
+            break;
+        }
+    }
+    return nullptr;
+}
+
+CodeSigner::CodeSigner()
+    : m_key(SigningKeyBytes, '\0')
+{
+    if (RAND_bytes(reinterpret_cast<unsigned char *>(m_key.data()),
+                   static_cast<int>(SigningKeyBytes))
         != 1)
         throw std::runtime_error("no random bytes for the launch-code key");
 }

@@ -3,12 +3,14 @@
 #include "frameworks/libPramoxOSX/src/LaunchCode.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace pramox {
 
 constexpr std::size_t MacBytes = 32;
+constexpr std::size_t SigningKeyBytes = 32;
 
 // The identity a class service vouches for in the launch codes it issues: HMAC-SHA-256 over the
 // class, user, role, name, class name and client type, with a key that only the service holds.
@@ -20,6 +22,11 @@ public:
     CodeSigner();
     // A given key (tests).
     explicit CodeSigner(std::string key);
+    // The key kept in a file private to the user, so that codes stay good when the service runs
+    // again: read when the file is there, else drawn and written there (privateFile::create).
+    // Null, with why, when the file is not private, does not hold a key, or cannot be made.
+    // The file holds the key as KeyBytes * 2 hexadecimal digits and a line end.
+    static std::unique_ptr<CodeSigner> withKeyFile(const std::string &path, std::string &why);
 
     // The 32-byte MAC of the code's identity (service and mac are not part of it).
     std::string mac(const LaunchCode &code) const;

@@ -49,12 +49,12 @@ void PendingEvents::endBeat()
 // only when none is left does it take the queue's newer events.
 int32_t RoutineClient::deliverQueued()
 {
+    // An idle beat only looks: it holds nothing, not even the queue.
+    if (!m_pending.hasNext() && !m_queue->hasEvents())
+        return 0;
     const std::shared_ptr<EventQueue> queue = m_queue; // a reset inside an event swaps it
-    if (!m_pending.hasNext()) {
-        if (!queue->hasEvents())
-            return 0;
+    if (!m_pending.hasNext())
         m_pending.take(*queue);
-    }
     m_pending.beginBeat();
     int32_t delivered = 0;
     while (Message *event = m_pending.next()) {
@@ -107,6 +107,9 @@ void RoutineClient::deliver(const Message &event)
         } else {
             m_wantsClass = false;
         }
+        // In a class, a line that goes comes back by itself, and the client joins again.
+        if (m_link)
+            m_link->stayConnected(m_wantsClass);
         if (room)
             room->OnRoomJoin(
                 join.result, join.result == 0 ? join.myId : 0, join.result == 0 && join.failover);
@@ -120,6 +123,8 @@ void RoutineClient::deliver(const Message &event)
             room->OnRoomLeave(event.as<msg::EvLeave>().reason);
         m_joined = false;
         m_wantsClass = false;
+        if (m_link)
+            m_link->stayConnected(false);
         m_replica.clear();
         m_docs.clear();
         return;

@@ -89,7 +89,7 @@ bool FrameReader::next(std::string &frame, bool &picture)
     ByteReader(std::string_view(m_buffer).substr(m_start, HeaderBytes)).u32(length);
     picture = (length & PictureFlag) != 0;
     length &= ~PictureFlag;
-    if (length > (picture ? PictureFrameBytes : limits::MessageBytes)) {
+    if (length > (picture ? m_pictureLimit : m_messageLimit)) {
         m_failed = true;
         m_buffer.clear();
         m_start = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frameworks/libPramoxOSX/src/FrameRelay.h"
+#include "frameworks/libPramoxOSX/src/Limits.h"
 #include "frameworks/libPramoxOSX/src/Message.h"
 
 #include <cstddef>
@@ -33,6 +34,13 @@ const char *decodePicture(std::string_view bytes, RoutedFrame &frame);
 class FrameReader
 {
 public:
+    // The longest message and picture frame it takes; longer ones fail it. By default
+    // limits::MessageBytes and PictureFrameBytes.
+    void setLimits(std::size_t messageBytes, std::size_t pictureBytes)
+    {
+        m_messageLimit = messageBytes;
+        m_pictureLimit = pictureBytes;
+    }
     // Takes bytes as they arrive.
     void add(const char *data, std::size_t size);
     // Moves the next whole frame's bytes into frame; false when none is complete or the reader
@@ -51,6 +59,8 @@ public:
 private:
     std::string m_buffer;
     std::size_t m_start = 0;
+    std::size_t m_messageLimit = limits::MessageBytes;
+    std::size_t m_pictureLimit = PictureFrameBytes;
     bool m_failed = false;
 };
 

@@ -26,8 +26,17 @@ constexpr std::size_t CardOptions = 8;
 constexpr std::size_t CardOptionBytes = 64;
 constexpr std::size_t Layouts = 64;
 constexpr std::size_t TaskLog = 100000;
-constexpr std::size_t MessageBytes = 8 * 1024 * 1024;        // one encoded message
-constexpr std::size_t SocketClients = 1024;                  // connections of the socket service
+constexpr std::size_t MessageBytes = 8 * 1024 * 1024; // one encoded message
+constexpr std::size_t SocketClients = 1024; // connections of the socket service that joined
+// Connections of the socket service that have not joined (yet): how many, for how long, and how
+// much each may send before its join.
+constexpr std::size_t WaitingSocketClients = 64;
+constexpr int JoinTimeMs = 10000;
+constexpr std::size_t JoinFrameBytes = 4096; // a join's frame (its texts are capped far below)
+constexpr std::size_t BytesBeforeJoin = 16 * 1024;
+// Frames of one connection that do not decode, are no request or hold a picture that does not
+// check out, before the service ends the connection.
+constexpr std::size_t GarbageFrames = 8;
 constexpr std::size_t ClientBacklogBytes = 64 * 1024 * 1024; // unsent bytes for one client
 constexpr std::size_t Documents = 64;                        // documents and whiteboards of a class
 constexpr std::size_t DocumentPages = 500;

@@ -171,6 +171,11 @@ public:
     ~Message() = default;
 
     MsgType type() const { return m_type; }
+    // Whether both are copies of one message (they share its body): their bytes are the same.
+    bool sameAs(const Message &other) const
+    {
+        return m_type == other.m_type && m_body && m_body == other.m_body;
+    }
 
     // The body when the message is of that type, else null.
     template<MessageBody Body>

@@ -148,9 +148,10 @@ private:
         } else if constexpr (std::is_same_v<T, std::string>) {
             m_ok = m_in.str(field);
         } else if constexpr (std::is_same_v<T, Text>) {
-            std::string text;
+            std::string_view text;
             m_ok = m_in.str(text);
-            field = Text(std::move(text));
+            if (m_ok)
+                field = Text::decoded(text);
         } else if constexpr (IsSequence<T>::value) {
             uint32_t n = 0;
             m_ok = m_in.count(n, leastWireBytes<typename T::value_type>());

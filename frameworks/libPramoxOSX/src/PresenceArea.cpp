@@ -37,10 +37,11 @@ Message PresenceArea::handle(RoomCore &core, Member &caller, const Message &requ
         return reply(true);
     }
     case msg::Rename::Type: {
+        // Names are the teacher side's to change: a student keeps the name its launch code gives
+        // it, so that nobody can pass for another (the teacher among them).
         const auto &rename = request.as<msg::Rename>();
         Member *m = core.member(rename.userId);
-        if (!m || (rename.userId != caller.id() && !caller.teacherSide())
-            || !validName(rename.name))
+        if (!caller.teacherSide() || !m || !validName(rename.name))
             return reply(false);
         m->user.m_name = rename.name;
         core.announceUpdate(*m, UpdateFlag::Name);

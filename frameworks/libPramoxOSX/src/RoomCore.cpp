@@ -18,15 +18,17 @@ Member *RoomCore::member(int64_t userId)
 Member *RoomCore::memberByConnection(int64_t connection)
 {
     const auto it = m_byConnection.find(connection);
-    return it == m_byConnection.end() ? nullptr : member(it->second);
+    return it == m_byConnection.end() ? nullptr : it->second;
 }
 
 Member &RoomCore::add(Member member)
 {
     const int64_t id = member.id();
-    m_order.push_back(id);
-    m_byConnection[member.connection] = id;
-    return m_members.emplace(id, std::move(member)).first->second;
+    const int64_t connection = member.connection;
+    Member &added = m_members.emplace(id, std::move(member)).first->second;
+    m_order.push_back(&added);
+    m_byConnection[connection] = &added;
+    return added;
 }
 
 void RoomCore::remove(int64_t userId)
@@ -34,11 +36,12 @@ void RoomCore::remove(int64_t userId)
     const auto it = m_members.find(userId);
     if (it == m_members.end())
         return;
-    const auto byConnection = m_byConnection.find(it->second.connection);
-    if (byConnection != m_byConnection.end() && byConnection->second == userId)
+    Member *gone = &it->second;
+    const auto byConnection = m_byConnection.find(gone->connection);
+    if (byConnection != m_byConnection.end() && byConnection->second == gone)
         m_byConnection.erase(byConnection);
+    m_order.erase(std::remove(m_order.begin(), m_order.end(), gone), m_order.end());
     m_members.erase(it);
-    m_order.erase(std::remove(m_order.begin(), m_order.end(), userId), m_order.end());
 }
 
 void RoomCore::sendTo(int64_t userId, Message event)
@@ -50,10 +53,8 @@ void RoomCore::sendTo(int64_t userId, Message event)
 void RoomCore::sendAll(Message event)
 {
     // Every queue but the last takes a copy, which shares the body; the last takes the event.
-    for (std::size_t i = 0; i < m_order.size(); ++i) {
-        EventQueue &queue = *m_members.at(m_order[i]).queue;
-        queue.post(i + 1 < m_order.size() ? Message(event) : std::move(event));
-    }
+    for (std::size_t i = 0; i < m_order.size(); ++i)
+        m_order[i]->queue->post(i + 1 < m_order.size() ? Message(event) : std::move(event));
 }
 
 void RoomCore::sendAllExcept(int64_t userId, const Message &event)

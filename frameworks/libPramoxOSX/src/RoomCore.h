@@ -39,7 +39,6 @@ public:
 
     Member *member(int64_t userId);
     Member *memberByConnection(int64_t connection);
-    const std::vector<int64_t> &order() const { return m_order; }
     Member &add(Member member);
     void remove(int64_t userId);
 
@@ -58,16 +57,17 @@ public:
     template<typename Function>
     void forEach(Function &&f)
     {
-        for (const int64_t id : m_order)
-            f(m_members.at(id));
+        for (Member *m : m_order)
+            f(*m);
     }
 
 private:
     int64_t m_classId;
     std::function<int64_t()> m_clock;
+    // Members stay where they are in the map until they leave: the lists below point at them.
     std::map<int64_t, Member> m_members;
-    std::map<int64_t, int64_t> m_byConnection; // connection to user id
-    std::vector<int64_t> m_order;
+    std::map<int64_t, Member *> m_byConnection;
+    std::vector<Member *> m_order; // in order of entry
     BehaviourJournal m_journal;
 };
 

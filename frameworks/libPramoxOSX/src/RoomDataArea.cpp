@@ -7,12 +7,21 @@
 
 namespace pramox {
 
-bool isTeacherOnlyKey(std::string_view key)
+bool studentMayWrite(std::string_view key, bool text)
 {
-    using namespace std::string_view_literals;
-    return key == "quorvel_status"sv || key == "chat.mode"sv || key == "co.browse.mode"sv
-           || key == "class_end_countdown"sv || key == std::string_view(RoomDataArea::TeacherSeats)
-           || key.starts_with("video."sv) || key.starts_with("class.config."sv);
+    // The student side writes one item: its seat in the interactive seat list (seating itself
+    // and standing up). Integer items are the teacher side's alone.
+    struct Allowed
+    {
+        std::string_view key;
+        bool text;
+    };
+    static constexpr Allowed allowed[] = {{RoomDataArea::StudentSeats, true}};
+    for (const Allowed &entry : allowed) {
+        if (entry.key == key && entry.text == text)
+            return true;
+    }
+    return false;
 }
 
 std::optional<std::vector<int64_t>> parseSeatList(std::string_view text)
@@ -57,16 +66,21 @@ Message RoomDataArea::handle(RoomCore &core, Member &caller, const Message &requ
 Message
 RoomDataArea::setInteger(RoomCore &core, Member &caller, const std::string &key, int64_t value)
 {
-    if (!caller.teacherSide() && isTeacherOnlyKey(key))
+    if (!caller.teacherSide() && !studentMayWrite(key, false))
         return reply(false);
     // A key already stored was checked when it came; the event shares the stored key's bytes.
-    auto it = m_integers.find(std::string_view(key));
+    // A key is mostly written again and again (a counter, a setting that is moved): the item
+    // written last is looked at before the map.
+    auto it = m_lastInteger;
+    if (it == m_integers.end() || it->first.view() != key)
+        it = m_integers.find(std::string_view(key));
     if (it != m_integers.end())
         it->second = value;
     else if (validKey(key) && m_integers.size() < limits::RoomDataItems)
         it = m_integers.emplace(Text(key), value).first;
     else
         return reply(false);
+    m_lastInteger = it;
     core.sendAll(msg::EvData{
         .key = it->first, .value = value, .writer = caller.id(), .writerRole = caller.user.m_role});
     return reply(true);
@@ -77,7 +91,8 @@ Message RoomDataArea::setText(RoomCore &core,
                               const std::string &key,
                               const std::string &value)
 {
-    if (!validKey(key) || !validText(value) || (isTeacherOnlyKey(key) && !caller.teacherSide()))
+    if (!validKey(key) || !validText(value)
+        || (!caller.teacherSide() && !studentMayWrite(key, true)))
         return reply(false);
     if (!m_texts.count(key) && m_texts.size() >= limits::RoomDataItems)
         return reply(false);

@@ -12,15 +12,20 @@
 namespace pramox {
 
 // The room data: integer and text items under text keys, echoed to every client (the writer
-// included) with the writer's id and role. Class settings, the class status, the chat and
-// browsing modes, the video settings, the end-of-class count-down and the teacher seat list are
-// the teacher side's to write. A student may change the interactive seat list only by adding one
-// copy of its own id, while the stage has a seat left, or by removing one; sitting down that way
-// brings the annotation right with it when the class gives it with a seat, and standing up takes
-// the right away, as the teacher side's seat tools do.
+// included) with the writer's id and role. The teacher side writes any key. A student writes only
+// what the client's student side writes (studentMayWrite): the interactive seat list, as a text,
+// and that only by adding one copy of its own id, while the stage has a seat left, or by removing
+// one; sitting down that way brings the annotation right with it when the class gives it with a
+// seat, and standing up takes the right away, as the teacher side's seat tools do. Every other
+// key, the class settings and states, the seat lists as numbers and keys nobody reads alike, is
+// refused to students.
 class RoomDataArea
 {
 public:
+    RoomDataArea() = default;
+    RoomDataArea(const RoomDataArea &) = delete; // it keeps an iterator into its own map
+    RoomDataArea &operator=(const RoomDataArea &) = delete;
+
     Message handle(RoomCore &core, Member &caller, const Message &request);
     void welcome(RoomCore &core, Member &joiner);
 
@@ -51,12 +56,15 @@ private:
     void setAnnotationRight(RoomCore &core, Member &member, bool on);
 
     std::map<Text, int64_t, TextLess> m_integers;
+    // The item written last (items are never removed, so it stays valid).
+    std::map<Text, int64_t, TextLess>::iterator m_lastInteger = m_integers.end();
     std::map<std::string, std::string> m_texts;
     std::size_t m_textBytes = 0;
 };
 
-// Keys a student may not write.
-bool isTeacherOnlyKey(std::string_view key);
+// Whether a student may write the key, as a text item (text) or an integer item: the keys of the
+// student side's allow-list.
+bool studentMayWrite(std::string_view key, bool text);
 
 // Decimal user ids joined by ","; the empty text is the empty list. Nothing for anything else.
 std::optional<std::vector<int64_t>> parseSeatList(std::string_view text);

@@ -25,6 +25,10 @@ public:
     // Cuts the line as a lost connection would, and keeps it down until letBack.
     virtual void cut() = 0;
     virtual void letBack() = 0;
+    // Whether the client is in a class, so that a line that goes must come back by itself (and
+    // post EvLineBack) for the client to join again. A line nobody is in a class on comes back
+    // with the next call instead.
+    virtual void stayConnected(bool on) { (void) on; }
 };
 
 } // namespace pramox

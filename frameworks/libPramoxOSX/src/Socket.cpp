@@ -1,11 +1,16 @@
 #include "frameworks/libPramoxOSX/src/Socket.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <limits>
 #include <stdexcept>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -59,6 +64,34 @@ Fd connectTo(const sockaddr_in &address)
     } while (result != 0 && errno == EINTR);
     if (result != 0)
         fd.reset();
+    else
+        setNoDelay(fd.get());
+    return fd;
+}
+
+Fd connectTo(const sockaddr_in &address, std::chrono::steady_clock::time_point deadline)
+{
+    Fd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!fd.valid())
+        return fd;
+    setNoDelay(fd.get());
+    if (::connect(fd.get(), reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0)
+        return fd;
+    if (errno != EINPROGRESS && errno != EINTR)
+        return Fd();
+    for (;;) {
+        pollfd p{fd.get(), POLLOUT, 0};
+        const int ready = ::poll(&p, 1, pollTimeout(deadline));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return Fd();
+        break;
+    }
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (::getsockopt(fd.get(), SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0)
+        return Fd();
     return fd;
 }
 
@@ -90,10 +123,48 @@ bool sendAll(int fd, std::string_view bytes)
     return true;
 }
 
-bool setNonBlocking(int fd)
+bool sendAllBy(int fd, std::string_view bytes, std::chrono::steady_clock::time_point deadline)
+{
+    while (!bytes.empty()) {
+        const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(sent));
+            continue;
+        }
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+            return false;
+        pollfd p{fd, POLLOUT, 0};
+        const int ready = ::poll(&p, 1, pollTimeout(deadline));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return false;
+    }
+    return true;
+}
+
+int pollTimeout(std::chrono::steady_clock::time_point deadline)
+{
+    using namespace std::chrono;
+    const auto left = deadline - steady_clock::now();
+    if (left <= steady_clock::duration::zero())
+        return 0;
+    return static_cast<int>(
+        std::min<int64_t>(ceil<milliseconds>(left).count(), std::numeric_limits<int>::max()));
+}
+
+void setNoDelay(int fd)
+{
+    const int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+}
+
+bool setNonBlocking(int fd, bool on)
 {
     const int flags = ::fcntl(fd, F_GETFL);
-    return flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+    return flags >= 0 && ::fcntl(fd, F_SETFL, on ? flags | O_NONBLOCK : flags & ~O_NONBLOCK) == 0;
 }
 
 Waker::Waker()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -51,11 +52,22 @@ std::string addressText(const sockaddr_in &address);
 
 // A blocking stream socket connected to address, or an invalid one.
 Fd connectTo(const sockaddr_in &address);
+// A non-blocking stream socket connected to address before deadline, or an invalid one.
+Fd connectTo(const sockaddr_in &address, std::chrono::steady_clock::time_point deadline);
 // A non-blocking listening socket on address (port 0: any free port); address gets the port.
 Fd listenOn(sockaddr_in &address);
 // Writes all of bytes to a blocking socket; false when the line broke.
 bool sendAll(int fd, std::string_view bytes);
-bool setNonBlocking(int fd);
+// Writes all of bytes to a socket, waiting for room while the deadline allows; false when the
+// line broke or the deadline passed first (some of the bytes may have gone out).
+bool sendAllBy(int fd, std::string_view bytes, std::chrono::steady_clock::time_point deadline);
+// Milliseconds from now until deadline for poll: 0 once it has passed, rounded up before.
+int pollTimeout(std::chrono::steady_clock::time_point deadline);
+// Reads and writes that wait (or not) for the socket; false when the mode cannot be set.
+bool setNonBlocking(int fd, bool on = true);
+// Small frames go out at once, even while earlier bytes wait for the other end's
+// acknowledgement: a request, an answer or an event is never held back to be sent with more.
+void setNoDelay(int fd);
 
 // An eventfd that wakes a poll loop from another thread.
 class Waker

@@ -12,13 +12,15 @@ namespace pramox {
 
 namespace {
 constexpr std::size_t LinkReadChunk = 64 * 1024;
-}
+// How long the reader thread tries one connection when it brings the line back by itself.
+constexpr std::chrono::milliseconds RetryConnectTime = SocketLink::RetryInterval * 4;
+} // namespace
 
 std::unique_ptr<SocketLink> SocketLink::open(const sockaddr_in &address,
                                              std::shared_ptr<EventQueue> queue,
                                              std::shared_ptr<FrameReceiver> frames)
 {
-    Fd socket = connectTo(address);
+    Fd socket = connectTo(address, Clock::now() + CallTimeout);
     if (!socket.valid()) {
         logLine("the class service at " + addressText(address) + " cannot be reached");
         return nullptr;
@@ -36,7 +38,10 @@ SocketLink::SocketLink(const sockaddr_in &address,
     , m_frames(std::move(frames))
     , m_socket(std::move(socket))
 {
-    m_thread = std::thread([this] { run(); });
+    // The reader waits in its reads; every write says itself that it may not wait.
+    setNonBlocking(m_socket.get(), false);
+    m_readerThread = std::thread([this] { readLoop(); });
+    m_writerThread = std::thread([this] { writeLoop(); });
 }
 
 SocketLink::~SocketLink()
@@ -44,27 +49,43 @@ SocketLink::~SocketLink()
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
+        if (m_socket.valid())
+            ::shutdown(m_socket.get(), SHUT_RDWR); // ends the reader's wait
     }
     m_changed.notify_all();
     m_waker.wake();
-    m_thread.join();
+    m_readerThread.join();
+    m_writerThread.join();
 }
 
 void SocketLink::shutdownLocked()
 {
-    if (m_socket.valid())
+    if (m_up && !m_ending && m_socket.valid()) {
         ::shutdown(m_socket.get(), SHUT_RDWR);
+        m_ending = true;
+    }
 }
 
 Message SocketLink::call(const Message &request)
 {
     std::lock_guard callLock(m_callMutex);
+    const Clock::time_point deadline = Clock::now() + m_callTimeout;
     std::string bytes;
     appendFrame(bytes, request);
     {
-        std::lock_guard lock(m_mutex);
-        if (!m_up || m_stopping)
+        std::unique_lock lock(m_mutex);
+        // A line that is being shut down is as good as gone: the reader thread lets it go first.
+        if (!m_changed.wait_until(lock, deadline, [this] { return !m_ending || m_stopping; })
+            || m_stopping || m_held)
             return reply(false);
+        if (!m_up) {
+            lock.unlock();
+            if (!reconnect(deadline))
+                return reply(false);
+            lock.lock();
+            if (!m_up || m_ending || m_stopping)
+                return reply(false);
+        }
         m_reply.reset();
         m_awaiting = true;
     }
@@ -73,27 +94,33 @@ Message SocketLink::call(const Message &request)
         // A picture that has begun to go out is finished first, so that frames never interleave.
         std::lock_guard sendLock(m_sendMutex);
         if (m_socket.valid()) {
-            const bool finished
-                = m_pictureSent == m_picture.size()
-                  || sendAll(m_socket.get(), std::string_view(m_picture).substr(m_pictureSent));
-            m_picture.clear();
-            m_pictureSent = 0;
-            sent = finished && sendAll(m_socket.get(), bytes);
+            const int fd = m_socket.get();
+            sent = sendAllBy(fd, std::string_view(m_picture).substr(m_pictureSent), deadline);
+            if (sent) {
+                m_picture.clear();
+                m_pictureSent = 0;
+                sent = sendAllBy(fd, bytes, deadline);
+            }
         }
     }
+    if (m_flushDeferred.exchange(false))
+        m_waker.wake();
     std::unique_lock lock(m_mutex);
-    const bool answered = sent && m_changed.wait_for(lock, CallTimeout, [this] {
-        return m_reply.has_value() || !m_up || m_stopping;
-    });
+    if (sent) {
+        m_changed.wait_until(
+            lock, deadline, [this] { return m_reply.has_value() || !m_up || m_stopping; });
+    }
     m_awaiting = false;
     if (m_reply) {
         Message answer = std::move(*m_reply);
         m_reply.reset();
         return answer;
     }
-    if (!answered && m_up && !m_stopping) {
-        // A late reply would answer the next call: start the line afresh.
-        logLine("the class service did not answer in time; the line is reconnecting");
+    if (m_up && !m_ending && !m_stopping) {
+        // Half a request, or a late reply that would answer the next call: start afresh.
+        logLine(sent ? "the class service did not answer in time; the line starts afresh"
+                     : "a request could not go out to the class service in time; the line starts "
+                       "afresh");
         shutdownLocked();
     }
     return reply(false);
@@ -105,7 +132,7 @@ bool SocketLink::sendFrame(FrameKind kind, const PicturePtr &picture)
         return false;
     {
         std::lock_guard lock(m_mutex);
-        if (!m_up || m_stopping)
+        if (!m_up || m_ending || m_stopping)
             return false;
     }
     {
@@ -119,10 +146,15 @@ bool SocketLink::sendFrame(FrameKind kind, const PicturePtr &picture)
 
 SocketLink::Flush SocketLink::flushPictures(int fd)
 {
-    // A request that goes out holds the send lock; the I/O thread comes back when it is done.
+    // A request that goes out holds the send lock; it wakes the writer thread when it is done. The
+    // flag is raised before the second try, so that a request finishing in between sees it.
     std::unique_lock sendLock(m_sendMutex, std::try_to_lock);
-    if (!sendLock.owns_lock())
-        return Flush::Pending;
+    if (!sendLock.owns_lock()) {
+        m_flushDeferred = true;
+        if (!sendLock.try_lock())
+            return Flush::Deferred;
+        m_flushDeferred = false;
+    }
     for (;;) {
         if (m_pictureSent == m_picture.size()) {
             RoutedFrame next;
@@ -166,7 +198,16 @@ void SocketLink::letBack()
     m_changed.notify_all();
 }
 
-void SocketLink::run()
+void SocketLink::stayConnected(bool on)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stayConnected = on;
+    }
+    m_changed.notify_all();
+}
+
+void SocketLink::readLoop()
 {
     for (;;) {
         int fd = -1;
@@ -175,43 +216,66 @@ void SocketLink::run()
             if (m_stopping)
                 return;
             if (!m_up) {
-                m_changed.wait_for(lock, RetryInterval, [this] { return m_stopping; });
-                if (m_stopping)
-                    return;
-                if (m_held)
+                if (m_held || !m_stayConnected) {
+                    // Nobody is in a class on the line: the next call brings it back.
+                    m_changed.wait(lock, [this] {
+                        return m_stopping || m_up || (m_stayConnected && !m_held);
+                    });
+                    continue;
+                }
+                m_changed.wait_for(lock, RetryInterval, [this] { return m_stopping || m_up; });
+                if (m_stopping || m_up || m_held || !m_stayConnected)
                     continue;
                 lock.unlock();
-                if (reconnect())
-                    m_queue->post(msg::EvLineBack{});
+                reconnect(Clock::now() + RetryConnectTime);
                 continue;
             }
             fd = m_socket.get();
         }
-        const Flush flushed = flushPictures(fd);
+        if (readSocket(fd))
+            continue;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_stopping)
+                return;
+        }
+        lineLost();
+    }
+}
+
+void SocketLink::writeLoop()
+{
+    for (;;) {
+        int fd = -1;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_stopping)
+                return;
+            // The writer waits on none of the sockets let go now: they may close.
+            m_retired.clear();
+            if (m_up && !m_ending)
+                fd = m_socket.get();
+        }
+        Flush flushed = fd >= 0 ? flushPictures(fd) : Flush::Done;
         if (flushed == Flush::Broken) {
-            lineLost();
-            continue;
+            // The reader sees the line end and lets it go.
+            std::lock_guard lock(m_mutex);
+            shutdownLocked();
+            flushed = Flush::Done;
         }
-        const short events = flushed == Flush::Pending ? POLLIN | POLLOUT : POLLIN;
-        pollfd fds[2] = {{fd, events, 0}, {m_waker.fd(), POLLIN, 0}};
-        const int ready = ::poll(fds, 2, -1);
-        if (ready < 0 && errno != EINTR) {
-            lineLost();
-            continue;
-        }
-        if (fds[1].revents != 0)
+        pollfd fds[2]
+            = {{m_waker.fd(), POLLIN, 0}, {flushed == Flush::Pending ? fd : -1, POLLOUT, 0}};
+        if (::poll(fds, 2, -1) > 0 && fds[0].revents != 0)
             m_waker.drain();
-        if ((fds[0].revents & ~POLLOUT) != 0 && !readSocket(fd))
-            lineLost();
     }
 }
 
 bool SocketLink::readSocket(int fd)
 {
     char buffer[LinkReadChunk];
-    const ssize_t got = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
     if (got < 0)
-        return errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK;
+        return errno == EINTR;
     if (got == 0) {
         if (m_reader.midFrame())
             logLine("the class service's line ended inside a frame; the rest is dropped");
@@ -227,7 +291,7 @@ bool SocketLink::readSocket(int fd)
             take(frame);
     }
     if (m_reader.failed()) {
-        logLine("the class service sent a frame longer than the limit; the line is reconnecting");
+        logLine("the class service sent a frame longer than the limit; the line starts afresh");
         return false;
     }
     return true;
@@ -271,8 +335,14 @@ void SocketLink::lineLost()
     {
         std::lock_guard sendLock(m_sendMutex);
         std::lock_guard lock(m_mutex);
-        m_socket.reset();
+        // The writer may still wait on the socket: it is shut and closed once the writer has let
+        // go of it, so that its number is not taken by another in the meantime.
+        if (m_socket.valid())
+            ::shutdown(m_socket.get(), SHUT_RDWR);
+        m_retired.push_back(std::move(m_socket));
+        m_socket = Fd();
         m_up = false;
+        m_ending = false;
         m_reader = FrameReader();
         m_picture.clear();
         m_pictureSent = 0;
@@ -282,20 +352,31 @@ void SocketLink::lineLost()
         m_nextPicture = RoutedFrame();
     }
     m_changed.notify_all();
+    m_waker.wake();
     m_queue->post(msg::EvLineLost{});
 }
 
-bool SocketLink::reconnect()
+bool SocketLink::reconnect(Clock::time_point deadline)
 {
-    Fd socket = connectTo(m_address);
+    Fd socket = connectTo(m_address, deadline);
     if (!socket.valid())
         return false;
-    std::lock_guard sendLock(m_sendMutex);
-    std::lock_guard lock(m_mutex);
-    if (m_stopping || m_held)
-        return false;
-    m_socket = std::move(socket);
-    m_up = true;
+    bool lineBack = false;
+    {
+        std::lock_guard sendLock(m_sendMutex);
+        std::lock_guard lock(m_mutex);
+        if (m_stopping || m_held)
+            return false;
+        if (m_up)
+            return !m_ending; // another thread brought it back first
+        setNonBlocking(socket.get(), false);
+        m_socket = std::move(socket);
+        m_up = true;
+        lineBack = m_stayConnected;
+    }
+    m_changed.notify_all();
+    if (lineBack)
+        m_queue->post(msg::EvLineBack{});
     return true;
 }
 

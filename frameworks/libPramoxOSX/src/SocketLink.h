@@ -5,6 +5,7 @@
 #include "frameworks/libPramoxOSX/src/ServiceLink.h"
 #include "frameworks/libPramoxOSX/src/Socket.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -12,32 +13,45 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace pramox {
 
 // A client's line to a class service on this machine over a TCP socket (the service program
 // orvandale-classd). Requests go out as frames (Frame.h) on the caller's thread, which waits for
-// the reply. The line's own I/O thread reads everything the service sends: the reply to the
+// the reply. The line's reader thread reads everything the service sends: the reply to the
 // waiting call, events, which it posts into the client's queue, and pictures, which it checks and
-// hands to the client's frame receiver; no Qt event loop is involved. A picture that does not
-// check out is dropped with a log line and the line goes on.
+// hands to the client's frame receiver; no Qt event loop is involved. It waits in the read
+// itself, so what arrives costs one system call. A picture that does not check out is dropped
+// with a log line and the line goes on.
+//
+// A call never holds its caller longer than its deadline (CallTimeout from the start of the
+// call): connecting, writing (the request and the rest of a picture that has begun to go out)
+// and waiting for the reply all count. A call that runs out of time answers refused and starts
+// the line afresh, since a late reply, or the rest of a frame, would otherwise reach the next
+// call.
 //
 // The client's pictures never wait for the socket: sendFrame leaves the picture in a one-picture
-// slot and returns, and the I/O thread writes it as the socket takes it. While the socket is
-// full the slot's picture is replaced by each newer one (lossy, newest wins); a picture begun is
-// finished before anything else goes out, by the I/O thread or by the next request.
+// slot and returns, and the line's writer thread writes it as the socket takes it. While the
+// socket is full the slot's picture is replaced by each newer one (lossy, newest wins); a
+// picture begun is finished before anything else goes out, by the writer thread or by the next
+// request.
 //
-// When the socket drops (or cut() cuts it), a waiting call answers refused, EvLineLost goes into
-// the queue, and the I/O thread tries to connect again every RetryInterval until it succeeds
-// (not while cut), then posts EvLineBack. A frame of the service that does not decode is dropped
+// When the socket drops (or cut() cuts it), a waiting call answers refused and EvLineLost goes
+// into the queue. While the client is in a class (stayConnected) the reader thread tries to connect
+// again every RetryInterval until it succeeds (not while cut), then posts EvLineBack; otherwise
+// the line stays down until the next call connects it again (the service sends connections that
+// have not joined away after a while). A frame of the service that does not decode is dropped
 // with a log line; a length above the limit ends the line.
 class SocketLink : public ServiceLink
 {
 public:
+    using Clock = std::chrono::steady_clock;
     static constexpr std::chrono::milliseconds RetryInterval{250};
     static constexpr std::chrono::seconds CallTimeout{15};
 
-    // A line to the service at address, or null when it cannot be reached now.
+    // A line to the service at address, or null when it cannot be reached now (within
+    // CallTimeout).
     static std::unique_ptr<SocketLink> open(const sockaddr_in &address,
                                             std::shared_ptr<EventQueue> queue,
                                             std::shared_ptr<FrameReceiver> frames = nullptr);
@@ -47,6 +61,9 @@ public:
     void cut() override;
     void letBack() override;
     bool sendFrame(FrameKind kind, const PicturePtr &picture) override;
+    void stayConnected(bool on) override;
+    // A shorter deadline for calls (tests).
+    void setCallTimeout(std::chrono::milliseconds timeout) { m_callTimeout = timeout; }
 
     SocketLink(const sockaddr_in &address,
                std::shared_ptr<EventQueue> queue,
@@ -54,45 +71,57 @@ public:
                Fd socket);
 
 private:
-    void run();
-    // Reads what the socket holds; false when the line has ended.
+    void readLoop();
+    void writeLoop();
+    // Waits for what the socket brings and reads it; false when the line has ended.
     bool readSocket(int fd);
     void take(std::string &frame);
     void takePicture(const std::string &frame);
     void lineLost();
-    bool reconnect();
+    // Connects again before deadline; true when the line is up, also when another thread brought
+    // it back first. Posts EvLineBack when it connected a line the client stays in a class on.
+    bool reconnect(Clock::time_point deadline);
+    // Ends the socket; the reader thread sees it end and lets the line go (lineLost).
     void shutdownLocked();
     // Writes what the socket takes of the picture begun and of the one waiting in the slot,
     // without blocking.
     enum class Flush {
-        Done,    // nothing is left to write
-        Pending, // more to write when the socket takes it
-        Broken,  // the line broke
+        Done,     // nothing is left to write
+        Pending,  // more to write when the socket takes it
+        Deferred, // a request is going out: the caller wakes the writer thread when it is done
+        Broken,   // the line broke
     };
     Flush flushPictures(int fd);
 
     const sockaddr_in m_address;
+    std::chrono::milliseconds m_callTimeout = CallTimeout;
     const std::shared_ptr<EventQueue> m_queue;
     const std::shared_ptr<FrameReceiver> m_frames;
     Waker m_waker;
-    FrameReader m_reader; // I/O thread only
+    FrameReader m_reader; // reader thread only
 
     std::mutex m_callMutex; // one call at a time
     std::mutex m_sendMutex; // held while bytes are written and while the socket is replaced
     std::string m_picture;  // guarded by m_sendMutex: a picture frame that has begun to go out
     std::size_t m_pictureSent = 0;
+    std::atomic<bool> m_flushDeferred{false}; // the writer thread found the send lock taken
     std::mutex m_slotMutex;    // guards m_nextPicture only; nothing else is locked under it
     RoutedFrame m_nextPicture; // the newest picture that waits to go out
     std::mutex m_mutex;        // guards what follows
     std::condition_variable m_changed;
     Fd m_socket;
+    // Sockets the line has let go, closed by the writer thread once it waits on none of them.
+    std::vector<Fd> m_retired;
     bool m_up = true;
+    bool m_ending = false; // the socket was shut down and the reader has yet to let it go
     bool m_held = false;
+    bool m_stayConnected = false;
     bool m_stopping = false;
     bool m_awaiting = false;
     std::optional<Message> m_reply;
 
-    std::thread m_thread;
+    std::thread m_readerThread;
+    std::thread m_writerThread;
 };
 
 } // namespace pramox

@@ -1,11 +1,11 @@
 #include "frameworks/libPramoxOSX/src/SocketService.h"
 
 #include "frameworks/libPramoxOSX/src/AllMessages.h"
-#include "frameworks/libPramoxOSX/src/Limits.h"
 #include "frameworks/libPramoxOSX/src/Log.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 
 #include <poll.h>
@@ -23,6 +23,11 @@ constexpr std::size_t WaitingPictures = 8;
 // A picture goes out only while fewer unsent bytes than this wait for the client.
 constexpr std::size_t PictureBacklogBytes = 16 * 1024 * 1024;
 
+std::string clientName(const int64_t connection)
+{
+    return "client " + std::to_string(connection);
+}
+
 } // namespace
 
 // The pictures the service relays to one client, taken up by the I/O thread. receive is called
@@ -30,8 +35,8 @@ constexpr std::size_t PictureBacklogBytes = 16 * 1024 * 1024;
 class SocketService::PictureOutbox : public FrameReceiver
 {
 public:
-    explicit PictureOutbox(Waker &waker)
-        : m_waker(waker)
+    explicit PictureOutbox(SocketService &owner)
+        : m_owner(owner)
     {}
 
     void receive(const RoutedFrame &frame) override
@@ -42,7 +47,7 @@ public:
                 m_frames.erase(m_frames.begin());
             m_frames.push_back(frame);
         }
-        m_waker.wake();
+        m_owner.wakeFromElsewhere();
     }
 
     void takeAll(std::vector<RoutedFrame> &out)
@@ -53,25 +58,30 @@ public:
     }
 
 private:
-    Waker &m_waker;
+    SocketService &m_owner;
     std::mutex m_mutex;
     std::vector<RoutedFrame> m_frames;
 };
 
-std::unique_ptr<SocketService> SocketService::start(ClassService &service, sockaddr_in address)
+std::unique_ptr<SocketService>
+SocketService::start(ClassService &service, sockaddr_in address, SocketServiceLimits limits)
 {
     Fd listener = listenOn(address);
     if (!listener.valid()) {
         logLine("the class service cannot listen on " + addressText(address));
         return nullptr;
     }
-    return std::make_unique<SocketService>(service, std::move(listener), address);
+    return std::make_unique<SocketService>(service, std::move(listener), address, limits);
 }
 
-SocketService::SocketService(ClassService &service, Fd listener, const sockaddr_in &address)
+SocketService::SocketService(ClassService &service,
+                             Fd listener,
+                             const sockaddr_in &address,
+                             SocketServiceLimits limits)
     : m_service(service)
     , m_listener(std::move(listener))
     , m_address(address)
+    , m_limits(limits)
 {
     m_thread = std::thread([this] { run(); });
 }
@@ -85,18 +95,42 @@ SocketService::~SocketService()
         m_service.disconnect(client->connection);
 }
 
+void SocketService::wakeFromElsewhere()
+{
+    if (std::this_thread::get_id() != m_ioThread.load(std::memory_order_relaxed))
+        m_waker.wake();
+}
+
+int SocketService::nextTimeout() const
+{
+    Clock::time_point next = Clock::time_point::max();
+    if (m_acceptPausedUntil > Clock::now())
+        next = m_acceptPausedUntil;
+    for (const auto &client : m_clients) {
+        // A client that is closing goes at once: its leave is news for the others.
+        if (client->closing)
+            return 0;
+        if (!client->joined)
+            next = std::min(next, client->joinBy);
+    }
+    return next == Clock::time_point::max() ? -1 : pollTimeout(next);
+}
+
 void SocketService::run()
 {
+    m_ioThread = std::this_thread::get_id();
     std::vector<pollfd> fds;
     while (!m_stopping) {
         fds.clear();
-        fds.push_back({m_listener.get(), POLLIN, 0});
+        // While accepting pauses the listener is left out (poll skips a negative descriptor).
+        const bool accepting = Clock::now() >= m_acceptPausedUntil;
+        fds.push_back({accepting ? m_listener.get() : -1, POLLIN, 0});
         fds.push_back({m_waker.fd(), POLLIN, 0});
         for (const auto &client : m_clients) {
             const short events = client->out.size() > client->sent ? POLLIN | POLLOUT : POLLIN;
             fds.push_back({client->socket.get(), events, 0});
         }
-        if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) {
+        if (::poll(fds.data(), fds.size(), nextTimeout()) < 0 && errno != EINTR) {
             logLine("the class service's socket loop failed; it stops");
             return;
         }
@@ -114,18 +148,23 @@ void SocketService::run()
             if ((revents & POLLOUT) && !client.closing)
                 flush(client);
         }
-        for (const auto &client : m_clients) {
-            if (!client->closing) {
-                collectEvents(*client);
-                flush(*client);
-            }
-        }
+        sendAwayLateJoiners();
+        // Clients that go leave their class first, so that the others hear of it below. One that
+        // a flush drops goes in the next round, which then comes at once (nextTimeout).
         std::erase_if(m_clients, [this](const std::unique_ptr<Client> &client) {
             if (!client->closing)
                 return false;
+            --(client->joined ? m_joined : m_waiting);
+            if (client->garbage > 1 && client->garbage < limits::GarbageFrames)
+                logLine(clientName(client->connection) + " sent " + std::to_string(client->garbage)
+                        + " malformed frames in all");
             m_service.disconnect(client->connection);
             return true;
         });
+        for (const auto &client : m_clients) {
+            collectEvents(*client);
+            flush(*client);
+        }
     }
 }
 
@@ -133,19 +172,63 @@ void SocketService::accept()
 {
     for (;;) {
         Fd socket(::accept4(m_listener.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
-        if (!socket.valid())
+        if (!socket.valid()) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                return;
+            // Out of descriptors (or memory): the waiting connection keeps the listener readable,
+            // so asking again at once would only spin. Accepting pauses and resumes later.
+            if (!m_acceptFailing) {
+                logLine(std::string("cannot accept connections: ") + std::strerror(errno)
+                        + "; accepting pauses and resumes until it can");
+                m_acceptFailing = true;
+            }
+            m_acceptPausedUntil = Clock::now() + m_limits.acceptPause;
             return;
-        if (m_clients.size() >= limits::SocketClients) {
-            logLine("refused a connection: the class service has too many");
+        }
+        if (m_acceptFailing) {
+            logLine("accepting connections again");
+            m_acceptFailing = false;
+        }
+        if (m_waiting >= m_limits.waitingConnections) {
+            // The socket closes as it goes. One line for a run of refusals, however long.
+            if (m_refused++ == 0)
+                logLine("refused a connection: " + std::to_string(m_waiting)
+                        + " connections wait to join; further refusals are counted");
             continue;
         }
+        if (m_refused > 1)
+            logLine("refused " + std::to_string(m_refused)
+                    + " connections while too many waited to join");
+        m_refused = 0;
+        setNoDelay(socket.get());
         auto client = std::make_unique<Client>();
         client->socket = std::move(socket);
-        client->queue = std::make_shared<EventQueue>(false, [this] { m_waker.wake(); });
-        client->pictures = std::make_shared<PictureOutbox>(m_waker);
+        client->reader.setLimits(limits::JoinFrameBytes, 0);
+        client->joinBy = Clock::now() + m_limits.joinTime;
+        client->queue = std::make_shared<EventQueue>(false, [this] { wakeFromElsewhere(); });
+        client->pictures = std::make_shared<PictureOutbox>(*this);
         client->connection = m_service.connect(client->queue, client->pictures);
         m_clients.push_back(std::move(client));
+        ++m_waiting;
     }
+}
+
+void SocketService::sendAwayLateJoiners()
+{
+    const Clock::time_point now = Clock::now();
+    std::size_t late = 0;
+    for (const auto &client : m_clients) {
+        if (!client->joined && !client->closing && now >= client->joinBy) {
+            client->closing = true;
+            ++late;
+        }
+    }
+    // One line for all of them: a client that keeps connecting must not fill the log.
+    if (late > 0)
+        logLine("sent " + std::to_string(late) + " connection" + (late > 1 ? "s" : "")
+                + " away: it did not join in time");
 }
 
 void SocketService::read(Client &client)
@@ -153,7 +236,11 @@ void SocketService::read(Client &client)
     char buffer[ServiceReadChunk];
     std::size_t total = 0;
     while (!client.closing && total < ReadPerTurn) {
-        const ssize_t got = ::recv(client.socket.get(), buffer, sizeof buffer, 0);
+        // Before its join a connection is read one byte past what it may send, no further.
+        std::size_t chunk = sizeof buffer;
+        if (!client.joined)
+            chunk = std::min(chunk, limits::BytesBeforeJoin + 1 - client.bytesBeforeJoin);
+        const ssize_t got = ::recv(client.socket.get(), buffer, chunk, 0);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -168,6 +255,8 @@ void SocketService::read(Client &client)
             return;
         }
         total += static_cast<std::size_t>(got);
+        if (!client.joined)
+            client.bytesBeforeJoin += static_cast<std::size_t>(got);
         client.reader.add(buffer, static_cast<std::size_t>(got));
         std::string frame;
         bool picture = false;
@@ -178,7 +267,16 @@ void SocketService::read(Client &client)
                 handleFrame(client, frame);
         }
         if (client.reader.failed())
-            drop(client, "a frame's length is above the limit");
+            drop(client,
+                 client.joined
+                     ? "a frame's length is above the limit"
+                     : "a frame's length is above the limit of a join (it has not joined)");
+        else if (!client.joined && client.bytesBeforeJoin > limits::BytesBeforeJoin)
+            drop(client, "it sent more than a join takes before joining");
+        // A read that did not fill the chunk took what there was: the next poll says when more
+        // comes, without a read that finds nothing.
+        if (static_cast<std::size_t>(got) < chunk)
+            break;
     }
 }
 
@@ -187,16 +285,27 @@ void SocketService::handleFrame(Client &client, const std::string &frame)
     Message request;
     Message answer;
     if (!decodeMessage(frame, request)) {
-        logLine("client " + std::to_string(client.connection) + ": dropped a malformed frame of "
-                + std::to_string(frame.size()) + " bytes");
+        garbage(client, "malformed frame of " + std::to_string(frame.size()) + " bytes");
         answer = reply(false);
     } else if (!isRequest(request.type())) {
-        logLine("client " + std::to_string(client.connection)
-                + ": dropped a frame that is no request (type " + std::to_string(request.type())
-                + ")");
+        garbage(client, "frame that is no request (type " + std::to_string(request.type()) + ")");
         answer = reply(false);
+    } else if (client.joined) {
+        answer = m_service.handle(client.connection, request);
+    } else if (request.type() != msg::Join::Type) {
+        answer = reply(false); // nothing but a join before the join
+    } else if (m_joined >= m_limits.joinedConnections) {
+        client.queue->post(msg::EvJoin{.result = JoinResult::Refused});
+        answer = reply(false, JoinResult::Refused);
+        drop(client, "the class service serves as many clients as it can");
     } else {
         answer = m_service.handle(client.connection, request);
+        if (replyOk(answer)) {
+            client.joined = true;
+            client.reader.setLimits(limits::MessageBytes, PictureFrameBytes);
+            --m_waiting;
+            ++m_joined;
+        }
     }
     // The events the request caused go out before its reply, in the order they were posted.
     collectEvents(client);
@@ -207,19 +316,37 @@ void SocketService::handlePicture(Client &client, const std::string &frame)
 {
     RoutedFrame routed;
     if (const char *fault = decodePicture(frame, routed)) {
-        logLine("client " + std::to_string(client.connection) + ": dropped a picture: " + fault);
+        garbage(client, std::string("picture that does not check out (") + fault + ")");
         return;
     }
     // The service logs a picture it refuses (not the sender's to send).
     m_service.relayFrame(client.connection, routed.kind, routed.picture);
 }
 
+void SocketService::garbage(Client &client, const std::string &what)
+{
+    ++client.garbage;
+    if (client.garbage == 1)
+        logLine(clientName(client.connection) + ": dropped a " + what
+                + "; further malformed frames are counted");
+    if (client.garbage >= limits::GarbageFrames)
+        drop(client,
+             std::to_string(client.garbage)
+                 + " malformed frames (undecodable, no request, or a bad picture)");
+}
+
 void SocketService::collectEvents(Client &client)
 {
     if (client.queue->hasEvents()) {
         client.queue->takeAll(m_events);
-        for (const Message &event : m_events)
-            appendFrame(client.out, event);
+        for (const Message &event : m_events) {
+            if (!event.sameAs(m_lastEvent)) {
+                m_lastEventFrame.clear();
+                appendFrame(m_lastEventFrame, event);
+                m_lastEvent = event;
+            }
+            client.out += m_lastEventFrame;
+        }
         m_events.clear();
     }
     // After the events: a share's pictures follow its OnAsBegin.
@@ -263,7 +390,7 @@ void SocketService::drop(Client &client, const std::string &why)
     if (client.closing)
         return;
     if (!why.empty())
-        logLine("client " + std::to_string(client.connection) + " dropped: " + why);
+        logLine(clientName(client.connection) + " dropped: " + why);
     client.closing = true;
 }
 

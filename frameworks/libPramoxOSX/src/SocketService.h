@@ -2,15 +2,29 @@
 
 #include "frameworks/libPramoxOSX/src/ClassService.h"
 #include "frameworks/libPramoxOSX/src/Frame.h"
+#include "frameworks/libPramoxOSX/src/Limits.h"
 #include "frameworks/libPramoxOSX/src/Socket.h"
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace pramox {
+
+// How many connections the socket service serves, and how it treats the ones that have not
+// joined a class yet: they have a cap of their own, so that connections that never join cannot
+// keep the clients of a class out, and a short time to join.
+struct SocketServiceLimits
+{
+    std::size_t joinedConnections = limits::SocketClients;
+    std::size_t waitingConnections = limits::WaitingSocketClients;
+    std::chrono::milliseconds joinTime{limits::JoinTimeMs};
+    // How long accepting stops when the process has no file descriptor left for a connection.
+    std::chrono::milliseconds acceptPause{1000};
+};
 
 // Serves a ClassService to clients on this machine over TCP (the program orvandale-classd).
 // One I/O thread does everything: it accepts connections, reads request frames, has the
@@ -22,17 +36,29 @@ namespace pramox {
 // after the events that came before them. A client that is behind on reading skips pictures
 // (never messages) until it has caught up.
 //
+// A connection that has not joined a class is read for a join only: a frame larger than a join
+// (limits::JoinFrameBytes), any picture, more than limits::BytesBeforeJoin bytes, or no join
+// within the join time ends it; another request is answered refused. Such connections have a cap
+// of their own (SocketServiceLimits), beside the cap of those that joined; a connection over a
+// cap is closed at once. When the process has no file descriptor left for a new connection, the
+// service says so once and stops accepting for a while, then tries again.
+//
 // What a client sends is checked at the socket: a frame that does not decode, or that is no
-// request, is answered refused with a log line; a picture that does not check out is dropped
-// with a log line; a length above the limit, a line that ends
-// inside a frame, or a client that lets more than limits::ClientBacklogBytes pile up unread ends
-// that connection with a log line. The service goes on with the others.
+// request, is answered refused; a picture that does not check out is dropped. The first such
+// frame of a connection is logged, the others are counted, and limits::GarbageFrames of them end
+// the connection with the count. A length above the limit, a line that ends inside a frame, or a
+// client that lets more than limits::ClientBacklogBytes pile up unread ends that connection with
+// a log line. The service goes on with the others.
 class SocketService
 {
 public:
     // Listens on address (port 0: a free one); null when it cannot.
-    static std::unique_ptr<SocketService> start(ClassService &service, sockaddr_in address);
-    SocketService(ClassService &service, Fd listener, const sockaddr_in &address);
+    static std::unique_ptr<SocketService>
+    start(ClassService &service, sockaddr_in address, SocketServiceLimits limits = {});
+    SocketService(ClassService &service,
+                  Fd listener,
+                  const sockaddr_in &address,
+                  SocketServiceLimits limits = {});
     ~SocketService();
     SocketService(const SocketService &) = delete;
     SocketService &operator=(const SocketService &) = delete;
@@ -41,6 +67,7 @@ public:
     std::string address() const { return addressText(m_address); }
 
 private:
+    using Clock = std::chrono::steady_clock;
     class PictureOutbox;
 
     struct Client
@@ -52,26 +79,49 @@ private:
         std::size_t sent = 0;
         std::shared_ptr<EventQueue> queue;
         std::shared_ptr<PictureOutbox> pictures;
+        bool joined = false;
+        Clock::time_point joinBy;        // until joined
+        std::size_t bytesBeforeJoin = 0; // read before it joined
+        std::size_t garbage = 0;         // frames dropped as malformed
         bool closing = false;
     };
 
     void run();
+    // Poll's timeout: until accepting resumes or the next connection runs out of time to join.
+    int nextTimeout() const;
     void accept();
+    void sendAwayLateJoiners();
     void read(Client &client);
     void handleFrame(Client &client, const std::string &frame);
     void handlePicture(Client &client, const std::string &frame);
+    // A frame that was malformed, no request or a bad picture.
+    void garbage(Client &client, const std::string &what);
     void collectEvents(Client &client);
     void flush(Client &client);
     void drop(Client &client, const std::string &why);
+    // Wakes the I/O thread, unless it is the caller: it collects every client's events before it
+    // waits again.
+    void wakeFromElsewhere();
 
     ClassService &m_service;
     const Fd m_listener;
     const sockaddr_in m_address;
+    const SocketServiceLimits m_limits;
     Waker m_waker;
     std::atomic<bool> m_stopping{false};
-    std::vector<std::unique_ptr<Client>> m_clients; // I/O thread only
-    std::vector<Message> m_events;                  // I/O thread only
-    std::vector<RoutedFrame> m_pictures;            // I/O thread only
+    std::atomic<std::thread::id> m_ioThread;
+    std::vector<std::unique_ptr<Client>> m_clients; // I/O thread only, as is what follows
+    std::size_t m_waiting = 0;                      // clients that have not joined
+    std::size_t m_joined = 0;                       // clients that joined
+    std::size_t m_refused = 0;                      // connections refused since the last accepted
+    Clock::time_point m_acceptPausedUntil;
+    bool m_acceptFailing = false;
+    std::vector<Message> m_events;
+    // The last event written out, and its frame: an event the service sent to many clients is
+    // encoded once.
+    Message m_lastEvent;
+    std::string m_lastEventFrame;
+    std::vector<RoutedFrame> m_pictures;
     std::thread m_thread;
 };
 

@@ -24,6 +24,9 @@ public:
     {}
     // Valid while text is: for a body made for one call.
     static Text referring(const std::string &text) { return Text(&text); }
+    // A text read from a message: it shares the bytes of the text this thread read last when
+    // they are the same (a line that brings one key over and over stores it once).
+    static Text decoded(std::string_view text);
 
     Text(const Text &other)
         : m_shared(other.m_referred ? std::make_shared<const std::string>(*other.m_referred)
@@ -63,6 +66,14 @@ private:
     std::shared_ptr<const std::string> m_shared;
     const std::string *m_referred = nullptr;
 };
+
+inline Text Text::decoded(std::string_view text)
+{
+    thread_local Text last;
+    if (!last.m_shared || *last.m_shared != text)
+        last = Text(std::string(text));
+    return last;
+}
 
 // Orders texts and plain strings alike, for maps keyed by Text that are searched with either.
 struct TextLess

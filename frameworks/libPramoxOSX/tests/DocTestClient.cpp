@@ -119,8 +119,14 @@ int teacher(IRoutine &room, EventRecorder &events, DocWatcher &docs, const std::
     if (!room.DocPublish(paper, true) || !annotate(room, board, 10) || !annotate(room, paper, 10))
         return 4;
     room.RoomSetDataKey("docs.teacher", "done");
-    if (!beatUntil([&] { return events.has("OnRoomDataKey docs.student=refused"); },
-                   "the student's refusal"))
+    const auto studentRefused = [&] {
+        for (const std::string &line : events.matching("OnRoomHandup ")) {
+            if (line.ends_with(" docs.refused"))
+                return true;
+        }
+        return false;
+    };
+    if (!beatUntil(studentRefused, "the student's refusal"))
         return 1;
     std::vector<UserInfo> users;
     room.RoomGetUserList(users);
@@ -167,7 +173,7 @@ int student(IRoutine &room, EventRecorder &events, DocWatcher &docs)
     if (annotate(room, board, 60) || room.DocPublish(paper, false)
         || room.DocNewBlackboard("mine", 64, false, false))
         return 4;
-    room.RoomSetDataKey("docs.student", "refused");
+    room.RoomHandup("docs.refused"); // the student's word back: a hand with it
     if (!beatUntil(
             [&] {
                 const UserInfo *me = room.getMyUserInfo();

@@ -1,8 +1,8 @@
 // A client process for the media test of the class service program: a teacher and a student in
 // two processes see each other's camera and speaking level, the teacher's media file and the
-// teacher's screen share. The two take turns through room data items.
+// teacher's screen share. The two take turns: the student raises its hand with a word.
 //   classd-media-client CODE teacher PEER   presents, plays a media file, then shares its screen
-//   classd-media-client CODE student PEER   writes media.file=seen and media.share=seen
+//   classd-media-client CODE student PEER   raises its hand with media.file, then media.share
 // PEER is the other process's user id. Prints what it saw and exits 0; 1 on a time-out or a
 // refusal (stderr says at which step), 2 on a usage error, 3 when the class cannot be entered.
 #include "frameworks/libPramoxOSX/include/PramoxOSX.h"
@@ -54,6 +54,13 @@ bool heardSpeaking(const MediaRecorder &media, int64_t userId)
     return false;
 }
 
+// The student's turn to speak: its hand goes up (again) with the word as the hand-up's data.
+void raiseHand(IRoutine &room, const std::string &word)
+{
+    room.RoomHanddown(false);
+    room.RoomHandup(word);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -101,14 +108,15 @@ int main(int argc, char **argv)
             return timedOut("presenting");
         if (!room->LodStart("fractions*1.mp4", 0, 0))
             return timedOut("media file start");
-        if (!beatUntil([&] { return events.has("OnRoomDataKey media.file=seen"); }))
+        const std::string studentHand = "OnRoomHandup " + std::to_string(peer) + " ";
+        if (!beatUntil([&] { return events.has(studentHand + "media.file"); }))
             return timedOut("the media file seen");
         if (!room->LodStop("fractions*1.mp4"))
             return timedOut("media file stop");
         media.setScreen(std::string(320 * 240 * 3, '\x50'), 320, 240);
         if (!room->AsBegin(false))
             return timedOut("share begin");
-        if (!beatUntil([&] { return events.has("OnRoomDataKey media.share=seen"); }))
+        if (!beatUntil([&] { return events.has(studentHand + "media.share"); }))
             return timedOut("the share seen");
         room->AsEnd();
         std::printf("saw video and level of %lld\n", static_cast<long long>(peer));
@@ -117,14 +125,15 @@ int main(int argc, char **argv)
 
     if (!beatUntil([&] { return media.frames(AuxiliaryUserId) > 0; }))
         return timedOut("media file");
-    room->RoomSetDataKey("media.file", "seen");
+    raiseHand(*room, "media.file");
     if (!beatUntil([&] {
             return media.has("OnAsBegin " + std::to_string(peer)) && media.frames(ShareFrames) > 0;
         }))
         return timedOut("share");
-    room->RoomSetDataKey("media.share", "seen");
-    if (!beatUntil([&] { return events.has("OnRoomDataKey media.share=seen"); }))
-        return timedOut("own write");
+    raiseHand(*room, "media.share");
+    const std::string ownHand = "OnRoomHandup " + std::to_string(room->getMyUserInfo()->m_userId);
+    if (!beatUntil([&] { return events.has(ownHand + " media.share"); }))
+        return timedOut("own hand");
     const MediaRecorder::Frame share = media.frame(ShareFrames);
     std::printf("saw video and level of %lld, a media file, a share of %dx%d\n",
                 static_cast<long long>(peer),

@@ -111,6 +111,9 @@ TEST_F(PresenceTest, StudentsAreRefusedTheTeachersOperations)
         {"invite", [&] { return bo->RoomInvateUserAudio(3002, false); }},
         {"grant host", [&] { return bo->RoomGrantHost(3001); }},
         {"rename other", [&] { return bo->RoomRename(3002, "X", ""); }},
+        {"rename self", [&] { return bo->RoomRename(3001, "Bob", ""); }},
+        {"rename self as the teacher", [&] { return bo->RoomRename(3001, "Ann", ""); }},
+        {"rename the teacher", [&] { return bo->RoomRename(2001, "Bo", ""); }},
         {"class bell", [&] { return bo->RoomClassAlarm(); }},
         {"announcement", [&] { return bo->RoomNotifyBroadcastMsg("hi", false); }},
         {"teacher seat", [&] { return bo->RoomSetDataKey("teacher_video_seat", "2001,3001"); }},
@@ -150,13 +153,13 @@ TEST_F(PresenceTest, UnknownUsersAndBadNamesAreRefused)
     EXPECT_FALSE(ann->RoomEjectUser(2001, false)); // not oneself
     EXPECT_FALSE(ann->RoomOpenUserAudio(9999));
     EXPECT_FALSE(ann->RoomSetAnnoPri(9999));
-    EXPECT_FALSE(bo->RoomRename(3001, std::string("\xFF"), ""));
-    EXPECT_FALSE(bo->RoomRename(3001, "", ""));
+    EXPECT_FALSE(ann->RoomRename(3001, std::string("\xFF"), ""));
+    EXPECT_FALSE(ann->RoomRename(3001, "", ""));
     EXPECT_FALSE(bo->RoomHandup(std::string(2000, 'x')));
-    EXPECT_TRUE(bo->RoomRename(3001, "Bob", ""));
+    EXPECT_TRUE(ann->RoomRename(3001, "Bob", ""));
     pump();
-    EXPECT_EQ(ann->getUserFromId(3001)->m_name, "Bob");
-    EXPECT_EQ(ann.events.take(),
+    EXPECT_EQ(bo->getUserFromId(3001)->m_name, "Bob");
+    EXPECT_EQ(bo.events.take(),
               std::vector<std::string>{"OnRoomUserUpdate 3001 Bob role=0 status=3 flag=4"});
 }
 

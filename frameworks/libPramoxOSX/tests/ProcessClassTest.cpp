@@ -1,8 +1,8 @@
 #include "TestPaths.h"
+#include "frameworks/libPramoxOSX/tests/ServiceProgram.h"
 #include "testsupport/TestWait.h"
 
 #include <QProcess>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -17,47 +17,6 @@ bool finished(QProcess &client)
 {
     return client.waitForFinished(2 * TestWait::deadlineMs());
 }
-
-struct ServiceProgram
-{
-    QProcess process;
-    QString address;
-    QString teacherCode;
-    QStringList studentCodes;
-
-    ~ServiceProgram()
-    {
-        process.terminate();
-        if (!process.waitForFinished(TestWait::deadlineMs()))
-            process.kill();
-    }
-
-    // Starts the program and reads its address and codes; false when they do not come.
-    bool start(int students)
-    {
-        process.start(ORV_CLASSD_PATH, {"--port", "0", "--students", QString::number(students)});
-        if (!process.waitForStarted(TestWait::deadlineMs()))
-            return false;
-        const QRegularExpression listening(R"(^orvandale-classd listening on (127\.0\.0\.1:\d+)$)");
-        const QRegularExpression code(R"(^(teacher|student \d+): (\S+)$)");
-        while (studentCodes.size() < students || teacherCode.isEmpty()) {
-            if (!process.canReadLine() && !process.waitForReadyRead(TestWait::deadlineMs()))
-                return false;
-            while (process.canReadLine()) {
-                const QString line = QString::fromUtf8(process.readLine()).trimmed();
-                if (const auto m = listening.match(line); m.hasMatch())
-                    address = m.captured(1);
-                else if (const auto m = code.match(line); m.hasMatch()) {
-                    if (m.captured(1) == "teacher")
-                        teacherCode = m.captured(2);
-                    else
-                        studentCodes << m.captured(2);
-                }
-            }
-        }
-        return !address.isEmpty();
-    }
-};
 
 } // namespace
 

@@ -61,10 +61,10 @@ TEST_F(RoomDataTest, StudentsMayNotWriteTheTeachersKeys)
         // Its own id: what a student may put into its own seat list.
         EXPECT_FALSE(bo->RoomSetDataKey(key, "3001")) << key;
     }
-    EXPECT_TRUE(bo->RoomSetData("user.asker.note", 1)); // other keys are anybody's
+    EXPECT_TRUE(bo->RoomSetDataKey("attende_video_seat", "3001")); // its own seat is its own
     pump();
     // Nobody heard of the refused writes, the writer included, and the teacher's values stay.
-    const std::vector<std::string> accepted = {"OnRoomData user.asker.note=1"};
+    const std::vector<std::string> accepted = {"OnRoomDataKey attende_video_seat=3001"};
     EXPECT_EQ(bo.events.take(), accepted);
     EXPECT_EQ(ann.events.take(), accepted);
     Participant &cy = arrive(3002, "Cy", "student");
@@ -72,6 +72,39 @@ TEST_F(RoomDataTest, StudentsMayNotWriteTheTeachersKeys)
         EXPECT_TRUE(cy.events.has("OnRoomData " + key + "=0")) << key;
         EXPECT_TRUE(cy.events.has("OnRoomDataKey " + key + "=2001")) << key;
     }
+}
+
+TEST_F(RoomDataTest, StudentsWriteNoKeyButTheirSeatListWhichTheTeacherSideMayWriteAsAnyOther)
+{
+    Participant &ann = enter(2001, "Ann", "teacher");
+    Participant &bo = enter(3001, "Bo", "student");
+    // Keys the client reads or nobody reads: a student writes none of them, as a number or a
+    // text; the seat list only as the text of its seats.
+    const char *keys[] = {"attende_video_seat",
+                          "user.rostrum",
+                          "user.asker.note",
+                          "class.mode",
+                          "qa.mode",
+                          "lesson.topic"};
+    for (const char *key : keys) {
+        EXPECT_FALSE(bo->RoomSetData(key, 3001)) << key;
+        if (std::string_view(key) != "attende_video_seat") {
+            EXPECT_FALSE(bo->RoomSetDataKey(key, "3001")) << key;
+        }
+    }
+    pump();
+    EXPECT_TRUE(bo.events.lines().empty());
+    EXPECT_TRUE(ann.events.lines().empty());
+
+    for (const char *key : keys) {
+        EXPECT_TRUE(ann->RoomSetData(key, 7)) << key;
+        if (std::string_view(key) != "attende_video_seat") {
+            EXPECT_TRUE(ann->RoomSetDataKey(key, "seven")) << key;
+        }
+    }
+    pump();
+    EXPECT_TRUE(bo.events.has("OnRoomData user.asker.note=7"));
+    EXPECT_TRUE(bo.events.has("OnRoomDataKey lesson.topic=seven"));
 }
 
 TEST_F(RoomDataTest, StudentChangesASeatListOnlyByOneCopyOfItsOwnId)

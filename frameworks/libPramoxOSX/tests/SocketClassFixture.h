@@ -1,12 +1,15 @@
 #pragma once
 
 #include "frameworks/libPramoxOSX/include/UserInfo.h"
+#include "frameworks/libPramoxOSX/src/AllMessages.h"
 #include "frameworks/libPramoxOSX/src/ClassService.h"
+#include "frameworks/libPramoxOSX/src/LaunchCode.h"
 #include "frameworks/libPramoxOSX/src/Log.h"
 #include "frameworks/libPramoxOSX/src/SocketService.h"
 #include "frameworks/libPramoxOSX/tests/ClassroomFixture.h"
 #include "testsupport/TestWait.h"
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -41,6 +44,33 @@ protected:
         server.reset();
         service.reset();
         pramox::setLogSinkForTests(nullptr);
+    }
+
+    // Serves the class anew, with other limits; the clients of the earlier server lose their
+    // line.
+    void restart(const pramox::SocketServiceLimits &limits)
+    {
+        server.reset();
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        server = pramox::SocketService::start(*service, address, limits);
+        ASSERT_TRUE(server);
+    }
+
+    // The join request of a client with the code the service issued, for a raw socket.
+    pramox::Message join(int64_t user, const std::string &name, int32_t role) const
+    {
+        const auto identity = pramox::parseLaunchCode(code(user, name, role));
+        if (!identity)
+            return pramox::Message();
+        return pramox::msg::Join{.classId = identity->classId,
+                                 .userId = identity->userId,
+                                 .role = identity->role,
+                                 .clientType = identity->clientType,
+                                 .name = identity->name,
+                                 .className = identity->className,
+                                 .mac = identity->mac};
     }
 
     std::string
@@ -97,25 +127,30 @@ protected:
     // Delivers to everybody what the service has sent them so far. The service writes a client's
     // waiting events before its answer to that client's request, and the client's line queues
     // what it reads in order; so once a request without effect (the data centres) is answered,
-    // everything sent before is in the client's queue, and its heart beats deliver it.
+    // everything sent before is in the client's queue, and its heart beats deliver it. A client
+    // that is in no class hears nothing more after the answer to its join, and its line takes
+    // nothing but a join: it is only beaten.
     void settle()
     {
         for (auto &person : people) {
-            std::vector<IDCInfo> centres;
-            EXPECT_TRUE(person->client->RoomIDCGetList(centres));
+            if (person->client->getMyUserInfo()) {
+                std::vector<IDCInfo> centres;
+                EXPECT_TRUE(person->client->RoomIDCGetList(centres));
+            }
             while (person->client->HeartBeat() > 0)
                 continue;
         }
     }
 
-    bool logged(const std::string &part)
+    bool logged(const std::string &part) { return loggedLines(part) > 0; }
+
+    // How many log lines hold part.
+    std::size_t loggedLines(const std::string &part)
     {
         std::lock_guard lock(logMutex);
-        for (const auto &line : log) {
-            if (line.find(part) != std::string::npos)
-                return true;
-        }
-        return false;
+        return std::count_if(log.begin(), log.end(), [&](const std::string &line) {
+            return line.find(part) != std::string::npos;
+        });
     }
 
     std::unique_ptr<pramox::ClassService> service;

@@ -5,6 +5,7 @@
 #include "frameworks/libPramoxOSX/src/SocketLink.h"
 #include "frameworks/libPramoxOSX/testing/MediaRecorder.h"
 #include "frameworks/libPramoxOSX/tests/FramedBytes.h"
+#include "frameworks/libPramoxOSX/tests/RawSocket.h"
 #include "frameworks/libPramoxOSX/tests/SocketClassFixture.h"
 
 #include <algorithm>
@@ -46,43 +47,7 @@ std::string pictureBytes(uint32_t length, const std::string &rest)
     return out + rest;
 }
 
-// A client that speaks the line's bytes itself.
-struct RawClient
-{
-    pramox::Fd socket;
-    pramox::FrameReader reader;
-
-    // The next answer the service sends (events are passed over); false when the deadline of a
-    // wait passed first.
-    bool answer(pramox::Message &message)
-    {
-        std::string frame;
-        bool picture = false;
-        char buffer[4096];
-        for (;;) {
-            while (reader.next(frame, picture)) {
-                if (!picture && pramox::decodeMessage(frame, message)
-                    && pramox::isAnswer(message.type()))
-                    return true;
-            }
-            pollfd p{socket.get(), POLLIN, 0};
-            if (::poll(&p, 1, TestWait::deadlineMs()) <= 0)
-                return false;
-            const ssize_t got = ::recv(socket.get(), buffer, sizeof buffer, 0);
-            if (got <= 0)
-                return false;
-            reader.add(buffer, static_cast<std::size_t>(got));
-        }
-    }
-
-    pramox::Message call(const pramox::Message &request)
-    {
-        pramox::Message message;
-        if (!pramox::sendAll(socket.get(), framed(request)) || !answer(message))
-            return pramox::reply(false);
-        return message;
-    }
-};
+using rawsocket::RawClient;
 
 class SocketMediaTest : public SocketClassTest
 {
@@ -119,17 +84,7 @@ protected:
     {
         RawClient raw;
         raw.socket = pramox::connectTo(*pramox::loopbackAddress(server->address()));
-        const auto identity = pramox::parseLaunchCode(code(user, name, role));
-        EXPECT_TRUE(identity);
-        const pramox::Message joined
-            = raw.call(pramox::msg::Join{.classId = identity->classId,
-                                         .userId = identity->userId,
-                                         .role = identity->role,
-                                         .clientType = identity->clientType,
-                                         .name = identity->name,
-                                         .className = identity->className,
-                                         .mac = identity->mac});
-        EXPECT_TRUE(pramox::replyOk(joined));
+        EXPECT_TRUE(pramox::replyOk(raw.call(join(user, name, role))));
         return raw;
     }
 
@@ -205,6 +160,9 @@ TEST_F(SocketMediaTest, PicturesThatDoNotCheckOutAreDroppedAndTheLineStaysUp)
         {"share of a viewer", pictureFrame(Share, 64, 32, 64 * 32 * 2), "not the sharer"},
     };
     for (const auto &c : cases) {
+        // Each on a line of its own: the first malformed frame of a line is the one logged.
+        eve = rawMember(102, "Eve", 0);
+        ASSERT_TRUE(eve.socket.valid()) << c.what;
         ASSERT_TRUE(pramox::sendAll(eve.socket.get(), c.bytes)) << c.what;
         EXPECT_TRUE(loggedSoon(c.logged)) << c.what;
         // The line still serves a request.

@@ -2,54 +2,13 @@
 #include "frameworks/libPramoxOSX/src/Frame.h"
 #include "frameworks/libPramoxOSX/src/Limits.h"
 #include "frameworks/libPramoxOSX/tests/FramedBytes.h"
+#include "frameworks/libPramoxOSX/tests/RawSocket.h"
 #include "frameworks/libPramoxOSX/tests/SocketClassFixture.h"
 
-#include <poll.h>
 #include <sys/socket.h>
 
-namespace {
-
-std::string header(uint32_t length)
-{
-    std::string out;
-    pramox::ByteWriter(out).u32(length);
-    return out;
-}
-
-// Reads frames from a raw socket until one is whole or the line ends; false on an end or when
-// the deadline of a wait passed first.
-bool readFrame(int fd, pramox::Message &message)
-{
-    pramox::FrameReader reader;
-    std::string frame;
-    char buffer[4096];
-    while (!reader.next(frame)) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, TestWait::deadlineMs()) <= 0)
-            return false;
-        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
-        if (got <= 0)
-            return false;
-        reader.add(buffer, static_cast<std::size_t>(got));
-    }
-    return pramox::decodeMessage(frame, message);
-}
-
-// True when the service closes the socket before the deadline of a wait.
-bool closedByService(int fd)
-{
-    char buffer[4096];
-    for (;;) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, TestWait::deadlineMs()) <= 0)
-            return false;
-        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
-        if (got <= 0)
-            return true;
-    }
-}
-
-} // namespace
+using rawsocket::closedByPeer;
+using rawsocket::header;
 
 TEST(FrameReaderTest, FramesSplitAnywhereComeOutWholeAndInOrder)
 {
@@ -93,7 +52,7 @@ using SocketServiceTest = SocketClassTest;
 TEST_F(SocketServiceTest, BadFramesAreDroppedWithALogLineAndTheServiceGoesOn)
 {
     Participant &ann = enter(1, "Ann", UserRole::Teacher);
-    const pramox::Message idc = pramox::msg::IdcGet{};
+    const pramox::Message joinRequest = join(101, "Bo", 0);
     const pramox::Message event = pramox::msg::EvLeave{};
     const pramox::Message answer = pramox::msg::IdcLines{};
     const struct
@@ -112,23 +71,20 @@ TEST_F(SocketServiceTest, BadFramesAreDroppedWithALogLineAndTheServiceGoesOn)
         {"encoded answer sent as a request", framed(answer), false, "no request"},
     };
     for (const auto &c : cases) {
-        pramox::Fd raw = pramox::connectTo(*pramox::loopbackAddress(server->address()));
-        ASSERT_TRUE(raw.valid());
-        ASSERT_TRUE(pramox::sendAll(raw.get(), c.bytes));
+        rawsocket::RawClient raw(pramox::connectTo(*pramox::loopbackAddress(server->address())));
+        ASSERT_TRUE(raw.socket.valid());
+        ASSERT_TRUE(pramox::sendAll(raw.socket.get(), c.bytes));
         if (c.closes) {
             if (std::string(c.what).rfind("truncated", 0) == 0)
-                ::shutdown(raw.get(), SHUT_WR); // the client goes away mid-frame
-            EXPECT_TRUE(closedByService(raw.get())) << c.what;
+                ::shutdown(raw.socket.get(), SHUT_WR); // the client goes away mid-frame
+            EXPECT_TRUE(closedByPeer(raw.socket.get())) << c.what;
         } else {
-            // Refused, and the connection still serves a good request.
+            // Refused, and the connection still serves a good request: the join.
             pramox::Message answer;
-            ASSERT_TRUE(readFrame(raw.get(), answer)) << c.what;
+            ASSERT_TRUE(raw.answer(answer)) << c.what;
             ASSERT_TRUE(answer.find<pramox::msg::Reply>()) << c.what;
             EXPECT_FALSE(pramox::replyOk(answer)) << c.what;
-            ASSERT_TRUE(pramox::sendAll(raw.get(), framed(idc)));
-            ASSERT_TRUE(readFrame(raw.get(), answer)) << c.what;
-            ASSERT_TRUE(pramox::replyOk(answer)) << c.what;
-            EXPECT_EQ(answer.as<pramox::msg::Reply>().text, "local");
+            EXPECT_TRUE(pramox::replyOk(raw.call(joinRequest))) << c.what;
         }
         EXPECT_TRUE(TestWait::until([&] { return logged(c.logged); })) << c.what;
 
@@ -168,4 +124,118 @@ TEST_F(SocketServiceTest, AnswersOtherThanAPlainReplyReachTheCallerNotTheEventQu
     EXPECT_FLOAT_EQ(layouts.front().m_fw, 0.5f);
     settle();
     EXPECT_FALSE(logged("no call waits for"));
+}
+
+TEST_F(SocketServiceTest, BeforeItsJoinAConnectionIsReadForAJoinOnlyAndAFewBytes)
+{
+    Participant &ann = enter(1, "Ann", UserRole::Teacher);
+    const struct
+    {
+        const char *what;
+        std::string bytes;
+        bool closes; // else: answered refused, and the connection may still join
+    } cases[] = {
+        {"a picture frame of the largest size",
+         header(static_cast<uint32_t>(pramox::PictureFrameBytes) | pramox::PictureFlag)
+             + std::string(1000, 'p'),
+         true},
+        {"a message frame of a megabyte", header(1024 * 1024) + std::string(1000, 'm'), true},
+        {"more bytes than a join takes, in small frames",
+         [] {
+             std::string bytes;
+             while (bytes.size() <= pramox::limits::BytesBeforeJoin)
+                 bytes += framed(pramox::msg::Handup{.data = std::string(1000, 'h')});
+             return bytes;
+         }(),
+         true},
+        {"a request that is no join", framed(pramox::msg::IdcGet{}), false},
+    };
+    for (const auto &c : cases) {
+        rawsocket::RawClient raw(pramox::connectTo(*pramox::loopbackAddress(server->address())));
+        ASSERT_TRUE(raw.socket.valid());
+        pramox::sendAll(raw.socket.get(), c.bytes);
+        if (c.closes) {
+            EXPECT_TRUE(closedByPeer(raw.socket.get())) << c.what;
+        } else {
+            pramox::Message answer;
+            ASSERT_TRUE(raw.answer(answer)) << c.what;
+            EXPECT_FALSE(pramox::replyOk(answer)) << c.what;
+            EXPECT_TRUE(answer.as<pramox::msg::Reply>().text.empty()) << c.what;
+            // The connection may still join.
+            EXPECT_TRUE(pramox::replyOk(raw.call(join(101, "Bo", 0)))) << c.what;
+        }
+    }
+    // The class goes on.
+    ASSERT_TRUE(ann->RoomSetDataKey("lesson.topic", "fractions"));
+    EXPECT_TRUE(waitFor(ann, "OnRoomDataKey lesson.topic=fractions"));
+}
+
+TEST_F(SocketServiceTest, RepeatedGarbageEndsTheConnectionWithAFewLogLines)
+{
+    Participant &ann = enter(1, "Ann", UserRole::Teacher);
+    const struct
+    {
+        const char *what;
+        bool joined;
+    } cases[] = {{"before the join", false}, {"after the join", true}};
+    for (const auto &c : cases) {
+        rawsocket::RawClient raw(pramox::connectTo(*pramox::loopbackAddress(server->address())));
+        ASSERT_TRUE(raw.socket.valid());
+        if (c.joined) {
+            ASSERT_TRUE(pramox::replyOk(raw.call(join(101, "Bo", 0)))) << c.what;
+        }
+        const std::size_t before = loggedLines("malformed");
+        std::string garbage;
+        for (int i = 0; i < 200; ++i)
+            garbage += header(5) + "hello";
+        pramox::sendAll(raw.socket.get(), garbage);
+        EXPECT_TRUE(closedByPeer(raw.socket.get())) << c.what;
+        // The first one, and a summary.
+        EXPECT_TRUE(TestWait::until([&] { return loggedLines("malformed") >= before + 2; }))
+            << c.what;
+        EXPECT_LE(loggedLines("malformed"), before + 2) << c.what;
+    }
+    ASSERT_TRUE(ann->RoomSetDataKey("lesson.topic", "fractions"));
+    EXPECT_TRUE(waitFor(ann, "OnRoomDataKey lesson.topic=fractions"));
+}
+
+TEST_F(SocketServiceTest, ConnectionsThatDoNotJoinHaveACapOfTheirOwn)
+{
+    restart(
+        {.waitingConnections = 3, .joinTime = std::chrono::milliseconds(TestWait::deadlineMs())});
+    Participant &ann = enter(1, "Ann", UserRole::Teacher);
+    std::vector<pramox::Fd> idle;
+    for (int i = 0; i < 3; ++i) {
+        idle.push_back(pramox::connectTo(*pramox::loopbackAddress(server->address())));
+        ASSERT_TRUE(idle.back().valid());
+    }
+    pramox::Fd refused = pramox::connectTo(*pramox::loopbackAddress(server->address()));
+    ASSERT_TRUE(refused.valid());
+    EXPECT_TRUE(closedByPeer(refused.get()));
+    // The class goes on; the idle ones are still served.
+    ASSERT_TRUE(ann->RoomSetDataKey("lesson.topic", "fractions"));
+    EXPECT_TRUE(waitFor(ann, "OnRoomDataKey lesson.topic=fractions"));
+    for (const pramox::Fd &fd : idle)
+        EXPECT_FALSE(closedByPeer(fd.get(), 0));
+    // Once one goes, a student comes in: its join is answered as soon as the service has seen
+    // that one go (until then its connection is turned away too).
+    idle.pop_back();
+    std::unique_ptr<pramox::RoutineClient> bo;
+    EXPECT_TRUE(TestWait::until([&] {
+        bo = std::make_unique<pramox::RoutineClient>(pramox::ClassService::embedded());
+        return bo->Init(code(101, "Bo", 0)) && bo->Join();
+    }));
+}
+
+TEST_F(SocketServiceTest, ConnectionThatDoesNotJoinInTimeIsSentAway)
+{
+    restart({.joinTime = std::chrono::milliseconds(300)});
+    Participant &ann = enter(1, "Ann", UserRole::Teacher);
+    pramox::Fd idle = pramox::connectTo(*pramox::loopbackAddress(server->address()));
+    ASSERT_TRUE(idle.valid());
+    EXPECT_TRUE(closedByPeer(idle.get()));
+    EXPECT_TRUE(TestWait::until([&] { return logged("did not join in time"); }));
+    // A client that joined stays, however long it is quiet.
+    ASSERT_TRUE(ann->RoomSetDataKey("lesson.topic", "fractions"));
+    EXPECT_TRUE(waitFor(ann, "OnRoomDataKey lesson.topic=fractions"));
 }

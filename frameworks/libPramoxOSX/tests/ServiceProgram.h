@@ -1,0 +1,94 @@
+#pragma once
+
+#include "TestPaths.h"
+#include "testsupport/TestWait.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+// The class service program (orvandale-classd) run by a test: its address, the file it wrote
+// the launch codes to, the codes it holds, and what the program printed.
+struct ServiceProgram
+{
+    QProcess process;
+    QTemporaryDir folder; // private to the user: the codes go here unless the test says otherwise
+    QString address;
+    QString codesPath;
+    QString output; // standard output, as far as it has been read
+    QStringList codeLines;
+    QString teacherCode;
+    QStringList studentCodes;
+
+    ServiceProgram() { process.setProcessChannelMode(QProcess::SeparateChannels); }
+    ~ServiceProgram() { stop(); }
+
+    void stop()
+    {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        process.terminate();
+        if (!process.waitForFinished(TestWait::deadlineMs()))
+            process.kill();
+        process.waitForFinished(TestWait::deadlineMs());
+    }
+
+    // Starts the program with no site stand-in and the codes in the test's folder, and reads
+    // its address and codes; false when they do not come.
+    bool start(int students, const QStringList &more = {})
+    {
+        return run(QStringList{"--port",
+                               "0",
+                               "--no-site",
+                               "--codes-file",
+                               folder.filePath("codes"),
+                               "--students",
+                               QString::number(students)}
+                   + more);
+    }
+
+    // Starts the program with exactly these arguments and reads its address and the codes file
+    // it names; false when they do not come (the program ended, or the deadline of a wait).
+    bool run(const QStringList &arguments)
+    {
+        process.start(ORV_CLASSD_PATH, arguments);
+        if (!process.waitForStarted(TestWait::deadlineMs()))
+            return false;
+        const QRegularExpression listening(R"(^orvandale-classd listening on (127\.0\.0\.1:\d+)$)");
+        const QRegularExpression codes(R"(^launch codes in (\S+) \(one line per user.*$)");
+        while (codesPath.isEmpty()) {
+            if (!process.canReadLine() && !process.waitForReadyRead(TestWait::deadlineMs()))
+                return false;
+            while (process.canReadLine()) {
+                const QString line = QString::fromUtf8(process.readLine());
+                output += line;
+                if (const auto m = listening.match(line.trimmed()); m.hasMatch())
+                    address = m.captured(1);
+                else if (const auto m = codes.match(line.trimmed()); m.hasMatch())
+                    codesPath = m.captured(1);
+            }
+        }
+        QFile file(codesPath);
+        if (address.isEmpty() || !file.open(QIODevice::ReadOnly))
+            return false;
+        codeLines.clear();
+        studentCodes.clear();
+        const QRegularExpression line(R"(^(teacher|student) (\d+) (\S+)$)");
+        for (const QByteArray &text : file.readAll().split('\n')) {
+            if (text.isEmpty())
+                continue;
+            codeLines << QString::fromUtf8(text);
+            const auto m = line.match(codeLines.back());
+            if (!m.hasMatch())
+                return false;
+            if (m.captured(1) == "teacher")
+                teacherCode = m.captured(3);
+            else
+                studentCodes << m.captured(3);
+        }
+        return !teacherCode.isEmpty();
+    }
+};

@@ -1,0 +1,107 @@
+#include "frameworks/libPramoxOSX/src/AllMessages.h"
+#include "frameworks/libPramoxOSX/src/Limits.h"
+#include "frameworks/libPramoxOSX/src/SocketLink.h"
+#include "frameworks/libPramoxOSX/tests/RawSocket.h"
+#include "testsupport/TestWait.h"
+
+#include <chrono>
+#include <future>
+
+#include <gtest/gtest.h>
+
+// The client's side of the line to a class service: a request never holds its caller past the
+// call's deadline, whatever the service does, and a line that went away comes back for the next
+// request.
+
+namespace {
+
+constexpr std::chrono::milliseconds ShortCall{300};
+
+// Answers the next request that arrives on a connection of the service with a plain yes.
+bool answerNextRequest(rawsocket::ListeningService &service)
+{
+    const pramox::Fd connection = service.accept();
+    pramox::Message request;
+    if (!connection.valid() || !rawsocket::readFrame(connection.get(), request))
+        return false;
+    std::string bytes;
+    pramox::appendFrame(bytes, pramox::reply(true));
+    return pramox::sendAll(connection.get(), bytes);
+}
+
+} // namespace
+
+TEST(SocketLinkTest, RequestGivesUpAtItsDeadlineWhileTheServiceReadsNothingThenUsesAFreshLine)
+{
+    // The largest screen-share picture is larger than what the sockets hold between the two ends.
+    auto bigPicture = pramox::Picture::make(3600, 2160);
+    ASSERT_FALSE(pramox::pictureSizeFault(3600, 2160, pramox::frameLimits::MaxSharePixels));
+    const pramox::Message bigRequest = pramox::msg::SetDataKey{
+        .key = "k", .value = std::string(pramox::limits::MessageBytes - 1024, 'x')};
+    const struct
+    {
+        const char *what;
+        bool pictureFirst;
+        pramox::Message request;
+    } cases[] = {
+        {"a request larger than the socket holds", false, bigRequest},
+        {"a small request behind a picture that has begun to go out", true, pramox::msg::IdcGet{}},
+    };
+    for (const auto &c : cases) {
+        rawsocket::ListeningService service;
+        ASSERT_TRUE(service.valid());
+        auto link
+            = pramox::SocketLink::open(service.address(), std::make_shared<pramox::EventQueue>());
+        ASSERT_TRUE(link) << c.what;
+        link->setCallTimeout(ShortCall);
+        pramox::Fd stalled = service.accept();
+        ASSERT_TRUE(stalled.valid()) << c.what;
+        if (c.pictureFirst) {
+            ASSERT_TRUE(link->sendFrame(pramox::FrameKind::Share, bigPicture));
+            ASSERT_TRUE(TestWait::until([&] { return rawsocket::waitingBytes(stalled.get()) > 0; }))
+                << c.what;
+        }
+
+        auto answer = std::async(std::launch::async, [&] { return link->call(c.request); });
+        const bool returned = answer.wait_for(std::chrono::milliseconds(TestWait::deadlineMs()))
+                              == std::future_status::ready;
+        if (!returned)
+            stalled.reset(); // lets the blocked caller go before the test ends
+        ASSERT_TRUE(returned) << c.what << ": the call still waits for the service";
+        EXPECT_FALSE(pramox::replyOk(answer.get())) << c.what;
+
+        // The line starts afresh: the next request goes out on a new connection.
+        auto next
+            = std::async(std::launch::async, [&] { return link->call(pramox::msg::IdcGet{}); });
+        EXPECT_TRUE(answerNextRequest(service)) << c.what;
+        EXPECT_TRUE(pramox::replyOk(next.get())) << c.what;
+    }
+}
+
+TEST(SocketLinkTest, LineTheServiceClosedBeforeAnyJoinComesBackForTheNextRequestOnly)
+{
+    rawsocket::ListeningService service;
+    ASSERT_TRUE(service.valid());
+    auto queue = std::make_shared<pramox::EventQueue>();
+    auto link = pramox::SocketLink::open(service.address(), queue);
+    ASSERT_TRUE(link);
+    service.accept().reset(); // the service sends an idle connection away
+
+    std::vector<pramox::Message> events;
+    ASSERT_TRUE(TestWait::until([&] {
+        queue->takeAll(events);
+        return !events.empty();
+    }));
+    EXPECT_EQ(events.front().type(), pramox::msg::EvLineLost::Type);
+    // Nobody waits for the line: it does not knock again by itself.
+    EXPECT_FALSE(service.accept(int(pramox::SocketLink::RetryInterval.count()) * 4).valid());
+
+    auto answer = std::async(std::launch::async, [&] { return link->call(pramox::msg::IdcGet{}); });
+    EXPECT_TRUE(answerNextRequest(service));
+    EXPECT_TRUE(pramox::replyOk(answer.get()));
+    // No line-back event: the client is in no class to join again.
+    events.clear();
+    queue->takeAll(events);
+    for (const pramox::Message &event : events)
+        EXPECT_NE(event.type(), pramox::msg::EvLineBack::Type);
+}
