@@ -21,6 +21,7 @@
 #include "room/TabBarView.h"
 #include "sharing/AsChatWindow.h"
 #include "ui/Geometry.h"
+#include "ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -53,8 +54,9 @@ CustomMainWindow *AppDelegate::window()
 {
     if (!m_window) {
         m_window = std::make_unique<CustomMainWindow>();
-        // Camera and microphone alerts belong to the room window.
+        // Camera and microphone alerts belong to the room window; dialogs open over it.
         PermissionAlert::setMainWindow(m_window.get());
+        WindowPlacement::setRoomWindow(m_window.get());
         connect(
             m_window.get(), &CustomMainWindow::quitRequested, this, &AppDelegate::requestTerminate);
         connect(
@@ -139,6 +141,7 @@ void AppDelegate::p_applicationDidFinishLaunching()
         red.setColor(QPalette::Window, QColor::fromRgbF(0.21875f, 0.23046875f, 0.2578125f, 1));
         m_attentEjectWindow->setPalette(red);
         m_attentEjectWindow->setAutoFillBackground(true);
+        WindowPlacement::centre(m_attentEjectWindow);
         m_attentEjectWindow->show();
         m_attentEjectWindow->raise();
     });

@@ -8,6 +8,7 @@
 #include "roomstate/SeatList.h"
 #include "ui/CustomButton.h"
 #include "ui/DataConver.h"
+#include "ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -231,7 +232,7 @@ void AppDelegate::closeTerminate()
 {
     // Over the middle of the room window.
     for (QWidget *quit : {m_quitWindow.data(), m_attendQuitWindow.data()})
-        quit->move(window()->geometry().center() - quit->rect().center());
+        WindowPlacement::centre(quit);
     if (iAmTeacherSide()) {
         m_confirmBtn->setTextEnable(false);
         m_confirmBtn->updateLayer();

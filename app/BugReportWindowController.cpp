@@ -23,9 +23,11 @@ void BugReportTextView::keyPressEvent(QKeyEvent *event)
             m_controller->insertNewline();
         return;
     }
+    // Every character a key would type counts against the limit, the tab included (the text view
+    // types one for the Tab key); keys that type nothing (moves, deletions) pass.
     const QString text = event->text();
-    if (!text.isEmpty() && text.at(0).isPrint()
-        && !m_controller->textViewShouldChangeTextInRange(text))
+    const bool types = !text.isEmpty() && (text.at(0).isPrint() || text.at(0) == QLatin1Char('\t'));
+    if (types && !m_controller->textViewShouldChangeTextInRange(text))
         return;
     QPlainTextEdit::keyPressEvent(event);
 }
@@ -136,7 +138,11 @@ bool BugReportWindowController::insertNewline()
 void BugReportWindowController::insertLineBreak()
 {
     loadWindowIfNeeded();
-    m_inputTextView->setPlainText(m_inputTextView->toPlainText() + QLatin1Char('\n'));
+    // The line feed is a character of the description like any other: none past the limit.
+    const QString text = m_inputTextView->toPlainText();
+    if (text.size() + 1 > MaximumLength)
+        return;
+    m_inputTextView->setPlainText(text + QLatin1Char('\n'));
     m_inputTextView->moveCursor(QTextCursor::End);
 }
 

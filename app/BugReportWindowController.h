@@ -11,7 +11,7 @@ class PostService;
 class BugReportWindowController;
 
 // The description field of the fault report: Return sends, Shift+Return adds a line feed at the
-// end, and every edit passes the window's length and line-break rule.
+// end, and every edit (a typed tab included) passes the window's length and line-break rule.
 class BugReportTextView : public QPlainTextEdit
 {
     Q_OBJECT
@@ -44,7 +44,7 @@ public:
     bool textViewShouldChangeTextInRange(const QString &replacement);
     // Return: sends a description that is not empty.
     bool insertNewline();
-    // Shift+Return: a line feed at the end of the text.
+    // Shift+Return: a line feed at the end of the text, while the text is under the limit.
     void insertLineBreak();
     void sendButtonClick();
     // The description as it is sent: line separators become line feeds, line feeds blanks.

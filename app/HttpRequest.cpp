@@ -209,8 +209,11 @@ void HttpRequest::startDownload(const QUrl &url,
     // Pictures come from a web server only; a failed download calls nothing back.
     if (!isWebUrl(url))
         return;
-    auto folder = std::make_shared<QTemporaryDir>(StandardFolders::privateTemporaryFolder()
-                                                  + "/download-XXXXXX");
+    // Without the private temporary folder there is nowhere the picture is the user's alone.
+    const QString base = StandardFolders::privateTemporaryFolder();
+    if (base.isEmpty())
+        return;
+    auto folder = std::make_shared<QTemporaryDir>(base + "/download-XXXXXX");
     if (!folder->isValid())
         return;
     auto file = std::make_shared<QFile>(folder->filePath("picture"));

@@ -4,11 +4,9 @@
 #include "platform/ImageCatalogue.h"
 #include "ui/TitleBar.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <vector>
@@ -90,9 +88,6 @@ void NetSelectWindowController::windowDidLoad()
 {
     m_index = 0;
     TitleBar::resetTitleBarWithTitle(this, QStringLiteral("优选网络"));
-    // Over the middle of the screen, where the room window is.
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, DialogBackground);

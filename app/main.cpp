@@ -3,6 +3,7 @@
 #include "app/CustomMainWindow.h"
 #include "app/DummyApp.h"
 #include "app/HttpRequest.h"
+#include "app/LaunchCodeSource.h"
 #include "app/UrlEvents.h"
 #include "app/VersionUpdateWindowController.h"
 #include "app/VoteTransformManager.h"
@@ -12,6 +13,7 @@
 #include "platform/PostService.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPointer>
 #include <QTimer>
 #include <QtDebug>
@@ -48,11 +50,23 @@ int main(int argc, char **argv)
     app.setQuitOnLastWindowClosed(false);
 
     const QStringList arguments = QCoreApplication::arguments();
+    // A launch code may come from a private file or standard input instead of the command line,
+    // where every local user could read it.
+    QFile standardInput;
+    standardInput.open(stdin, QIODevice::ReadOnly);
+    const LaunchCodeSource::Result privateCode
+        = LaunchCodeSource::fromArguments(arguments, standardInput);
+    standardInput.close();
+    if (privateCode.asked && privateCode.code.isEmpty()) {
+        qCritical().noquote() << "orvandale: " + privateCode.error;
+        return 2;
+    }
+    const QString link
+        = privateCode.asked ? privateCode.code : UrlEvents::linkFromArguments(arguments);
     // A second start hands its link (or, without one, a request to show the room window) to the
     // program already running, and ends.
     LinkHandOff handOff;
-    const UrlEvents::StartDecision start
-        = UrlEvents::decideStart(handOff, UrlEvents::linkFromArguments(arguments));
+    const UrlEvents::StartDecision start = UrlEvents::decideStart(handOff, link);
     if (!start.startHere) {
         if (!start.message.isEmpty())
             qCritical().noquote() << start.message;
@@ -116,6 +130,8 @@ int main(int argc, char **argv)
         if (UrlEvents::isClassLink(arguments.at(i)))
             UrlEvents::deliver(arguments.at(i));
     }
+    if (privateCode.asked)
+        UrlEvents::deliver(privateCode.code);
     QTimer::singleShot(0, &delegate, [&delegate] { delegate.applicationDidFinishLaunching(); });
     return app.exec();
 }

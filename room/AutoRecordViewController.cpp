@@ -1,5 +1,6 @@
 #include "room/AutoRecordViewController.h"
 
+#include <QTimer>
 #include <QVBoxLayout>
 
 AutoRecordViewController::AutoRecordViewController(const QString &nibName, QWidget *parent)
@@ -12,4 +13,15 @@ AutoRecordViewController::AutoRecordViewController(const QString &nibName, QWidg
     m_textLabel->setObjectName("textLabel");
     m_textLabel->setStyleSheet("color: #D8D9DC");
     layout->addWidget(m_textLabel);
+    m_closeTimer = new QTimer(this);
+    m_closeTimer->setSingleShot(true);
+    m_closeTimer->setInterval(ShowMilliseconds);
+    connect(m_closeTimer, &QTimer::timeout, this, &AutoRecordViewController::timedOut);
+}
+
+void AutoRecordViewController::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_closeTimer->isActive())
+        m_closeTimer->start();
 }

@@ -11,7 +11,12 @@
 #include "ui/SystemFont.h"
 
 #include <QChildEvent>
+#include <QFontMetricsF>
 #include <QRegion>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -38,6 +43,37 @@ QLabel *makePlainLabel(const QString &name, QWidget *parent)
     palette.setColor(QPalette::WindowText, Qt::white);
     label->setPalette(palette);
     return label;
+}
+
+// The tip box's inner margins around its text.
+constexpr int TipsPaddingX = 12;
+constexpr int TipsPaddingY = 8;
+constexpr int TipsMinimumHeight = 40;
+
+// The text broken into lines no wider than width, at word boundaries where there are any and
+// anywhere else (a long name has none); more than maxLines lines end in an ellipsis on the last.
+QStringList tipLines(const QString &text, const QFont &font, double width, int maxLines)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QStringList lines;
+    int restStart = -1;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (lines.size() == maxLines - 1) {
+            restStart = line.textStart();
+            break;
+        }
+        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    if (restStart >= 0)
+        lines.append(
+            QFontMetricsF(font).elidedText(text.mid(restStart).trimmed(), Qt::ElideRight, width));
+    return lines;
 }
 
 } // namespace
@@ -71,8 +107,8 @@ ChildRoomViewController::ChildRoomViewController(const QString &nibName, QWidget
     m_responderView = new ResponderView(this);
     m_stuResponderView = new StuResponderView(this);
     m_medalView = new MedalView(this);
+    // Hidden until praise sends hearts up.
     m_emitterView = new VxEmitterView(this);
-    m_emitterView->hide();
 
     m_lodView = new LodView(this);
 
@@ -119,10 +155,9 @@ ChildRoomViewController::ChildRoomViewController(const QString &nibName, QWidget
     m_brocastMsgView->hide();
 
     m_tipsView = makeTipBox("tipsView", this);
-    m_tipsView->setGeometry((width() - 360) / 2, height() / 2 - 20, 360, 40);
     m_tipsLabel = makePlainLabel("tipsLabel", m_tipsView);
     m_tipsLabel->setAlignment(Qt::AlignCenter);
-    m_tipsLabel->setGeometry(8, 0, 344, 40);
+    setTipsText(QString());
     m_preTipView = makeTipBox("preTipView", this);
     updateMask();
 }
@@ -142,6 +177,29 @@ void ChildRoomViewController::handRaiseButtonClick()
 {
     if (RoomViewController *room = RoomViewController::shareRoomUI())
         room->handRaiseButtonClick();
+}
+
+void ChildRoomViewController::setTipsText(const QString &text)
+{
+    const int boxWidth = std::min(TipsWidth, std::max(width() - 40, 2 * TipsPaddingX + 1));
+    const double textWidth = boxWidth - 2 * TipsPaddingX;
+    const QStringList lines
+        = text.isEmpty() ? QStringList()
+                         : tipLines(text, m_tipsLabel->font(), textWidth, TipsMaximumLines);
+    // A tip that fits on one line is shown as given.
+    m_tipsLabel->setText(lines.size() == 1 && lines.first() == text ? text : lines.join('\n'));
+    const int lineHeight = int(std::ceil(QFontMetricsF(m_tipsLabel->font()).lineSpacing()));
+    const int textHeight = int(std::max<qsizetype>(lines.size(), 1)) * lineHeight;
+    const int boxHeight = std::max(TipsMinimumHeight, textHeight + 2 * TipsPaddingY);
+    m_tipsView->resize(boxWidth, boxHeight);
+    m_tipsLabel->setGeometry(TipsPaddingX, 0, int(textWidth), boxHeight);
+    placeTipsView();
+}
+
+void ChildRoomViewController::placeTipsView()
+{
+    // In the middle of the view.
+    m_tipsView->move((width() - m_tipsView->width()) / 2, (height() - m_tipsView->height()) / 2);
 }
 
 void ChildRoomViewController::mousePressEvent(QMouseEvent *event)
@@ -167,6 +225,8 @@ void ChildRoomViewController::resizeEvent(QResizeEvent *event)
     }
     if (m_emitterView)
         m_emitterView->move(width() - 160, height() - 40 - m_emitterView->height());
+    if (m_tipsView)
+        placeTipsView();
     const QPoint target(width() - 70, height() - 40 - m_handRaiseButton->height());
     const QPoint shift = target - m_handRaiseButton->pos();
     m_handRaiseButton->move(target);

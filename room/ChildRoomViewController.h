@@ -57,6 +57,12 @@ public:
 
     // The hand-raise button's action: the room controller does the work.
     void handRaiseButtonClick();
+    // Puts a tip in the tip box: the text broken into the lines that fit the box (at most
+    // TipsMaximumLines, the last one cut with an ellipsis when more would be needed), the box
+    // sized to them and centred in the view. A short tip keeps its text as it is.
+    void setTipsText(const QString &text);
+    static constexpr int TipsMaximumLines = 3;
+    static constexpr int TipsWidth = 360;
 
 protected:
     // The hand-raise button and its picture and count stay at the bottom right.
@@ -69,6 +75,7 @@ protected:
 
 private:
     void updateMask();
+    void placeTipsView();
 
     QPointer<ProgressHUD> m_offlineView;
     QPointer<QWidget> m_brocastMsgView;

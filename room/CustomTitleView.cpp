@@ -366,7 +366,12 @@ void CustomTitleView::classButtonClick()
         manager->RoomStartLessonTimer();
         if (room->autoRecoder()) {
             setImage(m_recordBtn, QStringLiteral("录制-录制中"));
-            showRecordPopoverWithController(new AutoRecordViewController);
+            auto *notice = new AutoRecordViewController;
+            connect(notice, &AutoRecordViewController::timedOut, this, [this, notice] {
+                if (m_recordPopover && m_recordPopover->contentViewController() == notice)
+                    closeRepordView();
+            });
+            showRecordPopoverWithController(notice);
             manager->RoomRecord(RecordState::Recording);
         } else {
             showRecordTipView(1);

@@ -7,9 +7,7 @@
 #include "ui/TitleBar.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QScreen>
 #include <QVBoxLayout>
 
 JoinErrorTipsWindow::JoinErrorTipsWindow(const QString &windowNibName, QWidget *parent)
@@ -54,9 +52,6 @@ void JoinErrorTipsWindow::loadWindow()
 void JoinErrorTipsWindow::windowDidLoad()
 {
     TitleBar::resetTitleBarWithTitle(this, QStringLiteral("提示"));
-    // Over the middle of the screen, where the room window is.
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, QColor::fromRgbF(0.2353f, 0.2481f, 0.2784f, 1.0f));

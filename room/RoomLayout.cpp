@@ -63,6 +63,11 @@ double stripY(double stripHeight, const QRectF &sideBar, const QRectF &minBar, b
     return minBar.y() - (stripHeight - minBar.height()) / 2;
 }
 
+double stripX(double stripWidth, const QRectF &sideBar, const QRectF &minBar, bool collapsed)
+{
+    return (collapsed ? minBar.x() : sideBar.x()) - BarMargin - stripWidth;
+}
+
 double stripHeight(double textHeight)
 {
     if (textHeight < 32)

@@ -35,6 +35,9 @@ double slideStartX(double viewWidth, double barWidth);
 QRectF chatFrame(QSizeF chat, const QRectF &sideBar);
 // The prompt strip's y: 60 points above the side bar's bottom, or centred on the collapsed bar.
 double stripY(double stripHeight, const QRectF &sideBar, const QRectF &minBar, bool collapsed);
+// The prompt strip's x at rest: 10 points left of the bar in view, so that it never covers the
+// bar's buttons.
+double stripX(double stripWidth, const QRectF &sideBar, const QRectF &minBar, bool collapsed);
 // The prompt strip fits one, two or three lines of the 12-point system font.
 double stripHeight(double textHeight);
 // The tool box 50 points under the side bar's top edge.

@@ -3,6 +3,7 @@
 #include "DeviceDetection/DeviceHost.h"
 #include "DeviceDetection/DeviceTestWindowController.h"
 #include "DeviceDetection/VideoPreviewWindow.h"
+#include "bridge/ClassServiceProbe.h"
 #include "bridge/RoomManager.h"
 #include "bridge/UserInfoBits.h"
 #include "chat/ChatDataManager.h"
@@ -40,6 +41,7 @@
 #include "ui/GuideView.h"
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QDebug>
 #include <QPalette>
 #include <QTimer>
@@ -197,15 +199,32 @@ void RoomViewController::launcherWithParam(const QString &param)
         m_freshTimer->setInterval(10);
         connect(m_freshTimer, &QTimer::timeout, this, &RoomViewController::refreshHeartBeat);
         m_freshTimer->start();
+        // Something down the line of an event may run an event loop of its own (a modal
+        // dialog). Every loop says when it is about to wait; one that runs inside a heart beat
+        // gets a pump of its own, so that the library goes on there with its next event.
+        m_nestedPump = new QTimer(this);
+        m_nestedPump->setTimerType(Qt::PreciseTimer);
+        m_nestedPump->setInterval(10);
+        connect(m_nestedPump, &QTimer::timeout, this, &RoomViewController::refreshHeartBeat);
+        if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(thread()))
+            connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+                if (m_heartBeatDepth > m_nestedPumpDepth) {
+                    m_nestedPumpDepth = m_heartBeatDepth;
+                    m_nestedPump->start();
+                }
+            });
     }
     m_param = param;
+    // A new code starts its own attempts.
+    m_initRetries = 0;
+    m_serviceUnreachable = false;
+    if (m_initRetryTimer)
+        m_initRetryTimer->stop();
     if (!m_param.isEmpty()) {
         m_launchCode = param;
         m_roomRegistration = std::make_unique<ReceiverRegistration>(manager()->setRoomEvent(this));
-        if (!m_joinSucess) {
-            m_initAnswered = false;
-            manager()->Init(param.toStdString());
-        }
+        if (!m_joinSucess)
+            askInit();
     }
     if (!m_deviceWc) {
         m_deviceWc = std::shared_ptr<DeviceTestWindowController>(
@@ -225,20 +244,65 @@ void RoomViewController::launcherWithParam(const QString &param)
 
 void RoomViewController::refreshHeartBeat()
 {
-    // Qt never fires a timer again while its own timeout runs, and a handler down the line of an
-    // event may run an event loop of its own (a modal dialog). Started anew, the pump fires inside
-    // that loop too, and the library carries on there with the next event.
-    if (m_freshTimer)
-        m_freshTimer->start();
+    ++m_heartBeatDepth;
     VxHeartBeat();
+    --m_heartBeatDepth;
+    // Out of the loop the nested pump served: it stops once no heart beat is left under it.
+    if (m_heartBeatDepth < m_nestedPumpDepth) {
+        m_nestedPumpDepth = m_heartBeatDepth;
+        if (m_heartBeatDepth == 0)
+            m_nestedPump->stop();
+    }
 }
 
 void RoomViewController::OnInit(bool success)
 {
     m_initSuccess = success;
+    // A refusal of a code whose class service did not listen is no verdict on the code: the
+    // service may still be starting. It is asked again after a pause, a few times.
+    if (success)
+        m_serviceUnreachable = false;
+    if (m_serviceUnreachable && m_initRetries < int(std::size(InitRetryDelaysMs))) {
+        if (!m_initRetryTimer) {
+            m_initRetryTimer = new QTimer(this);
+            m_initRetryTimer->setSingleShot(true);
+            connect(m_initRetryTimer, &QTimer::timeout, this, &RoomViewController::retryInit);
+        }
+        qInfo().noquote() << QStringLiteral("[Room] the class service cannot be reached; "
+                                            "asking again in %1 ms")
+                                 .arg(InitRetryDelaysMs[m_initRetries]);
+        m_initRetryTimer->start(InitRetryDelaysMs[m_initRetries]);
+        return;
+    }
     m_initAnswered = true;
     if (m_waitingForInit)
         joinOrRefuse();
+}
+
+void RoomViewController::retryInit()
+{
+    if (m_initRetryTimer)
+        m_initRetryTimer->stop();
+    if (m_joinSucess || m_param.isEmpty())
+        return;
+    ++m_initRetries;
+    askInit();
+}
+
+void RoomViewController::askInit()
+{
+    m_initAnswered = false;
+    const std::string code = m_param.toStdString();
+    // Whether the service could be reached is asked at once, when the library has just failed to
+    // open its line: by the time its answer arrives the service may have come up.
+    m_serviceUnreachable
+        = !manager()->Init(code)
+          && ClassServiceProbe::reach(code) == ClassServiceProbe::Reach::NotListening;
+}
+
+QString RoomViewController::initFailureText(bool serviceUnreachable)
+{
+    return serviceUnreachable ? Localized::string("s.join.err.unreachable") : ExpiredLinkText;
 }
 
 void RoomViewController::initData()
@@ -263,6 +327,15 @@ void RoomViewController::initData()
 
 void RoomViewController::joinOrRefuse()
 {
+    // While the library is asked again, its answer decides.
+    const bool retrying = (m_initRetryTimer && m_initRetryTimer->isActive())
+                          || (m_initRetries > 0 && !m_initAnswered);
+    if (!m_initSuccess && retrying) {
+        m_waitingForInit = true;
+        if (m_initWaitTimer)
+            m_initWaitTimer->stop();
+        return;
+    }
     m_waitingForInit = false;
     if (m_initWaitTimer)
         m_initWaitTimer->stop();
@@ -270,7 +343,7 @@ void RoomViewController::joinOrRefuse()
         manager()->Join();
         return;
     }
-    showJoinErrorWindow(ExpiredLinkText);
+    showJoinErrorWindow(initFailureText(m_serviceUnreachable));
 }
 
 void RoomViewController::OnUIReady()
@@ -339,11 +412,18 @@ void RoomViewController::showJoinErrorWindow(const QString &text)
 void RoomViewController::OnRoomJoin(int32_t result, int64_t userid, bool svrFailover)
 {
     if (result != 0) {
-        showJoinErrorWindow(joinErrorText(result));
+        // A join the line to the class service broke off is no verdict on the link either.
+        const QString text = joinErrorText(result);
+        const bool unreachable = text == ExpiredLinkText && !m_param.isEmpty()
+                                 && ClassServiceProbe::reach(m_param.toStdString())
+                                        == ClassServiceProbe::Reach::NotListening;
+        showJoinErrorWindow(unreachable ? initFailureText(true) : text);
         return;
     }
     m_joinSucess = true;
     m_failover = svrFailover;
+    // In the class again: the tiles take frames again.
+    m_stageController->onRoomRejoined();
     ChildRoomViewController *child = childRoom();
     if (m_isReconnect) {
         if (child && child->lodView())

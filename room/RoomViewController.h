@@ -151,6 +151,9 @@ public:
     // How long the class waits for the library's answer to its initialisation once the device
     // check has ended.
     static constexpr int InitAnswerTimeoutMs = 5000;
+    // A class service that does not listen yet (being started, or restarting) is asked again
+    // after these pauses, each on a single-shot timer; then the user is told it cannot be reached.
+    static constexpr int InitRetryDelaysMs[] = {500, 1000, 2000, 4000};
     // Seconds a student's raised hand stays up.
     static constexpr int HandupSeconds = 15;
     // The id of the auxiliary media stream (a played media file), which is no participant.
@@ -170,6 +173,12 @@ public:
                                  const QString &launchCode,
                                  const QString &productPath);
     void refreshHeartBeat();
+    QTimer *nestedPump() const { return m_nestedPump; }
+    // Asks the library again to open the class of the launch code (see InitRetryDelaysMs).
+    void retryInit();
+    // Asks the library to open the class of the launch code, noting whether its class service
+    // could not be reached.
+    void askInit();
     void OnInit(bool success) override;
     // Runs when the device check has ended: registers the receivers and joins.
     void initData();
@@ -413,6 +422,12 @@ public:
     bool isReconnect() const { return m_isReconnect; }
     void setIsReconnect(bool reconnect) { m_isReconnect = reconnect; }
     QTimer *freshTimer() const { return m_freshTimer; }
+    // The pause before the library is asked again to open a class service that did not listen;
+    // null until the first one.
+    QTimer *initRetryTimer() const { return m_initRetryTimer; }
+    int initRetries() const { return m_initRetries; }
+    // The text of a failed start: the class service cannot be reached, or the link is no good.
+    static QString initFailureText(bool serviceUnreachable);
     DeviceTestWindowController *deviceWc() const { return m_deviceWc.get(); }
     JoinErrorTipsWindow *joinErrorWindow() const;
     const std::function<void()> &closeWindowTerminateCallBack() const
@@ -628,6 +643,8 @@ private:
     void slideBarIn(QWidget *bar);
     // The prompt strip's frame (origin at the bottom left) at x, at the height of the bar in view.
     QRectF promptStripTarget(double x) const;
+    // Where the prompt strip comes to rest: left of the bar in view, clear of its buttons.
+    double promptStripRestX() const;
     void slidePromptStrip(double x, int milliseconds, bool hideAtEnd);
     ChildRoomViewController *childRoom() const;
     bool iAmTeacherSide() const;
@@ -657,9 +674,19 @@ private:
     // The device check has ended and the class waits for that answer.
     bool m_waitingForInit = false;
     QTimer *m_initWaitTimer = nullptr;
+    // The last refusal came from a class service that could not be reached.
+    bool m_serviceUnreachable = false;
+    int m_initRetries = 0;
+    QTimer *m_initRetryTimer = nullptr;
     bool m_failover = false;
     bool m_isReconnect = false;
+    // The pump: started once, it fires every 10 ms for the life of the process.
     QTimer *m_freshTimer = nullptr;
+    // Heart beats in progress, and the pump that keeps beating in an event loop run inside one
+    // (Qt does not fire a timer again while its own timeout runs); it runs only then.
+    int m_heartBeatDepth = 0;
+    int m_nestedPumpDepth = 0;
+    QTimer *m_nestedPump = nullptr;
     std::shared_ptr<DeviceTestWindowController> m_deviceWc;
     // The receivers this controller registered with the facade, withdrawn when these go.
     std::unique_ptr<ReceiverRegistration> m_roomRegistration;

@@ -118,10 +118,6 @@ float RoomViewController::getVolume(int64_t output) const
         std::printf("No volume returned for device 0x%0x\n", deviceId);
         return 0;
     }
-    // A boosted device reports more than full volume, which the settings show as full; a
-    // negative or unreadable value as none.
-    const double volume = device->volume;
-    if (std::isnan(volume) || volume < 0)
-        return 0;
-    return float(std::min(volume, 1.0));
+    // The program's one rule for reported volumes, the one the settings windows read by.
+    return AudioDeviceMonitor::readableVolume(device->volume);
 }

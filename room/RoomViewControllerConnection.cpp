@@ -106,6 +106,10 @@ void RoomViewController::OnRoomReconnecting()
             child,
             Localized::string(QStringLiteral("正在尝试重新连接课堂")),
             Localized::string(QStringLiteral("网络不可用，请检查网络设置")));
+        // Until the rejoin only the overlay's picture moves: the tiles get no frames (the seat
+        // coordinator holds them, above), and the turning picture draws what lies under it itself,
+        // so that no tile under it is drawn again with each step.
+        hud->freezeBackdrop();
         child->setOfflineView(hud);
     }
     offlineCloseTools();

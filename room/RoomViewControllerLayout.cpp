@@ -166,11 +166,14 @@ void RoomViewController::resetWindowView()
     if (chat && !sharerWindowShown && !m_hasShowed)
         setBottomLeftFrame(chat, RoomLayout::chatFrame(QSizeF(chat->size()), barFrame));
 
-    // 13. The prompt strip at the height of the bar in view.
+    // 13. The prompt strip at the height of the bar in view; one at rest stays left of that bar.
     if (QWidget *strip = child->brocastMsgView()) {
         QRectF stripFrame = bottomLeftFrame(strip);
         stripFrame.moveTop(
             RoomLayout::stripY(stripFrame.height(), barFrame, minBarFrame, m_isHiddenTabbar));
+        if (!strip->isHidden() && !m_promptSlide)
+            stripFrame.moveLeft(
+                RoomLayout::stripX(stripFrame.width(), barFrame, minBarFrame, m_isHiddenTabbar));
         setBottomLeftFrame(strip, stripFrame);
     }
 
@@ -329,6 +332,10 @@ void RoomViewController::animationDidStop(bool /*finished*/)
                                     : static_cast<QWidget *>(child->tabbarView());
     if (bar)
         bar->move(int(RoomLayout::slideEndX(width(), bar->width())), bar->y());
+    // A prompt at rest moves beside the bar now in view.
+    QWidget *strip = child->brocastMsgView();
+    if (strip && !strip->isHidden() && !m_promptSlide)
+        setBottomLeftFrame(strip, promptStripTarget(promptStripRestX()));
 }
 
 void RoomViewController::showChatView(const QRectF &frame)
@@ -460,6 +467,14 @@ QRectF RoomViewController::promptStripTarget(double x) const
                   strip->height());
 }
 
+double RoomViewController::promptStripRestX() const
+{
+    ChildRoomViewController *child = childRoom();
+    const QRectF bar = child->tabbarView() ? bottomLeftFrame(child->tabbarView()) : QRectF();
+    const QRectF minBar = child->minTabbar() ? bottomLeftFrame(child->minTabbar()) : QRectF();
+    return RoomLayout::stripX(child->brocastMsgView()->width(), bar, minBar, m_isHiddenTabbar);
+}
+
 void RoomViewController::slidePromptStrip(double x, int milliseconds, bool hideAtEnd)
 {
     ChildRoomViewController *child = childRoom();
@@ -487,7 +502,12 @@ void RoomViewController::showPromptWindow()
     QWidget *strip = child->brocastMsgView();
     strip->show();
     strip->raise();
-    slidePromptStrip(width() - 210, PromptSlideInMilliseconds, false);
+    // The strip comes in from the right edge under the bar in view, whose buttons stay on top.
+    QWidget *bar = m_isHiddenTabbar ? static_cast<QWidget *>(child->minTabbar())
+                                    : static_cast<QWidget *>(child->tabbarView());
+    if (bar)
+        bar->raise();
+    slidePromptStrip(promptStripRestX(), PromptSlideInMilliseconds, false);
     if (!m_promptTimer) {
         m_promptTimer = new QTimer(this);
         m_promptTimer->setSingleShot(true);
@@ -544,7 +564,7 @@ void RoomViewController::showTipsView(const QString &text)
         return;
     ChildRoomViewController *child = childRoom();
     if (child) {
-        child->tipsLabel()->setText(text);
+        child->setTipsText(text);
         child->tipsView()->show();
         child->tipsView()->raise();
     }
@@ -566,7 +586,7 @@ void RoomViewController::hidenTipsLabel()
     if (m_tipsArray.isEmpty())
         return;
     if (child) {
-        child->tipsLabel()->setText(m_tipsArray.first());
+        child->setTipsText(m_tipsArray.first());
         child->tipsView()->show();
     }
     m_tipsTimer->start(TipMilliseconds);

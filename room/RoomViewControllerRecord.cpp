@@ -1,5 +1,15 @@
+#include "room/AutoRecordViewController.h"
 #include "room/CustomTitleView.h"
 #include "room/RoomViewController.h"
+
+namespace {
+
+bool showsAutoRecordNotice(const CustomPopOver *popover)
+{
+    return popover && qobject_cast<AutoRecordViewController *>(popover->contentViewController());
+}
+
+} // namespace
 
 void RoomViewController::OnRoomRecord(STATE &state)
 {
@@ -11,7 +21,10 @@ void RoomViewController::OnRoomRecord(STATE &state)
         m_titleView->setHasRecord(true);
         m_recordType = 1;
         CustomTitleView::setImage(m_titleView->recordBtn(), QStringLiteral("录制-录制中"));
-        m_titleView->closeRepordView();
+        // A reminder that asked for the recording has its answer. The automatic-recording notice
+        // stays: this report follows it at once, before the teacher could have read it.
+        if (!showsAutoRecordNotice(m_titleView->recordPopover()))
+            m_titleView->closeRepordView();
         break;
     case RecordState::Paused:
         m_titleView->setHasRecord(true);

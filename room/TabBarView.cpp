@@ -19,6 +19,7 @@
 #include "tools/ToolBoxDataManager.h"
 #include "tools/ToolBoxView.h"
 #include "ui/Geometry.h"
+#include "ui/WindowPlacement.h"
 
 #include <QEvent>
 #include <QPropertyAnimation>
@@ -415,9 +416,13 @@ bool TabBarView::canRecordScreen() const
 
 bool TabBarView::canRecord()
 {
-    const bool asked = ScreenCapturePermission::canRecord();
-    std::fprintf(stdout, "canRecord:%d\n", asked ? 1 : 0);
-    return asked;
+    // The answer is whether the screen may be captured now. When it may not, the desktop is asked
+    // (the user answers later, in its own dialog) and the answer is NO until then.
+    const bool allowed = ScreenCapturePermission::canRecordScreen();
+    if (!allowed)
+        ScreenCapturePermission::canRecord();
+    std::fprintf(stdout, "canRecord:%d\n", allowed ? 1 : 0);
+    return allowed;
 }
 
 void TabBarView::showStartSharingWindow()
@@ -445,7 +450,12 @@ void TabBarView::showStartSharingWindow()
         if (room)
             room->hostStartSharingWindow(m_startSharingWindow);
     }
+    // The chooser gets its title strip, and with it its full size, as it shows: it is placed
+    // over the room window after that, the first time.
+    const bool placed = m_startSharingWindow->testAttribute(Qt::WA_Moved);
     m_startSharingWindow->show();
+    if (!placed)
+        WindowPlacement::centre(m_startSharingWindow);
     m_startSharingWindow->raise();
     m_startSharingWindow->activateWindow();
     m_startSharingWindow->setSelectAsDel(this);

@@ -100,8 +100,9 @@ public:
     // Ends my share: the media token back, the stage back over the documents, the share's
     // annotation and area windows gone.
     void clickStopAs();
-    // Whether the screen may be captured now; asking for it when not.
+    // Whether the screen may be captured now.
     bool canRecordScreen() const;
+    // The same answer, logged; when NO, the desktop is asked for the permission.
     bool canRecord();
 
     // --- actions of the buttons ---------------------------------------------------------------------

@@ -51,7 +51,10 @@ void UpdaterHandOver::writePlistFileInLibrary(const QString &downloadUrl,
 {
     // The folder holds the launch code; it is the user's alone.
     QDir().mkdir(makerFolder());
-    StandardFolders::makePrivateFolder(updateFolder());
+    if (!StandardFolders::makePrivateFolder(updateFolder())) {
+        qInfo().noquote() << QStringLiteral("Failed to make %1 private").arg(updateFolder());
+        return;
+    }
 
     const QString copied = copiedUpdaterPath();
     if (QFileInfo::exists(copied) || QFileInfo(copied).isSymLink())

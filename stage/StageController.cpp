@@ -104,8 +104,14 @@ void StageController::whenUserJoin(int64_t userId)
 void StageController::onRoomReconnecting()
 {
     m_isReconnect = true;
+    m_framesHeld.store(true, std::memory_order_relaxed);
     m_stageUserDic.clear();
     m_askerUserDic.clear();
+}
+
+void StageController::onRoomRejoined()
+{
+    m_framesHeld.store(false, std::memory_order_relaxed);
 }
 
 void StageController::goOn(int64_t userId, bool rostrum)
@@ -253,6 +259,9 @@ void StageController::OnVideoData4Render(int64_t userId,
                                          const uint8_t *pData,
                                          int32_t iLen)
 {
+    // Nothing is shown while the line is lost: not even the copy is made.
+    if (m_framesHeld.load(std::memory_order_relaxed))
+        return;
     int32_t role = 0;
     if (m_roleLookup) {
         const std::optional<int32_t> found = m_roleLookup(userId);
@@ -346,6 +355,9 @@ int64_t StageController::observedUser(QObject *context) const
 
 void StageController::showFrame(const StageFrame &frame)
 {
+    // One that was on its way when the line went is dropped too.
+    if (m_framesHeld.load(std::memory_order_relaxed))
+        return;
     if (StageBaseView *layout = m_shownLayout) {
         if ((frame.role & UserRole::TeacherSideMask) != 0)
             layout->OnVideoData4RenderUserId(frame);

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -64,7 +65,11 @@ public:
     void whenRoomData(const QString &key, int64_t userId);
     // Re-announces a user who enters the room and sits on a seat of the current lists.
     void whenUserJoin(int64_t userId);
+    // The line to the class is lost: no frame goes to a tile or an observer until the class has
+    // been joined again (onRoomRejoined); frames that come meanwhile are dropped on arrival.
     void onRoomReconnecting();
+    void onRoomRejoined();
+    bool framesHeld() const { return m_framesHeld.load(std::memory_order_relaxed); }
     void getonRostrum(int64_t userId);
     void getonAsker(int64_t userId);
     void getoffRostrum(int64_t userId);
@@ -154,6 +159,7 @@ private:
     QMap<QString, QString> m_stageUserDic;
     QMap<QString, QString> m_askerUserDic;
     bool m_isReconnect = false;
+    std::atomic<bool> m_framesHeld{false};
 
     mutable std::mutex m_cameraLock; // guards the two below
     int64_t m_cameraIndex = 0;

@@ -17,6 +17,7 @@ VxEmitterView::VxEmitterView(QWidget *parent)
     setObjectName("emitterView");
     setAttribute(Qt::WA_TransparentForMouseEvents);
     resize(80, 300);
+    hide();
     m_timer = new QTimer(this);
     m_timer->setInterval(StepMilliseconds);
     connect(m_timer, &QTimer::timeout, this, &VxEmitterView::step);
@@ -32,6 +33,8 @@ void VxEmitterView::sendUpEmitter()
     m_hearts.append(Heart{m_clockMs, double(QRandomGenerator::global()->bounded(-20, 21))});
     if (!m_timer->isActive())
         m_timer->start();
+    show();
+    raise();
     update();
 }
 
@@ -40,8 +43,11 @@ void VxEmitterView::step()
     m_clockMs += StepMilliseconds;
     m_hearts.removeIf(
         [this](const Heart &heart) { return m_clockMs - heart.startedMs >= RiseMilliseconds; });
-    if (m_hearts.isEmpty())
+    if (m_hearts.isEmpty()) {
         m_timer->stop();
+        hide();
+        return;
+    }
     update();
 }
 

@@ -6,7 +6,8 @@
 class QTimer;
 
 // The rising hearts of praise in the child room view: each call adds one heart that rises and
-// fades. Its timer runs only while a heart is on its way.
+// fades. The view shows, and its timer runs, only while a heart is on its way; when the last one
+// has gone the view hides and the timer stops.
 class VxEmitterView : public QWidget
 {
     Q_OBJECT

@@ -1,7 +1,6 @@
 #include "ui/ProgressHUD.h"
 
 #include "platform/ImageCatalogue.h"
-#include "platform/Localized.h"
 #include "ui/ElidedLabel.h"
 #include "ui/Geometry.h"
 #include "ui/SystemFont.h"
@@ -9,6 +8,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVariantAnimation>
+
+#include <cmath>
 
 namespace {
 
@@ -21,7 +22,8 @@ const int IconX = 26;
 const int IconSide = 15;
 const int BannerLabelHeight = 16;
 
-// The loading picture, drawn turned about its centre.
+// The loading picture, drawn turned about its centre. Over a backdrop of its own it covers its
+// square and turns in steps: a step then repaints the square alone, nothing beneath it.
 class TurningImageView : public QWidget
 {
 public:
@@ -35,14 +37,35 @@ public:
 
     void setAngle(qreal degrees)
     {
-        m_angle = degrees;
+        const qreal shown = m_backdrop.isNull()
+                                ? degrees
+                                : std::floor(degrees / ProgressHUD::QuietStepDegrees)
+                                      * ProgressHUD::QuietStepDegrees;
+        if (shown == m_angle)
+            return;
+        m_angle = shown;
         update();
     }
+
+    // The picture of what lies under the square; null draws over whatever is there.
+    void setBackdrop(const QPixmap &backdrop)
+    {
+        m_backdrop = backdrop;
+        setAttribute(Qt::WA_OpaquePaintEvent, !backdrop.isNull());
+        update();
+    }
+    bool hasBackdrop() const { return !m_backdrop.isNull(); }
+    // While set, the view draws nothing (its backdrop is being taken).
+    void setCapturing(bool capturing) { m_capturing = capturing; }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        if (m_capturing)
+            return;
         QPainter painter(this);
+        if (!m_backdrop.isNull())
+            painter.drawPixmap(rect(), m_backdrop);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         const QPointF centre = QRectF(rect()).center();
         painter.translate(centre);
@@ -53,7 +76,9 @@ protected:
 
 private:
     QPixmap m_picture;
+    QPixmap m_backdrop;
     qreal m_angle = 0;
+    bool m_capturing = false;
 };
 
 ElidedLabel *makeLine(QWidget *parent, const QColor &color, qreal fontSize, Qt::Alignment alignment)
@@ -177,7 +202,7 @@ ProgressHUD::ProgressHUD(QWidget *parentView,
     m_remindLabel->setVisible(!remindMsg.isEmpty());
     m_textLabel->setText(message);
     m_remindLabel->setText(remindMsg);
-    m_topLabel->setText(Localized::string("网络不可用，请检查网络设置"));
+    m_topLabel->setText(topTitle);
 
     if (parentView) {
         raise();
@@ -215,7 +240,28 @@ void ProgressHUD::updateFrame()
 {
     setGeometry(m_parentView ? m_parentView->rect() : QRect());
     layoutParts();
+    if (static_cast<TurningImageView *>(m_imageView)->hasBackdrop())
+        freezeBackdrop();
     startTurning();
+}
+
+void ProgressHUD::freezeBackdrop()
+{
+    auto *picture = static_cast<TurningImageView *>(m_imageView);
+    QWidget *top = window();
+    // What the window shows in the picture's square, the overlay's dimming included, without the
+    // picture itself.
+    picture->setBackdrop(QPixmap());
+    picture->setCapturing(true);
+    const QPixmap backdrop
+        = top->grab(QRect(m_imageView->mapTo(top, QPoint(0, 0)), m_imageView->size()));
+    picture->setCapturing(false);
+    picture->setBackdrop(backdrop);
+}
+
+bool ProgressHUD::isBackdropFrozen() const
+{
+    return static_cast<TurningImageView *>(m_imageView)->hasBackdrop();
 }
 
 void ProgressHUD::hideProgressHUD()

@@ -9,7 +9,7 @@
 class QVariantAnimation;
 
 // The progress overlay: a dimmed layer over a whole view with a turning loading picture, a
-// message line, a reminder line and an optional red "network unavailable" banner. While it is
+// message line, a reminder line and an optional red banner (the offline icon and a title). While it is
 // shown no click or hover reaches the views under it. It does not follow its parent's size by
 // itself: the owner calls updateFrame() after a resize.
 class ProgressHUD : public QWidget
@@ -31,7 +31,7 @@ public:
 
     // Only the turning picture.
     static ProgressHUD *HUDWithParentView(QWidget *parentView);
-    // The message line and, when topTitle is not empty, the network banner.
+    // The message line and, when topTitle is not empty, the banner saying topTitle.
     static ProgressHUD *HUDWithParentViewMessageTopTitle(QWidget *parentView,
                                                          const QString &message,
                                                          const QString &topTitle);
@@ -41,8 +41,7 @@ public:
                                                               const QString &remindMessage);
 
     // Empty texts for the parts not wanted. The overlay is added over the parent at once; the
-    // parent owns it. The top title only decides whether the banner shows: the banner always
-    // says the network text.
+    // parent owns it. The banner shows the top title, as given, when it is not empty.
     ProgressHUD(QWidget *parentView,
                 const QString &message,
                 const QString &remindMsg,
@@ -51,8 +50,16 @@ public:
     // Stops the turning and removes the overlay; it is deleted once control returns to the
     // event loop.
     void hideProgressHUD();
-    // Covers the parent's current bounds, lays the parts out again and restarts the turning.
+    // Covers the parent's current bounds, lays the parts out again (freezing the backdrop again
+    // when it was frozen) and restarts the turning.
     void updateFrame();
+    // For an overlay over views that are costly to draw (live video): the turning picture takes a
+    // picture of what lies under its square now and from then on draws it itself, covering its
+    // square, and turns in steps of QuietStepDegrees. Turning then repaints nothing but that
+    // square: no view under the overlay is drawn again for it.
+    void freezeBackdrop();
+    bool isBackdropFrozen() const;
+    static constexpr qreal QuietStepDegrees = 30;
 
     QWidget *imageView() const { return m_imageView; }
     QLabel *textLabel() const { return m_textLabel; }

@@ -1,5 +1,7 @@
 #include "ui/ToolWindow.h"
 
+#include "ui/WindowPlacement.h"
+
 ToolWindow::ToolWindow(const QString &nibName, const QSize &size, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
@@ -10,6 +12,7 @@ ToolWindow::ToolWindow(const QString &nibName, const QSize &size, QWidget *paren
 
 void ToolWindow::showWindow()
 {
+    WindowPlacement::placeIfUnplaced(this);
     show();
     raise();
 }

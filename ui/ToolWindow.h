@@ -11,6 +11,7 @@ class ToolWindow : public QWidget
 public:
     ToolWindow(const QString &nibName, const QSize &size, QWidget *parent = nullptr);
 
-    // Shows the window and brings it to the front.
+    // Shows the window and brings it to the front; a window that has not been placed opens over
+    // the middle of the room window (WindowPlacement).
     void showWindow();
 };

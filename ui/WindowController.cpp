@@ -1,5 +1,7 @@
 #include "ui/WindowController.h"
 
+#include "ui/WindowPlacement.h"
+
 WindowController::WindowController(const QString &windowNibName, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
@@ -18,6 +20,7 @@ void WindowController::loadWindowIfNeeded()
 void WindowController::showWindow()
 {
     loadWindowIfNeeded();
+    WindowPlacement::placeIfUnplaced(this);
     show();
     raise();
     activateWindow();

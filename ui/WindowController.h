@@ -14,7 +14,8 @@ public:
 
     QString windowNibName() const { return objectName(); }
     bool isWindowLoaded() const { return m_windowLoaded; }
-    // Loads the window when needed, then shows it in front as the active window.
+    // Loads the window when needed, then shows it in front as the active window; a window that
+    // has not been placed opens over the middle of the room window (WindowPlacement).
     void showWindow();
     // Loads the window without showing it (windowDidLoad may show it itself).
     void loadWindowIfNeeded();

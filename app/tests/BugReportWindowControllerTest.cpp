@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -65,6 +66,37 @@ TEST_F(BugReportWindowControllerTest, CountsAndLimitsTo512Characters)
     window.inputTextView()->clear();
     type("x");
     EXPECT_EQ(window.numLabel()->text(), "1/512");
+}
+
+// A tab and a line break are characters of the description like any other: they are counted,
+// and refused once the description is full.
+TEST_F(BugReportWindowControllerTest, TabsAndLineBreaksCountAgainstTheLimit)
+{
+    const struct
+    {
+        const char *key;
+        Qt::Key code;
+        Qt::KeyboardModifiers modifiers;
+        QChar typed;
+    } keys[] = {
+        {"Tab", Qt::Key_Tab, Qt::NoModifier, QLatin1Char('\t')},
+        {"Shift+Return", Qt::Key_Return, Qt::ShiftModifier, QLatin1Char('\n')},
+    };
+    QPlainTextEdit *field = window.inputTextView();
+    for (const auto &k : keys) {
+        // Under the limit the key types its character, which the counter counts.
+        field->setPlainText(QString(510, 'a'));
+        field->moveCursor(QTextCursor::End);
+        QTest::keyClick(field, k.code, k.modifiers);
+        EXPECT_EQ(field->toPlainText(), QString(510, 'a') + k.typed) << k.key;
+        EXPECT_EQ(window.numLabel()->text(), "511/512") << k.key;
+        // At the limit it types nothing.
+        field->setPlainText(QString(512, 'a'));
+        field->moveCursor(QTextCursor::End);
+        QTest::keyClick(field, k.code, k.modifiers);
+        EXPECT_EQ(field->toPlainText(), QString(512, 'a')) << k.key;
+        EXPECT_EQ(window.numLabel()->text(), "512/512") << k.key;
+    }
 }
 
 TEST_F(BugReportWindowControllerTest, PastedLineBreaksAreRefused)

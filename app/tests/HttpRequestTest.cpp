@@ -4,6 +4,7 @@
 #include "platform/AppVersion.h"
 #include "platform/StandardFolders.h"
 #include "platform/UserDefaults.h"
+#include "platform/tests/PrivateFolderUnavailable.h"
 #include "testsupport/TestHttpServer.h"
 #include "testsupport/TestWait.h"
 
@@ -410,6 +411,24 @@ TEST_F(HttpRequestTest, ADownloadThatFailsCallsNothing)
         });
     }));
     EXPECT_EQ(server.requestCount(), 3);
+    EXPECT_EQ(*calls, 0);
+}
+
+// A picture is only ever kept where the user alone can read it: without the private temporary
+// folder nothing is fetched and no folder is made elsewhere.
+TEST_F(HttpRequestTest, WithoutThePrivateFolderNoPictureIsFetched)
+{
+    server.setResponse("/info/download/doc?imageKey=k",
+                       {200, "picture", TestHttpServer::Delivery::Whole, {}});
+    const PrivateFolderUnavailable unavailable;
+    const QStringList before = QDir("/").entryList({"download-*"}, QDir::Dirs);
+    auto calls = std::make_shared<int>(0);
+    request->downloadWithUrlString("/info/download/doc",
+                                   {{"imageKey", "k"}},
+                                   [calls](bool, const QVariantMap &) { ++*calls; });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QDir("/").entryList({"download-*"}, QDir::Dirs), before);
+    EXPECT_EQ(server.requestCount(), 0);
     EXPECT_EQ(*calls, 0);
 }
 

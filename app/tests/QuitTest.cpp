@@ -1,7 +1,9 @@
 #include "DeviceDetection/DeviceTestWindowController.h"
 #include "app/AppDelegate.h"
+#include "app/BugReportWindowController.h"
 #include "app/DummyApp.h"
 #include "app/UrlEvents.h"
+#include "app/VersionUpdateWindowController.h"
 #include "app/tests/LogTestSupport.h"
 #include "chat/ChatMainView.h"
 #include "collab/CollaborativeWebWindow.h"
@@ -294,6 +296,36 @@ TEST_F(QuitTest, TheEjectNoticeClosesWithTheRoomWindow)
     QTest::mouseClick(delegate->ejectButton(), Qt::LeftButton);
     EXPECT_FALSE(delegate->attentEjectWindow()->isVisible());
     EXPECT_FALSE(delegate->window()->isVisible());
+}
+
+// The dialogs the room opens without a place of their own come up over the middle of the room
+// window, not at the screen's top-left corner over its title strip: the menu's fault report and
+// version window, the leave notice and the quit question.
+TEST_F(QuitTest, DialogsOpenOverTheMiddleOfTheRoomWindow)
+{
+    enter(7, "student");
+    CustomMainWindow *roomWindow = delegate->window();
+    ASSERT_TRUE(roomWindow->isVisible());
+    const auto overTheMiddle = [&](const QWidget *dialog) {
+        return dialog->isVisible()
+               && (dialog->frameGeometry().center() - roomWindow->frameGeometry().center())
+                          .manhattanLength()
+                      <= 2;
+    };
+
+    BugReportWindowController report("BugReportWindowController");
+    report.showWindow();
+    EXPECT_TRUE(overTheMiddle(&report));
+    VersionUpdateWindowController version("VersionUpdateWindowController", {}, false);
+    version.showWindow();
+    EXPECT_TRUE(overTheMiddle(&version));
+
+    room->OnRoomLeave(1);
+    EXPECT_TRUE(overTheMiddle(delegate->attentEjectWindow()));
+    delegate->attentEjectWindow()->hide();
+    delegate->setTeminateStatus("teminateCancel");
+    roomWindow->quitAction()->trigger();
+    EXPECT_TRUE(overTheMiddle(delegate->attendQuitWindow()));
 }
 
 TEST_F(QuitTest, TheShareChatIsOneWindowAfterTwoCallsAndGoesBack)

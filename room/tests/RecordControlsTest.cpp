@@ -58,8 +58,6 @@ TEST_F(RecordControlsTest, PauseResumeAndStopFromTheDropDown)
 {
     RoomPeer &student = startRecordedClass();
     EXPECT_EQ(room->recordType(), 1);
-    // The report of the recording closes the automatic-recording notice.
-    EXPECT_FALSE(titleView->recordPopover());
 
     titleView->recordBtnClick();
     ASSERT_TRUE(dropDown());
@@ -106,6 +104,52 @@ TEST_F(RecordControlsTest, ADeselectOrAnotherTableStopsNothing)
     EXPECT_FALSE(student.events.has("OnRoomRecord 3"));
     EXPECT_TRUE(titleView->hasRecord());
     EXPECT_TRUE(dropDown());
+}
+
+// The automatic-recording notice is there to be read: the recording's report, which follows it
+// at once, leaves it open; it closes when its time is up (the test runs its timer), or when the
+// user dismisses it.
+TEST_F(RecordControlsTest, TheAutomaticRecordingNoticeStaysUntilItsTimeIsUp)
+{
+    startRecordedClass();
+    settle();
+    CustomPopOver *popover = titleView->recordPopover();
+    ASSERT_TRUE(popover);
+    auto *notice = qobject_cast<AutoRecordViewController *>(popover->contentViewController());
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->isVisible());
+    ASSERT_TRUE(notice->closeTimer());
+    EXPECT_TRUE(notice->closeTimer()->isActive());
+    EXPECT_TRUE(notice->closeTimer()->isSingleShot());
+    EXPECT_EQ(notice->closeTimer()->interval(), AutoRecordViewController::ShowMilliseconds);
+
+    // A later report of the same state does not close it either.
+    STATE recording = RecordState::Recording;
+    room->OnRoomRecord(recording);
+    ASSERT_EQ(titleView->recordPopover(), popover);
+    EXPECT_TRUE(notice->isVisible());
+
+    emit notice->closeTimer()->timeout({});
+    EXPECT_FALSE(titleView->recordPopover());
+    EXPECT_FALSE(popover->isVisible());
+}
+
+// A reminder that asked to start the recording is answered by the recording's report.
+TEST_F(RecordControlsTest, TheStartReminderClosesWhenTheRecordingStarts)
+{
+    startRecordedClass();
+    titleView->recordBtnClick();
+    clickRow(1);
+    ASSERT_TRUE(waitFor([this] { return !titleView->hasRecord(); }));
+    titleView->showRecordTipView(1);
+    ASSERT_TRUE(titleView->recordPopover());
+    auto *reminder
+        = qobject_cast<RecordViewController *>(titleView->recordPopover()->contentViewController());
+    ASSERT_TRUE(reminder);
+
+    RoomManager::shareRoomManager()->RoomRecord(RecordState::Recording);
+    ASSERT_TRUE(waitFor([this] { return titleView->hasRecord(); }));
+    EXPECT_FALSE(titleView->recordPopover());
 }
 
 TEST_F(RecordControlsTest, TheButtonRule)

@@ -8,6 +8,7 @@
 #include "platform/NotificationNames.h"
 #include "platform/ScreenCapturePermission.h"
 #include "room/MinTabbarView.h"
+#include "room/RoomLayout.h"
 #include "room/TabBarView.h"
 #include "room/tests/RoomTestWorld.h"
 #include "sharing/AreaAsWindow.h"
@@ -22,10 +23,15 @@
 
 #include <QCoreApplication>
 #include <QEnterEvent>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -209,8 +215,10 @@ TEST_F(RoomChromeTest, PromptsShowOneAfterAnotherAndOnlyWhileTheRoomShows)
     EXPECT_EQ(child->brocastMsgTF()->text(), "two");
     room->hidePromptWindow();
     EXPECT_EQ(child->brocastMsgTF()->text(), "three");
-    // The last one slides in to W - 210 and leaves by itself after 3 s.
-    ASSERT_TRUE(waitFor([&] { return frameOf(strip).x() == room->width() - 210; }));
+    // The last one slides in to its place left of the bar and leaves by itself after 3 s.
+    ASSERT_TRUE(waitFor([&] {
+        return frameOf(strip).x() == frameOf(bar()).x() - RoomLayout::BarMargin - strip->width();
+    }));
     ASSERT_TRUE(waitFor([&] { return strip->isHidden(); }));
     EXPECT_TRUE(room->messageArray().isEmpty());
     EXPECT_EQ(frameOf(strip).x(), room->width() + 20);
@@ -222,6 +230,138 @@ TEST_F(RoomChromeTest, PromptsShowOneAfterAnotherAndOnlyWhileTheRoomShows)
     room->mainView()->show();
     room->showPromptWindowWithMsg("seen");
     EXPECT_EQ(child->brocastMsgTF()->text(), "seen");
+}
+
+// A prompt never hides the buttons of the bar in view: while it slides in from the right edge it
+// passes under the bar, and it comes to rest left of the bar, clear of it.
+TEST_F(RoomChromeTest, PromptStripLeavesTheButtonsOfTheBarInSight)
+{
+    window->show();
+    resizeRoom(1280, 800);
+    // What the pointer finds at the middle of a button when that is not the button; null while
+    // every button is in sight.
+    const auto covering = [&](const QList<QWidget *> &buttons) -> QWidget * {
+        for (QWidget *button : buttons) {
+            QWidget *found = child->childAt(button->mapTo(child, button->rect().center()));
+            if (found != button && !button->isAncestorOf(found))
+                return found ? found : child;
+        }
+        return nullptr;
+    };
+    const auto nameOf = [](const QWidget *widget) {
+        return widget ? widget->objectName().toStdString() + " ("
+                            + widget->metaObject()->className() + ")"
+                      : std::string("nothing");
+    };
+    const struct
+    {
+        const char *name;
+        bool collapsed;
+    } bars[] = {{"side bar", false}, {"collapsed bar", true}};
+    for (const auto &b : bars) {
+        room->setIsHiddenTabbar(b.collapsed);
+        room->resetWindowView();
+        QWidget *inView = b.collapsed ? static_cast<QWidget *>(minBar()) : bar();
+        const QList<QWidget *> buttons = b.collapsed ? QList<QWidget *>{minBar()->button()}
+                                                     : QList<QWidget *>{bar()->docButton(),
+                                                                        bar()->asButton(),
+                                                                        bar()->toolBoxButton(),
+                                                                        bar()->userListBtn(),
+                                                                        bar()->chatBtn(),
+                                                                        bar()->hiddenButton()};
+        ASSERT_EQ(covering(buttons), nullptr) << b.name << ": " << nameOf(covering(buttons));
+
+        room->showPromptWindowWithMsg(QStringLiteral("小明进入课堂，小红进入课堂，小刚进入课堂"));
+        QWidget *strip = child->brocastMsgView();
+        QWidget *coveredOnTheWay = nullptr;
+        const double rest = frameOf(inView).x() - RoomLayout::BarMargin - strip->width();
+        ASSERT_TRUE(waitFor([&] {
+            if (!coveredOnTheWay)
+                coveredOnTheWay = covering(buttons);
+            return frameOf(strip).x() == rest;
+        })) << b.name;
+        EXPECT_EQ(coveredOnTheWay, nullptr) << b.name << ": " << nameOf(coveredOnTheWay);
+        EXPECT_EQ(covering(buttons), nullptr) << b.name << ": " << nameOf(covering(buttons));
+        EXPECT_FALSE(strip->geometry().intersects(inView->geometry())) << b.name;
+        EXPECT_TRUE(strip->isVisible()) << b.name;
+
+        room->hidePromptWindow();
+        ASSERT_TRUE(waitFor([&] { return strip->isHidden(); })) << b.name;
+    }
+}
+
+// A tip too long for one line is broken into lines that fit the box, at most three, the last
+// ending in an ellipsis when more would be needed; the box grows to hold them and stays in the
+// middle of the room. Nothing is cut off at either end of a line.
+TEST_F(RoomChromeTest, LongTipsWrapInsideTheirBox)
+{
+    resizeRoom(1280, 800);
+    const QString longName = QStringLiteral("Maximiliana").repeated(6);
+    // Whether the tip needs more than one line, and whether all of it fits in three.
+    const struct
+    {
+        QString text;
+        bool wraps;
+        bool whole;
+    } cases[] = {
+        {QStringLiteral("您的麦克风已被开启"), false, true},
+        {QStringLiteral("演示权已移交给") + longName, true, true},
+        {QStringLiteral("欢迎") + QStringLiteral("同学").repeated(20) + QStringLiteral("进入课堂"),
+         true,
+         true},
+        {QStringLiteral("演示权已移交给") + longName.repeated(4), true, false},
+    };
+    window->show();
+    QLabel *label = child->tipsLabel();
+    QWidget *box = child->tipsView();
+    const QFontMetricsF metrics(label->font());
+    for (const auto &c : cases) {
+        const std::string name = c.text.left(12).toStdString();
+        room->showTipsView(c.text);
+        ASSERT_TRUE(box->isVisible()) << name;
+        const QStringList lines = label->text().split('\n');
+        EXPECT_EQ(lines.size() > 1, c.wraps) << name;
+        EXPECT_LE(lines.size(), ChildRoomViewController::TipsMaximumLines) << name;
+        for (const QString &line : lines)
+            EXPECT_LE(metrics.horizontalAdvance(line), label->width()) << name;
+        EXPECT_LE(lines.size() * metrics.lineSpacing(), label->height()) << name;
+        EXPECT_TRUE(box->rect().contains(label->geometry())) << name;
+        EXPECT_TRUE(child->rect().contains(box->geometry())) << name;
+        EXPECT_NEAR(box->geometry().center().x(), child->rect().center().x(), 1) << name;
+        EXPECT_NEAR(box->geometry().center().y(), child->rect().center().y(), 1) << name;
+        // The tip is read from its start.
+        const QString shown = QString(label->text()).remove('\n');
+        EXPECT_TRUE(shown.startsWith(c.text.left(7))) << name;
+        if (c.whole) {
+            EXPECT_EQ(shown, c.text) << name;
+        } else {
+            EXPECT_EQ(lines.size(), ChildRoomViewController::TipsMaximumLines) << name;
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << name;
+        }
+
+        // On screen: the text's light pixels lie on as many rows of text as there are lines,
+        // inside the box's margins.
+        const QImage picture = box->grab().toImage();
+        int top = picture.height(), bottom = -1, left = picture.width(), right = -1;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                if (qGray(picture.pixel(x, y)) > 160) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        ASSERT_GE(bottom, top) << name;
+        const double rows = lines.size();
+        EXPECT_GT(bottom - top + 1, (rows - 1) * metrics.lineSpacing()) << name;
+        EXPECT_LE(bottom - top + 1, rows * metrics.lineSpacing() + 4) << name;
+        EXPECT_GE(left, label->x()) << name;
+        EXPECT_LE(right, label->geometry().right()) << name;
+        room->hidenTipsLabel();
+        EXPECT_FALSE(box->isVisible()) << name;
+    }
 }
 
 TEST_F(RoomChromeTest, StripHeightFitsTheLinesWithTheTextCentred)
@@ -342,12 +482,39 @@ TEST_F(RoomChromeTest, ShareStartsOnlyForThePresenterOutsideCollaborativeBrowsin
     EXPECT_FALSE(bar()->startSharingWindow());
 
     capture->allowed = true;
+    // The chooser opens over the middle of the room window, not at the screen's corner; this
+    // room window is taller than the screen, which keeps the chooser inside.
+    window->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    window->show();
     bar()->showStartSharingWindow();
     ASSERT_TRUE(bar()->startSharingWindow());
     EXPECT_TRUE(bar()->startSharingWindow()->isVisible());
+    const QRect chooser = bar()->startSharingWindow()->frameGeometry();
+    EXPECT_LE(std::abs(chooser.center().x() - window->frameGeometry().center().x()), 1);
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(chooser));
     EXPECT_EQ(bar()->startSharingWindow()->selectAsDel(), bar());
     bar()->showStartSharingWindow();
     EXPECT_FALSE(bar()->startSharingWindow()->isVisible());
+    ScreenCapturePermission::setBackend(nullptr);
+}
+
+// The bar's answer to "may the screen be recorded" is the desktop's: YES only while capturing is
+// allowed; otherwise NO, and the desktop is asked.
+TEST_F(RoomChromeTest, CanRecordAnswersWhetherTheScreenMayBeCaptured)
+{
+    auto capture = std::make_shared<ScriptedCapture>();
+    ScreenCapturePermission::setBackend(capture);
+    const struct
+    {
+        bool allowed;
+        bool answer;
+        int questions;
+    } cases[] = {{true, true, 0}, {false, false, 1}, {true, true, 1}, {false, false, 2}};
+    for (const auto &c : cases) {
+        capture->allowed = c.allowed;
+        EXPECT_EQ(bar()->canRecord(), c.answer) << c.allowed;
+        EXPECT_EQ(capture->questions, c.questions) << c.allowed;
+    }
     ScreenCapturePermission::setBackend(nullptr);
 }
 

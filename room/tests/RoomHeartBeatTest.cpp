@@ -1,8 +1,10 @@
+#include "DeviceDetection/DeviceTestWindowController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "room/tests/RoomTestWorld.h"
 
 #include <QEventLoop>
+#include <QProperty>
 #include <QTimer>
 
 namespace {
@@ -23,6 +25,30 @@ protected:
 };
 
 } // namespace
+
+// The pump is started once and runs on by itself: nothing stops and restarts it on each beat. A
+// second pump runs only inside an event loop opened from a beat (below).
+TEST_F(RoomHeartBeatTest, ThePumpStartsOnceAndRunsOn)
+{
+    room->launcherWithParam(QString::fromStdString(launchCode(1, "王老师", "teacher")));
+    QTimer *pump = room->freshTimer();
+    ASSERT_TRUE(pump);
+    ASSERT_TRUE(pump->isActive());
+    int startsAndStops = 0;
+    const QPropertyNotifier watch
+        = pump->bindableActive().addNotifier([&startsAndStops] { ++startsAndStops; });
+
+    room->deviceWc()->skipButtonClick();
+    ASSERT_TRUE(waitFor([this] { return room->joinSucess(); }));
+    // A student comes in: more events, more beats.
+    openPeer(7, "小明", "student");
+    ASSERT_TRUE(waitFor([this] { return broadcasts.contains(QStringLiteral("小明进入课堂")); }));
+
+    EXPECT_TRUE(pump->isActive());
+    EXPECT_EQ(startsAndStops, 0);
+    ASSERT_TRUE(room->nestedPump());
+    EXPECT_FALSE(room->nestedPump()->isActive());
+}
 
 // Something down the line of a room event runs an event loop of its own: a modal dialog opened
 // from the prompt of the first student entering. The room's heart beat keeps delivering inside
@@ -63,4 +89,7 @@ TEST_F(RoomHeartBeatTest, EventsKeepComingWhileAModalDialogOpenedFromAnEventIsOp
     EXPECT_EQ(promptsInDialog.join(' ').toStdString(), expected.join(' ').toStdString());
     settle();
     EXPECT_EQ(broadcasts.join(' ').toStdString(), expected.join(' ').toStdString());
+    // Out of the dialog, the pump of the nested loop has stopped.
+    EXPECT_FALSE(room->nestedPump()->isActive());
+    EXPECT_TRUE(room->freshTimer()->isActive());
 }

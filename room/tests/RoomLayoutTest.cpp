@@ -64,6 +64,9 @@ TEST(RoomLayoutTest, ChatStripAndToolBoxFollowTheBar)
     EXPECT_EQ(RoomLayout::stripY(36, side, collapsed, false), 280 + 60 - 18);
     EXPECT_EQ(RoomLayout::stripY(36, side, collapsed, true), 280 - (36 - 39) / 2.0);
     EXPECT_EQ(RoomLayout::toolBoxY(120, side), 280 + 240 - 120 - 50);
+    // The strip rests 10 points left of the bar in view.
+    EXPECT_EQ(RoomLayout::stripX(200, side, collapsed, false), 1210 - 10 - 200);
+    EXPECT_EQ(RoomLayout::stripX(200, side, collapsed, true), 1231 - 10 - 200);
 }
 
 TEST(RoomLayoutTest, StripHeightByMeasuredTextHeight)

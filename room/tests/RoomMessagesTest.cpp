@@ -165,7 +165,9 @@ TEST_F(RoomMessagesTest, TheServiceAsksForTheLogs)
 
     // Each upload works in a folder of its own, which goes when the site has answered, just
     // before the upload reports its status.
-    const QDir temporary(StandardFolders::privateTemporaryFolder());
+    const QString temporaryBase = StandardFolders::privateTemporaryFolder();
+    ASSERT_FALSE(temporaryBase.isEmpty());
+    const QDir temporary(temporaryBase);
     const QStringList before = temporary.entryList({"upload-*"}, QDir::Dirs);
     const auto uploadRuns = [&] {
         for (const QString &folder : temporary.entryList({"upload-*"}, QDir::Dirs)) {
@@ -199,9 +201,12 @@ TEST_F(RoomMessagesTest, MedalsPlayOneAfterAnother)
     center.postNotificationName(NotificationNames::GetCurrentThumsView);
     EXPECT_TRUE(room->medalArray().isEmpty());
 
+    EXPECT_FALSE(child->emitterView()->isVisibleTo(child));
     for (int i = 0; i < 3; ++i)
         center.postNotificationName(NotificationNames::GetPraiseNotify);
     EXPECT_EQ(child->emitterView()->heartCount(), 3);
+    // The hearts are seen over the room while they rise.
+    EXPECT_TRUE(child->emitterView()->isVisibleTo(child));
 }
 
 TEST_F(RoomMessagesTest, TheBellRingsOncePerAlarm)
@@ -220,8 +225,8 @@ TEST_F(RoomMessagesTest, TheBellRingsOncePerAlarm)
     EXPECT_GT(sound.size(), 22050);
 }
 
-// The settings windows read the default device's volume: a boosted device counts as full, a
-// value below zero or none at all as silent, and no device as 0.
+// The settings windows read the default device's volume by the device monitor's rule: a boosted
+// device (more than 1), a value below zero or none at all read as 0, and so does no device.
 TEST_F(RoomMessagesTest, VolumesOfTheDefaultDevices)
 {
     auto audio = std::make_shared<ScriptedAudio>();
@@ -233,7 +238,7 @@ TEST_F(RoomMessagesTest, VolumesOfTheDefaultDevices)
     } cases[] = {
         {1.0, 1.0f},
         {0.35, 0.35f},
-        {1.5, 1.0f},
+        {1.5, 0.0f},
         {-0.2, 0.0f},
         {std::numeric_limits<double>::quiet_NaN(), 0.0f},
         {std::nullopt, 0.0f},

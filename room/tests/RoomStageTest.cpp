@@ -1,9 +1,18 @@
 #include "bridge/RoomManager.h"
+#include "frameworks/libPramoxOSX/include/PramoxOSX.h"
 #include "room/tests/RoomTestWorld.h"
 #include "stage/StageController.h"
 #include "stage/StageView.h"
 #include "stage/StageWallView.h"
 #include "stage/VideoOperationView.h"
+#include "ui/ProgressHUD.h"
+
+#include <QEvent>
+#include <QPointer>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -41,7 +50,103 @@ protected:
     }
 };
 
+// Counts the paint events of the widgets it watches.
+class StagePaintCounter : public QObject
+{
+public:
+    void watch(QWidget *widget)
+    {
+        widget->installEventFilter(this);
+        for (QWidget *inside : widget->findChildren<QWidget *>())
+            inside->installEventFilter(this);
+    }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
+
+// While the line to the class is lost, only the reconnecting overlay's picture moves: a tile
+// right under it is not drawn again with each of its steps, and a frame that still comes reaches
+// no tile. Back in the class, the tile takes frames and draws them again.
+TEST_F(RoomStageTest, AfterTheLineIsLostOnlyTheOverlaysPictureMoves)
+{
+    window->show();
+    seatStudent();
+    for (int64_t id : {8, 9, 10}) {
+        openPeer(id, "同学" + std::to_string(id), "student");
+        ASSERT_TRUE(waitFor([&] { return manager()->getUserFromId(id) != nullptr; }));
+        room->userGoRostrumOrAskView(manager()->getUserFromId(id));
+        ASSERT_TRUE(waitFor([&] { return room->stageWallView()->getAskView(id) != nullptr; }));
+    }
+    // On the wall the students' tiles fill the middle of the room, where the overlay's picture
+    // will turn: the test watches a tile under it.
+    room->OnRoomData("video.layout.switch", 1);
+    const QRect pictureArea = ProgressHUD::layoutFor(child->size()).imageView;
+    CustomAskerView *tile = nullptr;
+    RoomPeer *student = nullptr;
+    for (const std::unique_ptr<RoomPeer> &peer : peers) {
+        CustomAskerView *candidate = room->stageWallView()->getAskView(peer->id);
+        if (!candidate)
+            continue;
+        const QRect area(child->mapFromGlobal(candidate->mapToGlobal(QPoint())), candidate->size());
+        if (area.intersects(pictureArea)) {
+            tile = candidate;
+            student = peer.get();
+        }
+    }
+    ASSERT_TRUE(tile && student) << pictureArea.x() << "," << pictureArea.y();
+    student->client->VideoOpenCamera();
+    ASSERT_TRUE(showsMovingVideo(tile));
+
+    struct LineBack
+    {
+        ~LineBack() { pramox::letBack(RoutineInstance(0)); }
+    } lineBack;
+    ASSERT_TRUE(pramox::cutOff(RoutineInstance(0)));
+    ASSERT_TRUE(waitFor([this] { return child->offlineView() != nullptr; }));
+    QPointer<ProgressHUD> overlay = child->offlineView();
+    QWidget *picture = overlay->imageView();
+    ASSERT_EQ(picture->geometry(), pictureArea);
+    ASSERT_TRUE(overlay->isTurning());
+
+    StagePaintCounter tilePaints;
+    tilePaints.watch(tile);
+    StagePaintCounter picturePaints;
+    picturePaints.watch(picture);
+    const QRectF shown = tile->openGLView()->videoRect();
+    // A frame that comes now, as one still on its way would.
+    StageController *coordinator = room->stageController();
+    const std::vector<uint8_t> frame(8 * 4 * 2, 90);
+    coordinator->OnVideoData4Render(
+        student->id, 8, 4, 0, 2.0f, frame.data(), int32_t(frame.size()));
+    coordinator->deliverFrames();
+    // The overlay's first drawing draws what lies under it once; from then on only its picture.
+    ASSERT_TRUE(waitFor([&] { return picturePaints.paints >= 1; }));
+    tilePaints.paints = 0;
+    picturePaints.paints = 0;
+    ASSERT_TRUE(waitFor([&] { return picturePaints.paints >= 6; }));
+    EXPECT_EQ(tilePaints.paints, 0);
+    EXPECT_EQ(tile->openGLView()->videoRect(), shown);
+    EXPECT_TRUE(coordinator->framesHeld());
+
+    ASSERT_TRUE(pramox::letBack(RoutineInstance(0)));
+    ASSERT_TRUE(waitFor([&] { return overlay.isNull() || overlay->isHidden(); }));
+    ASSERT_TRUE(waitFor([&] { return room->stageWallView()->getAskView(student->id) != nullptr; }));
+    CustomAskerView *back = room->stageWallView()->getAskView(student->id);
+    StagePaintCounter backPaints;
+    backPaints.watch(back);
+    EXPECT_FALSE(coordinator->framesHeld());
+    EXPECT_TRUE(showsMovingVideo(back));
+    EXPECT_GT(backPaints.paints, 0);
+}
 
 // A student seated by the teacher opens the camera on its own client: the teacher's stage shows
 // the student's moving video on the interactive tile, in the row and then on the wall.

@@ -1,5 +1,10 @@
 #include "DeviceDetection/DeviceTestWindowController.h"
 #include "documents/DocView.h"
+#include "frameworks/libPramoxOSX/include/UserInfo.h"
+#include "frameworks/libPramoxOSX/src/ClassService.h"
+#include "frameworks/libPramoxOSX/src/CodeSigner.h"
+#include "frameworks/libPramoxOSX/src/LaunchCode.h"
+#include "frameworks/libPramoxOSX/src/SocketService.h"
 #include "frameworks/pensdk/PenDeviceManager.h"
 #include "frameworks/pensdk/PenDeviceSimulator.h"
 #include "platform/Localized.h"
@@ -17,6 +22,10 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
+#include <string>
+
+#include <arpa/inet.h>
 
 namespace {
 
@@ -24,6 +33,76 @@ const QString ExpiredLink = QStringLiteral("课堂链接已失效，请重新登
 
 class RoomStartUpTest : public RoomTest
 {};
+
+// A class service of its own behind a loopback port, which the test starts and stops; the codes
+// it issues stay good while it is stopped and once it is back on the same port.
+class OwnClassService
+{
+public:
+    bool start()
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(m_port);
+        m_socket = pramox::SocketService::start(m_service, address);
+        if (!m_socket)
+            return false;
+        const std::string text = m_socket->address();
+        m_port = uint16_t(std::stoi(text.substr(text.rfind(':') + 1)));
+        return true;
+    }
+    void stop() { m_socket.reset(); }
+    std::string code(int64_t userId, const std::string &name, int32_t role) const
+    {
+        pramox::LaunchCode identity;
+        identity.classId = 1001;
+        identity.userId = userId;
+        identity.name = name;
+        identity.role = role;
+        return m_service.issueLaunchCode(identity, "127.0.0.1:" + std::to_string(m_port));
+    }
+
+private:
+    pramox::ClassService m_service{std::make_unique<pramox::CodeSigner>()};
+    std::unique_ptr<pramox::SocketService> m_socket;
+    uint16_t m_port = 0;
+};
+
+// A class on a service of its own, which goes away after the room has let go of it.
+class RoomServiceStartUpTest : public RoomStartUpTest
+{
+protected:
+    void SetUp() override
+    {
+        RoomStartUpTest::SetUp();
+        ASSERT_TRUE(service.start());
+        teacherCode = QString::fromStdString(service.code(1, "王老师", UserRole::Teacher));
+    }
+    void TearDown() override
+    {
+        RoomStartUpTest::TearDown();
+        service.stop();
+    }
+
+    // Waits for the room's next pause before asking again, checks it and ends it at once: the
+    // test stands in for the clock.
+    void nextRetry(int attempt)
+    {
+        ASSERT_TRUE(waitFor([this] {
+            return room->initRetryTimer() && room->initRetryTimer()->isActive();
+        })) << attempt;
+        EXPECT_EQ(room->initRetryTimer()->interval(),
+                  RoomViewController::InitRetryDelaysMs[attempt])
+            << attempt;
+        EXPECT_EQ(room->initRetries(), attempt);
+        EXPECT_FALSE(room->joinErrorWindow()) << attempt;
+        emit room->initRetryTimer()->timeout({});
+    }
+
+    OwnClassService service;
+    QString teacherCode;
+};
 
 } // namespace
 
@@ -359,4 +438,56 @@ TEST_F(RoomStartUpTest, TheRoomHandsAnUpdateOverToTheUpdater)
     EXPECT_EQ(written.value("downloadUrl").toString(), "https://example.invalid/orvandale.zip");
     EXPECT_EQ(written.value("productPath").toString(), "/opt/orvandale");
     EXPECT_TRUE(written.value("launchCode").toString().endsWith("vantixorva?class=1001"));
+}
+
+// A class service that is not listening yet is asked again after a pause; once it listens, the
+// class is entered as usual, with no word of an expired link.
+TEST_F(RoomServiceStartUpTest, AServiceThatStartsLateIsJoinedOnTheNextTry)
+{
+    service.stop();
+    room->launcherWithParam(teacherCode);
+    room->deviceWc()->skipButtonClick();
+    ASSERT_NO_FATAL_FAILURE(nextRetry(0));
+    ASSERT_NO_FATAL_FAILURE(nextRetry(1));
+    ASSERT_TRUE(service.start());
+    ASSERT_NO_FATAL_FAILURE(nextRetry(2));
+
+    ASSERT_TRUE(waitFor([this] { return room->joinSucess(); }));
+    EXPECT_FALSE(room->joinErrorWindow());
+    EXPECT_EQ(room->myUserId(), 1);
+    EXPECT_FALSE(room->initRetryTimer()->isActive());
+}
+
+// A service that never comes is asked again with growing pauses, a few times; then the user is
+// told that the class service cannot be reached, which is not the expired-link text.
+TEST_F(RoomServiceStartUpTest, AServiceThatNeverListensIsToldApartFromAnExpiredLink)
+{
+    service.stop();
+    room->launcherWithParam(teacherCode);
+    room->deviceWc()->skipButtonClick();
+    const int attempts = int(std::size(RoomViewController::InitRetryDelaysMs));
+    for (int attempt = 0; attempt < attempts; ++attempt)
+        ASSERT_NO_FATAL_FAILURE(nextRetry(attempt));
+
+    ASSERT_TRUE(waitFor([this] { return room->joinErrorWindow() != nullptr; }));
+    const QString unreachable = Localized::string("s.join.err.unreachable");
+    EXPECT_NE(unreachable, "s.join.err.unreachable");
+    EXPECT_NE(unreachable, ExpiredLink);
+    EXPECT_EQ(room->joinErrorWindow()->tipsLabel()->text(), unreachable);
+    EXPECT_EQ(room->initRetries(), attempts);
+    EXPECT_FALSE(room->initRetryTimer()->isActive());
+    EXPECT_FALSE(room->joinSucess());
+}
+
+// A code the library refuses while its service listens is no good: no retry, the expired link.
+TEST_F(RoomServiceStartUpTest, ABadCodeForAListeningServiceIsAnExpiredLink)
+{
+    const QString broken = teacherCode + QStringLiteral("&class=2");
+    room->launcherWithParam(broken);
+    room->deviceWc()->skipButtonClick();
+
+    ASSERT_TRUE(waitFor([this] { return room->joinErrorWindow() != nullptr; }));
+    EXPECT_EQ(room->joinErrorWindow()->tipsLabel()->text(), ExpiredLink);
+    EXPECT_EQ(room->initRetries(), 0);
+    EXPECT_FALSE(room->initRetryTimer() && room->initRetryTimer()->isActive());
 }

@@ -131,6 +131,24 @@ TEST_F(UpdaterHandOverTest, WritesTheFileEvenWithoutAnUpdaterToCopy)
     EXPECT_EQ(instructions().size(), 4);
 }
 
+// The instruction file holds the launch code: where the update folder cannot be made the user's
+// alone (here another user could have put a link to a folder of theirs in its place), nothing is
+// written.
+TEST_F(UpdaterHandOverTest, WritesNothingWhereTheFolderCannotBeMadePrivate)
+{
+    const QString elsewhere = m_folder.path() + "/elsewhere";
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    QDir(UpdaterHandOver::updateFolder()).removeRecursively();
+    ASSERT_TRUE(QFile::link(elsewhere, UpdaterHandOver::updateFolder()));
+
+    UpdaterHandOver(m_tree, "orvandale")
+        .writePlistFileInLibrary("https://example.org/o.zip", "vantixorva-secret", m_tree);
+
+    const QStringList written = QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    QFile::remove(UpdaterHandOver::updateFolder());
+    EXPECT_EQ(written, QStringList());
+}
+
 TEST(UpdaterHandOverDefaultsTest, DescribesTheRunningProgram)
 {
     UpdaterHandOver handOver;

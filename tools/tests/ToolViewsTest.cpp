@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QEnterEvent>
+#include <QImage>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTimer>
@@ -155,4 +156,57 @@ TEST(ToolViewsTest, HeartsRiseAndTheTimerStopsWhenAllAreGone)
     emit timer->timeout({});
     EXPECT_EQ(hearts.heartCount(), 0);
     EXPECT_FALSE(hearts.isAnimating());
+}
+
+namespace {
+
+// Pixels of the hearts' pink in a picture of the widget and its shown children.
+int heartPixels(QWidget *widget)
+{
+    const QImage picture = widget->grab().toImage();
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor colour = picture.pixelColor(x, y);
+            if (colour.red() > 180 && colour.green() < 140 && colour.blue() < 160)
+                ++count;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+// Praise is seen: the view over the room shows while its hearts rise, and hides with its timer
+// stopped when the last has gone.
+TEST(ToolViewsTest, HeartsShowOverTheRoomOnlyWhileTheyRise)
+{
+    QWidget room;
+    room.resize(300, 400);
+    QPalette dark = room.palette();
+    dark.setColor(QPalette::Window, QColor(0x20, 0x22, 0x28));
+    room.setPalette(dark);
+    room.setAutoFillBackground(true);
+    auto *hearts = new VxEmitterView(&room);
+    room.show();
+    EXPECT_FALSE(hearts->isVisible());
+    EXPECT_EQ(heartPixels(&room), 0);
+
+    hearts->sendUpEmitter();
+    EXPECT_TRUE(hearts->isVisible());
+    EXPECT_GT(heartPixels(&room), 20);
+
+    auto *timer = hearts->findChild<QTimer *>();
+    ASSERT_TRUE(timer);
+    while (timer->isActive() && hearts->heartCount() > 0)
+        emit timer->timeout({});
+    EXPECT_EQ(hearts->heartCount(), 0);
+    EXPECT_FALSE(timer->isActive());
+    EXPECT_FALSE(hearts->isVisible());
+    EXPECT_EQ(heartPixels(&room), 0);
+
+    // The next praise shows it again.
+    hearts->sendUpEmitter();
+    EXPECT_TRUE(hearts->isVisible());
+    EXPECT_TRUE(timer->isActive());
 }

@@ -2,6 +2,7 @@
 #include "testsupport/TestWait.h"
 #include "ui/ProgressHUD.h"
 
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -50,18 +51,25 @@ TEST(ProgressHUDTest, PictureOnlyOverlayCoversTheParent)
     EXPECT_EQ(hud->imageView()->geometry(), ProgressHUD::layoutFor(QSize(400, 300)).imageView);
 }
 
-TEST(ProgressHUDTest, BannerAlwaysSaysTheNetworkText)
+// The banner says the top title it was given, whatever that is; without one there is no banner.
+TEST(ProgressHUDTest, BannerSaysItsTopTitle)
 {
     QWidget parent;
     parent.resize(400, 300);
-    ProgressHUD *hud
-        = ProgressHUD::HUDWithParentViewMessageTopTitle(&parent, "正在重新连接", "任意");
-    EXPECT_TRUE(shownIn(hud->topView(), hud));
-    EXPECT_TRUE(shownIn(hud->textLabel(), hud));
-    EXPECT_FALSE(shownIn(hud->remindLabel(), hud));
-    EXPECT_EQ(hud->textLabel()->text(), "正在重新连接");
-    EXPECT_EQ(hud->topLabel()->text(), Localized::string("网络不可用，请检查网络设置"));
-    EXPECT_EQ(hud->topView()->geometry(), QRect(85, 0, 230, 40));
+    const QString titles[] = {Localized::string("网络不可用，请检查网络设置"),
+                              QStringLiteral("课堂服务暂时无法连接"),
+                              QStringLiteral("<b>不是标记</b>")};
+    for (const QString &title : titles) {
+        ProgressHUD *hud
+            = ProgressHUD::HUDWithParentViewMessageTopTitle(&parent, "正在重新连接", title);
+        EXPECT_TRUE(shownIn(hud->topView(), hud)) << title.toStdString();
+        EXPECT_TRUE(shownIn(hud->textLabel(), hud));
+        EXPECT_FALSE(shownIn(hud->remindLabel(), hud));
+        EXPECT_EQ(hud->textLabel()->text(), "正在重新连接");
+        EXPECT_EQ(hud->topLabel()->text(), title);
+        EXPECT_EQ(hud->topView()->geometry(), QRect(85, 0, 230, 40));
+        hud->hideProgressHUD();
+    }
 
     ProgressHUD *quiet = ProgressHUD::HUDWithParentViewMessageTopTitle(&parent, "正在重新连接", "");
     EXPECT_FALSE(shownIn(quiet->topView(), quiet));
@@ -135,6 +143,80 @@ TEST(ProgressHUDTest, PictureTurnsOnWithoutJumpingBack)
         const double expected = std::fmod(ms * 180.0 / 500.0, 360.0);
         EXPECT_NEAR(std::fmod(turning->currentValue().toDouble(), 360.0), expected, 1e-6) << ms;
     }
+}
+
+namespace {
+
+// A view as costly as live video: it fills itself and counts how often it is drawn.
+class CountedView : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        ++paints;
+        QPainter(this).fillRect(rect(), QColor(0x20, 0x60, 0xC0));
+    }
+};
+
+// Counts the paint events of the widget it watches.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(QWidget *watched) { watched->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+// Over a frozen backdrop the turning picture draws its square by itself: the view under the
+// overlay is not drawn again for its steps, and the square looks like the dimmed view around it.
+TEST(ProgressHUDTest, AFrozenBackdropKeepsTheViewUnderThePictureStill)
+{
+    QWidget parent;
+    parent.resize(400, 300);
+    auto *video = new CountedView(&parent);
+    video->setGeometry(parent.rect());
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent, TestWait::deadlineMs()));
+    ProgressHUD *hud = ProgressHUD::HUDWithParentView(&parent);
+    EXPECT_FALSE(hud->isBackdropFrozen());
+    hud->freezeBackdrop();
+    EXPECT_TRUE(hud->isBackdropFrozen());
+    ASSERT_TRUE(hud->isTurning());
+
+    PaintWatch picture(hud->imageView());
+    // The overlay's first drawing draws the view under it once.
+    ASSERT_TRUE(TestWait::until([&] { return picture.paints >= 1; }));
+    video->paints = 0;
+    picture.paints = 0;
+    ASSERT_TRUE(TestWait::until([&] { return picture.paints >= 4; }));
+    EXPECT_EQ(video->paints, 0);
+
+    const QImage shown = parent.grab().toImage();
+    const QRect square = hud->imageView()->geometry();
+    EXPECT_EQ(shown.pixelColor(square.topLeft() + QPoint(1, 1)),
+              shown.pixelColor(square.topLeft() - QPoint(3, 3)));
+    EXPECT_EQ(shown.pixelColor(square.bottomRight() - QPoint(1, 1)),
+              shown.pixelColor(square.bottomRight() + QPoint(3, 3)));
+
+    // Laid out again after a resize, it takes its backdrop anew.
+    parent.resize(600, 400);
+    video->setGeometry(parent.rect());
+    hud->updateFrame();
+    EXPECT_TRUE(hud->isBackdropFrozen());
+    EXPECT_TRUE(hud->isTurning());
 }
 
 TEST(ProgressHUDTest, SecondOverlayStacksAboveTheFirst)

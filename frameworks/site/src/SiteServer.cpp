@@ -24,6 +24,16 @@ using Status = QHttpServerResponse::StatusCode;
 // Room for the form's other parts and headers beside its file.
 constexpr qint64 FormOverhead = 64 * 1024;
 
+// Where uploads are kept: a folder inside the user's private temporary folder; none when that
+// folder cannot be had, as a folder elsewhere could be read by others.
+std::unique_ptr<QTemporaryDir> storageFolder()
+{
+    const QString base = StandardFolders::privateTemporaryFolder();
+    if (base.isEmpty())
+        return nullptr;
+    return std::make_unique<QTemporaryDir>(base + "/site-XXXXXX");
+}
+
 QHttpServerResponse plain(const QByteArray &text, Status status = Status::Ok)
 {
     return QHttpServerResponse("text/plain; charset=utf-8", text, status);
@@ -45,8 +55,7 @@ bool isStoredName(const QString &name)
 SiteServer::SiteServer(QObject *parent)
     : QObject(parent)
     , m_server(std::make_unique<QHttpServer>())
-    , m_folder(std::make_unique<QTemporaryDir>(StandardFolders::privateTemporaryFolder()
-                                               + "/site-XXXXXX"))
+    , m_folder(storageFolder())
     , m_versionFile{{"version", AppVersion::bundleVersion()}}
 {
     using Method = QHttpServerRequest::Method;
@@ -77,7 +86,7 @@ SiteServer::~SiteServer() = default;
 
 bool SiteServer::listen()
 {
-    if (!m_folder->isValid())
+    if (!m_folder || !m_folder->isValid())
         return false;
     const quint16 port = m_server->listen(QHostAddress::LocalHost, 0);
     if (port == 0)
@@ -93,11 +102,19 @@ QUrl SiteServer::address(const QString &path) const
     return QUrl(m_baseUrl.toString() + path);
 }
 
+QList<std::pair<QString, QString>> SiteServer::siteSettings() const
+{
+    if (m_baseUrl.isEmpty())
+        return {};
+    return {{"pic.server.address", m_baseUrl.toString()},
+            {"diagnose.upload.url", diagnoseUploadUrl().toString()},
+            {"web.api.url", webApiUrl().toString()}};
+}
+
 void SiteServer::publishSiteSettings() const
 {
-    pramox::setSiteSetting("pic.server.address", m_baseUrl.toString().toStdString());
-    pramox::setSiteSetting("diagnose.upload.url", diagnoseUploadUrl().toString().toStdString());
-    pramox::setSiteSetting("web.api.url", webApiUrl().toString().toStdString());
+    for (const auto &[key, value] : siteSettings())
+        pramox::setSiteSetting(key.toStdString(), value.toStdString());
 }
 
 QString SiteServer::randomName()

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 class QHttpServer;
 class QHttpServerRequest;
@@ -55,8 +56,11 @@ public:
     QUrl versionFileUrl() const { return address(VersionFilePath); }
     QUrl diagnoseUploadUrl() const { return address("/traupload"); }
     QUrl webApiUrl() const { return address("/api/clientDiagnosis"); }
-    // Hands the addresses to the embedded class service as site settings, which it pushes to
-    // every client that joins: "pic.server.address", "diagnose.upload.url", "web.api.url".
+    // The site settings a class service pushes to every client that joins, with this site's
+    // addresses: "pic.server.address", "diagnose.upload.url", "web.api.url"; none before
+    // listen().
+    QList<std::pair<QString, QString>> siteSettings() const;
+    // Hands siteSettings() to the embedded class service.
     void publishSiteSettings() const;
 
     // The version file served; by default it names the running version.

@@ -1,7 +1,9 @@
 #include "frameworks/site/src/SiteServer.h"
 #include "platform/AppVersion.h"
+#include "platform/tests/PrivateFolderUnavailable.h"
 #include "testsupport/TestWait.h"
 
+#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -156,4 +158,15 @@ TEST_F(SiteServerTest, TakesAnArchiveAndAReport)
     EXPECT_EQ(bad.status, 400);
     EXPECT_TRUE(bad.body.contains("<result>fail</result>"));
     EXPECT_EQ(site.reports().size(), 1);
+}
+
+// Uploads are kept only in the user's private temporary folder: without it the site does not
+// start, and makes no folder anywhere else.
+TEST(SiteServerStartTest, WithoutThePrivateFolderTheSiteDoesNotStart)
+{
+    const PrivateFolderUnavailable unavailable;
+    const QStringList before = QDir("/").entryList({"site-*"}, QDir::Dirs);
+    SiteServer site;
+    EXPECT_FALSE(site.listen());
+    EXPECT_EQ(QDir("/").entryList({"site-*"}, QDir::Dirs), before);
 }
