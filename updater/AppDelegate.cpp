@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryFile>
 #include <QThread>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -30,6 +31,27 @@
 namespace updater {
 
 namespace {
+
+// Starts the client detached. The launch code reaches it on standard input, read from a file only
+// this user can read in the private work folder; the file is gone once the client has started,
+// as the started client holds it open.
+bool relaunchClient(const QString &program, const QString &code)
+{
+    QProcess client;
+    client.setProgram(program);
+    client.setWorkingDirectory(QDir::homePath());
+    if (code.isEmpty())
+        return client.startDetached();
+    if (!UpdatePaths::makeWorkFolder())
+        return false;
+    QTemporaryFile codeFile(UpdatePaths::workFolder() + "/launch-XXXXXX");
+    if (!codeFile.open() || codeFile.write(code.toUtf8()) != code.toUtf8().size()
+        || !codeFile.flush())
+        return false;
+    client.setArguments({QString::fromLatin1(LaunchArgument::CodeStdinOption)});
+    client.setStandardInputFile(codeFile.fileName());
+    return client.startDetached();
+}
 
 // The window's texts; "update.finish" is the one the client's string tables share.
 const char *const updateFinishText = "下载完成，正在安装新版本…";
@@ -298,10 +320,10 @@ void AppDelegate::installUpdateProduct()
         return;
     const QString program
         = InstalledTree::clientExecutable(m_installedTree, m_instructions.bundleName);
-    const QStringList arguments = LaunchArgument::relaunchArguments(m_instructions.launchCode);
+    const QString code = LaunchArgument::relaunchCode(m_instructions.launchCode);
     qInfo().noquote() << "[Appdelegate] relaunch" << program
-                      << (arguments.isEmpty() ? "without launch code" : "with the launch code");
-    if (!QProcess::startDetached(program, arguments, QDir::homePath()))
+                      << (code.isEmpty() ? "without launch code" : "with the launch code");
+    if (!relaunchClient(program, code))
         qInfo().noquote() << "[Appdelegate] relaunch failed";
     qInfo().noquote() << "[Appdelegate] terminate app";
     terminateAndRelease();

@@ -4,15 +4,17 @@ namespace updater {
 
 namespace LaunchArgument {
 
-QStringList relaunchArguments(const QString &launchCode)
+QString relaunchCode(const QString &launchCode)
 {
     QString code = launchCode;
     const qsizetype slashes = code.lastIndexOf(QLatin1String("//"));
     if (slashes >= 0)
         code = code.mid(slashes + 2);
-    if (!code.startsWith(QLatin1String("vantixorva")))
+    // One line only: the client reads the first line of its input.
+    if (!code.startsWith(QLatin1String("vantixorva")) || code.contains(QLatin1Char('\n'))
+        || code.contains(QLatin1Char('\r')))
         return {};
-    return {code};
+    return code;
 }
 
 } // namespace LaunchArgument

@@ -14,30 +14,11 @@ namespace {
 
 // The document area's list, shared with the window, and the room's windows as questions the
 // test answers.
-class FakeArea
-    : public DocManageHost
-    , public DocQuestions
+class FakeArea : public AnsweringDialogs<DocManageHost>
 {
 public:
     QList<NoteInfoPtr> documents;
     QList<NoteInfoPtr> documentArray() const override { return documents; }
-    void confirmDocumentAction(QWidget *over,
-                               int64_t tipType,
-                               uint32_t docId,
-                               bool onServer,
-                               const QString &name,
-                               std::function<void(bool)> done) override
-    {
-        confirm(over, tipType, docId, onServer, name, std::move(done));
-    }
-    void showUploadTips(QWidget *over,
-                        const QString &type,
-                        const QString &tips,
-                        std::function<void(bool)> done) override
-    {
-        showTips(over, type, tips, std::move(done));
-    }
-    void hideUploadTips(QWidget *over) override { tipsHidden.push_back(over); }
 };
 
 // A library document record owned by the test.

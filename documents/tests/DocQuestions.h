@@ -60,9 +60,11 @@ public:
     }
 };
 
-// A room for the document view that asks through DocQuestions.
-class QuestionRoom
-    : public DocViewRoom
+// A host of the document area (the room, the document list's area) whose dialogs are the
+// questions above.
+template<class Host>
+class AnsweringDialogs
+    : public Host
     , public DocQuestions
 {
 public:
@@ -84,3 +86,6 @@ public:
     }
     void hideUploadTips(QWidget *over) override { tipsHidden.push_back(over); }
 };
+
+// A room for the document view that asks through DocQuestions.
+using QuestionRoom = AnsweringDialogs<DocViewRoom>;

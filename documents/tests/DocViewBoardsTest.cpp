@@ -1,6 +1,7 @@
 #include "TestPaths.h"
 #include "documents/DocListCells.h"
 #include "documents/tests/DocViewClass.h"
+#include "platform/ImageCatalogue.h"
 #include "testsupport/LogLines.h"
 #include "whiteboard/DocDrawingView.h"
 
@@ -461,6 +462,14 @@ TEST_F(DocViewBoardsTest, ThePictureAndZoomListsShareTheChosenRow)
     EXPECT_EQ(view.addImageBtn()->property("imageName").toString(), QStringLiteral("扫码-选中"));
     auto *icon = qobject_cast<DocOperationCell *>(view.imageTableView()->cellWidget(1, 0))->icon();
     EXPECT_EQ(icon->property("imageName").toString(), QStringLiteral("扫码小-选中"));
+    // Every row's picture, chosen or not, is one the catalogue draws.
+    for (int row = 0; row < view.imageTableView()->rowCount(); ++row) {
+        const auto *cell
+            = qobject_cast<DocOperationCell *>(view.imageTableView()->cellWidget(row, 0));
+        ASSERT_TRUE(cell);
+        const QString name = cell->icon()->property("imageName").toString();
+        EXPECT_TRUE(ImageCatalogue::hasImage(name)) << name.toStdString();
+    }
     // While no page is shown no picture operation starts.
     DocView lone;
     QSignalSpy loneAsked(&lone, &DocView::pictureOperationRequested);

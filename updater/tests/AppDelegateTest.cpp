@@ -145,7 +145,8 @@ TEST_F(AppDelegateTest, UpdatesTheInstalledClientAndRelaunchesItWithTheLaunchCod
     qputenv("ORV_TEST_RECORD", QFile::encodeName(record));
     QTest::mouseClick(delegate.loadButton(), Qt::LeftButton);
     EXPECT_TRUE(TestWait::until([&] { return QFile::exists(record); }));
-    EXPECT_EQ(TestTrees::readRecord(record), "2|1|vantixorva-class=7&user=42&secret=s3cr3t");
+    EXPECT_EQ(TestTrees::readRecord(record),
+              "2|1|--code-stdin|stdin:vantixorva-class=7&user=42&secret=s3cr3t");
     EXPECT_EQ(m_terminated, 1);
     EXPECT_TRUE(TestTrees::strayEntries(m_folder.path() + "/opt", {"orvandale"}).isEmpty());
     EXPECT_TRUE(TestTrees::strayEntries(UpdatePaths::workFolder(), {}).isEmpty());

@@ -49,8 +49,8 @@ TEST(HandOverTest, TheUpdaterReadsWhatTheClientHandsOver)
     EXPECT_EQ(read.sha256, digest.toLower());
     EXPECT_EQ(read.signature, TestSigning::sign("archive"));
     EXPECT_TRUE(InstructionFile::validate(read, &error)) << error.toStdString();
-    EXPECT_EQ(LaunchArgument::relaunchArguments(read.launchCode),
-              QStringList{QString::fromUtf8("vantixorva-班级=7&user=42")});
+    EXPECT_EQ(LaunchArgument::relaunchCode(read.launchCode),
+              QString::fromUtf8("vantixorva-班级=7&user=42"));
     // The client tree the hand-over names is one the updater accepts.
     EXPECT_EQ(InstalledTree::check(read.productPath, read.bundleName, &error), installed)
         << error.toStdString();

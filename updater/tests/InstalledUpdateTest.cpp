@@ -32,7 +32,8 @@
 using namespace updater;
 
 // The whole update on a real installation: this build put into a scratch prefix by
-// `cmake --install`, the next version made from the same installation with a change and served
+// `cmake --install` (stripped: the programs with their debugging data fill gigabytes once the
+// test has made its copies), the next version made from the same installation with a change and served
 // from this machine, the client's own hand-over, the updater's window, and the relaunch of the
 // installed client program.
 namespace {
@@ -47,7 +48,8 @@ CommandResult installBuildInto(const QString &prefix)
 {
     QProcess cmake;
     cmake.setProcessChannelMode(QProcess::MergedChannels);
-    cmake.start(ORV_CMAKE_COMMAND, {"--install", ORV_INSTALLED_BUILD_DIR, "--prefix", prefix});
+    cmake.start(ORV_CMAKE_COMMAND,
+                {"--install", ORV_INSTALLED_BUILD_DIR, "--prefix", prefix, "--strip"});
     const bool finished = cmake.waitForFinished(TestWait::deadlineMs());
     return {finished && cmake.exitStatus() == QProcess::NormalExit && cmake.exitCode() == 0,
             QString::fromLocal8Bit(cmake.readAll())};
@@ -261,7 +263,8 @@ TEST(InstalledUpdateTest, AnInstalledClientIsUpdatedAndRelaunchedWithItsLaunchCo
         TestTrees::strayEntries(UpdatePaths::workFolder(), {"Updater"}).join(' ').toStdString(),
         "");
 
-    // The relaunch starts the installed client program with the launch code alone.
+    // The relaunch starts the installed client program, which takes the launch code on its
+    // standard input: the command line, readable by every local user, does not hold it.
     const QString client = prefix + "/bin/orvandale";
     ASSERT_TRUE(processesRunning(client).isEmpty());
     ClientAdoption adoption;
@@ -270,11 +273,22 @@ TEST(InstalledUpdateTest, AnInstalledClientIsUpdatedAndRelaunchedWithItsLaunchCo
     ASSERT_TRUE(TestWait::until([&] { return !processesRunning(client).isEmpty(); }))
         << "the installed client was not started";
     const QHash<qint64, QStringList> clients = processesRunning(client);
+    QByteArray givenCode;
+    if (clients.size() == 1) {
+        // The client keeps its standard input open: opened again, it reads from the start.
+        QFile input(QStringLiteral("/proc/%1/fd/0").arg(clients.cbegin().key()));
+        if (input.open(QIODevice::ReadOnly))
+            givenCode = input.readAll();
+    }
     for (auto it = clients.cbegin(); it != clients.cend(); ++it)
         stopClient(it.key(), client);
     ASSERT_EQ(clients.size(), 1);
     EXPECT_EQ(clients.cbegin().value().join('|').toStdString(),
-              (client + "|" + launchCode).toStdString());
+              (client + "|--code-stdin").toStdString());
+    EXPECT_EQ(givenCode.toStdString(), launchCode.toStdString());
+    EXPECT_EQ(
+        TestTrees::strayEntries(UpdatePaths::workFolder(), {"Updater"}).join(' ').toStdString(), "")
+        << "the code's file is gone once the client started";
 }
 
 } // namespace

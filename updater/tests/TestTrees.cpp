@@ -20,7 +20,8 @@ QByteArray recorderScript()
 {
     return "#!/bin/sh\n"
            "here=$(dirname \"$0\")\n"
-           "{ cat \"$here/../share/orvandale/version\"; printf '|%s' \"$#\" \"$@\"; } "
+           "{ cat \"$here/../share/orvandale/version\"; printf '|%s' \"$#\" \"$@\"; "
+           "if [ \"$1\" = --code-stdin ]; then printf '|stdin:'; cat; fi; } "
            "> \"$ORV_TEST_RECORD.tmp\" && mv \"$ORV_TEST_RECORD.tmp\" \"$ORV_TEST_RECORD\"\n";
 }
 

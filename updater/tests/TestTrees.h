@@ -6,8 +6,8 @@
 #include <QStringList>
 
 // Installed client trees made by the tests. Their client is a small script that writes the
-// tree's version and its arguments into the file named by $ORV_TEST_RECORD, so a test sees which
-// client started and with what.
+// tree's version and its arguments (and, started with --code-stdin, what it read on standard input)
+// into the file named by $ORV_TEST_RECORD, so a test sees which client started and with what.
 namespace TestTrees {
 
 QByteArray recorderScript();
