@@ -26,7 +26,8 @@ public:
 
 // Microphone capture and speaker playout. The stand-in carries no audio and sends no events: Init
 // keeps the sink and answers -1; StartMic and StartSpeaker answer 0 when the multimedia manager
-// lists a device of that kind, else -1; SetAgcFlag and the stops answer 0.
+// lists a device of that kind, else -1; the stops answer 0. SetAgcFlag answers -1: with no audio
+// there is no gain to control.
 class IAudioEngine
 {
 public:

@@ -121,12 +121,9 @@ public:
     int32_t StopSpeaker() override { return 0; }
     int32_t StopMic() override { return 0; }
 
-    bool agc() const { return m_agc; }
-
 private:
     DeviceManager &m_manager;
     IAudioEngineSink *m_sink = nullptr;
-    bool m_agc = true;
 };
 
 // The samples of the speaker test: the file's 16-bit little-endian mono samples at the tone's

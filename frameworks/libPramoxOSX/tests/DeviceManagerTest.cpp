@@ -358,6 +358,9 @@ TEST(DeviceManagerLifetimeTest, StandInEntryPointsUseTheSyntheticDevicesWhenAske
         EXPECT_EQ(manager->DeviceCount(type), 1);
     EXPECT_EQ(CreateAudioEngine()->StartMic(), 0);
     EXPECT_EQ(CreateAudioEngine()->StartSpeaker(), 0);
+    // No audio passes through the stand-in: it has no gain control and says so.
+    EXPECT_EQ(CreateAudioEngine()->SetAgcFlag(true), -1);
+    EXPECT_EQ(CreateAudioEngine()->SetAgcFlag(false), -1);
 
     // Switching sources while a test runs stops the test.
     RecordingSink sink;
