@@ -9,6 +9,7 @@
 #include <concepts>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -76,7 +77,7 @@ public:
     // The receiver for one call, or null.
     std::shared_ptr<Receiver> load() const
     {
-        std::shared_ptr<Entry> entry = m_core->entry.load(std::memory_order_acquire);
+        std::shared_ptr<Entry> entry = m_core->get();
         if (!entry || !entry->receiver)
             return nullptr;
         if (entry->guarded
@@ -91,7 +92,7 @@ public:
     ReceiverRegistration store(ReceiverHandle<Receiver> handle)
     {
         if (!handle.m_receiver) {
-            m_core->entry.store(nullptr, std::memory_order_release);
+            m_core->exchange(nullptr);
             return {};
         }
         auto entry = std::make_shared<Entry>();
@@ -100,13 +101,13 @@ public:
         entry->guard = handle.m_guard;
         entry->guarded = handle.m_guarded;
         entry->thread = std::this_thread::get_id();
-        m_core->entry.store(entry, std::memory_order_release);
+        m_core->exchange(entry);
         return ReceiverRegistration(
             [core = std::weak_ptr<Core>(m_core), stored = std::weak_ptr<Entry>(entry)] {
                 const std::shared_ptr<Core> slot = core.lock();
-                std::shared_ptr<Entry> expected = stored.lock();
+                const std::shared_ptr<Entry> expected = stored.lock();
                 if (slot && expected)
-                    slot->entry.compare_exchange_strong(expected, nullptr);
+                    slot->clearIf(expected);
             });
     }
 
@@ -125,10 +126,34 @@ private:
         bool guarded = false;
         std::thread::id thread;
     };
-    // Shared with the registrations, which may outlive the facade.
+    // Shared with the registrations, which may outlive the facade. The entry is read and written
+    // under a mutex held only to copy or swap the pointer: a lock-free atomic shared pointer of
+    // this standard library orders a reader's pointer read only loosely against the next writer.
+    // An entry taken out is let go after the mutex, since its receiver may go with it.
     struct Core
     {
-        std::atomic<std::shared_ptr<Entry>> entry;
+        std::shared_ptr<Entry> get() const
+        {
+            std::lock_guard lock(mutex);
+            return entry;
+        }
+        void exchange(std::shared_ptr<Entry> replacement)
+        {
+            {
+                std::lock_guard lock(mutex);
+                entry.swap(replacement);
+            }
+        }
+        void clearIf(const std::shared_ptr<Entry> &expected)
+        {
+            std::shared_ptr<Entry> taken;
+            std::lock_guard lock(mutex);
+            if (entry == expected)
+                taken = std::move(entry);
+        }
+
+        mutable std::mutex mutex;
+        std::shared_ptr<Entry> entry;
     };
 
     std::shared_ptr<Core> m_core;

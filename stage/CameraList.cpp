@@ -5,10 +5,49 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <linux/videodev2.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace CameraList {
 
-QList<Camera> systemCameras(const QString &root)
+std::optional<uint32_t> queryNodeCapabilities(const QString &deviceNode)
+{
+    const int fd
+        = ::open(QFile::encodeName(deviceNode).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    v4l2_capability capability{};
+    int result = -1;
+    do {
+        result = ::ioctl(fd, VIDIOC_QUERYCAP, &capability);
+    } while (result < 0 && errno == EINTR);
+    ::close(fd);
+    if (result < 0)
+        return std::nullopt;
+    // Older drivers give only the whole device's capabilities.
+    if (capability.capabilities & V4L2_CAP_DEVICE_CAPS)
+        return capability.device_caps;
+    return capability.capabilities;
+}
+
+namespace {
+
+// The bus the node's device sits on: the name its subsystem link resolves to ("usb", "pci",
+// "platform"), or an empty text when the node has no device link.
+QString deviceBus(const QDir &folder, const QString &node)
+{
+    const QString subsystem = QFileInfo(folder.filePath(node + QStringLiteral("/device/subsystem")))
+                                  .canonicalFilePath();
+    return subsystem.isEmpty() ? QString() : QFileInfo(subsystem).fileName();
+}
+
+} // namespace
+
+QList<Camera> systemCameras(const QString &root, const CapabilityQuery &query)
 {
     QDir folder(root);
     QStringList nodes = folder.entryList({QStringLiteral("video*")}, QDir::Dirs | QDir::System);
@@ -21,13 +60,13 @@ QList<Camera> systemCameras(const QString &root)
     for (const QString &node : nodes) {
         Camera camera;
         camera.uniqueName = QStringLiteral("/dev/") + node;
+        const std::optional<uint32_t> caps = query ? query(camera.uniqueName) : std::nullopt;
+        if (!caps || (*caps & V4L2_CAP_VIDEO_CAPTURE) == 0)
+            continue;
         QFile nameFile(folder.filePath(node + QStringLiteral("/name")));
         if (nameFile.open(QIODevice::ReadOnly))
             camera.name = QString::fromUtf8(nameFile.readLine()).trimmed();
-        // The device link resolves into the bus the device hangs on.
-        const QString device
-            = QFileInfo(folder.filePath(node + QStringLiteral("/device"))).canonicalFilePath();
-        camera.external = device.contains(QStringLiteral("/usb"));
+        camera.external = deviceBus(folder, node) == QLatin1String("usb");
         cameras.append(camera);
     }
     return cameras;

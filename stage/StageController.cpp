@@ -4,6 +4,7 @@
 #include "roomstate/RoomState.h"
 #include "roomstate/SeatList.h"
 #include "stage/StageBaseView.h"
+#include "stage/StageHost.h"
 
 #include <QDebug>
 #include <QObject>
@@ -259,17 +260,12 @@ void StageController::OnVideoData4Render(int64_t userId,
                                          const uint8_t *pData,
                                          int32_t iLen)
 {
-    // Nothing is shown while the line is lost: not even the copy is made.
+    // Nothing is shown while the line is lost: not even the copy is made. Nothing of the room is
+    // read here: the user list and the seat lists belong to the main thread, where the frame is
+    // routed.
     if (m_framesHeld.load(std::memory_order_relaxed))
         return;
-    int32_t role = 0;
-    if (m_roleLookup) {
-        const std::optional<int32_t> found = m_roleLookup(userId);
-        if (!found)
-            return;
-        role = *found;
-    }
-    m_frames.post(userId, nWidth, nHeight, dwFrameFormat, fDisplayRatio, pData, iLen, role);
+    m_frames.post(userId, nWidth, nHeight, dwFrameFormat, fDisplayRatio, pData, iLen);
 }
 
 bool StageController::OnVideoStartCaptureVideo(
@@ -353,13 +349,32 @@ int64_t StageController::observedUser(QObject *context) const
     return 0;
 }
 
-void StageController::showFrame(const StageFrame &frame)
+bool StageController::onTeacherSeat(const StageFrame &frame)
+{
+    // The seat a user sits on decides the tile, whatever the user's role: a student may sit on a
+    // teacher seat and a teacher on an interactive one. A user on neither list (a seat echo still on
+    // its way) goes by role.
+    const StageHost &host = StageHost::current();
+    if (SeatList::contains(host.rostrumIdStr(), frame.userId))
+        return true;
+    if (SeatList::contains(host.askerIdStr(), frame.userId))
+        return false;
+    return (frame.role & UserRole::TeacherSideMask) != 0;
+}
+
+void StageController::showFrame(StageFrame frame)
 {
     // One that was on its way when the line went is dropped too.
     if (m_framesHeld.load(std::memory_order_relaxed))
         return;
+    if (m_roleLookup) {
+        const std::optional<int32_t> role = m_roleLookup(frame.userId);
+        if (!role)
+            return;
+        frame.role = *role;
+    }
     if (StageBaseView *layout = m_shownLayout) {
-        if ((frame.role & UserRole::TeacherSideMask) != 0)
+        if (onTeacherSeat(frame))
             layout->OnVideoData4RenderUserId(frame);
         else
             layout->OnVideoData4Render(frame);

@@ -110,9 +110,8 @@ public:
     bool
     OnVideoGetDevice(int32_t index, std::string &strShortName, std::string &strUniqueName) override;
 
-    // Library threads: the role bits of a frame's user when the frame arrives; no value drops the
-    // frame (a user the class does not know). Set before frames come. Without one every frame
-    // goes on with role 0.
+    // Main thread: the role bits of a frame's user when the frame is handed on; no value drops the
+    // frame (a user the class does not know). Without one every frame goes on with role 0.
     using RoleLookup = std::function<std::optional<int32_t>(int64_t userId)>;
     void setRoleLookup(RoleLookup lookup) { m_roleLookup = std::move(lookup); }
 
@@ -121,8 +120,9 @@ public:
     const FrameSlots &frames() const { return m_frames; }
 
     // Main thread: the layout whose tiles show the frames, set by the room whenever the layout it
-    // shows changes; a frame goes to its user's teacher tile or interactive tile there, by the role
-    // the user had when the frame arrived. Null: no tile shows frames.
+    // shows changes; a frame goes to its user's teacher tile or interactive tile there, by the
+    // room's seat list that holds the user when the frame is handed on (by role when neither
+    // does). Null: no tile shows frames.
     void setShownLayout(StageBaseView *layout);
     StageBaseView *shownLayout() const;
 
@@ -145,7 +145,8 @@ private:
     };
 
     void goOn(int64_t userId, bool rostrum);
-    void showFrame(const StageFrame &frame);
+    void showFrame(StageFrame frame);
+    static bool onTeacherSeat(const StageFrame &frame);
 
     int64_t m_myUserId = 0;
     UserGoStageDelegate *m_userStageDelegate = nullptr;

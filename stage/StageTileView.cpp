@@ -13,6 +13,7 @@
 
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
+#include <QGraphicsDropShadowEffect>
 #include <QMouseEvent>
 
 namespace {
@@ -57,6 +58,19 @@ QLabel *whiteText(QWidget *parent, QLabel *label)
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, Qt::white);
     label->setPalette(palette);
+    return label;
+}
+
+// White text drawn over the video: a dark shade around its strokes keeps it readable over a
+// light picture.
+QLabel *shadedWhiteText(QWidget *parent, QLabel *label)
+{
+    whiteText(parent, label);
+    auto *shade = new QGraphicsDropShadowEffect(label);
+    shade->setOffset(1, 1);
+    shade->setBlurRadius(3);
+    shade->setColor(QColor(0, 0, 0, 220));
+    label->setGraphicsEffect(shade);
     return label;
 }
 
@@ -176,12 +190,12 @@ void StageTileView::initWithUI()
     place(m_countNumber, f.countText);
 
     if (!m_userNameLabel)
-        m_userNameLabel = static_cast<ElidedLabel *>(whiteText(this, new ElidedLabel));
+        m_userNameLabel = static_cast<ElidedLabel *>(shadedWhiteText(this, new ElidedLabel));
     const QRectF count = Geometry::toBottomLeft(m_countView->geometry(), height());
     place(m_userNameLabel, QRectF(f.name.x(), f.name.y(), count.x() - 30, f.name.height()));
 
     if (!m_offlineLabel) {
-        m_offlineLabel = whiteText(this, new QLabel);
+        m_offlineLabel = shadedWhiteText(this, new QLabel);
         m_offlineLabel->setObjectName("offlineLabel");
         m_offlineLabel->setFont(SystemFont::systemFontOfSize(12));
         m_offlineLabel->setText(Localized::string(QStringLiteral("已离线")));

@@ -21,7 +21,8 @@ struct StageFrame
     uint32_t format = 0;
     float displayRatio = 0;
     FrameRef bytes;
-    // The user's role bits when the frame arrived (0 when nobody asked).
+    // The user's role bits, filled in on the main thread by a handler that asks for them (0 when
+    // nobody asked).
     int32_t role = 0;
 };
 

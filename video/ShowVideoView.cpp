@@ -3,6 +3,7 @@
 #include "roomstate/RoomState.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -17,10 +18,23 @@
 
 namespace {
 
-// Whether this process can have an OpenGL context at all (asked once, on the main thread).
+// Whether the platform's windows compose OpenGL child widgets. Elsewhere (the offscreen platform,
+// which still makes GL contexts when an X display is at hand, or a frame-buffer console) a window
+// holding a QOpenGLWidget crashes in its first flush, so the view draws in software there.
+bool platformComposesOpenGLWidgets()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"))
+           || platform.startsWith(QLatin1String("eglfs"));
+}
+
+// Whether this process can have an OpenGL context for its frame views at all (asked once, on the
+// main thread).
 bool openGLAvailable()
 {
     static const bool available = [] {
+        if (!platformComposesOpenGLWidgets())
+            return false;
         QOpenGLContext context;
         if (!context.create())
             return false;

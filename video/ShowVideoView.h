@@ -20,8 +20,9 @@ class ShowVideoSurface;
 //
 // Two ways of drawing share the buffer and the corner rules. With OpenGL the view holds a GL
 // surface that uploads the buffer as an RGBA texture of width w/2 (one texel per pixel pair) and
-// converts it to RGB in a shader (BT.601). Without a GL context (the offscreen platform, or
-// software drawing chosen) the view converts the buffer with libyuv into a reused image and paints
+// converts it to RGB in a shader (BT.601). Without a GL context, on a platform whose windows do not
+// compose GL widgets (the offscreen one, even where it makes GL contexts), or with software
+// drawing chosen, the view converts the buffer with libyuv into a reused image and paints
 // it. Moving the view into another window gives the GL surface a new context; it uploads the
 // buffer again there.
 //

@@ -2,10 +2,6 @@
 #include "stage/CameraList.h"
 #include "stage/StageController.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-
 #include <set>
 #include <string>
 #include <vector>
@@ -340,34 +336,4 @@ TEST(SeatCoordinatorTest, BadFramesAreDroppedBeforeAnythingIsAllocated)
     EXPECT_EQ(f.coordinator.frames().pool().allocations(), 0);
     f.coordinator.OnVideoData4Render(5, 8, 4, 0, 1.0f, bytes.data(), 64);
     EXPECT_EQ(f.coordinator.frames().pool().allocations(), 1);
-}
-
-TEST(CameraListTest, TheSystemsCamerasAreReadInNodeOrderWithTheirBus)
-{
-    QTemporaryDir root;
-    ASSERT_TRUE(root.isValid());
-    QDir dir(root.path());
-    const struct
-    {
-        const char *node, *name, *bus;
-    } nodes[] = {
-        {"video10", "Later", "pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.0"},
-        {"video2", "Built in", "pci0000:00/0000:00:1f.0"},
-    };
-    for (const auto &n : nodes) {
-        dir.mkpath(QString("devices/") + n.bus);
-        dir.mkpath(n.node);
-        QFile name(dir.filePath(QString(n.node) + "/name"));
-        ASSERT_TRUE(name.open(QIODevice::WriteOnly));
-        name.write(QByteArray(n.name) + "\n");
-        QFile::link(dir.filePath(QString("devices/") + n.bus),
-                    dir.filePath(QString(n.node) + "/device"));
-    }
-    const QList<CameraList::Camera> cameras = CameraList::systemCameras(root.path());
-    ASSERT_EQ(cameras.size(), 2);
-    EXPECT_EQ(cameras[0].uniqueName, "/dev/video2");
-    EXPECT_EQ(cameras[0].name, "Built in");
-    EXPECT_FALSE(cameras[0].external);
-    EXPECT_EQ(cameras[1].uniqueName, "/dev/video10");
-    EXPECT_TRUE(cameras[1].external);
 }

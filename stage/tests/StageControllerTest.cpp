@@ -2,6 +2,7 @@
 #include "bridge/RoomManager.h"
 #include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
 #include "stage/StageController.h"
+#include "stage/tests/StageClass.h"
 #include "testsupport/MainThread.h"
 #include "testsupport/TestWait.h"
 
@@ -229,4 +230,68 @@ TEST(StageControllerTest, LettingGoOfTheReceiverWhileFramesArriveIsClean)
     EXPECT_EQ(destroyedOnThread, 1);
     EXPECT_EQ(watch.frames(), shown);
     EXPECT_EQ(stage.facade->videoReceiver(), nullptr);
+}
+
+// A student's camera sends frames on the library's video thread while people join and leave the
+// class and the seats change, all on the main thread: the frames still reach the student's
+// observer, frames of nobody the class knows go nowhere, and nothing the main thread writes is
+// read on the video thread (the sanitizer build shows it).
+TEST_F(StageClassTest, FramesArriveWhileTheClassChangesOnTheMainThread)
+{
+    auto coordinator = std::make_shared<StageController>();
+    RoomManager *facade = teacher.facade.get();
+    // As the room looks a frame's user up: in the library's user list.
+    coordinator->setRoleLookup([facade](int64_t id) -> std::optional<int32_t> {
+        const UserInfo *user = facade->getUserFromId(id);
+        return user ? std::optional<int32_t>(user->m_role) : std::nullopt;
+    });
+    ReceiverRegistration registration = teacher.facade->setVideoEvent(coordinator);
+    FrameWatch student7;
+    student7.watch(*coordinator, StudentId);
+    FrameWatch stranger;
+    stranger.watch(*coordinator, 99);
+
+    ASSERT_TRUE(student.client->VideoOpenCamera());
+    pump();
+    ASSERT_TRUE(teacher.facade->VideoDisplayVideo(StudentId));
+    ASSERT_TRUE(TestWait::until([&] {
+        pump();
+        return student7.frames() > 0;
+    }));
+
+    const std::vector<uint8_t> bytes(4 * 2 * 2, 128);
+    for (int round = 0; round < 12; ++round) {
+        ClassMember visitor;
+        const int64_t visitorId = 100 + round;
+        const auto beat = [&] {
+            visitor.client->HeartBeat();
+            pump();
+            return true;
+        };
+        ASSERT_TRUE(
+            visitor.facade->Init(pramox::makeLaunchCode(ClassId, visitorId, "访客", "student")));
+        beat();
+        ASSERT_TRUE(visitor.facade->Join());
+        ASSERT_TRUE(
+            TestWait::until([&] { return beat() && facade->getUserFromId(visitorId) != nullptr; }));
+        seat("1", "7," + std::to_string(visitorId));
+        ASSERT_TRUE(visitor.client->Leave(false));
+        ASSERT_TRUE(
+            TestWait::until([&] { return beat() && facade->getUserFromId(visitorId) == nullptr; }));
+        seat("1", "7");
+        // A frame of somebody the class does not know, as a late one would come.
+        std::thread late([&] {
+            coordinator->OnVideoData4Render(99, 4, 2, 0, 2.0f, bytes.data(), int32_t(bytes.size()));
+        });
+        late.join();
+        const int before = student7.frames();
+        ASSERT_TRUE(TestWait::until([&] {
+            pump();
+            return student7.frames() > before;
+        })) << round;
+    }
+    EXPECT_TRUE(student7.allOnMainThread);
+    EXPECT_EQ(stranger.frames(), 0);
+    registration.withdraw();
+    pump();
 }

@@ -1,9 +1,12 @@
 #include "stage/StageTileView.h"
 #include "stage/tests/StageTestHost.h"
+#include "testsupport/TestWait.h"
+#include "ui/ElidedLabel.h"
 #include "ui/Geometry.h"
 #include "ui/GradientView.h"
 #include "video/tests/FrameTestPictures.h"
 
+#include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -297,4 +300,81 @@ TEST(StageTileViewTest, LeavingTheSeatClearsTheTileAndDocksTheFloatingWindowShow
     EXPECT_TRUE(student.tile->isHidden());
     EXPECT_EQ(student.tile->askerUserId(), 0);
     EXPECT_TRUE(student.host.calls.isEmpty()) << "the floating window shows someone else";
+}
+
+// The name is drawn over the video: over a white picture it still stands out, by its shade.
+TEST(StageTileViewTest, TheNameStandsOutOverAWhitePicture)
+{
+    TileFixture<CustomAskerView> f(8);
+    f.host.add(8, "WWWWWW", 8, HasMic | HasCam | CamOn);
+    f.tile->showAskeringUserInfo(8);
+    FrameBufferPool pool;
+    const auto white = FrameTestPictures::oneColour(300, 170, 235);
+    f.tile->OnVideoData4Render(300, 170, 0, 1.0f, frameCopy(pool, white), int32_t(white.size()));
+    f.stage.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.stage, TestWait::deadlineMs()));
+
+    QLabel *name = f.tile->userNameLabel();
+    const QImage shot = f.tile->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // Under the name the picture is white; the name's strokes must differ from it by a darker
+    // edge somewhere within its box.
+    const QRect box = name->geometry().adjusted(-2, -2, 2, 2).intersected(shot.rect());
+    ASSERT_FALSE(box.isEmpty());
+    EXPECT_GT(qGray(shot.pixel(box.right(), f.tile->height() / 2)), 230) << "the picture is white";
+    int dark = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x)
+            dark += qGray(shot.pixel(x, y)) < 150 ? 1 : 0;
+    }
+    EXPECT_GT(dark, 20) << "dark pixels about the name";
+}
+
+// A name is shown whole on either kind of tile, spaces and all, and cut only where it does not fit
+// the tile's width: then at the end, with more than its first word kept.
+TEST(StageTileViewTest, ANameIsShownWholeAndElidedOnlyByWidth)
+{
+    const char *const longName = "Ouyang Xiaoming Alexander Christopher Maximilian";
+    const struct
+    {
+        bool rostrum;
+        const char *name;
+        int width;
+        bool whole;
+    } cases[] = {
+        {true, "Ouyang Xiaoming", 300, true},
+        {false, "Ouyang Xiaoming", 300, true},
+        {true, "欧阳 小明", 160, true},
+        {false, "欧阳 小明", 160, true},
+        {true, longName, 160, false},
+        {false, longName, 160, false},
+    };
+    for (const auto &c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        const std::string what
+            = std::string(c.rostrum ? "teacher tile " : "interactive tile ") + c.name;
+        QString text;
+        QString shown;
+        if (c.rostrum) {
+            TileFixture<RostrumView> f(8, QSize(c.width, 170));
+            f.host.add(8, c.name, 8, HasMic | HasCam | CamOn);
+            f.tile->setRostuserGoStage(8);
+            f.tile->setUserInfo(8);
+            text = f.tile->userNameLabel()->text();
+            shown = static_cast<ElidedLabel *>(f.tile->userNameLabel())->displayedText();
+        } else {
+            TileFixture<CustomAskerView> f(8, QSize(c.width, 170));
+            f.host.add(8, c.name, 8, HasMic | HasCam | CamOn);
+            f.tile->showAskeringUserInfo(8);
+            text = f.tile->userNameLabel()->text();
+            shown = static_cast<ElidedLabel *>(f.tile->userNameLabel())->displayedText();
+        }
+        EXPECT_TRUE(text.startsWith(name)) << what;
+        if (c.whole) {
+            EXPECT_TRUE(shown.startsWith(name)) << what << ": " << shown.toStdString();
+        } else {
+            ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << what << ": " << shown.toStdString();
+            EXPECT_TRUE(name.startsWith(shown.chopped(1))) << what;
+            EXPECT_GT(shown.size(), name.indexOf(' ') + 2) << what << ": " << shown.toStdString();
+        }
+    }
 }

@@ -149,8 +149,8 @@ TEST(StageViewTest, StaleInteractiveTilesGoToTheCoordinatorWhenTheListShrinks)
 }
 
 // The seat coordinator takes frames from a library thread to the tiles of the layout the room
-// shows, by the role the user had when the frame arrived: a teacher's to the teacher tile, a
-// student's to the interactive tile. A hidden tile takes none: the floating window that shows its
+// shows, by the seat list that holds the user: here a teacher's to the teacher tile, a student's
+// to the interactive tile. A hidden tile takes none: the floating window that shows its
 // user watches that user's frames instead. When the room shows the other layout, its tiles take
 // the frames from then on.
 TEST(StageViewTest, FramesFromALibraryThreadReachTheShownLayoutsTiles)
@@ -210,6 +210,49 @@ TEST(StageViewTest, FramesFromALibraryThreadReachTheShownLayoutsTiles)
     }));
     EXPECT_TRUE(shows(f.stage->getAskView(11), 4));
     EXPECT_EQ(floated, (std::vector<int64_t>{12, 12}));
+}
+
+// A user's frames go to the tile of the seat the user sits on, whatever the user's role: a student
+// on a teacher seat shows on the teacher tile, a teacher on an interactive seat on the interactive
+// tile, on the row stage and on the wall alike.
+TEST(StageViewTest, FramesGoToTheTileOfTheSeatNotOfTheRole)
+{
+    StageFixture<StageView> f(QSize(712, 80), 1);
+    auto *wall = new StageWallView(&f.window);
+    wall->setGeometry(20, 20, 608, 338);
+    f.seatRostrum("1,13");
+    f.seatAskers("11,2");
+    for (const int64_t id : {1, 13})
+        wall->userGoRostrumStage(id);
+    for (const int64_t id : {11, 2})
+        wall->userWhoGoAskerStage(id);
+
+    StageController coordinator;
+    coordinator.setRoleLookup([&host = f.host](int64_t id) -> std::optional<int32_t> {
+        const UserInfo *user = host.user(id);
+        return user ? std::optional<int32_t>(user->m_role) : std::nullopt;
+    });
+    const std::vector<uint8_t> bytes(4 * 2 * 2, 128);
+    const struct
+    {
+        int64_t id;
+        bool teacherTile;
+    } seats[] = {{1, true}, {13, true}, {11, false}, {2, false}};
+    for (StageBaseView *layout : std::initializer_list<StageBaseView *>{f.stage, wall}) {
+        coordinator.setShownLayout(layout);
+        for (const auto &seat : seats)
+            coordinator.OnVideoData4Render(
+                seat.id, 4, 2, 0, 2.0f, bytes.data(), int32_t(bytes.size()));
+        coordinator.deliverFrames();
+        for (const auto &seat : seats) {
+            StageTileView *tile
+                = seat.teacherTile ? static_cast<StageTileView *>(layout->getRostrumView(seat.id))
+                                   : layout->getAskView(seat.id);
+            ASSERT_NE(tile, nullptr) << seat.id;
+            EXPECT_EQ(tile->openGLView()->videoRect(), QRectF(0, 0, 4, 2))
+                << "user " << seat.id << " on " << layout->metaObject()->className();
+        }
+    }
 }
 
 TEST(StageViewTest, TheHoverOpensTheMenuOverATileAndChecksAgainOnceThePointerLeft)

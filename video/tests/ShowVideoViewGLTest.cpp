@@ -2,9 +2,16 @@
 #include "video/ShowVideoView.h"
 #include "video/tests/FrameTestPictures.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
 #include <QOpenGLWidget>
+#include <QProcess>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -71,4 +78,59 @@ TEST(ShowVideoViewGLTest, AViewMovedToAnotherWindowUploadsItsFrameAgain)
     ASSERT_EQ(drawn.size(), QSize(4, 2));
     EXPECT_LE(FrameTestPictures::channelDistance(drawn, FrameTestPictures::reference(frame, 4, 2)),
               3);
+}
+
+// Run by the test below in a process of its own, on the offscreen platform with the X display at
+// hand: that platform makes GL contexts but its windows cannot hold a GL widget. A view left to
+// choose draws in software there, and the window with it shows the frame.
+TEST(ShowVideoViewGLTest, WhereNoGLWidgetCanBeHadTheViewDrawsInSoftware_Child)
+{
+    if (qEnvironmentVariableIsEmpty("ORV_FRAME_VIEW_CHILD"))
+        GTEST_SKIP() << "run by WhereNoGLWidgetCanBeHadTheViewDrawsInSoftware";
+    ASSERT_EQ(QGuiApplication::platformName(), "offscreen");
+    {
+        // What makes the case: a context can be had, a GL widget cannot.
+        QOpenGLContext context;
+        QOffscreenSurface surface;
+        surface.create();
+        const bool contextMadeCurrent = context.create() && context.makeCurrent(&surface);
+        std::printf("gl context on this platform: %s\n", contextMadeCurrent ? "yes" : "no");
+        std::fflush(stdout);
+    }
+    QWidget window;
+    window.resize(4, 2);
+    auto *view = new ShowVideoView(&window);
+    view->setGeometry(0, 0, 4, 2);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, TestWait::deadlineMs()));
+    EXPECT_FALSE(view->usesOpenGL());
+    EXPECT_EQ(view->findChild<QOpenGLWidget *>(), nullptr);
+
+    const auto frame = FrameTestPictures::fourByTwo();
+    view->updateView(frame.data(), int32_t(frame.size()), QRectF(0, 0, 4, 2));
+    QCoreApplication::processEvents();
+    const QImage drawn = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(drawn.size(), QSize(4, 2));
+    EXPECT_LE(FrameTestPictures::channelDistance(drawn, FrameTestPictures::reference(frame, 4, 2)),
+              3);
+}
+
+TEST(ShowVideoViewGLTest, WhereNoGLWidgetCanBeHadTheViewDrawsInSoftware)
+{
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "needs the X display";
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("ORV_FRAME_VIEW_CHILD", "1");
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(
+        QCoreApplication::applicationFilePath(),
+        {"--gtest_filter=ShowVideoViewGLTest.WhereNoGLWidgetCanBeHadTheViewDrawsInSoftware_Child"});
+    ASSERT_TRUE(child.waitForFinished(TestWait::deadlineMs()));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    EXPECT_TRUE(output.contains("gl context on this platform: yes")) << output.toStdString();
 }

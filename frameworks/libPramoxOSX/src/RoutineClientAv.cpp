@@ -142,9 +142,13 @@ bool RoutineClient::VideoSetParam(
     if (!m_joined || !m_replica.find(userId)
         || pictureSizeFault(nWidth, nHeight, frameLimits::MaxCameraPixels) || nFPS < 1 || nFPS > 60)
         return false;
-    m_media.videoParams[userId] = {nWidth, nHeight, nFPS, nQpType};
-    if (userId == myUserId() && m_media.camera.running())
-        startOwnCamera(); // again, at the new size and rate
+    ClientMedia::VideoParam &param = m_media.videoParams[userId];
+    const bool resized = param.width != nWidth || param.height != nHeight || param.fps != nFPS;
+    param = {nWidth, nHeight, nFPS, nQpType};
+    // The program sets its own parameters at every layout of its tile: the camera restarts (and
+    // the picture blanks) only for a new size or rate.
+    if (resized && userId == myUserId() && m_media.camera.running())
+        startOwnCamera();
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -128,6 +129,46 @@ TEST_F(MediaTest, PeersSeeEachOthersTestPatternAndTheirOwnVideo)
     const int shown = annMedia.frames(3001);
     TestWait::quietFor(150);
     EXPECT_LE(annMedia.frames(3001), shown + 1); // at most one was on its way
+}
+
+// The program sets its own video parameters at every layout of its tile; the camera restarts only
+// when the size or the rate changes (a restart blanks the user's video for a moment).
+TEST_F(MediaTest, OwnCameraRestartsOnlyWhenSizeOrRateChanges)
+{
+    Participant &bo = enter(3001, "Bo", "student");
+    MediaRecorder &boMedia = media(bo);
+    boMedia.capture = true; // the program captures, so each restart also releases the camera
+    ASSERT_TRUE(bo->VideoOpenCamera());
+    pump();
+    ASSERT_EQ(boMedia.matching("OnVideoStartCaptureVideo").size(), 1u);
+
+    struct Case
+    {
+        const char *what;
+        int32_t width, height, fps, qpType;
+        size_t startsAfter;
+    };
+    const Case cases[] = {
+        {"the defaults again", 640, 480, 15, 0, 1},
+        {"the same size and rate twice more", 640, 480, 15, 0, 1},
+        {"only the quality type", 640, 480, 15, 2, 1},
+        {"a new size", 320, 240, 15, 2, 2},
+        {"that size again", 320, 240, 15, 2, 2},
+        {"a new rate", 320, 240, 30, 2, 3},
+        {"that rate again", 320, 240, 30, 0, 3},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(bo->VideoSetParam(3001, c.width, c.height, c.fps, c.qpType)) << c.what;
+        pump();
+        EXPECT_EQ(boMedia.matching("OnVideoStartCaptureVideo").size(), c.startsAfter) << c.what;
+        EXPECT_EQ(boMedia.matching("OnVideoStopCaptureVideo").size(), c.startsAfter - 1) << c.what;
+        int32_t width = 0, height = 0, fps = 0, qpType = -1;
+        ASSERT_TRUE(bo->VideoGetParam(3001, width, height, fps, qpType));
+        EXPECT_EQ(std::tie(width, height, fps, qpType),
+                  std::tie(c.width, c.height, c.fps, c.qpType))
+            << c.what;
+    }
+    EXPECT_TRUE(boMedia.has("OnVideoStartCaptureVideo 320x240 30"));
 }
 
 TEST_F(MediaTest, TeacherOpensAStudentsCameraAndAJoinerSeesWhoseCamerasAreOpen)
