@@ -43,10 +43,8 @@ int NotePage::count(int64_t key) const
     return it == m_keys.end() ? 0 : it->second.count;
 }
 
-NotePage::KeyInfo &NotePage::info(int64_t key)
+NotePage::KeyInfo &NotePage::findInfo(int64_t key)
 {
-    if (m_lastKey && m_lastKeyId == key)
-        return *m_lastKey;
     m_lastKey = &m_keys[key];
     m_lastKeyId = key;
     return *m_lastKey;
@@ -54,11 +52,11 @@ NotePage::KeyInfo &NotePage::info(int64_t key)
 
 void NotePage::addVxAnnotation(const NoteAnnoPtr &entry)
 {
-    if (!entry || !entry->vxAnnoBase())
+    // An entry without a model has type 0, which no case stores.
+    if (!entry)
         return;
-    const VXAnnoBase &model = *entry->vxAnnoBase();
-    const int64_t key = model.annoId;
-    switch (model.type) {
+    const int64_t key = entry->modelId();
+    switch (entry->modelType()) {
     case VXAnnoType::Text:
     case VXAnnoType::Circle:
     case VXAnnoType::Rect:
@@ -94,45 +92,51 @@ void NotePage::addOwnerAnnotion(const NoteAnnoPtr &entry)
         m_annotations.append(entry);
 }
 
-bool NotePage::cachedPositionCounts(int64_t key) const
-{
-    return m_currentAnnoId == key && m_currentAnnoIdIndex >= 0
-           && m_currentAnnoIdIndex < int64_t(m_annosArray.size())
-           && holds(m_annosArray[size_t(m_currentAnnoIdIndex)], key);
-}
-
 void NotePage::storeStroke(const NoteAnnoPtr &entry, int64_t key)
 {
     if (cachedPositionCounts(key)) {
-        // Only the cached element grows: it takes a list of its own when it shares one.
-        const size_t index = size_t(m_currentAnnoIdIndex);
-        const Element element = m_annosArray[index];
-        List &list = m_lists[element.list];
-        if (element.start == 0 && list.holders == 1) {
-            list.entries.push_back(entry);
-        } else {
-            Entries own(list.entries.begin() + long(element.start), list.entries.end());
-            own.push_back(entry);
-            replace(index, {newList(key, std::move(own)), 0});
-        }
+        growCachedElement(entry, key);
         return;
     }
-
-    // Every element holding the key grows by the entry, then a new element starts with it.
     KeyInfo &known = info(key);
-    if (known.count == 0) {
-        append({newList(key, Entries{entry}), 0});
-        return;
-    }
     if (known.shared != NoList) {
-        // The usual next step of a stroke: one entry and one element, both appended.
+        // The usual next step of a stroke: one entry and one element, both appended. (A key no
+        // element holds has no shared list.)
         List &list = m_lists[known.shared];
-        list.entries.push_back(entry);
+        // Copied first, then moved in: the copy's count goes up in a register, not through the
+        // slot just written.
+        NoteAnnoPtr copy = entry;
+        list.entries.push_back(std::move(copy));
         ++list.holders;
         ++known.count;
         m_annosArray.push_back({known.shared, uint32_t(list.entries.size() - 1)});
         return;
     }
+    storeStrokeStep(entry, key, known);
+}
+
+void NotePage::growCachedElement(const NoteAnnoPtr &entry, int64_t key)
+{
+    // Only the cached element grows: it takes a list of its own when it shares one.
+    const size_t index = size_t(m_currentAnnoIdIndex);
+    const Element element = m_annosArray[index];
+    List &list = m_lists[element.list];
+    if (element.start == 0 && list.holders == 1) {
+        list.entries.push_back(entry);
+    } else {
+        Entries own(list.entries.begin() + long(element.start), list.entries.end());
+        own.push_back(entry);
+        replace(index, {newList(key, std::move(own)), 0});
+    }
+}
+
+void NotePage::storeStrokeStep(const NoteAnnoPtr &entry, int64_t key, const KeyInfo &known)
+{
+    if (known.count == 0) {
+        append({newList(key, Entries{entry}), 0});
+        return;
+    }
+    // Every element holding the key grows by the entry, then a new element starts with it.
     std::vector<uint32_t> grown;
     for (const Element &element : m_annosArray) {
         if (holds(element, key)

@@ -98,12 +98,25 @@ private:
 
     static bool idOfKey(const QString &key, int64_t &id);
     void storeStroke(const NoteAnnoPtr &entry, int64_t key);
+    void growCachedElement(const NoteAnnoPtr &entry, int64_t key);
+    // A stroke step whose key has no one shared list: its first, or one after a replacement.
+    void storeStrokeStep(const NoteAnnoPtr &entry, int64_t key, const KeyInfo &known);
     void storePicture(const NoteAnnoPtr &entry, int64_t key);
     void storePointer(const NoteAnnoPtr &entry, int64_t key);
-    bool cachedPositionCounts(int64_t key) const;
+    bool cachedPositionCounts(int64_t key) const
+    {
+        return m_currentAnnoId == key && m_currentAnnoIdIndex >= 0
+               && m_currentAnnoIdIndex < int64_t(m_annosArray.size())
+               && holds(m_annosArray[size_t(m_currentAnnoIdIndex)], key);
+    }
     int64_t firstIndexOf(int64_t key) const;
     int count(int64_t key) const;
-    KeyInfo &info(int64_t key);
+    // The key's record, the last one asked for at hand: a stroke's steps ask for one key in turn.
+    KeyInfo &info(int64_t key)
+    {
+        return m_lastKey && m_lastKeyId == key ? *m_lastKey : findInfo(key);
+    }
+    KeyInfo &findInfo(int64_t key);
     uint32_t newList(int64_t key, Entries entries);
     void release(uint32_t list);
     void append(Element element);

@@ -5,9 +5,14 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <cmath>
 
 MyTextView::MyTextView(const QRect &frame, QWidget *parent)
     : QTextEdit(parent)
+    , m_smallest(frame.size())
 {
     setGeometry(frame);
     setup();
@@ -30,6 +35,19 @@ void MyTextView::setup()
     document()->setDocumentMargin(0);
     // Modifier changes anywhere in the application reach this view too; the filter goes with it.
     qApp->installEventFilter(this);
+    connect(document(), &QTextDocument::contentsChanged, this, &MyTextView::growWithText);
+}
+
+void MyTextView::growWithText()
+{
+    // The text wraps at the box's container width (its largest width): its widest line, plus
+    // room for the caret, is the width it needs.
+    const QSize largest = maximumSize();
+    const QSizeF text = document()->size();
+    const int width = int(std::ceil(document()->idealWidth())) + cursorWidth() + 1;
+    const int height = int(std::ceil(text.height()));
+    resize(std::min(std::max(width, m_smallest.width()), largest.width()),
+           std::min(std::max(height, m_smallest.height()), largest.height()));
 }
 
 QColor MyTextView::getColor(const QString &hex)
@@ -90,5 +108,8 @@ AdjustTextView::AdjustTextView(const QRect &frame, float scale, QWidget *parent)
     const QRect textFrame(2, 2, int(80.0f * scale), int(40.0f * scale));
     m_textView = new MyTextView(textFrame, this);
     m_textView->setMaximumSize(m_containerSize);
-    m_textView->document()->setTextWidth(m_containerSize.width());
+    // The text wraps at the container's width whatever the view's width, so the view can grow
+    // to the text's width without the lines changing under the user.
+    m_textView->setLineWrapMode(QTextEdit::FixedPixelWidth);
+    m_textView->setLineWrapColumnOrWidth(m_containerSize.width());
 }

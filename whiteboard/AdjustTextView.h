@@ -18,6 +18,9 @@ public:
     static QColor getColor(const QString &hex);
     // How many modifier-key changes reached the view's key handling.
     int modifierChanges() const { return m_modifierChanges; }
+    // Sizes the view to its laid-out text: never below the size it was made with, never above
+    // its largest size. Runs on every change of the text.
+    void growWithText();
 
 protected:
     void insertFromMimeData(const QMimeData *source) override;
@@ -27,10 +30,12 @@ protected:
 private:
     void setup();
     int m_modifierChanges = 0;
+    QSize m_smallest; // the size the view was made with
 };
 
 // The text box: a transparent frame holding one MyTextView of (80 × scale, 40 × scale) at (2, 2),
-// whose text lays out in (frame width − 4, frame height − 4).
+// whose text lays out in (frame width − 4, frame height − 4) and which grows with its text up to
+// that size.
 class AdjustTextView : public QWidget
 {
     Q_OBJECT

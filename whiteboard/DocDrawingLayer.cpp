@@ -4,6 +4,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 QPainterPath arrowHead(QPointF s, QPointF e, double k)
@@ -97,7 +98,7 @@ void DocDrawingLayer::drawEllipseInRect(const QRectF &rect)
 
 void DocDrawingLayer::drawImage(const QImage &image, const QRectF &rect)
 {
-    m_sublayers.push_back({rect, image, true, {}});
+    m_sublayers.push_back({rect, image, true, {}, {}});
 }
 
 void DocDrawingLayer::resetImageRect(const QRectF &rect)
@@ -106,7 +107,7 @@ void DocDrawingLayer::resetImageRect(const QRectF &rect)
         return;
     // The picture moves; its focus border goes with the replaced sublayer.
     Sublayer &last = m_sublayers.back();
-    last = Sublayer{rect, last.contents, last.keepAspect, {}};
+    last = Sublayer{rect, last.contents, last.keepAspect, {}, last.text};
 }
 
 void DocDrawingLayer::focusImageRect(const QRectF &rect, double scale)
@@ -167,26 +168,18 @@ void DocDrawingLayer::drawTextInRect(const QRectF &rect,
                                      const QColor &color,
                                      double fontSize)
 {
-    DrawingWordTool tool;
-    tool.setDrawStr(text);
-    tool.setFonSize(fontSize);
-    tool.setFont(font);
-    tool.setLineColor(color);
-    tool.calculateLineWidthAndHeight();
-    tool.setDrawRect(QRectF(0, 0, tool.lineMaxWidth(), tool.textHeight()));
-    const double width = tool.lineMaxWidth(), height = rect.height();
+    auto tool = std::make_shared<DrawingWordTool>();
+    tool->setDrawStr(text);
+    tool->setFonSize(fontSize);
+    tool->setFont(font);
+    tool->setLineColor(color);
+    tool->calculateLineWidthAndHeight();
+    tool->setDrawRect(QRectF(0, 0, tool->lineMaxWidth(), tool->textHeight()));
+    const double width = tool->lineMaxWidth(), height = rect.height();
     if (width == 0 || height == 0)
         return;
-    const QSize size(qMax(1, int(std::ceil(std::abs(width)))),
-                     qMax(1, int(std::ceil(std::abs(height)))));
-    if (qint64(size.width()) * size.height() > 64ll * 1024 * 1024)
-        return; // a text no page could show
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image); // y downwards: the lines go down
-    tool.draw(painter);
-    painter.end();
-    m_sublayers.push_back({QRectF(rect.topLeft(), QSizeF(width, height)), image, false, {}});
+    m_sublayers.push_back(
+        {QRectF(rect.topLeft(), QSizeF(width, height)), QImage(), false, {}, std::move(tool)});
 }
 
 namespace {
@@ -207,6 +200,10 @@ void paintSublayer(QPainter &painter, const DocDrawingLayer::Sublayer &sub)
     }
     if (!sub.contents.isNull())
         painter.drawImage(target, sub.contents);
+    // Text is drawn unclipped (descenders reach below the last line's height), and the painter
+    // skips whatever falls outside the area being painted.
+    if (sub.text)
+        sub.text->draw(painter);
     painter.restore();
     painter.save();
     painter.translate(frame.topLeft());
@@ -216,6 +213,14 @@ void paintSublayer(QPainter &painter, const DocDrawingLayer::Sublayer &sub)
 }
 
 } // namespace
+
+QRectF DocDrawingLayer::paintBounds() const
+{
+    if (m_shape.isEmpty())
+        return {};
+    const double margin = std::max(1.0, m_lineWidth);
+    return m_shape.boundingRect().adjusted(-margin, -margin, margin, margin);
+}
 
 void DocDrawingLayer::paint(QPainter &painter) const
 {

@@ -8,8 +8,10 @@
 #include <QRectF>
 #include <QVector>
 
+#include <memory>
 #include <vector>
 
+class DrawingWordTool;
 class QPainter;
 
 // One annotation layer of the live drawing view, kept as a value its view paints in order: a
@@ -19,13 +21,16 @@ class QPainter;
 class DocDrawingLayer
 {
 public:
-    // A picture or text shown in a rectangle of the layer, with the borders drawn over it.
+    // A picture or text shown in a rectangle of the layer, with the borders drawn over it. A
+    // text keeps its drawing tool and is drawn when the layer paints, never into an image: a
+    // received text may be far larger than any page shows.
     struct Sublayer
     {
         QRectF frame;
         QImage contents;
-        bool keepAspect = true; // pictures fit inside the frame; text images fill it
+        bool keepAspect = true; // pictures fit inside the frame
         std::vector<DocDrawingLayer> borders;
+        std::shared_ptr<DrawingWordTool> text; // its lines start at the frame's top left
     };
 
     static DocDrawingLayer
@@ -51,6 +56,9 @@ public:
                         double fontSize);
 
     void paint(QPainter &painter) const;
+    // What the layer's shape covers when painted, its line width around it (miter joins and
+    // arrow heads included), in the layer's coordinates; sublayers and borders are not counted.
+    QRectF paintBounds() const;
 
     QRectF frame() const { return m_frame; }
     void setFrame(const QRectF &frame) { m_frame = frame; }

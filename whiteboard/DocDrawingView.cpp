@@ -157,7 +157,7 @@ void DocDrawingView::changeAnnotionStatus(long tag)
                 (*it)->drawLayer.focusImageRect(QRectF(), m_scaleValue);
         }
         m_currentIndex = -1;
-        update();
+        invalidateLayers();
     }
 }
 
@@ -175,8 +175,12 @@ void DocDrawingView::resetCursor()
 {
     if (m_isThumb || m_systemVersion == QLatin1String("10.15"))
         return;
-    if (m_host && m_host->isInSetView()) {
-        // the current cursor stays
+    if (DrawingInput::penIsWriting(m_pointTouchState)) {
+        m_currentCursor = QCursor(Qt::ArrowCursor);
+    } else if (m_type == ToolPointer) {
+        // Over the document view's floating tool bar the current cursor stays.
+        if (!(m_host && m_host->isInSetView()))
+            setCursorNamed(QStringLiteral("userCursor"), {16, 16});
     } else if (m_type == ToolPen) {
         setCursorNamed(QStringLiteral("anno_pen_solid"), {0, 22});
     } else if (m_type == ToolHighlighter) {
@@ -231,6 +235,9 @@ void DocDrawingView::mouseDown(QPointF location)
     case ToolEllipse:
     case ToolEraser:
         startLayer();
+        // The new layer is the top one and draws nothing yet: the cached layers stay.
+        if (m_type != ToolEraser)
+            return;
         break;
     case ToolText:
         openTextBox(location);
@@ -238,7 +245,7 @@ void DocDrawingView::mouseDown(QPointF location)
     default:
         break;
     }
-    update();
+    invalidateLayers();
 }
 
 DocDrawingLayer DocDrawingView::newLayer(const QColor &color, double width) const
@@ -317,6 +324,10 @@ void DocDrawingView::mouseDragged(QPointF location)
         return;
     DocDrawingModel &model = *m_drawLayerModels[size_t(m_currentIndex)];
     m_currentPoint = location;
+    // A stroke grows by one segment; a shape replaces its outline.
+    const bool stroke = m_type == ToolPen || m_type == ToolHighlighter;
+    const QRectF before = stroke ? QRectF(m_previousPoint, m_currentPoint).normalized()
+                                 : model.drawLayer.paintBounds();
     switch (m_type) {
     case ToolPen:
     case ToolHighlighter:
@@ -352,7 +363,14 @@ void DocDrawingView::mouseDragged(QPointF location)
     default:
         break;
     }
-    update();
+    if (m_type == ToolEraser || m_type == ToolNone) {
+        invalidateLayers();
+    } else if (stroke) {
+        const double w = model.drawLayer.lineWidth();
+        updateTopLayer(model, before.adjusted(-w, -w, w, w));
+    } else {
+        updateTopLayer(model, before.united(model.drawLayer.paintBounds()));
+    }
 }
 
 void DocDrawingView::mouseUp(QPointF location)
@@ -394,11 +412,12 @@ void DocDrawingView::mouseUp(QPointF location)
         break;
     case ToolEraser:
         eraserUp(location);
-        break;
+        invalidateLayers();
+        return;
     default:
         break;
     }
-    update();
+    update(); // a finished stroke or shape stays the top layer: the cache holds
 }
 
 void DocDrawingView::mouseMoved(QPointF location)
@@ -525,6 +544,9 @@ void DocDrawingView::postPenAnnoF(const QString &step, QPointF point)
         || m_currentIndex >= int64_t(m_drawLayerModels.size()))
         return;
     DocDrawingModel &model = *m_drawLayerModels[size_t(m_currentIndex)];
+    // The new segment, from the last point (none at a begin), is all that changes on screen.
+    const QRectF segment
+        = QRectF(step == QLatin1String("begin") ? point : m_previousPoint, point).normalized();
     int s = 2;
     if (step == QLatin1String("begin")) {
         model.startPoint = point;
@@ -542,7 +564,8 @@ void DocDrawingView::postPenAnnoF(const QString &step, QPointF point)
     postPenStatus(s, RtPagePoint::getPagePointFromCurrentF(point, m_scaleValue, viewFrame()));
     if (m_freePenF)
         setIdentifier(model, QString::number(m_freePenF->m_annoId));
-    update();
+    const double w = model.drawLayer.lineWidth();
+    updateTopLayer(model, segment.adjusted(-w, -w, w, w));
 }
 
 void DocDrawingView::addLayerModelWithStatus(long tag)
@@ -570,7 +593,9 @@ void DocDrawingView::drawLineRectEllipseFromPoint(QPointF a, QPointF b)
         return;
     m_previousPoint = a;
     m_currentPoint = b;
-    DocDrawingLayer &layer = m_drawLayerModels[size_t(m_currentIndex)]->drawLayer;
+    DocDrawingModel &model = *m_drawLayerModels[size_t(m_currentIndex)];
+    DocDrawingLayer &layer = model.drawLayer;
+    const QRectF before = layer.paintBounds();
     switch (m_type) {
     case ToolDashedLine: {
         const qreal dash = qreal(int(m_scaleValue * 10));
@@ -593,7 +618,7 @@ void DocDrawingView::drawLineRectEllipseFromPoint(QPointF a, QPointF b)
     default:
         break;
     }
-    update();
+    updateTopLayer(model, before.united(layer.paintBounds()));
 }
 
 // --- display ----------------------------------------------------------------------------------
@@ -654,6 +679,7 @@ void DocDrawingView::drawWithAnno(const VXAnnoPtr &anno)
 {
     if (!anno)
         return;
+    const size_t layersBefore = m_drawLayerModels.size();
     switch (anno->type) {
     case VXAnnoType::Text:
         p_drawText(anno);
@@ -676,14 +702,22 @@ void DocDrawingView::drawWithAnno(const VXAnnoPtr &anno)
         break;
     case VXAnnoType::PointF:
         p_drawPointF(anno);
-        break;
+        return; // the pointer marker is a view of its own: no layer changed
     case VXAnnoType::Pic:
         p_drawPIC(anno);
         break;
     default:
         return;
     }
-    update();
+    // A new top layer, or the top one grown or replaced, leaves the cached layers as they are;
+    // any other change paints them again.
+    const size_t layersAfter = m_drawLayerModels.size();
+    const auto layer = getModelById(QString::number(anno->annoId));
+    if (layer && layersAfter > 0 && m_drawLayerModels.back() == layer
+        && (layersAfter == layersBefore || layersAfter == layersBefore + 1))
+        update();
+    else
+        invalidateLayers();
 }
 
 void DocDrawingView::p_drawRectF(const VXAnnoPtr &anno)
@@ -918,7 +952,7 @@ void DocDrawingView::reloadPageInfo()
         if (thumb && thumb != this)
             thumb->drawWithAnno(model);
     }
-    update();
+    invalidateLayers();
 }
 
 void DocDrawingView::removeAllNote()
@@ -927,7 +961,7 @@ void DocDrawingView::removeAllNote()
     m_layerIndex.clear();
     m_layerIndexStale = false;
     m_currentIndex = -1;
-    update();
+    invalidateLayers();
 }
 
 void DocDrawingView::removeToolArray(const QString &identifier)
@@ -935,7 +969,7 @@ void DocDrawingView::removeToolArray(const QString &identifier)
     std::erase_if(m_drawLayerModels,
                   [&](const auto &model) { return model->identifier == identifier; });
     m_layerIndexStale = true;
-    update();
+    invalidateLayers();
 }
 
 void DocDrawingView::selectMyAnno(const VXAnnoPtr &anno)
@@ -950,7 +984,7 @@ void DocDrawingView::selectMyAnno(const VXAnnoPtr &anno)
     DocDrawingModel &last = *m_drawLayerModels.back();
     last.drawLayer.focusImageRect(last.getLayerRect(), m_scaleValue);
     m_currentIndex = int64_t(m_drawLayerModels.size()) - 1;
-    update();
+    invalidateLayers();
 }
 
 void DocDrawingView::removePointerView()
@@ -1080,7 +1114,7 @@ void DocDrawingView::selectPicture()
             if (view.m_drawLayerModels[i]->type == ToolPicture && int64_t(i) != keep)
                 view.m_drawLayerModels[i]->drawLayer.focusImageRect(QRectF(), view.m_scaleValue);
         }
-        view.update();
+        view.invalidateLayers();
     };
     if (hit < 0) {
         clearOthers(*this, -1);
@@ -1161,7 +1195,7 @@ void DocDrawingView::deleteSelectPicture()
             m_picF = nullptr;
     }
     m_currentIndex = int64_t(m_drawLayerModels.size()) - 1;
-    update();
+    invalidateLayers();
 }
 
 // --- text -------------------------------------------------------------------------------------
@@ -1214,26 +1248,75 @@ void DocDrawingView::addTextAnnotation()
         return;
     p_drawTextF(DrawingInput::storeRecord(*page, m_textF));
     clearInputView();
-    update();
+    invalidateLayers();
 }
 
 // --- painting ---------------------------------------------------------------------------------
 
 void DocDrawingView::paintLayers(QPainter &painter) const
 {
+    paintLayerRange(painter, 0, m_drawLayerModels.size());
+}
+
+void DocDrawingView::paintLayerRange(QPainter &painter, size_t first, size_t last) const
+{
     painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(0, height());
     painter.scale(1, -1);
-    for (const auto &model : m_drawLayerModels)
-        model->drawLayer.paint(painter);
+    for (size_t i = first; i < last && i < m_drawLayerModels.size(); ++i)
+        m_drawLayerModels[i]->drawLayer.paint(painter);
     painter.restore();
 }
 
-void DocDrawingView::paintEvent(QPaintEvent *)
+void DocDrawingView::invalidateLayers()
 {
+    m_layerCacheValid = false;
+    update();
+}
+
+void DocDrawingView::updateTopLayer(const DocDrawingModel &model, const QRectF &area)
+{
+    if (m_drawLayerModels.empty() || m_drawLayerModels.back().get() != &model) {
+        invalidateLayers(); // a layer under the top one changed
+        return;
+    }
+    // View coordinates (y upwards) to the widget's, with a margin for joins and antialiasing.
+    const QRectF r = area.normalized().adjusted(-2, -2, 2, 2);
+    update(QRectF(r.x(), height() - r.bottom(), r.width(), r.height()).toAlignedRect());
+}
+
+void DocDrawingView::paintEvent(QPaintEvent *event)
+{
+    // Every layer but the top one comes from the cache; the top one (the stroke being drawn, or
+    // the annotation just received) is painted over it.
+    const size_t count = m_drawLayerModels.size();
+    const size_t below = count > 0 ? count - 1 : 0;
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (!m_layerCacheValid || below < m_cachedLayers || m_layerCache.size() != pixels
+        || m_layerCache.devicePixelRatio() != ratio) {
+        m_layerCache = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_layerCache.setDevicePixelRatio(ratio);
+        m_layerCache.fill(Qt::transparent);
+        m_cachedLayers = 0;
+        m_layerCacheValid = true;
+    }
+    if (below > m_cachedLayers) {
+        // Layers that have left the top since are added to the cache.
+        QPainter cache(&m_layerCache);
+        paintLayerRange(cache, m_cachedLayers, below);
+        m_cachedLayers = below;
+    }
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    paintLayers(painter);
+    const QRect area = event->rect();
+    if (m_cachedLayers > 0)
+        painter.drawImage(
+            area,
+            m_layerCache,
+            QRectF(
+                area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio));
+    paintLayerRange(painter, below, count);
 }
 
 void DocDrawingView::resizeEvent(QResizeEvent *event)

@@ -216,6 +216,13 @@ private:
                        bool floatText);
     void send(RtAnnoBase *record);
     void setCursorNamed(const QString &name, QPoint hotSpot);
+    // Paints layers [first, last) into a painter whose origin is the view's top left.
+    void paintLayerRange(QPainter &painter, size_t first, size_t last) const;
+    // A layer under the top one changed (or the list did): the cached layers are painted again.
+    void invalidateLayers();
+    // Only the top layer, model's, changed within area (view coordinates): that area is painted
+    // again over the cache. Any other model's change paints every layer again.
+    void updateTopLayer(const DocDrawingModel &model, const QRectF &area);
 
     uint64_t m_type = ToolNone;
     uint32_t m_colorData = 0;
@@ -257,4 +264,9 @@ private:
     QString m_systemVersion; // no system version on Linux: the "10.15" rule never applies
     DocDrawingViewHost *m_host = nullptr;
     bool m_mouseRefused = false;
+    // Every layer but the top one painted once, at the screen's pixel ratio: a stroke being
+    // drawn repaints only its own area over it, whatever the page holds.
+    QImage m_layerCache;
+    size_t m_cachedLayers = 0; // the bottom layers the cache holds
+    bool m_layerCacheValid = false;
 };

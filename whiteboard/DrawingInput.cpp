@@ -397,7 +397,10 @@ bool TextBox::layOutLines(double viewWidth, bool singlePrecision)
         = [singlePrecision](qreal v) { return singlePrecision ? double(float(v)) : double(v); };
     // A laid-out line whose text holds no "\n" ended by wrapping: a soft break.
     QTextDocument *document = m_inputView->document();
-    document->setTextWidth(m_adjustView ? m_adjustView->containerSize().width() : viewWidth);
+    // The lines as the box showed them: its layout width stays; a box that never laid its text
+    // out takes the view's width.
+    if (document->textWidth() <= 0)
+        document->setTextWidth(viewWidth);
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         QTextLayout *layout = block.layout();
         if (!layout)

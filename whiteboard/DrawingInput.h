@@ -221,9 +221,9 @@ public:
     // Keeps the typed text within TextLimit: a change past it keeps only its first characters up
     // to the limit. False when it cut the text.
     bool limitTextChange();
-    // Lays the text out at the box's width (the view's without a box) and notes where each line
-    // but a block's last ends and the size the lines use; singlePrecision rounds each line's size
-    // to single precision first. False without a box.
+    // Lays the text out at the width the box showed it (the view's for a box not laid out yet)
+    // and notes where each line but a block's last ends and the size the lines use;
+    // singlePrecision rounds each line's size to single precision first. False without a box.
     bool layOutLines(double viewWidth, bool singlePrecision);
     // The typed text with a line end at every noted line end.
     QString breaklineString() const;

@@ -4,6 +4,9 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTransform>
+
+#include <algorithm>
 
 namespace {
 
@@ -63,13 +66,29 @@ void DrawingWordTool::draw(QPainter &painter)
     painter.setFont(m_font);
     painter.setPen(m_lineColor);
     const QFontMetricsF metrics(m_font);
+    // Only characters that can reach the device are drawn: a received text may run far past any
+    // page. A glyph may overhang its cell by about a line's height.
+    QRectF visible;
+    bool bounded = false;
+    if (const QPaintDevice *device = painter.device()) {
+        const QTransform toText = painter.combinedTransform().inverted(&bounded);
+        const double overhang = std::max(m_fonSize, metrics.height());
+        visible = toText.mapRect(QRectF(0, 0, device->width(), device->height()))
+                      .adjusted(-overhang, -overhang, overhang, overhang);
+    }
     const QStringList lines = m_drawStr.split(QLatin1Char('\n'));
     for (qsizetype i = 0; i < lines.size(); ++i) {
         QPointF pen(m_drawRect.x(), m_drawRect.y() + m_fonSize * double(i));
+        if (bounded && (pen.y() > visible.bottom() || pen.y() + m_fonSize < visible.top()))
+            continue;
         for (const QChar c : lines[i]) {
-            const double width = characterWidth(c);
-            painter.drawText(
-                QRectF(pen, QSizeF(width, m_fonSize)), Qt::AlignLeft | Qt::AlignTop, QString(c));
+            const double width = metrics.horizontalAdvance(c);
+            if (!bounded || (pen.x() + width >= visible.left() && pen.x() <= visible.right())) {
+                // Unclipped: a glyph's descender reaches below its line's height.
+                painter.drawText(QRectF(pen, QSizeF(width, m_fonSize)),
+                                 Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
+                                 QString(c));
+            }
             pen.rx() += width;
         }
     }

@@ -115,3 +115,22 @@ TEST(NotePageTest, AStrokeKeepsGrowingAfterItsKeyWasReset)
     page.addVxAnnotation(made[2]);
     EXPECT_EQ(describe(page, made), QString("2:[r1 r3] 2:[r2 r3] 2:[r3]"));
 }
+
+TEST(NotePageTest, EntriesAreFiledByTheModelTheyHold)
+{
+    NotePage page(nullptr);
+    // No model, or a record only: nothing to file.
+    page.addVxAnnotation(std::make_shared<NoteAnno>(VXAnnoPtr()));
+    page.addVxAnnotation(std::make_shared<NoteAnno>(std::make_shared<RtAnnoRectF>()));
+    EXPECT_TRUE(page.annosArray().empty());
+
+    // A model given later decides where the entry goes.
+    auto late = std::make_shared<NoteAnno>(VXAnnoPtr());
+    auto model = std::make_shared<VXAnnoBase>();
+    model->type = VXAnnoType::RectF;
+    model->annoId = 31;
+    late->setVxAnnoBase(model);
+    page.addVxAnnotation(late);
+    ASSERT_EQ(page.annosArray().size(), 1u);
+    EXPECT_EQ(page.keyText(page.annosArray().front()), QStringLiteral("31"));
+}

@@ -1,14 +1,21 @@
 #include "frameworks/libPramoxOSX/include/UserInfo.h"
 #include "roomstate/RoomState.h"
+#include "testsupport/TestWait.h"
 #include "whiteboard/AdjustTextView.h"
 #include "whiteboard/AnnoConvert.h"
 #include "whiteboard/DocDrawingView.h"
 #include "whiteboard/DocDrawingViewHost.h"
+#include "whiteboard/DrawingTools.h"
 #include "whiteboard/PictureCache.h"
 #include "whiteboard/tests/RecordingDrawingHost.h"
 
+#include <QPaintEvent>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -210,6 +217,51 @@ TEST_F(DocDrawingViewTest, NoCursorIsSetOnlyForExactlyThatSystemVersion)
     }
 }
 
+TEST_F(DocDrawingViewTest, CursorsByToolTouchAndToolBar)
+{
+    // The cursor a move leaves: an image cursor by its hot spot, or the arrow. Each case starts
+    // from the pen's cursor, so a cursor that stays keeps the pen's hot spot (0, 22).
+    const QPoint penHotSpot(0, 22), arrow(-1, -1);
+    const struct
+    {
+        long tag;
+        int32_t touch;
+        bool overToolBar;
+        QPoint hotSpot;
+    } cases[] = {
+        {1, 0, false, {16, 16}},   // the laser pointer's own cursor
+        {1, 0, true, penHotSpot},  // over the tool bar the pointer leaves the cursor alone
+        {2, 0, true, penHotSpot},  // the tool bar rule is the pointer's only
+        {3, 0, true, {10, 22}},    // highlighter
+        {7, 0, true, {10, 22}},    // eraser
+        {4, 0, true, arrow},       // a line
+        {1, 1, false, arrow},      // while the pen device touches: the arrow, whatever the tool
+        {2, 2, false, arrow},      //
+        {7, 1, true, arrow},       //
+        {2, 3, false, penHotSpot}, // a pen that no longer touches
+    };
+    for (const auto &c : cases) {
+        host.overToolBar = false;
+        view.setPointTouchState(0);
+        view.changeAnnotionStatus(2);
+        ASSERT_EQ(view.currentCursor().hotSpot(), penHotSpot);
+        host.overToolBar = c.overToolBar;
+        view.changeAnnotionStatus(c.tag);
+        view.setPointTouchState(c.touch);
+        view.mouseMoved(QPointF(100, 100));
+        const QCursor &cursor = view.currentCursor();
+        const std::string name = std::to_string(c.tag) + "/" + std::to_string(c.touch) + "/"
+                                 + std::to_string(c.overToolBar);
+        if (c.hotSpot == arrow) {
+            EXPECT_EQ(cursor.shape(), Qt::ArrowCursor) << name;
+        } else {
+            EXPECT_EQ(cursor.shape(), Qt::BitmapCursor) << name;
+            EXPECT_EQ(cursor.hotSpot(), c.hotSpot) << name;
+        }
+        EXPECT_EQ(view.cursor().shape(), cursor.shape()) << name;
+    }
+}
+
 TEST_F(DocDrawingViewTest, RedrawKeepsStackingOrderAndTextHeights)
 {
     auto store = [this](const VXAnnoPtr &model) {
@@ -374,6 +426,51 @@ TEST_F(DocDrawingViewTest, TextCommitsWithItsLineEndsAndASecondCornerBelow)
     EXPECT_EQ(view.drawLayerModels().size(), 1u);
 }
 
+TEST_F(DocDrawingViewTest, TheTextBoxGrowsWithItsTextAndTheCommitKeepsItsLines)
+{
+    view.changeAnnotionStatus(9);
+    QTest::mouseClick(&view, Qt::LeftButton, {}, at({50, 250}));
+    MyTextView *box = view.inputView();
+    ASSERT_TRUE(box);
+    const QSize container = view.adjustView()->containerSize();
+    ASSERT_EQ(container, QSize(346, 246));
+    EXPECT_EQ(box->size(), QSize(80, 40));
+
+    QTest::keyClicks(box, QStringLiteral("hi"));
+    EXPECT_EQ(box->size(), QSize(80, 40)); // a short text keeps the least size
+    QTest::keyClicks(box, QStringLiteral(" there, a longer line"));
+    EXPECT_GT(box->width(), 80);
+    EXPECT_LT(box->width(), container.width());
+    EXPECT_EQ(box->height(), 40);
+    const int oneLineWidth = box->width();
+    QTest::keyClicks(box, QStringLiteral(" which goes on past the right edge of the view"));
+    EXPECT_GT(box->width(), oneLineWidth);
+    EXPECT_LE(box->width(), container.width());
+    EXPECT_GT(box->height(), 40);
+    EXPECT_LE(box->height(), container.height());
+    // Every line the text takes lies inside the box.
+    EXPECT_LE(box->document()->size().height(), box->height());
+    EXPECT_LE(box->document()->idealWidth(), box->width());
+
+    // The lines as the box shows them.
+    QStringList shown;
+    const QString typed = box->toPlainText();
+    for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next()) {
+        for (int i = 0; i < block.layout()->lineCount(); ++i) {
+            const QTextLine line = block.layout()->lineAt(i);
+            shown << typed.mid(block.position() + line.textStart(), line.textLength());
+        }
+    }
+    ASSERT_GE(shown.size(), 2);
+
+    QTest::mouseClick(&view, Qt::LeftButton, {}, at({10, 10}));
+    ASSERT_EQ(host.sent_.size(), 1u);
+    const auto *text = static_cast<RtAnnoTextF *>(host.sent_[0].copy.get());
+    QStringList committed = QString::fromStdString(text->m_text).split(QLatin1Char('\n'));
+    ASSERT_EQ(committed.takeLast(), QString()); // the committed text ends with a line end
+    EXPECT_EQ(committed, shown);
+}
+
 TEST_F(DocDrawingViewTest, TypingStopsAtAThousandCharacters)
 {
     view.changeAnnotionStatus(9);
@@ -419,4 +516,180 @@ TEST_F(DocDrawingViewTest, PicturesMoveWithinTheViewAndNarrowOnesKeepTheirSize)
     EXPECT_TRUE(view.drawLayerModels().empty());
     EXPECT_EQ(view.currentIndex(), -1);
     PictureCache::setFolderForTests({});
+}
+
+namespace {
+
+// The rows from the first to the last one holding a pixel of the colour (within a tolerance for
+// antialiasing: at least half of the colour's channels), or (-1, -1).
+std::pair<int, int> textInkRows(const QImage &image, QColor ink)
+{
+    int top = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() > 128 && std::abs(c.red() - ink.red()) < 60
+                && std::abs(c.green() - ink.green()) < 60 && std::abs(c.blue() - ink.blue()) < 60) {
+                top = top < 0 ? y : top;
+                bottom = y;
+                break;
+            }
+        }
+    }
+    return {top, bottom};
+}
+
+QImage paintedDocLayers(const DocDrawingView &view)
+{
+    QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    view.paintLayers(painter);
+    return image;
+}
+
+} // namespace
+
+TEST_F(DocDrawingViewTest, AHugeReceivedTextMakesNoImageAndStillShows)
+{
+    // 900 characters at large font sizes: as one image of its whole line such a text takes
+    // hundreds of megabytes.
+    for (const uint8_t fontSize : {uint8_t(120), uint8_t(255)}) {
+        view.removeAllNote();
+        RtAnnoTextF text;
+        text.m_annoId = 7;
+        text.m_rect = {20, 40, 60, 80};
+        text.m_fontSize = fontSize;
+        text.m_color = 0x0000FF; // red, in 0x00BBGGRR
+        text.m_text = std::string(900, 'W') + "\n";
+        view.drawWithAnno(AnnoConvert::infoWithAnno(&text));
+        ASSERT_EQ(view.drawLayerModels().size(), 1u) << int(fontSize);
+        const DocDrawingLayer &layer = view.drawLayerModels().front()->drawLayer;
+        ASSERT_EQ(layer.sublayers().size(), 1u) << int(fontSize);
+        qsizetype imageBytes = 0;
+        for (const auto &sub : layer.sublayers())
+            imageBytes += sub.contents.sizeInBytes();
+        EXPECT_LE(imageBytes, 4 * 400 * 300) << int(fontSize); // nothing larger than the view
+        EXPECT_GT(layer.sublayers().front().frame.width(), 10000) << int(fontSize);
+
+        // The text's first characters show in the view, below its first corner.
+        const auto [top, bottom] = textInkRows(paintedDocLayers(view), Qt::red);
+        EXPECT_GE(top, 40) << int(fontSize);
+        EXPECT_GT(bottom, top + 80) << int(fontSize);
+    }
+}
+
+TEST_F(DocDrawingViewTest, CommittedTextShowsItsDescendersWhole)
+{
+    // Descenders reach below a line's font size: the layer must not cut them off.
+    RtAnnoTextF text;
+    text.m_annoId = 8;
+    text.m_rect = {20, 40, 200, 100};
+    text.m_fontSize = 40;
+    text.m_color = 0x000000;
+    text.m_text = "gjpqy\n";
+    view.drawWithAnno(AnnoConvert::infoWithAnno(&text));
+    const auto [top, bottom] = textInkRows(paintedDocLayers(view), Qt::black);
+    ASSERT_GE(top, 0);
+
+    // The same glyphs in the same font, drawn freely.
+    const DocDrawingLayer &layer = view.drawLayerModels().front()->drawLayer;
+    ASSERT_EQ(layer.sublayers().size(), 1u);
+    ASSERT_TRUE(layer.sublayers().front().text);
+    QImage reference(400, 300, QImage::Format_ARGB32_Premultiplied);
+    reference.fill(Qt::white);
+    {
+        QPainter painter(&reference);
+        painter.setFont(layer.sublayers().front().text->font());
+        painter.setPen(Qt::black);
+        painter.drawText(QPointF(20, 150), QStringLiteral("gjpqy"));
+    }
+    const auto [referenceTop, referenceBottom] = textInkRows(reference, Qt::black);
+    EXPECT_NEAR(bottom - top, referenceBottom - referenceTop, 1);
+}
+
+namespace {
+
+// Keeps the rectangle of every paint event a widget receives.
+class PaintedAreas : public QObject
+{
+public:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            areas.push_back(static_cast<QPaintEvent *>(event)->rect());
+        return false;
+    }
+    std::vector<QRect> areas;
+};
+
+} // namespace
+
+TEST_F(DocDrawingViewTest, DrawingOverAFullPageRepaintsOnlyAroundTheStroke)
+{
+    // A page of received strokes, a rectangle and a text under the stroke being drawn.
+    for (int s = 0; s < 40; ++s) {
+        RtAnnoFreepenF pen;
+        pen.m_annoId = 500 + s;
+        pen.m_step = 1;
+        pen.m_width = 4;
+        pen.m_color = 0x20A040;
+        for (int i = 0; i < 6; ++i)
+            pen.m_points.push_back(POINT_F{float(10 + s * 9 + i * 4), float(20 + i * 40)});
+        view.drawWithAnno(AnnoConvert::infoWithAnno(&pen));
+    }
+    RtAnnoRectF rect;
+    rect.m_annoId = 600;
+    rect.m_rect = {30, 30, 300, 200};
+    rect.m_width = 3;
+    view.drawWithAnno(AnnoConvert::infoWithAnno(&rect));
+    RtAnnoTextF text;
+    text.m_annoId = 601;
+    text.m_rect = {60, 150, 200, 200};
+    text.m_fontSize = 30;
+    text.m_text = "layers\n";
+    view.drawWithAnno(AnnoConvert::infoWithAnno(&text));
+    ASSERT_TRUE(TestWait::until([&] { return view.isVisible(); }));
+    view.repaint();
+
+    PaintedAreas painted;
+    view.installEventFilter(&painted);
+    view.changeAnnotionStatus(2);
+    QPointF p(100, 100);
+    QTest::mousePress(&view, Qt::LeftButton, {}, at(p));
+    QCoreApplication::processEvents(); // what the press itself repaints (the focus) comes first
+    painted.areas.clear();
+    for (int i = 0; i < 20; ++i) {
+        p += QPointF(6, i < 10 ? 5 : -5);
+        const size_t before = painted.areas.size();
+        QMouseEvent move(QEvent::MouseMove,
+                         at(p),
+                         view.mapToGlobal(at(p)),
+                         Qt::NoButton,
+                         Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(&view, &move);
+        ASSERT_TRUE(TestWait::until([&] { return painted.areas.size() > before; }));
+        // Each move repaints the new segment's neighbourhood, not the page.
+        for (size_t k = before; k < painted.areas.size(); ++k)
+            EXPECT_LE(painted.areas[k].width() * painted.areas[k].height(), 40 * 40) << i;
+    }
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, at(p));
+    view.removeEventFilter(&painted);
+
+    // What the view shows is every layer painted afresh, the new stroke on top.
+    ASSERT_EQ(view.drawLayerModels().size(), 43u);
+    QImage fresh(view.size(), QImage::Format_ARGB32_Premultiplied);
+    fresh.fill(Qt::transparent);
+    {
+        QPainter painter(&fresh);
+        view.paintLayers(painter);
+    }
+    const QImage shown = view.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_EQ(shown.size(), fresh.size());
+    int differing = 0;
+    for (int y = 0; y < fresh.height(); ++y)
+        for (int x = 0; x < fresh.width(); ++x)
+            differing += shown.pixel(x, y) != fresh.pixel(x, y);
+    EXPECT_EQ(differing, 0);
 }

@@ -68,8 +68,11 @@ public:
         return true;
     }
 
+    bool isInSetView() const override { return overToolBar; }
+
     bool answersRecords = true;
     bool answersThumbnail = true;
+    bool overToolBar = false; // the mouse is over the document view's floating tool bar
     int64_t nextId = 100;
     std::vector<SentRecord> sent_;
     std::vector<int64_t> refreshed;
