@@ -52,8 +52,9 @@ public:
     virtual QImage windowImage(uint32_t window) = 0;
     // What the screen shows in the rectangle; parts beyond the screen are black.
     virtual QImage rectImage(const QRect &rect) = 0;
-    // The screen in the rectangle as it would look without the window and every window above it;
-    // a null image when the window is not on screen.
+    // The screen in the rectangle as it would look without the window, the windows that belong to
+    // it (transient for it) and every window above it; a null image when the window is not on
+    // screen.
     virtual QImage imageBelowWindow(uint32_t window, const QRect &rect) = 0;
     // The pointer's position in screen coordinates.
     virtual std::optional<QPoint> pointerPosition() = 0;

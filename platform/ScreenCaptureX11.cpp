@@ -131,6 +131,14 @@ struct ScreenCaptureX11::Private
         return 0;
     }
 
+    // The window a window says it belongs to (WM_TRANSIENT_FOR); 0 for none.
+    xcb_window_t transientFor(xcb_window_t window)
+    {
+        const std::vector<uint32_t> owner
+            = cardinals(window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 1);
+        return owner.empty() ? 0 : owner[0];
+    }
+
     bool viewable(xcb_window_t window, bool *overrideRedirect = nullptr)
     {
         auto attributes = owned(
@@ -475,6 +483,10 @@ QImage ScreenCaptureX11::imageBelowWindow(uint32_t window, const QRect &rect)
             found = true;
             break;
         }
+        // The window's own windows (its borders, its pop-ups) go with it wherever they stack.
+        const xcb_window_t owner = d->transientFor(entry);
+        if (owner && d->topLevel(owner) == top)
+            continue;
         if (entryTop && std::find(below.begin(), below.end(), entryTop) == below.end())
             below.push_back(entryTop);
     }

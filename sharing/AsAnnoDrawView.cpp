@@ -233,10 +233,21 @@ void AsAnnoDrawView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     if (!m_cacheImage.isNull())
         painter.drawImage(QPointF(0, 0), m_cacheImage);
-    if (m_currentTool) {
-        painter.setRenderHint(QPainter::Antialiasing);
-        m_currentTool->draw(painter);
+    if (!m_currentTool)
+        return;
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (isStrokeCode(m_annoBase.annoType) && m_annoBase.points.size() == 1) {
+        // A stroke of one point has no length and draws nothing: a click shows as a round dot
+        // of the stroke's width and colour.
+        QColor colour = m_annoBase.lineColor;
+        if (m_annoBase.annoType == AsAnnoCode::Highlighter)
+            colour.setAlphaF(colour.alphaF() * 0.5f);
+        painter.setPen(
+            QPen(colour, qMax(1.0, m_currentTool->lineWidth()), Qt::SolidLine, Qt::RoundCap));
+        painter.drawPoint(m_annoBase.points.first());
+        return;
     }
+    m_currentTool->draw(painter);
 }
 
 void AsAnnoDrawView::resizeEvent(QResizeEvent *)

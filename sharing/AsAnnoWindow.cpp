@@ -42,14 +42,15 @@ bool compositingActive(xcb_connection_t *connection)
 void setShape(xcb_connection_t *connection,
               xcb_window_t window,
               xcb_shape_kind_t kind,
-              const QRegion &region)
+              const QRegion &region,
+              xcb_shape_op_t operation = XCB_SHAPE_SO_SET)
 {
     std::vector<xcb_rectangle_t> rectangles;
     for (const QRect &r : region)
         rectangles.push_back(
             {int16_t(r.x()), int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height())});
     xcb_shape_rectangles(connection,
-                         XCB_SHAPE_SO_SET,
+                         operation,
                          kind,
                          XCB_CLIP_ORDERING_UNSORTED,
                          window,
@@ -74,8 +75,8 @@ AsAnnoWindow::AsAnnoWindow(QWidget *parent)
             &AsAnnoDrawView::cacheImageChanged,
             this,
             &AsAnnoWindow::annotationCacheChanged);
-    connect(m_drawView, &AsAnnoDrawView::cacheImageChanged, this, &AsAnnoWindow::updateShape);
-    connect(m_drawView, &AsAnnoDrawView::liveAreaChanged, this, &AsAnnoWindow::updateShape);
+    connect(m_drawView, &AsAnnoDrawView::cacheImageChanged, this, &AsAnnoWindow::cacheChanged);
+    connect(m_drawView, &AsAnnoDrawView::liveAreaChanged, this, &AsAnnoWindow::liveAreaChanged);
 }
 
 void AsAnnoWindow::showOverScreen(QScreen *screen)
@@ -161,11 +162,39 @@ void AsAnnoWindow::showEvent(QShowEvent *event)
 
 QRegion AsAnnoWindow::visibleShape() const
 {
-    QRegion region;
-    const QImage cache = m_drawView->cacheImage();
-    if (!cache.isNull())
-        region = QRegion(QBitmap::fromImage(cache.createAlphaMask()));
-    return region.united(m_drawView->liveArea()).translated(m_drawView->pos());
+    return m_cacheShape.united(m_drawView->liveArea()).translated(m_drawView->pos());
+}
+
+void AsAnnoWindow::cacheChanged(const QImage &cache)
+{
+    m_cacheShape
+        = cache.isNull() ? QRegion() : QRegion(QBitmap::fromImage(cache.createAlphaMask()));
+    updateShape();
+}
+
+void AsAnnoWindow::liveAreaChanged()
+{
+    xcb_connection_t *connection = x11Connection();
+    if (!m_shapedToDrawing || !connection || !isVisible())
+        return;
+    const QRegion live = m_drawView->liveArea();
+    if (!m_liveShape.subtracted(live).isEmpty()) {
+        // Something left the live area: only a whole shape takes it away again.
+        updateShape();
+        return;
+    }
+    // A growing stroke: the server adds the few rectangles of the live area to what it holds,
+    // instead of receiving the committed drawing's many rectangles on every mouse move.
+    const QRegion added = live.subtracted(m_liveShape);
+    m_liveShape = live;
+    if (added.isEmpty())
+        return;
+    setShape(connection,
+             xcb_window_t(winId()),
+             XCB_SHAPE_SK_BOUNDING,
+             added.translated(m_drawView->pos()),
+             XCB_SHAPE_SO_UNION);
+    xcb_flush(connection);
 }
 
 void AsAnnoWindow::updateShape()
@@ -174,6 +203,7 @@ void AsAnnoWindow::updateShape()
     if (!m_shapedToDrawing || !connection || !isVisible())
         return;
     const auto window = xcb_window_t(winId());
+    m_liveShape = m_drawView->liveArea();
     setShape(connection, window, XCB_SHAPE_SK_BOUNDING, visibleShape());
     // Input follows the tool code, not the drawing: the whole window while a tool is on.
     const QRegion input = m_drawView->selectTag() == AsAnnoCode::Off ? QRegion() : QRegion(rect());

@@ -57,8 +57,18 @@ protected:
 
 private:
     void applyInputTransparency();
+    // The committed picture changed: its region is made again, once per change.
+    void cacheChanged(const QImage &cache);
+    // The stroke being drawn or the text box moved: the window's shape follows with the live
+    // area alone while it only grows, else it is set whole from the kept region.
+    void liveAreaChanged();
+    // Sets the whole shape on the server: the kept region, the live area and the input.
     void updateShape();
 
     AsAnnoDrawView *m_drawView = nullptr;
     bool m_shapedToDrawing = false;
+    // The drawn pixels of the committed picture, in the view's coordinates.
+    QRegion m_cacheShape;
+    // The live area the server's shape holds, in the view's coordinates.
+    QRegion m_liveShape;
 };

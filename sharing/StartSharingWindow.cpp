@@ -98,6 +98,19 @@ QPushButton *choiceButton(const QString &text, QWidget *parent)
     return button;
 }
 
+// The alert that refuses a start: plain text and one button, opened without a nested loop.
+void openStartAlert(QWidget *parent, const char *name, const QString &text)
+{
+    auto *alert = new QMessageBox(parent);
+    alert->setObjectName(QLatin1String(name));
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setTextFormat(Qt::PlainText);
+    alert->setText(text);
+    alert->addButton(Localized::string("click.sure"), QMessageBox::AcceptRole);
+    alert->setWindowModality(Qt::WindowModal);
+    alert->open();
+}
+
 } // namespace
 
 StartSharingWindow::StartSharingWindow(QWidget *parent)
@@ -320,18 +333,17 @@ void StartSharingWindow::selectWindowAs(int index)
 
 void StartSharingWindow::startAs()
 {
+    if (!ScreenCapture::source()) {
+        // Nothing here can give the share its pictures (a Wayland desktop lets the program ask
+        // but hands it no frames): the share is refused rather than started blank.
+        openStartAlert(this, "asUnavailableAlert", Localized::string("as.unavailable.info"));
+        return;
+    }
     const QString status = m_host ? m_host->lodStatus() : QString();
     if (status.compare(QLatin1String("start"), Qt::CaseInsensitive) == 0
         || status.compare(QLatin1String("pause"), Qt::CaseInsensitive) == 0) {
         // A media file holds the media token: the share cannot start while it plays or pauses.
-        auto *alert = new QMessageBox(this);
-        alert->setObjectName("startAsAlert");
-        alert->setAttribute(Qt::WA_DeleteOnClose);
-        alert->setTextFormat(Qt::PlainText);
-        alert->setText(Localized::string("start.as.info"));
-        alert->addButton(Localized::string("click.sure"), QMessageBox::AcceptRole);
-        alert->setWindowModality(Qt::WindowModal);
-        alert->open();
+        openStartAlert(this, "startAsAlert", Localized::string("start.as.info"));
         return;
     }
     imStartAsing();

@@ -48,7 +48,8 @@ public:
     void selectAreaSharing();
     // The window button of list entry index.
     void selectWindowAs(int index);
-    // The start button: refused with an alert while a media file plays or is paused.
+    // The start button: refused with an alert where no screen source can give the share its
+    // pictures (a Wayland desktop) and while a media file plays or is paused.
     void startAs();
     void imStartAsing();
     // Takes the media token, starts the share and the key-frame timer.

@@ -113,6 +113,12 @@ public:
             c, XCB_PROP_MODE_REPLACE, w, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
     }
 
+    void setTransientFor(xcb_window_t w, xcb_window_t owner)
+    {
+        xcb_change_property(
+            c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &owner);
+    }
+
     // Maps the windows and publishes them bottom to top.
     void stack(const std::vector<xcb_window_t> &bottomToTop,
                const std::vector<xcb_window_t> &mapped)
@@ -234,6 +240,23 @@ TEST_F(ScreenCaptureX11Test, BelowLeavesOutTheWindowAndBlendsATranslucentOne)
     // Below the dialog only the red window.
     const QImage belowBlue = source->imageBelowWindow(blue, {300, 150, 100, 100});
     EXPECT_TRUE(near(belowBlue.pixel(50, 50), qRgb(255, 0, 0)));
+}
+
+// A window's own windows (transient for it) are left out with it even where they stack below
+// it; another window's stay.
+TEST_F(ScreenCaptureX11Test, BelowLeavesOutTheWindowsOwnWindowsWhereverTheyStack)
+{
+    const xcb_window_t ownStrip = client->window({700, 500, 40, 40}, 0x00ff00);
+    client->setTransientFor(ownStrip, ours);
+    const xcb_window_t redsStrip = client->window({800, 500, 40, 40}, 0x00ff00);
+    client->setTransientFor(redsStrip, red);
+    client->stack({red, ownStrip, redsStrip, blue, tiny, toolbar, hidden, ours},
+                  {ownStrip, redsStrip});
+    const QImage below = source->imageBelowWindow(ours, {0, 0, 1920, 1080});
+    ASSERT_EQ(below.size(), QSize(1920, 1080));
+    EXPECT_TRUE(near(below.pixel(720, 520), qRgb(0, 0, 0))) << std::hex << below.pixel(720, 520);
+    EXPECT_TRUE(near(below.pixel(820, 520), qRgb(0, 255, 0))) << std::hex << below.pixel(820, 520);
+    EXPECT_TRUE(near(below.pixel(150, 150), qRgb(255, 0, 0)));
 }
 
 TEST_F(ScreenCaptureX11Test, AreaShowsTheScreenAndBlackBeyondIt)

@@ -53,6 +53,39 @@ protected:
                     return true;
         return false;
     }
+    // The view's pixels as they show on screen, within the radius of the point, that carry the
+    // colour: the colour itself, or laid over the view's background at least a third opaque.
+    int shownNear(QPoint p, int radius, QColor colour)
+    {
+        const QImage shown = view()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QColor background = shown.pixelColor(0, 0);
+        const int c[] = {colour.red(), colour.green(), colour.blue()};
+        const int b[] = {background.red(), background.green(), background.blue()};
+        int widest = 0;
+        for (int i = 1; i < 3; ++i)
+            if (std::abs(c[i] - b[i]) > std::abs(c[widest] - b[widest]))
+                widest = i;
+        int count = 0;
+        for (int dy = -radius; dy <= radius; ++dy)
+            for (int dx = -radius; dx <= radius; ++dx) {
+                const QPoint at = p + QPoint(dx, dy);
+                if (!shown.rect().contains(at))
+                    continue;
+                const QColor pixel = shown.pixelColor(at);
+                if (pixel.alpha() == 0)
+                    continue;
+                const int v[] = {pixel.red(), pixel.green(), pixel.blue()};
+                // How far the pixel went from the background towards the colour.
+                const double share = c[widest] == b[widest] ? 1.0
+                                                            : double(v[widest] - b[widest])
+                                                                  / double(c[widest] - b[widest]);
+                bool carries = share >= 0.33 && share <= 1.05;
+                for (int i = 0; i < 3 && carries; ++i)
+                    carries = std::abs(v[i] - (b[i] + share * (c[i] - b[i]))) <= 40;
+                count += carries;
+            }
+        return count;
+    }
     bool drawnIn(const QRect &rect) const
     {
         const QImage image = window.annotationCache();
@@ -117,13 +150,50 @@ TEST_F(AsAnnoWindowTest, AClickWithoutDragRecordsNothingAndStaysOffThePicture)
     window.changeCursorStatus(AsAnnoCode::Pen);
     drag({{80, 80}});
     EXPECT_EQ(window.annoCount(), 0);
-    EXPECT_TRUE(view()->currentTool()) << "the dot shows on screen";
+    EXPECT_GT(shownNear({80, 80}, 2, Qt::red), 0) << "the dot shows on screen";
     EXPECT_FALSE(drawnNear({80, 80}));
 
     window.changeCursorStatus(AsAnnoCode::Pointer);
     drag({{10, 10}, {60, 60}});
     EXPECT_EQ(window.annoCount(), 0);
     EXPECT_FALSE(drawnNear({60, 60}));
+}
+
+// A click of a stroke tool shows a round dot of the tool's width and colour where it was made,
+// until the next press; nothing shows a little way off.
+TEST_F(AsAnnoWindowTest, AClickShowsADotOfTheToolsWidthAndColour)
+{
+    struct Case
+    {
+        int64_t code;
+        QColor colour;
+        double width;
+        // Pixels of the colour the dot shows at least, within its radius of the click.
+        int atLeast;
+    };
+    const Case cases[] = {
+        {AsAnnoCode::Pen, Qt::blue, 8, 30},
+        {AsAnnoCode::Pen, Qt::red, 1, 1},
+        {AsAnnoCode::Highlighter, Qt::green, 8, 30},
+        {AsAnnoCode::Line, Qt::blue, 6, 15},
+        {AsAnnoCode::DashedLine, Qt::red, 6, 15},
+        {AsAnnoCode::ArrowLine, Qt::green, 6, 15},
+    };
+    for (const Case &c : cases) {
+        window.changeCursorStatus(c.code);
+        window.changeAnnoColor(c.colour, c.width);
+        drag({{200, 150}});
+        const int radius = int(c.width / 2);
+        EXPECT_GE(shownNear({200, 150}, radius, c.colour), c.atLeast) << c.code << " " << c.width;
+        EXPECT_EQ(shownNear({200, 150 + radius + 8}, 3, c.colour), 0) << c.code;
+        EXPECT_EQ(window.annoCount(), 0) << c.code;
+    }
+    // The next press takes the dot away.
+    window.changeCursorStatus(AsAnnoCode::Pen);
+    window.changeAnnoColor(Qt::red, 8);
+    drag({{100, 100}});
+    EXPECT_EQ(shownNear({200, 150}, 4, Qt::green), 0);
+    EXPECT_GT(shownNear({100, 100}, 4, Qt::red), 0);
 }
 
 TEST_F(AsAnnoWindowTest, TheEraserRemovesTheOldestStrokeHitOnePerPress)

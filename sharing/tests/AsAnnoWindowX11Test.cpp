@@ -2,6 +2,7 @@
 #include "sharing/AsAnnoWindow.h"
 #include "testsupport/TestWait.h"
 
+#include <QBitmap>
 #include <QGuiApplication>
 #include <QTest>
 #include <QtGui/qguiapplication_platform.h>
@@ -74,4 +75,69 @@ TEST(AsAnnoWindowX11Test, WithoutCompositingTheWindowIsCutToItsDrawing)
     window.changeCursorStatus(AsAnnoCode::Off);
     EXPECT_TRUE(serverShape(id(), XCB_SHAPE_SK_INPUT).isEmpty());
     EXPECT_TRUE(serverShape(id(), XCB_SHAPE_SK_BOUNDING).contains(QPoint(70, 100)));
+}
+
+// While a stroke or a shape is drawn over earlier drawing, the server's shape is at every step
+// exactly the committed drawing and the live area: growing, shrinking back, and after the commit.
+TEST(AsAnnoWindowX11Test, TheShapeFollowsEveryStepOfADrawingOverEarlierOnes)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server";
+    AsAnnoWindow window;
+    window.setGeometry(0, 0, 400, 300);
+    window.resetAnnoColorAndType(AsAnnoCode::Pen, Qt::red);
+    window.changeAnnoColor(Qt::red, 3);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, TestWait::deadlineMs()));
+    ASSERT_TRUE(window.shapedToDrawing());
+    QWidget *view = window.annoDrawView();
+    const auto moveTo = [view](QPoint p) {
+        QMouseEvent move(QEvent::MouseMove,
+                         QPointF(p),
+                         view->mapToGlobal(QPointF(p)),
+                         Qt::NoButton,
+                         Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &move);
+    };
+    // Earlier drawing: a zigzag of many short strokes.
+    for (int x = 20; x < 380; x += 12) {
+        QTest::mousePress(view, Qt::LeftButton, {}, QPoint(x, 20));
+        moveTo({x + 6, 60});
+        QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(x + 6, 60));
+    }
+    ASSERT_GT(window.annoCount(), 20);
+    const auto id = [&window] { return xcb_window_t(window.winId()); };
+    // What should show: the published picture's drawn pixels and the live area.
+    const auto matches = [&] {
+        const QImage cache = window.annotationCache();
+        const QRegion expected = QRegion(QBitmap::fromImage(cache.createAlphaMask()))
+                                     .united(window.annoDrawView()->liveArea());
+        return serverShape(id(), XCB_SHAPE_SK_BOUNDING).xored(expected).isEmpty();
+    };
+
+    struct Case
+    {
+        int64_t code;
+        QList<QPoint> path;
+    };
+    const Case cases[] = {
+        {AsAnnoCode::Pen, {{30, 100}, {80, 120}, {160, 200}, {100, 250}, {40, 110}}},
+        // Out and back in: the live area shrinks.
+        {AsAnnoCode::Rectangle, {{50, 80}, {350, 280}, {120, 140}, {60, 90}}},
+        {AsAnnoCode::Ellipse, {{200, 40}, {380, 290}, {210, 50}}},
+    };
+    for (const Case &c : cases) {
+        window.changeCursorStatus(c.code);
+        QTest::mousePress(view, Qt::LeftButton, {}, c.path.first());
+        EXPECT_TRUE(matches()) << c.code;
+        for (qsizetype i = 1; i < c.path.size(); ++i) {
+            moveTo(c.path.at(i));
+            EXPECT_TRUE(matches()) << c.code << " step " << i;
+        }
+        QTest::mouseRelease(view, Qt::LeftButton, {}, c.path.last());
+        EXPECT_TRUE(matches()) << c.code << " committed";
+    }
+    // What the rectangle reached before it shrank back shows no more.
+    EXPECT_FALSE(serverShape(id(), XCB_SHAPE_SK_BOUNDING).contains(QPoint(340, 270)));
 }

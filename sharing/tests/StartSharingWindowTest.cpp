@@ -26,6 +26,13 @@ public:
     void requestPermission(std::function<void(bool)> done) override { done(true); }
 };
 
+class RefusedPermission : public ScreenCaptureBackend
+{
+public:
+    bool canRecordScreen() override { return false; }
+    void requestPermission(std::function<void(bool)> done) override { done(false); }
+};
+
 class RecordingTabBar : public AsSelectDelegate
 {
 public:
@@ -169,6 +176,50 @@ TEST_F(StartSharingWindowTest, APlayingOrPausedMediaFileRefusesTheStart)
         EXPECT_TRUE(dialog.isVisible());
         delete alert;
     }
+}
+
+// Where no screen source can give the share its pictures (a Wayland desktop, which grants the
+// permission but hands over no frames, or a refused permission), the start is refused with an
+// alert the user sees and nothing of the share starts.
+TEST_F(StartSharingWindowTest, WithoutAScreenSourceTheStartIsRefusedVisibly)
+{
+    struct Case
+    {
+        const char *name;
+        std::shared_ptr<ScreenCaptureBackend> permission;
+    };
+    const Case cases[] = {
+        {"granted, no pictures", std::make_shared<GrantedPermission>()},
+        {"refused", std::make_shared<RefusedPermission>()},
+    };
+    room.status = "Stop";
+    dialog.changeDesktopOrWindowImage();
+    for (const Case &c : cases) {
+        // The desktop's own source: none on this platform, as on a Wayland desktop.
+        ScreenCapture::setSource(nullptr);
+        ScreenCapturePermission::setBackend(c.permission);
+        dialog.show();
+        dialog.startAs();
+        auto *alert = dialog.findChild<QMessageBox *>("asUnavailableAlert");
+        ASSERT_TRUE(alert) << c.name;
+        EXPECT_TRUE(alert->isVisible()) << c.name;
+        EXPECT_EQ(alert->textFormat(), Qt::PlainText);
+        EXPECT_FALSE(alert->text().isEmpty());
+        EXPECT_EQ(room.closed, 0) << c.name;
+        EXPECT_TRUE(tabBar.kinds.empty()) << c.name;
+        EXPECT_FALSE(dialog.desktopAsWindow()->isVisible()) << c.name;
+        EXPECT_FALSE(dialog.keyFrameTimer()) << c.name;
+        EXPECT_TRUE(dialog.isVisible()) << c.name;
+        delete alert;
+    }
+    // With a source the same start goes ahead.
+    ScreenCapturePermission::setBackend(std::make_shared<GrantedPermission>());
+    ScreenCapture::setSource(screen);
+    dialog.startAs();
+    EXPECT_FALSE(dialog.findChild<QMessageBox *>("asUnavailableAlert"));
+    EXPECT_EQ(room.closed, 1);
+    EXPECT_TRUE(dialog.desktopAsWindow()->isVisible());
+    dialog.desktopAsWindow()->stopAs();
 }
 
 TEST_F(StartSharingWindowTest, StartingTheDesktopSharesBelowTheToolWindowUntilItStops)
