@@ -23,18 +23,20 @@ namespace {
 constexpr int RowHeight = 50;
 constexpr QSize IconSize(20, 20);
 
-// A status icon that can turn, a full turn each second.
+// A status icon that can turn, a full turn each second; it turns only while it is on screen.
 class TurningIcon : public QLabel
 {
 public:
     explicit TurningIcon(QWidget *parent)
         : QLabel(parent)
+        , m_animation(new QVariantAnimation(this))
     {
-        m_animation.setStartValue(0.0);
-        m_animation.setEndValue(360.0);
-        m_animation.setDuration(1000);
-        m_animation.setLoopCount(-1);
-        connect(&m_animation, &QVariantAnimation::valueChanged, this, [this] { update(); });
+        m_animation->setObjectName("turning");
+        m_animation->setStartValue(0.0);
+        m_animation->setEndValue(360.0);
+        m_animation->setDuration(1000);
+        m_animation->setLoopCount(-1);
+        connect(m_animation, &QVariantAnimation::valueChanged, this, [this] { update(); });
     }
     void setPicture(const QString &name)
     {
@@ -43,12 +45,10 @@ public:
     }
     void setTurning(bool turning)
     {
-        if (turning)
-            m_animation.start();
-        else
-            m_animation.stop();
+        m_turning = turning;
+        follow();
     }
-    bool isTurning() const { return m_animation.state() == QAbstractAnimation::Running; }
+    bool isTurning() const { return m_turning; }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -56,13 +56,35 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.translate(width() / 2.0, height() / 2.0);
-        if (isTurning())
-            painter.rotate(m_animation.currentValue().toDouble());
+        if (m_turning)
+            painter.rotate(m_animation->currentValue().toDouble());
         painter.drawPixmap(QPointF(-IconSize.width() / 2.0, -IconSize.height() / 2.0), m_picture);
+    }
+    void showEvent(QShowEvent *event) override
+    {
+        QLabel::showEvent(event);
+        follow();
+    }
+    void hideEvent(QHideEvent *event) override
+    {
+        QLabel::hideEvent(event);
+        follow();
     }
 
 private:
-    QVariantAnimation m_animation;
+    // The animation runs while the icon should turn and can be seen; a hidden window's icon
+    // costs nothing.
+    void follow()
+    {
+        const bool run = m_turning && isVisible();
+        if (run && m_animation->state() != QAbstractAnimation::Running)
+            m_animation->start();
+        else if (!run)
+            m_animation->stop();
+    }
+
+    QVariantAnimation *m_animation;
+    bool m_turning = false;
     QPixmap m_picture;
 };
 

@@ -259,6 +259,9 @@ void DocView::setviewStyle()
     m_selectScaleIndex = DocViewRules::FitPageIndex;
     m_selectOperaRow = 8;
     m_scale = 1.0;
+    // The zoom buttons name the zoom in use before any is chosen.
+    for (QPushButton *zoom : {m_scaleBtn.data(), m_scaleButton.data(), m_stuScaleBtn.data()})
+        zoom->setText(scaleArray().at(m_selectScaleIndex - DocViewRules::FirstScaleIndex));
 
     const auto sizes
         = m_textSizeView->findChildren<QPushButton *>(QString(), Qt::FindDirectChildrenOnly);

@@ -33,6 +33,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class RoomManager;
 class ScanCodeWindow;
@@ -130,7 +131,7 @@ public:
     int32_t frameCount() const { return m_frameCount; }
     int32_t docIndex() const { return m_docIndex; }
     int32_t blackboardIndex() const { return m_blackboardIndex; }
-    RtAnnoBase *pointAnno() const { return m_pointAnno; }
+    RtAnnoBase *pointAnno() const { return m_pointAnno.get(); }
     bool isThumbnails() const { return m_isThumbnails; }
     bool isSync() const override { return m_isSync; }
     bool isLock() const { return m_isLock; }
@@ -346,7 +347,12 @@ private:
     void redrawForRemoval();
     void deleteAnno();
     void checkThumbnails(const NoteInfoPtr &entry);
-    void storeDownload(const QString &location, const QString &target, bool imagesOnly);
+    // Moves a downloaded file into place on a worker thread; stored runs afterwards on the main
+    // thread with whether the target now holds the download.
+    static void storeDownload(const QString &location,
+                              const QString &target,
+                              bool imagesOnly,
+                              std::function<void(bool stored)> stored = {});
 
     DocViewRoom m_noRoom;
     DocViewRoom *m_room = &m_noRoom;
@@ -371,7 +377,9 @@ private:
     int32_t m_docIndex = 0;
     int32_t m_blackboardIndex = 0;
     int32_t m_selectPageIndex = 0;
-    RtAnnoBase *m_pointAnno = nullptr;
+    // A copy of the last pointer record sent to the class: the drawing view frees its own record
+    // on its next move, whether or not that move's record is sent.
+    std::unique_ptr<RtAnnoBase> m_pointAnno;
     uint32_t m_deleteDocId = 0;
     bool m_isDelete = false;
     double m_deleteTime = 0;

@@ -347,9 +347,9 @@ void DocView::OnDocReceiveAnno(uint32_t docId, uint32_t pageId, RtAnnoBase *pAnn
     if (m_document && m_pointAnno && m_document->currentPage() < m_document->pages().size()) {
         const NotePagePtr current = m_document->queryPage(m_document->currentPage());
         library->DocRemoveAnnotation(
-            m_document->docid(), current ? current->pageid() : 0, m_pointAnno);
+            m_document->docid(), current ? current->pageid() : 0, m_pointAnno.get());
         m_drawingView->removePointerView();
-        m_pointAnno = nullptr;
+        m_pointAnno.reset();
     }
     const bool shown = m_document && m_document->docid() == docId
                        && m_document->currentPage() == int64_t(pageId);
@@ -479,13 +479,15 @@ void DocView::drawViewEnd(RtAnnoBase *anno)
     anno->m_pageId = p->pageid();
     m_drawingView->removePointerView();
     if (m_pointAnno && m_toolbarKind != QStringLiteral("pointer")) {
-        library->DocRemoveAnnotation(m_document->docid(), p->pageid(), m_pointAnno);
+        library->DocRemoveAnnotation(m_document->docid(), p->pageid(), m_pointAnno.get());
         m_drawingView->removePointerView();
-        m_pointAnno = nullptr;
+        m_pointAnno.reset();
     }
+    // The record is the drawing view's: the one to take back later is kept as a copy, with the
+    // id the class gave it.
     if (library->DocAddAnnotation(m_document->docid(), p->pageid(), anno)
         && m_toolbarKind == QStringLiteral("pointer"))
-        m_pointAnno = anno;
+        m_pointAnno.reset(anno->Clone());
 }
 
 void DocView::addImgaeToDoument(RtAnnoPicF *pic, uint32_t pageId, NoteInfo *doc)

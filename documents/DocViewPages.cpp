@@ -16,6 +16,8 @@
 #include <QTableWidget>
 #include <QtDebug>
 
+#include <algorithm>
+
 namespace {
 
 using DocViewNames::BlackBoard;
@@ -161,10 +163,15 @@ void DocView::updateAnnoView(const QString &kind)
             frame.moveLeft((m_blackboard->width() - 420) / 2.0);
             placeFrame(m_setView, frame);
         }
-        const bool right = choice.scaleAtRight;
-        setX(m_scaleBtn, right ? 240 : 0);
-        setX(m_scaleImage, right ? 290 : 60);
-        setX(m_pageTextField, right ? 322 : 92);
+        const DocViewRules::PageControlsX at = DocViewRules::pageControlsX(choice.scaleAtRight);
+        setX(m_scaleBtn, at.scale);
+        setX(m_scaleImage, at.scaleImage);
+        setX(m_prePageBtn, at.prePage);
+        setX(m_pageTextField, at.pageField);
+        setX(m_nextPageBtn, at.nextPage);
+        setX(m_thumbnailBtn, at.thumbnail);
+        setX(m_lockBtn, at.lock);
+        setX(m_syncBtn, at.sync);
     } else {
         QRectF frame = frameOf(bar);
         if (choice.width > 0)
@@ -230,6 +237,10 @@ void DocView::resetSetViewForSync()
     frame.setWidth(width);
     frame.moveLeft((m_blackboard->width() - width) / 2.0);
     placeFrame(m_setView, frame);
+    // The tip hangs under the bar, clear of its buttons.
+    if (paused)
+        m_syncTipView->move((this->width() - m_syncTipView->width()) / 2,
+                            std::max(m_setView->geometry().bottom() + 1, 0) + 8);
 }
 
 void DocView::switchDocuments(const QString &kind)
@@ -251,7 +262,6 @@ void DocView::displayThumbnails()
         m_isThumbnails = false;
         m_thumbnailBtn->setToolTip(QStringLiteral("展开缩略图"));
         setPicture(m_thumbnailBtn, QStringLiteral("缩略图2"));
-        setX(m_thumbnailBtn, 0);
         m_addBlackBoardView->hide();
         return;
     }
@@ -273,7 +283,6 @@ void DocView::displayThumbnails()
     m_isThumbnails = true;
     m_thumbnailBtn->setToolTip(QStringLiteral("收起缩略图"));
     setPicture(m_thumbnailBtn, QStringLiteral("缩略图4"));
-    setX(m_thumbnailBtn, m_docScrollerView->width());
     listHeightFor(m_myUser && m_switchDocKind == BlackBoard && isTeacherSide() && iAmPresenter());
 }
 
@@ -401,7 +410,7 @@ void DocView::turnOrStopThePage()
 
 void DocView::selectPageScale(QPushButton *sender)
 {
-    if (m_scaleScrollerView->isVisible()) {
+    if (!m_scaleScrollerView->isHidden()) {
         m_scaleScrollerView->hide();
         return;
     }
@@ -420,6 +429,18 @@ void DocView::selectPageScale(QPushButton *sender)
             + (m_scaleScrollerView->width() - m_stuScaleBtn->width()) / 2;
     setX(m_scaleScrollerView, x);
     reloadList(m_scaleTableView);
+    // The list hangs under the bar that opened it, tall enough for every row while the view
+    // allows.
+    const QWidget *bar = visibleBar();
+    const int top = std::max(bar->geometry().bottom() + 1, 0) + 4;
+    int rows = 2 * m_scaleTableView->frameWidth();
+    for (int row = 0; row < m_scaleTableView->rowCount(); ++row)
+        rows += m_scaleTableView->rowHeight(row);
+    m_scaleScrollerView->setGeometry(m_scaleScrollerView->x(),
+                                     top,
+                                     m_scaleScrollerView->width(),
+                                     std::min(rows, height() - top));
+    m_scaleTableView->setGeometry(m_scaleScrollerView->rect());
     m_isContain = true;
 }
 

@@ -9,16 +9,20 @@
 #include "ui/VxImageTypeSizeUtil.h"
 #include "whiteboard/PictureCache.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMetaObject>
 #include <QTemporaryFile>
+#include <QThreadPool>
 #include <QUrl>
 #include <QUuid>
 #include <QtDebug>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -85,36 +89,56 @@ QString DocView::thumbnailFile(const QString &key)
 // Moves a downloaded file into place: the bytes go to a temporary file of their own beside the
 // target and that file is renamed over it, so concurrent downloads never see each other's bytes.
 // Nothing is kept for a file larger than the cap or, when only images are wanted, for one whose
-// header is not JPEG, PNG, GIF or BMP.
-void DocView::storeDownload(const QString &location, const QString &target, bool imagesOnly)
+// header is not JPEG, PNG, GIF or BMP. The file is opened here, while the download's handler
+// runs (the download is the handler's only until it returns; the open file stays readable), and
+// copied on a worker thread: a download of up to 50 MiB never holds up the main thread.
+void DocView::storeDownload(const QString &location,
+                            const QString &target,
+                            bool imagesOnly,
+                            std::function<void(bool stored)> stored)
 {
-    QFile in(location);
-    if (target.isEmpty() || !in.open(QIODevice::ReadOnly) || in.size() > PictureCap)
+    auto in = std::make_shared<QFile>(location);
+    const auto finish = [stored](bool ok) {
+        if (stored)
+            QMetaObject::invokeMethod(
+                qApp, [stored, ok] { stored(ok); }, Qt::QueuedConnection);
+    };
+    if (target.isEmpty() || !in->open(QIODevice::ReadOnly) || in->size() > PictureCap) {
+        finish(false);
         return;
-    if (imagesOnly && VxImageTypeSizeUtil::imageTypeOfFilePath(location) < 0)
-        return;
-    const QString folder = QFileInfo(target).absolutePath();
-    if (!StandardFolders::makePrivateFolder(folder))
-        return;
-    QTemporaryFile staging(folder + QStringLiteral("/download-XXXXXX"));
-    if (!staging.open())
-        return;
-    qint64 copied = 0;
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(64 * 1024);
-        copied += chunk.size();
-        if (chunk.isEmpty() || copied > PictureCap || staging.write(chunk) != chunk.size())
-            return;
     }
-    if (!staging.flush())
-        return;
-    staging.setAutoRemove(false);
-    const QString stagingName = staging.fileName();
-    staging.close();
-    if (std::rename(QFile::encodeName(stagingName).constData(),
-                    QFile::encodeName(target).constData())
-        != 0)
-        QFile::remove(stagingName);
+    QThreadPool::globalInstance()->start([in, target, imagesOnly, finish] {
+        const auto copy = [&] {
+            if (imagesOnly && VxImageTypeSizeUtil::imageTypeOfHeader(in->peek(8)) < 0)
+                return false;
+            const QString folder = QFileInfo(target).absolutePath();
+            if (!StandardFolders::makePrivateFolder(folder))
+                return false;
+            QTemporaryFile staging(folder + QStringLiteral("/download-XXXXXX"));
+            if (!staging.open())
+                return false;
+            qint64 copied = 0;
+            while (!in->atEnd()) {
+                const QByteArray chunk = in->read(64 * 1024);
+                copied += chunk.size();
+                if (chunk.isEmpty() || copied > PictureCap || staging.write(chunk) != chunk.size())
+                    return false;
+            }
+            if (!staging.flush())
+                return false;
+            staging.setAutoRemove(false);
+            const QString stagingName = staging.fileName();
+            staging.close();
+            if (std::rename(QFile::encodeName(stagingName).constData(),
+                            QFile::encodeName(target).constData())
+                != 0) {
+                QFile::remove(stagingName);
+                return false;
+            }
+            return true;
+        };
+        finish(copy());
+    });
 }
 
 void DocView::isFileExistsAtPath(const QString &address, std::function<void(bool)> complete)
@@ -134,10 +158,13 @@ void DocView::isFileExistsAtPath(const QString &address, std::function<void(bool
                   if (!self || !ok)
                       return;
                   self->m_room->setDownloadKey(key);
-                  self->storeDownload(
-                      localPath(reply.value(QStringLiteral("location"))), target, true);
-                  if (complete && QFileInfo::exists(target))
-                      complete(true);
+                  storeDownload(localPath(reply.value(QStringLiteral("location"))),
+                                target,
+                                true,
+                                [self, target, complete](bool) {
+                                    if (self && complete && QFileInfo::exists(target))
+                                        complete(true);
+                                });
               });
 }
 
@@ -153,8 +180,7 @@ void DocView::downloadThumbnailImage(const QString &path, const QString &key)
                   if (!self || !ok)
                       return;
                   self->m_room->setDownloadKey(key);
-                  self->storeDownload(
-                      localPath(reply.value(QStringLiteral("location"))), target, true);
+                  storeDownload(localPath(reply.value(QStringLiteral("location"))), target, true);
               });
 }
 
@@ -350,16 +376,18 @@ void DocView::downloadImage(const QString &path, const QString &key)
                   if (!self || !ok)
                       return;
                   const QString location = localPath(reply.value(QStringLiteral("location")));
-                  // Only a picture counts as arrived: a page of text under the key is none.
-                  self->storeDownload(location, target, true);
-                  if (!QFileInfo::exists(target))
-                      return;
-                  if (key == self->m_scanImageKey && self->m_scanCodeWindow) {
-                      self->m_scanCodeWindow->pictureArrived(key);
-                      self->m_scanCodeWindow->hide();
-                  }
-                  self->m_room->setDownloadKey(key);
-                  self->placePicture(key, VxImageTypeSizeUtil::imagSizeOfFilePath(target));
+                  // Only a picture counts as arrived: a page of text under the key is none. The
+                  // fetch stays marked until the picture is in place.
+                  storeDownload(location, target, true, [self, key, target, mark](bool) {
+                      if (!self || !QFileInfo::exists(target))
+                          return;
+                      if (key == self->m_scanImageKey && self->m_scanCodeWindow) {
+                          self->m_scanCodeWindow->pictureArrived(key);
+                          self->m_scanCodeWindow->hide();
+                      }
+                      self->m_room->setDownloadKey(key);
+                      self->placePicture(key, VxImageTypeSizeUtil::imagSizeOfFilePath(target));
+                  });
               });
 }
 

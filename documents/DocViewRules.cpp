@@ -67,6 +67,13 @@ int fullBarWidth(bool paused)
     return paused ? 230 : 460;
 }
 
+PageControlsX pageControlsX(bool scaleAtRight)
+{
+    if (scaleAtRight)
+        return {240, 290, 304, 322, 374, 392, 426, 444};
+    return {0, 60, 74, 92, 144, 162, 196, 214};
+}
+
 float imageScale(
     int selectScaleIndex, double areaWidth, double areaHeight, double pageWidth, double pageHeight)
 {

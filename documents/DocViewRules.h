@@ -48,6 +48,21 @@ BarChoice barFor(const Role &role);
 bool syncPaused(bool sync, bool presenter);
 int fullBarWidth(bool paused);
 
+// The x of the full bar's zoom and page controls: after the drawing tools (scaleAtRight), or
+// from the bar's left edge, where the 230-wide bar of a paused presenter holds them all.
+struct PageControlsX
+{
+    int scale;
+    int scaleImage;
+    int prePage;
+    int pageField;
+    int nextPage;
+    int thumbnail;
+    int lock;
+    int sync;
+};
+PageControlsX pageControlsX(bool scaleAtRight);
+
 // --- zoom -----------------------------------------------------------------------------------------
 
 constexpr int FirstScaleIndex = 100;

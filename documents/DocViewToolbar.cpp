@@ -276,12 +276,11 @@ void DocView::clickAnnoPoiter(QPushButton *sender)
         const NotePagePtr page
             = m_document ? m_document->queryPage(m_document->currentPage()) : nullptr;
         if (m_pointAnno && page && library) {
-            // The pointer leaves the page for everybody; the record is the drawing view's and
-            // is not ours to send again.
+            // The pointer leaves the page for everybody.
             m_pointAnno->m_docId = m_document->docid();
             m_pointAnno->m_pageId = page->pageid();
-            library->DocRemoveAnnotation(m_document->docid(), page->pageid(), m_pointAnno);
-            m_pointAnno = nullptr;
+            library->DocRemoveAnnotation(m_document->docid(), page->pageid(), m_pointAnno.get());
+            m_pointAnno.reset();
             m_drawingView->removePointerView();
         }
         reloadBlackBoardList();

@@ -3,7 +3,9 @@
 #include "documents/TranscodingModeWindow.h"
 #include "documents/tests/DocClassFixture.h"
 #include "documents/tests/DocQuestions.h"
+#include "testsupport/TestWait.h"
 
+#include <QAbstractAnimation>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -533,4 +535,37 @@ TEST_F(DocManageWindowTest, NamesShowAsPlainText)
     ASSERT_TRUE(name);
     EXPECT_EQ(name->textFormat(), Qt::PlainText);
     EXPECT_EQ(name->text(), "<i>课</i>.ppt");
+}
+
+namespace {
+
+// An animation clock that only reports whether any animation asks for ticks.
+class WatchedAnimationClock : public QAnimationDriver
+{
+public:
+    WatchedAnimationClock() { install(); }
+    ~WatchedAnimationClock() override { uninstall(); }
+};
+
+} // namespace
+
+// An entry's turning icon asks for animation ticks only while the window shows: a hidden window
+// keeps no 60 Hz clock running.
+TEST_F(DocManageWindowTest, TheTurningIconTicksOnlyWhileTheWindowShows)
+{
+    WatchedAnimationClock clock;
+    window->getDocumentListData({entry("uploading.ppt", 1), entry("done.ppt", 3)});
+    ASSERT_TRUE(cellChild<QLabel>(*window, 0, "statusIcon"));
+    EXPECT_TRUE(TestWait::until([&] { return !clock.isRunning(); })) << "never shown";
+
+    window->show();
+    EXPECT_TRUE(TestWait::until([&] { return clock.isRunning(); })) << "shown";
+
+    window->hide();
+    EXPECT_TRUE(TestWait::until([&] { return !clock.isRunning(); })) << "hidden";
+
+    window->show();
+    EXPECT_TRUE(TestWait::until([&] { return clock.isRunning(); })) << "shown again";
+    window->getDocumentListData({entry("done.ppt", 3)});
+    EXPECT_TRUE(TestWait::until([&] { return !clock.isRunning(); })) << "nothing turns";
 }

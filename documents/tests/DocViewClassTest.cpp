@@ -8,12 +8,15 @@
 #include "whiteboard/PictureCache.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -278,6 +281,61 @@ TEST_F(DocViewClassTest, PausedSyncMovesOnlyThePresentersView)
     EXPECT_EQ(theirs.currentPageId(), 1);
 }
 
+// Each control of the full bar lies inside the bar, and a press on its centre reaches it: paused
+// and resumed, so the presenter who paused can always resume.
+TEST_F(DocViewClassTest, ThePausedBarHoldsThePageLockAndSyncButtons)
+{
+    showPdf();
+    DocView &mine = teacher().view;
+    mine.setMyUserInfo(TeacherId);
+    const auto controls = [&mine] {
+        return QList<QWidget *>{mine.scaleBtn(),
+                                mine.prePageBtn(),
+                                mine.pageTextField(),
+                                mine.nextPageBtn(),
+                                mine.thumbnailBtn(),
+                                mine.lockBtn(),
+                                mine.syncBtn()};
+    };
+    const auto expectReachable = [&](const char *state) {
+        QWidget *bar = mine.setView();
+        for (QWidget *control : controls()) {
+            SCOPED_TRACE(std::string(state) + " " + control->objectName().toStdString());
+            ASSERT_FALSE(control->isHidden());
+            EXPECT_TRUE(bar->rect().contains(control->geometry()));
+            const QPoint centre = control->mapTo(&mine, control->rect().center());
+            EXPECT_EQ(mine.childAt(centre), control);
+        }
+        // No two controls share a spot.
+        const QList<QWidget *> all = controls();
+        for (int i = 0; i < all.size(); ++i) {
+            for (int j = i + 1; j < all.size(); ++j)
+                EXPECT_FALSE(all[i]->geometry().intersects(all[j]->geometry()))
+                    << state << " " << all[i]->objectName().toStdString() << " "
+                    << all[j]->objectName().toStdString();
+        }
+    };
+
+    expectReachable("synchronised");
+    QTest::mouseClick(mine.syncBtn(), Qt::LeftButton);
+    room.pump();
+    ASSERT_FALSE(mine.isSync());
+    ASSERT_EQ(mine.setView()->width(), 230);
+    expectReachable("paused");
+    // The tip's text comes from the string table, where its default is empty: never the key.
+    EXPECT_EQ(mine.syncTipLabel()->text().toStdString(), "");
+
+    // The press that resumes lands on the sync button where the presenter sees it.
+    const QPoint centre = mine.syncBtn()->mapTo(&mine, mine.syncBtn()->rect().center());
+    QWidget *hit = mine.childAt(centre);
+    ASSERT_EQ(hit, mine.syncBtn());
+    QTest::mouseClick(hit, Qt::LeftButton);
+    room.pump();
+    EXPECT_TRUE(mine.isSync());
+    EXPECT_EQ(mine.setView()->width(), 460);
+    expectReachable("resumed");
+}
+
 TEST_F(DocViewClassTest, AStudentsPageMoveMovesOnlyTheirOwnView)
 {
     const uint32_t pdf = showPdf();
@@ -363,9 +421,12 @@ TEST_F(DocViewClassTest, AReceivedPictureIsFetchedOnceAndAnnounced)
         room.pump();
     };
 
-    // A body that is no picture is not kept, and nothing is announced.
+    // A body that is no picture is not kept, and nothing is announced (once every download
+    // has been moved into place and its answer delivered).
     body = "<html>not found</html>";
     sendPicture("KEY_1");
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(requests, 1);
     EXPECT_EQ(announced, 0);
     EXPECT_TRUE(PictureCache::existingFileForAddress("x?imageKey=KEY_1").isEmpty());
@@ -376,7 +437,7 @@ TEST_F(DocViewClassTest, AReceivedPictureIsFetchedOnceAndAnnounced)
     QImage(4, 4, QImage::Format_RGB32).save(&png, "PNG");
     sendPicture("KEY_1");
     EXPECT_EQ(requests, 2);
-    EXPECT_EQ(announced, 1);
+    EXPECT_TRUE(TestWait::until([&] { return announced == 1; }));
     const QString cached = PictureCache::fileForKey(QStringLiteral("KEY_1"));
     ASSERT_TRUE(QFile::exists(cached));
     QFile stored(cached);

@@ -13,7 +13,9 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHttpMultiPart>
 #include <QImage>
 #include <QJsonDocument>
@@ -26,6 +28,7 @@
 #include <QTimer>
 #include <QUrlQuery>
 
+#include <cstdio>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -637,7 +640,8 @@ TEST_F(DocViewPicturesTest, APhonePictureIsFetchedOnceAtATimeAndPlacedOnce)
     const QString file = writeFile(QStringLiteral("phone.jpg"), pictureBytes(64, 48, "JPEG"));
     pending.front()(true, {{"location", QUrl::fromLocalFile(file)}});
     pending.clear(); // the fetch ends and lets go of its completion
-    room.pump();
+    // The picture is moved into place off the main thread, then placed.
+    EXPECT_TRUE(waitFor([&] { return !studentPictures(board).empty(); }));
     EXPECT_FALSE(window->uploadTimer().isActive());
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(pictureRoom.downloadKey, view.scanImageKey());
@@ -697,4 +701,39 @@ TEST_F(DocViewPicturesTest, APhonePictureShowsAtTheStudent)
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), QSize(120, 90));
     EXPECT_FALSE(logsMention(key));
+}
+
+// A page thumbnail of the largest size taken is moved into place off the main thread: the
+// download's handler returns before the copy is done, and the copy completes although the HTTP
+// client removes its file as soon as the handler returns.
+TEST_F(DocViewPicturesTest, ALargeDownloadIsMovedIntoPlaceOffTheMainThread)
+{
+    DocView &view = teacher().view;
+    QByteArray bytes(int(DocView::PictureCap), '\0');
+    bytes[0] = char(0xFF);
+    bytes[1] = char(0xD8);
+    bytes[2] = char(0xFF);
+    const QString download = writeFile(QStringLiteral("download.tmp"), bytes);
+    const QString key = DocViewRules::thumbnailKey(9, 0, QStringLiteral("flag"));
+    const QString target = DocView::thumbnailFile(key);
+    ASSERT_FALSE(target.isEmpty());
+    QFile::remove(target);
+
+    qint64 handlerMs = -1;
+    bool existedOnReturn = true;
+    view.setRequest([&](const QString &, const QVariantMap &, DocView::Completion done) {
+        QElapsedTimer handler;
+        handler.start();
+        done(true, {{"location", QUrl::fromLocalFile(download)}});
+        handlerMs = handler.elapsed();
+        existedOnReturn = QFileInfo::exists(target);
+        QFile::remove(download);
+    });
+    view.downloadThumbnailImage(QStringLiteral("/info/download/doc"), key);
+    std::printf("handler of a %lld-byte download: %lld ms\n",
+                static_cast<long long>(bytes.size()),
+                static_cast<long long>(handlerMs));
+    EXPECT_FALSE(existedOnReturn);
+    EXPECT_TRUE(TestWait::until([&] { return QFileInfo(target).size() == bytes.size(); }));
+    QFile::remove(target);
 }

@@ -568,3 +568,107 @@ TEST_F(DocViewToolbarClassTest, SwitchingThePointerOffRemovesItForEverybodyOnce)
     room.pump();
     EXPECT_EQ(view.pointAnno(), nullptr);
 }
+
+// The drawing view frees its pointer record on the next move whether or not that move's record
+// reaches the class; the record the view must take back later stays valid all the same.
+TEST_F(DocViewToolbarClassTest, ThePointerTakenBackIsTheOneSentAfterAnUnsentMove)
+{
+    const uint32_t board = showWhiteboard();
+    DocView &view = teacher().view;
+    view.pointBtn()->click();
+    view.drawingView()->mouseMoved(QPointF(60, 60));
+    room.pump();
+    ASSERT_TRUE(view.pointAnno());
+    const int64_t sentId = view.pointAnno()->m_annoId;
+    ASSERT_NE(sentId, 0);
+    ASSERT_EQ(studentRecords(board, AnnoType::PointerF).size(), 1u);
+
+    // A move while the view has no way to the class: nothing is sent, the drawing view's
+    // earlier record is gone.
+    view.setFacade(nullptr);
+    view.drawingView()->mouseMoved(QPointF(90, 90));
+    view.drawingView()->mouseMoved(QPointF(120, 120));
+    view.setFacade(teacher().facade.get());
+    ASSERT_TRUE(view.pointAnno());
+    EXPECT_EQ(view.pointAnno()->m_annoId, sentId);
+
+    view.pointBtn()->click();
+    room.pump();
+    EXPECT_TRUE(studentRecords(board, AnnoType::PointerF).empty());
+    EXPECT_EQ(view.pointAnno(), nullptr);
+}
+
+// Opening and closing the page list leaves the thumbnail button where it is in the bar: on no
+// other control, and a press on it still reaches it.
+TEST_F(DocViewToolbarClassTest, TheThumbnailButtonKeepsItsPlaceInTheBar)
+{
+    showWhiteboard();
+    DocView &view = teacher().view;
+    view.setMyUserInfo(TeacherId);
+    QPushButton *thumbnails = view.thumbnailBtn();
+    ASSERT_FALSE(thumbnails->isHidden());
+    const QRect home = thumbnails->geometry();
+    for (const bool open : {true, false, true}) {
+        thumbnails->click();
+        SCOPED_TRACE(open ? "list open" : "list closed");
+        ASSERT_EQ(view.isThumbnails(), open);
+        EXPECT_EQ(thumbnails->geometry(), home);
+        for (QWidget *other :
+             view.setView()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (other != thumbnails && !other->isHidden()) {
+                EXPECT_FALSE(other->geometry().intersects(thumbnails->geometry()))
+                    << other->objectName().toStdString();
+            }
+        }
+        EXPECT_EQ(view.childAt(centreOf(view, thumbnails)), thumbnails);
+    }
+}
+
+// Each zoom button names the zoom in use from the start, before any is chosen.
+TEST_F(DocViewToolbarTest, EveryZoomButtonNamesTheZoomInUseFromTheStart)
+{
+    ASSERT_EQ(view.selectScaleIndex(), DocViewRules::FitPageIndex);
+    const QString fitPage
+        = DocView::scaleArray().at(DocViewRules::FitPageIndex - DocViewRules::FirstScaleIndex);
+    for (QPushButton *zoom : {view.scaleBtn(), view.scaleButton(), view.stuScaleBtn()})
+        EXPECT_EQ(zoom->text(), fitPage) << zoom->objectName().toStdString();
+}
+
+// The zoom list opens beside the bar that opened it, not over it, inside the view, with every
+// row whole: the full bar of the presenter and the viewer bar of a student.
+TEST_F(DocViewToolbarClassTest, TheZoomListShowsEveryRowBesideItsBar)
+{
+    showWhiteboard();
+    struct Case
+    {
+        const char *name;
+        DocView *view;
+        int64_t user;
+    };
+    const Case cases[] = {
+        {"presenter", &teacher().view, TeacherId},
+        {"viewer", &student().view, StudentId},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DocView &view = *c.view;
+        view.setMyUserInfo(c.user);
+        view.resetDocView();
+        QWidget *bar = !view.setView()->isHidden() ? view.setView() : view.nopreSetView();
+        ASSERT_FALSE(bar->isHidden());
+        ASSERT_TRUE(view.rect().contains(bar->geometry()));
+        QPushButton *zoom = bar == view.setView() ? view.scaleBtn() : view.scaleButton();
+        zoom->click();
+        QWidget *list = view.scaleScrollerView();
+        ASSERT_FALSE(list->isHidden());
+        EXPECT_FALSE(list->geometry().intersects(bar->geometry()));
+        EXPECT_TRUE(view.rect().contains(list->geometry()));
+        QTableWidget *table = view.scaleTableView();
+        ASSERT_EQ(table->rowCount(), DocView::scaleArray().size());
+        const QRect lastRow = table->visualRect(table->model()->index(table->rowCount() - 1, 0));
+        EXPECT_TRUE(table->viewport()->rect().contains(lastRow))
+            << lastRow.bottom() << " > " << table->viewport()->rect().bottom();
+        zoom->click();
+        EXPECT_TRUE(list->isHidden());
+    }
+}

@@ -1,4 +1,5 @@
 #include "platform/ImageCatalogue.h"
+#include "platform/tests/SourceLiterals.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QDir>
@@ -190,4 +191,42 @@ TEST_F(ImageCatalogueTest, IconScalesAndGreysWhenDisabled)
     EXPECT_EQ(normal.toImage(), ImageCatalogue::imageNamed("选框5", QSize(32, 32)).toImage());
     EXPECT_NE(icon.pixmap(QSize(32, 32), QIcon::Disabled).toImage(), normal.toImage());
     EXPECT_FALSE(ImageCatalogue::iconNamed("没有这张图").pixmap(QSize(16, 16)).isNull());
+}
+
+// Every picture name the program asks the catalogue for has an entry: names handed to the
+// catalogue or to the helpers that show a catalogue picture, names with a state suffix in
+// tables, and the tables whose entries get their suffix where they are used.
+TEST(ImageCatalogueCoverageTest, EveryPictureTheCodeAsksForIsCatalogued)
+{
+    using namespace SourceLiterals;
+    QList<Use> uses = argumentsOf(
+        {"imageNamed", "iconNamed", "setPicture", "showImage", "setCursorNamed", "setBackImage"});
+    uses += literalsEndingWith(
+        {QStringLiteral("-默认"), QStringLiteral("-选中"), QStringLiteral("-禁用")});
+    // The picture-source list shows "<entry>-默认"/"<entry>-选中"; the tool bar's picture button
+    // shows the part before "小" with "-选中".
+    for (const Use &entry : bodyOf("documents/DocView.cpp", "DocView::leftImageArray()")) {
+        uses.append({entry.literal + QStringLiteral("-选中"), entry.where});
+        uses.append({entry.literal.left(entry.literal.indexOf(u'小')) + QStringLiteral("-选中"),
+                     entry.where});
+    }
+
+    // A picture the code first asks hasImage about has a fallback of its own.
+    QStringList optional;
+    for (const Use &use : argumentsOf({"hasImage"}))
+        optional.append(use.literal);
+
+    QStringList asked;
+    QStringList missing;
+    for (const Use &use : uses) {
+        asked.append(use.literal);
+        if (!optional.contains(use.literal) && !ImageCatalogue::hasImage(use.literal))
+            missing.append(use.literal + QStringLiteral("  (") + use.where + QLatin1Char(')'));
+    }
+    // The scan reads the sources: names from a direct call, a helper, a suffixed table and the
+    // picture-source table are all among those asked for.
+    for (const char *known : {"关闭1", "翻页右1", "激光笔-默认", "图片小-选中", "扫码-选中"})
+        EXPECT_TRUE(asked.contains(QString::fromUtf8(known))) << known;
+    missing.removeDuplicates();
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char('\n')).toStdString();
 }
