@@ -253,8 +253,8 @@ public:
     // My own frame, as the seat coordinator hands it to the room's observer of my user: to an
     // open settings window's camera preview.
     void showMyFrameInSettings(const StageFrame &frame);
-    // The role bits of a frame's user as the frame arrives (library threads); no value for a user
-    // the class does not know. The media stream is nobody's and goes on with role 0.
+    // The role bits of a frame's user, looked up on the main thread as the frame is handed on; no
+    // value for a user the class does not know. The media stream is nobody's and goes on with role 0.
     static std::optional<int32_t> frameRole(int64_t userId);
     // Opens the tile menu for a user over a tile frame in the window's content coordinates (Qt's
     // top-left origin); nothing for user 0.

@@ -210,7 +210,7 @@ TEST_F(RoomStageTest, MyMicrophoneOpeningAndClosingShowTips)
     EXPECT_EQ(child->tipsLabel()->text(), "您的麦克风已被关闭");
 }
 
-// A frame keeps the role its user had when it arrived and goes to the layout shown when it is
+// A frame takes its user's role as it is handed on and goes to the layout shown when it is
 // delivered; the media stream and unknown users reach no tile.
 TEST_F(RoomStageTest, FramesGoToTheLayoutShownAtDelivery)
 {
