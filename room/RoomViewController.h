@@ -743,6 +743,8 @@ private:
     QPointer<StuCollabrativeWebView> m_stuCollabrativeWebView;
     std::shared_ptr<StageController> m_stageController;
     QPointer<VideoPreviewWindow> m_videoPrewviewWindow;
+    // Whether the floating video window has been shown yet.
+    bool m_floatingWindowShown = false;
     QRectF m_floatWindowRect;
     // The window whose closing orders out the device settings windows.
     QPointer<QObject> m_roomWindowWatch;

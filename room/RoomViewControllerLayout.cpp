@@ -655,6 +655,15 @@ void RoomViewController::hiddenVideoPreViewWindow(int64_t userId)
     m_videoPrewviewWindow->setPreviewId(0);
     m_videoPrewviewWindow->close();
     m_stageView->resetView();
+    // My share's tool window hides its own copy of the menu, and the room's menu stays hidden.
+    ChildRoomViewController *child = childRoom();
+    TabBarView *bar = child ? child->tabbarView() : nullptr;
+    StartSharingWindow *sharing = bar ? bar->startSharingWindow() : nullptr;
+    DesktopAsWindow *tool = sharing ? sharing->desktopAsWindow() : nullptr;
+    if (tool && tool->isVisible() && tool->videoOperationView())
+        tool->videoOperationView()->hide();
+    hiddenVideoOperationView();
+    m_stageView->resetView();
 }
 
 bool RoomViewController::pointerInHandArea() const

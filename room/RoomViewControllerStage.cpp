@@ -25,6 +25,8 @@
 #include <QPointer>
 #include <QWindow>
 
+#include <utility>
+
 // The room's stage side: what the seat coordinator asks of the room, the seat entries handed to
 // both layouts, the tile menu kept on its tile, and the floating video window.
 
@@ -312,7 +314,7 @@ void RoomViewController::userGoOnAkser(int64_t userId)
         visible(tool) && tool->videoOperationView())
         tool->videoOperationView()->hide();
     if (m_mainView->isHidden() || !m_videoOperaView || m_videoOperaView->isHidden()
-        || m_videoOperaView->operationId() == 0)
+        || !m_videoOperaView->operationUser())
         return;
     const int64_t operated = m_videoOperaView->operationId();
     replaceMenuOverRow(
@@ -346,7 +348,7 @@ void RoomViewController::userGoOffRostrum(int64_t userId)
             if (!m_videoOperaView->isHidden() && operated == userId)
                 hiddenVideoOperationView();
         } else if (!m_videoOperaView->isHidden()) {
-            if (operated == userId || operated == 0) {
+            if (operated == userId || !m_videoOperaView->operationUser()) {
                 hiddenVideoOperationView();
             } else {
                 replaceMenuOverRow(this,
@@ -399,7 +401,7 @@ void RoomViewController::userGoOffAkser(int64_t userId)
         if (operated == userId)
             hiddenVideoOperationView();
     } else if (!m_videoOperaView->isHidden()) {
-        if (operated == userId || operated == 0) {
+        if (operated == userId || !m_videoOperaView->operationUser()) {
             hiddenVideoOperationView();
         } else {
             replaceMenuOverRow(
@@ -501,6 +503,13 @@ void RoomViewController::showViewPrewviewWindow(int64_t userId, const QString &c
     m_videoPrewviewWindow->resetVideoOperaView();
     m_videoPrewviewWindow->show();
     hiddenVideoOperationView();
+    // At the floating window's first showing, my share's tool window, when it shows the stage,
+    // puts its borders back and docks the stage again.
+    if (!std::exchange(m_floatingWindowShown, true)) {
+        if (DesktopAsWindow *tool = toolWindow(childRoom());
+            visible(tool) && tool->isShowStageView())
+            tool->isShowImageBorder(false);
+    }
     m_stageView->resetView();
 }
 

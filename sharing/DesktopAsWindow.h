@@ -69,6 +69,7 @@ public:
     void desktopFinish();
     // Hides (true) or shows the green borders, and docks the room's stage in the title bar.
     void isShowImageBorder(bool hidden);
+    bool bordersHidden() const { return m_bordersHidden; }
     // The window's number in the screen's window list.
     uint32_t windowNumber();
 

@@ -52,6 +52,21 @@ protected:
             return false;
         return waitFor([&] { return view() && view()->picture() != first; });
     }
+
+    // My desktop share running, its tool window shown with the room's stage docked.
+    DesktopAsWindow *shareMyDesktop()
+    {
+        manager()->RoomSetPresentor(1);
+        TabBarView *bar = child->tabbarView();
+        auto *dialog = new StartSharingWindow(bar);
+        bar->setStartSharingWindow(dialog);
+        dialog->startAsRunning();
+        bar->onAsSharing();
+        DesktopAsWindow *tool = dialog->desktopAsWindow();
+        tool->setGeometry(0, 0, 1440, 900);
+        tool->show();
+        return tool;
+    }
 };
 
 } // namespace
@@ -279,4 +294,68 @@ TEST_F(RoomStageWindowsTest, ThePointerEnteringTheRoomDecidesTheFloatingWindowsM
 
     enterRoomAt(menu->mapToGlobal(QPoint(-400, -400)));
     EXPECT_FALSE(floating->menuBorrowed());
+}
+
+// The floating window's first showing puts the sharer's tool window's borders back (with its stage
+// docked); later showings leave them as they are.
+TEST_F(RoomStageWindowsTest, OnlyTheFirstFloatingWindowPutsTheToolWindowsBordersBack)
+{
+    seatStudentWithCamera();
+    DesktopAsWindow *tool = shareMyDesktop();
+    tool->isShowImageBorder(true);
+    ASSERT_TRUE(tool->isShowStageView());
+
+    room->showViewPrewviewWindow(7, "0");
+    EXPECT_FALSE(tool->bordersHidden());
+
+    room->hiddenVideoPreViewWindow(7);
+    tool->isShowImageBorder(true);
+    room->showViewPrewviewWindow(7, "0");
+    EXPECT_TRUE(tool->bordersHidden());
+    tool->stopAs();
+}
+
+// Closing the floating window hides the menu in the sharer's tool window as well as the room's.
+TEST_F(RoomStageWindowsTest, ClosingTheFloatingWindowHidesTheToolWindowsMenu)
+{
+    seatStudentWithCamera();
+    DesktopAsWindow *tool = shareMyDesktop();
+    room->showViewPrewviewWindow(7, "0");
+    ASSERT_TRUE(tool->videoOperationView());
+    tool->videoOperationView()->show();
+
+    room->hiddenVideoPreViewWindow(7);
+    EXPECT_TRUE(tool->videoOperationView()->isHidden());
+    EXPECT_TRUE(room->videoOperaView()->isHidden());
+    tool->stopAs();
+}
+
+// The menu stays over the tile of a user only while that user is in the class: once the user has
+// left, the next seat change hides it instead of placing it over a tile of nobody.
+TEST_F(RoomStageWindowsTest, TheMenuOfAUserWhoLeftHidesAtTheNextSeatChange)
+{
+    seatStudentWithCamera();
+    RoomPeer &other = openPeer(8, "小红", "student");
+    ASSERT_TRUE(waitFor([] { return manager()->getUserFromId(8) != nullptr; }));
+    room->userGoRostrumOrAskView(manager()->getUserFromId(8));
+    ASSERT_TRUE(waitFor([this] { return room->stageView()->getAskView(8) != nullptr; }));
+    CustomAskerView *tile = room->stageView()->getAskView(8);
+    room->showViewOperaView(8, QRectF(tile->mapTo(room->window(), QPoint(0, 0)), tile->size()));
+    VideoOperationView *menu = room->videoOperaView();
+    ASSERT_FALSE(menu->isHidden());
+
+    other.client->Leave(true);
+    ASSERT_TRUE(waitFor([] { return manager()->getUserFromId(8) == nullptr; }));
+    ASSERT_EQ(menu->operationId(), 8);
+    menu->show();
+
+    room->userGoOffAkser(7);
+    EXPECT_TRUE(menu->isHidden());
+    menu->show();
+    room->userGoOffRostrum(7);
+    EXPECT_TRUE(menu->isHidden());
+    menu->show();
+    room->userGoOnAkser(7);
+    EXPECT_FALSE(menu->isHidden()) << "going on a seat leaves a menu of nobody where it is";
+    EXPECT_EQ(menu->operationId(), 8);
 }
