@@ -6,6 +6,7 @@
 #include "frameworks/libQuellumSwf/include/QuellumSwfPlayer.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
@@ -69,6 +70,19 @@ void SwfRedraw(benchmark::State &state)
     }
     player.SetViewPort(0, 0, Width, Height);
     player.SetBkColor(37, 42, 51);
+    // The first paint asks for the page's bitmap, decoded on a worker thread: the redraws are
+    // timed once it has arrived.
+    {
+        QImage first(Width, Height, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&first);
+        player.paint(painter);
+    }
+    while (player.decodingBitmaps() > 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (player.decodedBitmapBytes() == 0) {
+        state.SkipWithError("the page's bitmap was not decoded");
+        return;
+    }
 
     // The reference: the same picture, decoded as an image reader decodes it.
     QBuffer buffer;

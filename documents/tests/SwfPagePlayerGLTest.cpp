@@ -6,6 +6,8 @@
 
 #include <QBuffer>
 #include <QPainter>
+#include <QPixmap>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -28,7 +30,8 @@ TEST(SwfPagePlayerGLTest, ThePlayerDrawsTheServicesPageIntoTheViewsContext)
     page.m_swf = pramox::swfPage(
         std::string_view(jpeg.constData(), size_t(jpeg.size())), 160, 90, 160, 90);
 
-    SwfPlayerManager manager{std::unique_ptr<SwfPlayerBase>(new QuellumSwfPlayer)};
+    auto *player = new QuellumSwfPlayer;
+    SwfPlayerManager manager{std::unique_ptr<SwfPlayerBase>(player)};
     QWidget window;
     window.resize(160, 120);
     auto *view = new DocOpenGLView(&window, &manager);
@@ -38,6 +41,14 @@ TEST(SwfPagePlayerGLTest, ThePlayerDrawsTheServicesPageIntoTheViewsContext)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, TestWait::deadlineMs()));
     ASSERT_TRUE(view->surface()) << "no OpenGL under this display";
+    // The exposed view's first draw asks for the page's bitmap, decoded on a worker thread; once it
+    // arrived the window on screen shows the picture.
+    ASSERT_TRUE(TestWait::until([player] { return player->decodedBitmapBytes() > 0; }));
+    EXPECT_TRUE(TestWait::until([&window] {
+        const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
+        return shown.width() > 40 && shown.height() > 60 && QColor(shown.pixel(40, 60)).red() > 180
+               && QColor(shown.pixel(40, 60)).green() < 80;
+    }));
 
     const QImage image = view->surface()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(image.size(), QSize(160, 120));

@@ -3,6 +3,7 @@
 #include "frameworks/libPramoxOSX/include/DocRecords.h"
 #include "frameworks/libPramoxOSX/src/SwfPage.h"
 #include "frameworks/libQuellumSwf/include/QuellumSwfPlayer.h"
+#include "testsupport/TestWait.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -139,10 +140,14 @@ TEST(SwfPagePlayerTest, TheOpenPageIsDrawnScaledToTheViewPort)
     f.view.changeDocScale(QRectF(10, 20, 320, 180));
     f.manager.SetBkColor(37, 42, 51);
     QImage image(320, 200, QImage::Format_RGB32);
-    {
+    // The first paint asks for the page's bitmap; it is drawn once decoded.
+    for (int pass = 0; pass < 2; ++pass) {
         QPainter painter(&image);
         f.player->paint(painter, QRectF(0, 0, 320, 200));
+        painter.end();
+        ASSERT_TRUE(TestWait::until([&f] { return f.player->decodingBitmaps() == 0; }));
     }
+    EXPECT_GT(f.player->decodedBitmapBytes(), 0u);
     EXPECT_EQ(f.player->viewPort(), QRectF(0, 0, 320, 180));
     EXPECT_TRUE(near(image.pixel(40, 100), QColor(220, 30, 30)));
     EXPECT_TRUE(near(image.pixel(280, 100), QColor(30, 200, 40)));

@@ -1,12 +1,14 @@
 // Feeds arbitrary bytes to the page player's reader and player: the movie is read, opened, stepped
-// through its first frames and painted into a small picture, and the same bytes are read as a page
-// description. Nothing may crash, hang or allocate without bound, whatever the bytes hold.
+// through its first frames and painted into a small picture, every bitmap it defines is decoded
+// (the player decodes them on worker threads, so here they are decoded in place as well), and the
+// same bytes are read as a page description. Nothing may crash, hang or allocate without bound, whatever the bytes hold.
 //
 // The first byte chooses how the rest is handed over: as it stands, or as the body of an
 // uncompressed or zlib-compressed movie behind a header of the right length, so the fuzzer reaches
 // the tags without having to find a consistent header first.
 #include "frameworks/libQuellumSwf/include/QuellumSwfPlayer.h"
 #include "frameworks/libQuellumSwf/src/PageDescription.h"
+#include "frameworks/libQuellumSwf/src/SwfBitmaps.h"
 #include "frameworks/libQuellumSwf/src/SwfMovie.h"
 
 #include <QGuiApplication>
@@ -98,9 +100,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     quellum::readPageDescription(rest);
+    const quellum::SwfLimits limits = fuzzLimits();
+    if (const quellum::SwfReadResult read = quellum::readSwfMovie(bytes, limits); read.movie)
+        for (const auto &[id, bitmap] : read.movie->bitmaps)
+            quellum::decodeSwfBitmap(*bitmap, limits);
 
     static QuietSink sink;
-    QuellumSwfPlayer player(fuzzLimits());
+    QuellumSwfPlayer player(limits);
     player.SetSink(&sink);
     player.SetBkColor(37, 42, 51);
     if (!player.OpenFile(bytes.data(),

@@ -5,8 +5,10 @@
 #include <QColor>
 #include <QRectF>
 
+#include <cstddef>
 #include <memory>
 
+class QObject;
 class QPainter;
 
 namespace quellum {
@@ -14,9 +16,11 @@ struct SwfLimits;
 }
 
 // The page player: reads a page's SWF movie (uncompressed "FWS" or zlib "CWS") and draws its
-// shapes and bitmaps with QPainter. Frame k of the movie is animation step k. Each open reads and
-// decodes the whole page at once and keeps its bitmaps until the next open or close, so a redraw
-// decodes nothing.
+// shapes and bitmaps with QPainter. Frame k of the movie is animation step k. An open reads the
+// page's shapes and frames but decodes no bitmap: a bitmap is decoded on a worker thread when a
+// shape filled with it is first drawn, and kept until the next open or close. Until it arrives its
+// fills draw nothing; its arrival reports NeedDraw. Decoded bitmaps of a page stay under the
+// limits' total cap: a bitmap that would pass it is never decoded, and the rest still draws.
 //
 // Reports go through the sink on the calling (main) thread: an open's completion from inside
 // OpenFile, NeedDraw whenever the shown frame changes, OnSetTimer while an animated step is under
@@ -64,13 +68,18 @@ public:
     int32_t currentFrame() const;
     int32_t targetFrame() const;
     bool timerRunning() const { return m_timerRunning; }
+    // What the open page's decoded bitmaps take, in bytes.
+    std::size_t decodedBitmapBytes() const;
+    // Bitmaps of the open page being decoded now.
+    int decodingBitmaps() const;
 
 private:
     struct Page;
     void showFrame(int32_t frame);
     void startTimer();
     void stopTimer();
-    void needDraw();
+    void needDraw() const;
+    void requestBitmaps() const;
 
     std::unique_ptr<quellum::SwfLimits> m_limits;
     std::unique_ptr<Page> m_page;
@@ -79,4 +88,6 @@ private:
     QColor m_bkColor = Qt::black;
     bool m_bitmapFont = false;
     bool m_timerRunning = false;
+    // Receives decoded bitmaps on the main thread; gone with the player, so late ones are dropped.
+    std::unique_ptr<QObject> m_context;
 };

@@ -1,6 +1,7 @@
 #include "frameworks/libQuellumSwf/include/QuellumSwfPlayer.h"
 
 #include "frameworks/libQuellumSwf/src/PageDescription.h"
+#include "frameworks/libQuellumSwf/src/SwfBitmaps.h"
 #include "frameworks/libQuellumSwf/src/SwfMovie.h"
 
 #include <QFile>
@@ -8,9 +9,12 @@
 #include <QOpenGLFunctions>
 #include <QOpenGLPaintDevice>
 #include <QPainter>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <set>
 
 namespace {
 
@@ -18,6 +22,15 @@ constexpr int32_t Version = 1;
 
 using quellum::SwfMovie;
 using quellum::SwfShape;
+using DecodedImages = std::map<uint16_t, QImage>;
+
+// What a decode in flight shares with its page: set once the page is gone, under the lock, so
+// that no decode posts its result after the page and the player's context went away.
+struct DecodeGate
+{
+    std::mutex mutex;
+    bool closed = false;
+};
 
 // A display list entry: the shape at a depth and where it goes.
 struct Placed
@@ -67,15 +80,15 @@ bool drawCoveringBitmap(QPainter &painter, const SwfShape::Filled &filled, const
     return true;
 }
 
-void drawShape(QPainter &painter, const SwfShape &shape, const SwfMovie &movie)
+void drawShape(QPainter &painter, const SwfShape &shape, const DecodedImages &images)
 {
     for (const SwfShape::Filled &filled : shape.fills) {
         if (filled.fill.kind == quellum::SwfFill::Kind::Solid) {
             painter.fillPath(filled.path, filled.fill.color);
             continue;
         }
-        const auto bitmap = movie.bitmaps.find(filled.fill.bitmapId);
-        if (bitmap == movie.bitmaps.end())
+        const auto bitmap = images.find(filled.fill.bitmapId);
+        if (bitmap == images.end())
             continue;
         const QImage &image = bitmap->second;
         painter.setRenderHint(QPainter::SmoothPixmapTransform, filled.fill.smoothed);
@@ -106,7 +119,9 @@ void drawShape(QPainter &painter, const SwfShape &shape, const SwfMovie &movie)
 }
 
 // The bottom entry of the display list covers the whole stage with an opaque picture.
-bool coversStageOpaquely(const SwfMovie &movie, const std::map<uint16_t, Placed> &list)
+bool coversStageOpaquely(const SwfMovie &movie,
+                         const DecodedImages &images,
+                         const std::map<uint16_t, Placed> &list)
 {
     if (list.empty())
         return false;
@@ -115,8 +130,8 @@ bool coversStageOpaquely(const SwfMovie &movie, const std::map<uint16_t, Placed>
     if (bottom.clipLayer || shape == movie.shapes.end() || shape->second.fills.empty())
         return false;
     const SwfShape::Filled &filled = shape->second.fills.front();
-    const auto bitmap = movie.bitmaps.find(filled.fill.bitmapId);
-    if (filled.fill.kind != quellum::SwfFill::Kind::Bitmap || bitmap == movie.bitmaps.end()
+    const auto bitmap = images.find(filled.fill.bitmapId);
+    if (filled.fill.kind != quellum::SwfFill::Kind::Bitmap || bitmap == images.end()
         || bitmap->second.hasAlphaChannel() || !bitmapCoversRectangle(filled, bitmap->second)
         || bottom.matrix.type() > QTransform::TxScale)
         return false;
@@ -132,6 +147,21 @@ struct QuellumSwfPlayer::Page
     int32_t frame = 0;
     int32_t target = 0;
     std::map<uint16_t, Placed> displayList; // by depth, drawn bottom up
+
+    // Bitmaps decoded so far, and what was asked for: main thread only. A decode in flight holds
+    // the page's gate and the bitmap's data, never the page; the gate tells it the page is gone.
+    DecodedImages images;
+    std::set<uint16_t> requested;  // decoding, decoded, unreadable or over the total cap
+    std::size_t reservedBytes = 0; // decoded size of every bitmap let through the total cap
+    std::size_t decodedBytes = 0;
+    int decoding = 0;
+    std::shared_ptr<DecodeGate> gate = std::make_shared<DecodeGate>();
+
+    ~Page()
+    {
+        const std::lock_guard lock(gate->mutex);
+        gate->closed = true;
+    }
 
     // Replays the placements of frames 0 to `frame`.
     void build(int32_t to)
@@ -170,9 +200,14 @@ QuellumSwfPlayer::QuellumSwfPlayer()
 
 QuellumSwfPlayer::QuellumSwfPlayer(const quellum::SwfLimits &limits)
     : m_limits(std::make_unique<quellum::SwfLimits>(limits))
+    , m_context(std::make_unique<QObject>())
 {}
 
-QuellumSwfPlayer::~QuellumSwfPlayer() = default;
+QuellumSwfPlayer::~QuellumSwfPlayer()
+{
+    // The page goes first: its decodes in flight stop posting to the context.
+    m_page.reset();
+}
 
 void QuellumSwfPlayer::SetSink(SwfPlayerSink *sink)
 {
@@ -353,7 +388,73 @@ void QuellumSwfPlayer::stopTimer()
         m_sink->OnKillTimer();
 }
 
-void QuellumSwfPlayer::needDraw()
+std::size_t QuellumSwfPlayer::decodedBitmapBytes() const
+{
+    return m_page ? m_page->decodedBytes : 0;
+}
+
+int QuellumSwfPlayer::decodingBitmaps() const
+{
+    return m_page ? m_page->decoding : 0;
+}
+
+// Starts decoding, on the shared pool, each bitmap that a shape of the display list fills with
+// and that was not asked for yet, while the total cap allows it.
+void QuellumSwfPlayer::requestBitmaps() const
+{
+    Page &page = *m_page;
+    for (const auto &[depth, placed] : page.displayList) {
+        const auto shape = page.movie.shapes.find(placed.character);
+        if (placed.clipLayer || shape == page.movie.shapes.end())
+            continue;
+        for (const SwfShape::Filled &filled : shape->second.fills) {
+            const uint16_t id = filled.fill.bitmapId;
+            if (filled.fill.kind != quellum::SwfFill::Kind::Bitmap || page.requested.count(id))
+                continue;
+            const auto bitmap = page.movie.bitmaps.find(id);
+            if (bitmap == page.movie.bitmaps.end())
+                continue;
+            page.requested.insert(id);
+            const std::size_t bytes = bitmap->second->decodedBytes();
+            if (page.reservedBytes + bytes > m_limits->maxTotalBitmapBytes)
+                continue; // over the page's total: never decoded
+            page.reservedBytes += bytes;
+            ++page.decoding;
+            QThreadPool::globalInstance()->start([this,
+                                                  id,
+                                                  source = bitmap->second,
+                                                  gate = page.gate,
+                                                  limits = *m_limits,
+                                                  context = m_context.get()] {
+                {
+                    const std::lock_guard lock(gate->mutex);
+                    if (gate->closed)
+                        return;
+                }
+                std::optional<QImage> image = quellum::decodeSwfBitmap(*source, limits);
+                const std::lock_guard lock(gate->mutex);
+                if (gate->closed)
+                    return;
+                QMetaObject::invokeMethod(
+                    context,
+                    [this, id, gate, image = std::move(image)] {
+                        // A page closed since the decode started takes nothing.
+                        if (!m_page || m_page->gate != gate)
+                            return;
+                        --m_page->decoding;
+                        if (!image)
+                            return;
+                        m_page->decodedBytes += std::size_t(image->sizeInBytes());
+                        m_page->images[id] = *image;
+                        needDraw();
+                    },
+                    Qt::QueuedConnection);
+            });
+        }
+    }
+}
+
+void QuellumSwfPlayer::needDraw() const
 {
     if (m_sink)
         m_sink->NeedDraw();
@@ -394,7 +495,8 @@ void QuellumSwfPlayer::paint(QPainter &painter, const QRectF &target) const
     for (const QRectF &strip : around)
         if (strip.width() > 0.01 && strip.height() > 0.01)
             painter.fillRect(strip, m_bkColor);
-    if (!coversStageOpaquely(movie, m_page->displayList))
+    requestBitmaps();
+    if (!coversStageOpaquely(movie, m_page->images, m_page->displayList))
         painter.fillRect(pageRect, movie.background);
     painter.setClipRect(pageRect, Qt::IntersectClip);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -407,7 +509,7 @@ void QuellumSwfPlayer::paint(QPainter &painter, const QRectF &target) const
         if (placed.clipLayer || shape == movie.shapes.end())
             continue;
         painter.setWorldTransform(placed.matrix * view);
-        drawShape(painter, shape->second, movie);
+        drawShape(painter, shape->second, m_page->images);
     }
     painter.restore();
 }

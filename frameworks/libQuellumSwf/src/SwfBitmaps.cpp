@@ -84,12 +84,14 @@ std::string joinedJpeg(std::string_view tables, std::string_view data)
     return out;
 }
 
-} // namespace
+// The picture a bitmap tag holds, ready for QImageReader, and its format.
+struct Picture
+{
+    QByteArray bytes;
+    const char *format = nullptr;
+};
 
-std::optional<QImage> decodeJpegBitmap(std::string_view tables,
-                                       std::string_view data,
-                                       bool othersAllowed,
-                                       const SwfLimits &limits)
+std::optional<Picture> pictureOf(std::string_view tables, std::string_view data, bool othersAllowed)
 {
     if (startsWith(data, StreamBreak))
         data.remove_prefix(StreamBreak.size());
@@ -102,9 +104,39 @@ std::optional<QImage> decodeJpegBitmap(std::string_view tables,
             return std::nullopt;
     }
     if (std::strcmp(format, "jpeg") != 0)
-        return decodePicture(QByteArray(data.data(), qsizetype(data.size())), format, limits);
+        return Picture{QByteArray(data.data(), qsizetype(data.size())), format};
     const std::string jpeg = joinedJpeg(tables, data);
-    return decodePicture(QByteArray(jpeg.data(), qsizetype(jpeg.size())), "jpeg", limits);
+    return Picture{QByteArray(jpeg.data(), qsizetype(jpeg.size())), "jpeg"};
+}
+
+// The picture's size from its header; nothing is decoded.
+std::optional<QSize> pictureSize(const std::optional<Picture> &picture, const SwfLimits &limits)
+{
+    if (!picture)
+        return std::nullopt;
+    QBuffer buffer;
+    buffer.setData(picture->bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, picture->format);
+    reader.setDecideFormatFromContent(false);
+    reader.setAutoTransform(false);
+    const QSize size = reader.size();
+    if (!withinCaps(size.width(), size.height(), limits))
+        return std::nullopt;
+    return size;
+}
+
+} // namespace
+
+std::optional<QImage> decodeJpegBitmap(std::string_view tables,
+                                       std::string_view data,
+                                       bool othersAllowed,
+                                       const SwfLimits &limits)
+{
+    std::optional<Picture> picture = pictureOf(tables, data, othersAllowed);
+    if (!picture)
+        return std::nullopt;
+    return decodePicture(picture->bytes, picture->format, limits);
 }
 
 std::optional<QImage>
@@ -211,6 +243,47 @@ decodeLosslessBitmap(std::string_view body, bool alpha, const SwfLimits &limits)
             }
         }
     return image;
+}
+
+std::optional<QSize> swfBitmapSize(const SwfBitmap &bitmap, const SwfLimits &limits)
+{
+    switch (bitmap.kind) {
+    case SwfBitmap::Kind::Jpeg:
+        return pictureSize(pictureOf(bitmap.tables, bitmap.data, false), limits);
+    case SwfBitmap::Kind::JpegOrPng:
+    case SwfBitmap::Kind::JpegAlpha:
+        return pictureSize(pictureOf({}, bitmap.data, true), limits);
+    case SwfBitmap::Kind::Lossless:
+    case SwfBitmap::Kind::Lossless2: {
+        SwfBits bits(bitmap.data);
+        const uint8_t format = bits.u8();
+        const int width = bits.u16();
+        const int height = bits.u16();
+        if (!bits.ok() || (format != 3 && format != 4 && format != 5)
+            || (format == 4 && bitmap.kind == SwfBitmap::Kind::Lossless2)
+            || !withinCaps(width, height, limits))
+            return std::nullopt;
+        return QSize(width, height);
+    }
+    }
+    return std::nullopt;
+}
+
+std::optional<QImage> decodeSwfBitmap(const SwfBitmap &bitmap, const SwfLimits &limits)
+{
+    switch (bitmap.kind) {
+    case SwfBitmap::Kind::Jpeg:
+        return decodeJpegBitmap(bitmap.tables, bitmap.data, false, limits);
+    case SwfBitmap::Kind::JpegOrPng:
+        return decodeJpegBitmap({}, bitmap.data, true, limits);
+    case SwfBitmap::Kind::JpegAlpha:
+        return decodeJpegAlphaBitmap(bitmap.data, bitmap.alpha, limits);
+    case SwfBitmap::Kind::Lossless:
+        return decodeLosslessBitmap(bitmap.data, false, limits);
+    case SwfBitmap::Kind::Lossless2:
+        return decodeLosslessBitmap(bitmap.data, true, limits);
+    }
+    return std::nullopt;
 }
 
 } // namespace quellum

@@ -30,4 +30,12 @@ decodeJpegAlphaBitmap(std::string_view data, std::string_view alpha, const SwfLi
 std::optional<QImage>
 decodeLosslessBitmap(std::string_view body, bool alpha, const SwfLimits &limits);
 
+// The size of a bitmap from its data's header alone, nothing decoded; none for a header that
+// cannot be read or a size over the limits' caps.
+std::optional<QSize> swfBitmapSize(const SwfBitmap &bitmap, const SwfLimits &limits);
+
+// Decodes a bitmap the reader kept: a premultiplied ARGB (or opaque RGB32) picture, or none for
+// data that is corrupt or over the caps.
+std::optional<QImage> decodeSwfBitmap(const SwfBitmap &bitmap, const SwfLimits &limits);
+
 } // namespace quellum

@@ -492,20 +492,20 @@ SwfReadResult readSwfMovie(std::string_view bytes, const SwfLimits &limits)
 
     std::size_t tags = 0;
     std::size_t edgeBudget = limits.maxEdges;
-    std::size_t bitmapBytes = 0;
     std::string_view jpegTables;
     std::vector<SwfPlacement> current;
     const auto defined = [&movie](uint16_t id) {
         return movie.shapes.count(id) != 0 || movie.bitmaps.count(id) != 0;
     };
-    const auto keepBitmap = [&](uint16_t id, std::optional<QImage> image) {
-        if (!image
-            || bitmapBytes + std::size_t(image->sizeInBytes()) > limits.maxTotalBitmapBytes) {
+    // A bitmap is kept undecoded; only its header is read here, for its size and caps.
+    const auto keepBitmap = [&](uint16_t id, SwfBitmap bitmap) {
+        const std::optional<QSize> size = swfBitmapSize(bitmap, limits);
+        if (!size) {
             ++movie.undefinedBitmaps;
             return;
         }
-        bitmapBytes += std::size_t(image->sizeInBytes());
-        movie.bitmaps[id] = std::move(*image);
+        bitmap.size = *size;
+        movie.bitmaps[id] = std::make_shared<const SwfBitmap>(std::move(bitmap));
     };
 
     while (!bits.atEnd()) {
@@ -565,20 +565,29 @@ SwfReadResult readSwfMovie(std::string_view bytes, const SwfLimits &limits)
                 break;
             if (movie.shapes.size() + movie.bitmaps.size() >= limits.maxCharacters)
                 return refused(SwfError::TooManyCharacters);
+            SwfBitmap bitmap;
             if (code == Tag::DefineBits) {
-                keepBitmap(id, decodeJpegBitmap(jpegTables, tag.rest(), false, limits));
+                bitmap.kind = SwfBitmap::Kind::Jpeg;
+                bitmap.tables = std::string(jpegTables);
+                bitmap.data = std::string(tag.rest());
             } else if (code == Tag::DefineBitsJpeg2) {
-                keepBitmap(id, decodeJpegBitmap({}, tag.rest(), true, limits));
+                bitmap.kind = SwfBitmap::Kind::JpegOrPng;
+                bitmap.data = std::string(tag.rest());
             } else if (code == Tag::DefineBitsJpeg3) {
+                bitmap.kind = SwfBitmap::Kind::JpegAlpha;
                 const uint32_t alphaOffset = tag.u32();
-                const std::string_view data = tag.bytes(alphaOffset);
-                const std::string_view alpha = tag.rest();
-                keepBitmap(id,
-                           tag.ok() ? decodeJpegAlphaBitmap(data, alpha, limits) : std::nullopt);
+                bitmap.data = std::string(tag.bytes(alphaOffset));
+                bitmap.alpha = std::string(tag.rest());
+                if (!tag.ok()) {
+                    ++movie.undefinedBitmaps;
+                    break;
+                }
             } else {
-                keepBitmap(
-                    id, decodeLosslessBitmap(tag.rest(), code == Tag::DefineBitsLossless2, limits));
+                bitmap.kind = code == Tag::DefineBitsLossless2 ? SwfBitmap::Kind::Lossless2
+                                                               : SwfBitmap::Kind::Lossless;
+                bitmap.data = std::string(tag.rest());
             }
+            keepBitmap(id, std::move(bitmap));
             break;
         }
         case Tag::PlaceObject:

@@ -4,11 +4,13 @@
 #include "frameworks/libQuellumSwf/include/QuellumSwfPlayer.h"
 #include "frameworks/libQuellumSwf/src/SwfMovie.h"
 #include "frameworks/libQuellumSwf/tests/SwfTestMovie.h"
+#include "testsupport/TestWait.h"
 
 #include <QImage>
 #include <QPainter>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -67,14 +69,26 @@ struct Player
     QuellumSwfPlayer player;
     RecordingSink sink;
     Player() { player.SetSink(&sink); }
+    explicit Player(const quellum::SwfLimits &limits)
+        : player(limits)
+    {
+        player.SetSink(&sink);
+    }
 
     bool open(const std::string &swf, uint32_t openId = 1, const std::string &xml = {})
     {
         return player.OpenFile(
             swf.data(), uint32_t(swf.size()), xml.data(), uint32_t(xml.size()), openId);
     }
-    // The page painted into an image of `size` pixels.
+    // The page painted into an image of `size` pixels, once the bitmaps that the first paint
+    // asked for have been decoded.
     QImage painted(QSize size = QSize(100, 50))
+    {
+        paintOnce(size);
+        EXPECT_TRUE(TestWait::until([this] { return player.decodingBitmaps() == 0; }));
+        return paintOnce(size);
+    }
+    QImage paintOnce(QSize size)
     {
         QImage image(size, QImage::Format_RGB32);
         image.fill(Qt::magenta);
@@ -352,4 +366,109 @@ TEST(QuellumSwfPlayerTest, BitmapFillsTranslucencyAndCurves)
     EXPECT_EQ(at(repeated, 5, 20), QColor(Qt::blue));
     EXPECT_EQ(at(repeated, 15, 20), QColor(Qt::white));
     EXPECT_EQ(at(repeated, 25, 20), QColor(Qt::blue));
+}
+
+namespace {
+
+// DefineBitsLossless of one colour: a colour-mapped bitmap whose rows are all index 0. Large ones
+// stay small in the movie (zlib packs the zero rows) and large once decoded (4 bytes a pixel).
+std::string oneColourBitmap(uint16_t id, int width, int height, QColor colour)
+{
+    std::string data;
+    data += static_cast<char>(colour.red());
+    data += static_cast<char>(colour.green());
+    data += static_cast<char>(colour.blue());
+    data.append(static_cast<std::size_t>((width + 3) / 4 * 4) * static_cast<std::size_t>(height),
+                '\0');
+    Bits b;
+    b.u16(id);
+    b.u8(3);
+    b.u16(static_cast<uint16_t>(width));
+    b.u16(static_cast<uint16_t>(height));
+    b.u8(0); // one palette entry
+    b.bytes(zlib(data));
+    return tag(DefineBitsLossless, b.take(), true);
+}
+
+} // namespace
+
+TEST(QuellumSwfPlayerTest, OpeningDecodesNoBitmapAndDrawingDecodesOnlyWhatIsUsed)
+{
+    // Four 16384 × 2048 bitmaps that no shape uses, and a small green one that fills the stage.
+    std::vector<std::string> tags{background(Qt::white)};
+    const std::string large = oneColourBitmap(10, 16384, 2048, Qt::red);
+    for (uint16_t id = 10; id < 14; ++id) {
+        tags.push_back(large);
+        tags.back()[6] = static_cast<char>(id); // the id, after the long tag header
+    }
+    tags.push_back(oneColourBitmap(1, 8, 8, QColor(30, 200, 40)));
+    tags.push_back(bitmapRectangle(2, 1, 800, 800, 100, 100));
+    tags.push_back(place(1, 2));
+    tags.push_back(showFrame());
+    const std::string swf = movie(40, 40, tags);
+    // Caps that let each large bitmap be defined and decoded: only laziness keeps them out.
+    quellum::SwfLimits limits;
+    limits.maxBitmapBytes = std::size_t(128) << 20;
+    limits.maxTotalBitmapBytes = std::size_t(1) << 30;
+    Player p(limits);
+
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(p.open(swf));
+    const auto opening = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(p.player.decodedBitmapBytes(), 0u);
+    EXPECT_EQ(p.player.decodingBitmaps(), 0);
+    EXPECT_LT(opening, std::chrono::seconds(5));
+
+    // The first paint asks for the used bitmap; its arrival asks for a redraw.
+    const int drawsBefore = p.sink.count("draw");
+    const QImage image = p.painted(QSize(40, 40));
+    EXPECT_GT(p.sink.count("draw"), drawsBefore);
+    EXPECT_TRUE(near(at(image, 20, 20), QColor(30, 200, 40)));
+    EXPECT_EQ(p.player.decodedBitmapBytes(), 8u * 8u * 4u);
+
+    // A new open starts again with nothing decoded.
+    ASSERT_TRUE(p.open(swf));
+    EXPECT_EQ(p.player.decodedBitmapBytes(), 0u);
+}
+
+TEST(QuellumSwfPlayerTest, BitmapsBeyondThePagesTotalCapAreNotDecoded)
+{
+    // Three 10 × 10 point squares side by side, each filled with its own 10 × 10 pixel bitmap,
+    // drawn in order (depths 1 to 3), beside a solid black square at depth 4.
+    const QColor colours[] = {QColor(220, 30, 30), QColor(30, 200, 40), QColor(30, 30, 220)};
+    std::vector<std::string> tags{background(Qt::white)};
+    for (uint16_t i = 0; i < 3; ++i) {
+        tags.push_back(oneColourBitmap(uint16_t(10 + i), 10, 10, colours[i]));
+        tags.push_back(bitmapRectangle(uint16_t(20 + i), uint16_t(10 + i), 200, 200, 20, 20));
+        tags.push_back(place(uint16_t(1 + i), uint16_t(20 + i), 200 * i, 0));
+    }
+    tags.push_back(solidRectangle(30, Qt::black, 0, 0, 200, 200));
+    tags.push_back(place(4, 30, 600, 0));
+    tags.push_back(showFrame());
+    const std::string swf = movie(40, 10, tags);
+    constexpr std::size_t OneBitmap = 10 * 10 * 4;
+
+    const struct
+    {
+        std::size_t cap;
+        int decoded; // bitmaps that fit, in drawing order
+    } cases[] = {{0, 0}, {OneBitmap, 1}, {2 * OneBitmap + OneBitmap / 2, 2}, {3 * OneBitmap, 3}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.cap);
+        quellum::SwfLimits limits;
+        limits.maxTotalBitmapBytes = c.cap;
+        Player p(limits);
+        ASSERT_TRUE(p.open(swf));
+        const QImage image = p.painted(QSize(40, 10));
+        EXPECT_EQ(p.player.decodedBitmapBytes(), std::size_t(c.decoded) * OneBitmap);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(
+                near(at(image, 10 * i + 5, 5), i < c.decoded ? colours[i] : QColor(Qt::white)))
+                << i;
+        // The rest of the page still draws.
+        EXPECT_EQ(at(image, 35, 5), QColor(Qt::black));
+        // Drawing again asks for nothing more.
+        p.paintOnce(QSize(40, 10));
+        EXPECT_EQ(p.player.decodingBitmaps(), 0);
+    }
 }

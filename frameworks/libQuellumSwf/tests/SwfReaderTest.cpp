@@ -1,5 +1,6 @@
 #include "frameworks/libPramoxOSX/src/SwfPage.h"
 #include "frameworks/libQuellumSwf/src/PageDescription.h"
+#include "frameworks/libQuellumSwf/src/SwfBitmaps.h"
 #include "frameworks/libQuellumSwf/src/SwfMovie.h"
 #include "frameworks/libQuellumSwf/tests/SwfTestMovie.h"
 
@@ -60,6 +61,15 @@ bool near(QRgb a, QRgb b, int tolerance = 24)
 {
     return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
            && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+// A bitmap the reader kept, decoded as the player decodes it; a null picture when it cannot be.
+QImage decodedBitmap(const quellum::SwfMovie &movie, uint16_t id)
+{
+    const auto bitmap = movie.bitmaps.find(id);
+    if (bitmap == movie.bitmaps.end())
+        return {};
+    return quellum::decodeSwfBitmap(*bitmap->second, {}).value_or(QImage());
 }
 
 } // namespace
@@ -148,7 +158,9 @@ TEST(SwfReaderTest, ReadsWellFormedMovies)
             ids.push_back(id);
         EXPECT_EQ(ids, c.bitmaps);
         if (!c.bitmaps.empty()) {
-            EXPECT_EQ(read.movie->bitmaps.begin()->second.size(), c.firstBitmapSize);
+            // The size is known from the header before anything is decoded, and decoding agrees.
+            EXPECT_EQ(read.movie->bitmaps.begin()->second->size, c.firstBitmapSize);
+            EXPECT_EQ(decodedBitmap(*read.movie, c.bitmaps.front()).size(), c.firstBitmapSize);
         }
         EXPECT_EQ(read.movie->undefinedBitmaps, 0u);
     }
@@ -171,7 +183,7 @@ TEST(SwfReaderTest, DecodesBitmapsToTheirPixels)
                                        showFrame()}));
     ASSERT_TRUE(jpegs.movie);
     for (const uint16_t id : {7, 8}) {
-        const QImage &image = jpegs.movie->bitmaps.at(id);
+        const QImage image = decodedBitmap(*jpegs.movie, id);
         EXPECT_TRUE(near(pixelOf(image, 8, 8), qRgb(220, 30, 30))) << id;
         EXPECT_TRUE(near(pixelOf(image, 56, 24), qRgb(240, 240, 20))) << id;
     }
@@ -182,7 +194,7 @@ TEST(SwfReaderTest, DecodesBitmapsToTheirPixels)
     const quellum::SwfReadResult lossless
         = quellum::readSwfMovie(movie(2, 1, {lossless2(4, translucent), showFrame()}));
     ASSERT_TRUE(lossless.movie);
-    const QImage &image = lossless.movie->bitmaps.at(4);
+    const QImage image = decodedBitmap(*lossless.movie, 4);
     EXPECT_EQ(image.pixel(0, 0), qRgba(255, 0, 0, 255));
     EXPECT_EQ(qAlpha(image.pixel(1, 0)), 0);
 }
@@ -326,8 +338,8 @@ TEST(SwfReaderTest, SkipsWhatItCannotUse)
     {
         const char *name;
         std::vector<std::string> tags;
-        std::size_t undefinedBitmaps;
-        std::size_t displayEntries; // placements kept in the first frame
+        std::size_t undefinedBitmaps; // left undefined by the reader or undecodable when drawn
+        std::size_t displayEntries;   // placements kept in the first frame
         quellum::SwfLimits limits = {};
     } cases[] = {
         {"a placement of an undefined character", {place(1, 9), showFrame()}, 0, 0},
@@ -360,7 +372,11 @@ TEST(SwfReaderTest, SkipsWhatItCannotUse)
         SCOPED_TRACE(c.name);
         const quellum::SwfReadResult read = quellum::readSwfMovie(movie(64, 32, c.tags), c.limits);
         ASSERT_TRUE(read.movie) << int(read.error);
-        EXPECT_EQ(read.movie->undefinedBitmaps, c.undefinedBitmaps);
+        std::size_t unusable = read.movie->undefinedBitmaps;
+        for (const auto &[id, bitmap] : read.movie->bitmaps)
+            if (!quellum::decodeSwfBitmap(*bitmap, c.limits))
+                ++unusable;
+        EXPECT_EQ(unusable, c.undefinedBitmaps);
         EXPECT_EQ(read.movie->frames.front().size(), c.displayEntries);
     }
 }
