@@ -100,7 +100,9 @@ struct ScreenCaptureX11::Private
         if (format != 32)
             return {};
         std::vector<uint32_t> values(size_t(bytes.size()) / 4);
-        std::memcpy(values.data(), bytes.constData(), values.size() * 4);
+        // An empty list (a window manager that has not filled it in yet) has no storage to copy to.
+        if (!values.empty())
+            std::memcpy(values.data(), bytes.constData(), values.size() * 4);
         return values;
     }
 
