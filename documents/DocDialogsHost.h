@@ -21,7 +21,7 @@ public:
     // published document cannot be deleted (one button). Confirming carries out the library's part
     // (closing the page or the document); done(true) follows, so that the asker does its own
     // (clearing the page, dropping the entries). done(false) when the user cancels or closes the
-    // window. The answer comes later, on the main thread.
+    // window. The answer is given asynchronously, on the main thread.
     virtual void confirmDocumentAction(QWidget * /*over*/,
                                        int64_t /*tipType*/,
                                        uint32_t /*docId*/,

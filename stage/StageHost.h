@@ -82,7 +82,7 @@ public:
     // The room's confirmation window, over the window of `over`, asks whether the presenter right
     // changes: type 5 hands it to the user, 6 takes it from whoever holds it. Confirming changes
     // the presenter and shows the room's notice of it; done(true) follows, done(false) when the
-    // user cancels or closes the window. The answer comes later, on the main thread; without a
+    // user cancels or closes the window. The answer is given asynchronously, on the main thread; without a
     // room nothing is asked and it is no at once.
     virtual void confirmPresenterChange(int64_t /*tipType*/,
                                         int64_t /*userId*/,

@@ -1,4 +1,5 @@
 #include "bench/libPramoxOSX/BenchClassroom.h"
+#include "bench/libPramoxOSX/Median.h"
 #include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
 
 #include <algorithm>
@@ -66,15 +67,6 @@ double dequeSeconds(std::vector<std::deque<PlainEvent>> &queues, int64_t firstVa
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double median(std::vector<double> &samples)
-{
-    if (samples.empty())
-        return 0;
-    const auto middle = samples.begin() + static_cast<std::ptrdiff_t>(samples.size() / 2);
-    std::nth_element(samples.begin(), middle, samples.end());
-    return *middle;
-}
-
 void BM_EventDeliveryEndToEnd(benchmark::State &state)
 {
     const int clients = static_cast<int>(state.range(0));
@@ -104,9 +96,9 @@ void BM_EventDeliveryEndToEnd(benchmark::State &state)
     if (delivered != int64_t(clients) * written)
         state.SkipWithError("events were lost");
     state.SetItemsProcessed(delivered);
-    const double deliveryMedian = median(delivery);
+    const double deliveryMedian = benchsupport::median(delivery);
     state.counters["throughput_vs_deque"]
-        = deliveryMedian > 0 ? median(reference) / deliveryMedian : 0;
+        = deliveryMedian > 0 ? benchsupport::median(reference) / deliveryMedian : 0;
 }
 BENCHMARK(BM_EventDeliveryEndToEnd)->Arg(1)->Arg(9)->Arg(50)->UseManualTime();
 

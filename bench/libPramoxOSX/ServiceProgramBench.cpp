@@ -1,3 +1,4 @@
+#include "bench/libPramoxOSX/Median.h"
 #include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
 #include "frameworks/libPramoxOSX/src/AllMessages.h"
 #include "frameworks/libPramoxOSX/src/ByteCodec.h"
@@ -50,15 +51,6 @@ namespace {
 constexpr int Burst = 16;
 constexpr int RoundsPerSample = 2;
 const std::string Key = "class.config.auto.record";
-
-double median(std::vector<double> &samples)
-{
-    if (samples.empty())
-        return 0;
-    const auto middle = samples.begin() + static_cast<std::ptrdiff_t>(samples.size() / 2);
-    std::nth_element(samples.begin(), middle, samples.end());
-    return *middle;
-}
 
 // --- the class service program and its clients ---------------------------------------------------
 
@@ -412,9 +404,9 @@ void BM_EventDeliveryThroughTheServiceProgram(benchmark::State &state)
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     state.SetItemsProcessed(int64_t(clients) * written);
-    const double deliveryMedian = median(delivery);
+    const double deliveryMedian = benchsupport::median(delivery);
     state.counters["throughput_vs_minimal"]
-        = deliveryMedian > 0 ? median(reference) / deliveryMedian : 0;
+        = deliveryMedian > 0 ? benchsupport::median(reference) / deliveryMedian : 0;
 }
 BENCHMARK(BM_EventDeliveryThroughTheServiceProgram)
     ->Arg(1)

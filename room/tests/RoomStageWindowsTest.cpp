@@ -205,15 +205,7 @@ TEST_F(RoomStageWindowsTest, TheMenusPresenterQuestionShowsInTheRoomsWindowAndAc
 TEST_F(RoomStageWindowsTest, TheToolWindowTakesTheRoomsMenuInOverAStudentsTile)
 {
     seatStudentWithCamera();
-    manager()->RoomSetPresentor(1);
-    TabBarView *bar = child->tabbarView();
-    auto *dialog = new StartSharingWindow(bar);
-    bar->setStartSharingWindow(dialog);
-    dialog->startAsRunning();
-    bar->onAsSharing();
-    DesktopAsWindow *tool = dialog->desktopAsWindow();
-    tool->setGeometry(0, 0, 1440, 900);
-    tool->show();
+    DesktopAsWindow *tool = shareMyDesktop();
     tool->isShowImageBorder(true);
     ASSERT_EQ(tool->stageView(), static_cast<QWidget *>(room->stageView()));
     CustomAskerView *tile = room->stageView()->getAskView(7);
