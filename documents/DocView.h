@@ -341,6 +341,10 @@ private:
     void showPageButtonLook(int64_t pageId, int64_t pageCount);
     void reloadBlackBoardList();
     void reloadDocList();
+    // Fills one row of the page list again (a thumbnail of it arrived).
+    void reloadDocRow(int row);
+    // A thumbnail download is in the cache under key.
+    void thumbnailStored(const QString &key);
     void updateaddBlackBoardBtnState();
     void listHeightFor(bool teacherPresenterWithList);
     void resetSetView();

@@ -246,6 +246,17 @@ void DocView::reloadDocList()
     reloadList(m_docTableView);
 }
 
+void DocView::reloadDocRow(int row)
+{
+    if (!m_docTableView || row < 0 || row >= m_docTableView->rowCount())
+        return;
+    QWidget *old = m_docTableView->cellWidget(row, 0);
+    m_docTableView->removeCellWidget(row, 0);
+    delete old;
+    if (QWidget *cell = viewForRow(m_docTableView, row))
+        m_docTableView->setCellWidget(row, 0, cell);
+}
+
 // --- choosing rows ------------------------------------------------------------------------------------
 
 void DocView::selectedOperation(int tag)

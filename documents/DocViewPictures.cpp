@@ -180,8 +180,27 @@ void DocView::downloadThumbnailImage(const QString &path, const QString &key)
                   if (!self || !ok)
                       return;
                   self->m_room->setDownloadKey(key);
-                  storeDownload(localPath(reply.value(QStringLiteral("location"))), target, true);
+                  storeDownload(localPath(reply.value(QStringLiteral("location"))),
+                                target,
+                                true,
+                                [self, key](bool stored) {
+                                    if (self && stored)
+                                        self->thumbnailStored(key);
+                                });
               });
+}
+
+void DocView::thumbnailStored(const QString &key)
+{
+    // The key is "<document id>_<page row>_<flag>": the row shows its picture now when that
+    // document's page list is the one shown.
+    const QStringList parts = key.split(QLatin1Char('_'));
+    bool isDocument = false;
+    bool isRow = false;
+    const uint32_t docId = parts.value(0).toUInt(&isDocument);
+    const int row = parts.value(1).toInt(&isRow);
+    if (isDocument && isRow && m_document && m_document->docid() == docId)
+        reloadDocRow(row);
 }
 
 void DocView::checkThumbnails(const NoteInfoPtr &entry)

@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "documents/ScanCodeWindow.h"
 #include "documents/tests/DocViewClass.h"
 #include "frameworks/site/src/SiteServer.h"
@@ -19,10 +20,12 @@
 #include <QHttpMultiPart>
 #include <QImage>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -701,6 +704,65 @@ TEST_F(DocViewPicturesTest, APhonePictureShowsAtTheStudent)
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), QSize(120, 90));
     EXPECT_FALSE(logsMention(key));
+}
+
+// The teacher uploads a PDF: the class service publishes its page thumbnails on the site's
+// picture server, then announces the document's flag, and the open page list, which showed
+// placeholders, shows each page's picture.
+TEST_F(DocViewPicturesTest, AnUploadedDocumentsPageListShowsItsPagesPictures)
+{
+    site.publishSiteSettings();
+    // The views of this process share one thumbnail folder: only the teacher's view fetches.
+    student().view.setRequest({});
+    DocView &view = teacher().view;
+    RoomManager &library = *teacher().facade;
+    ASSERT_TRUE(library.RoomSetPresentor(TeacherId));
+    ASSERT_TRUE(library.DocRemoteOpen(
+        QStringLiteral(ORV_DOC_TEST_DATA "/two-pages.pdf"), QStringLiteral("two-pages.pdf"), 0));
+    // Until the event loop runs the site answers no upload: the list is filled first.
+    ASSERT_TRUE(room.pumpUntil(
+        [&] { return !view.documents().isEmpty() && view.documents().first()->doc(); }));
+    const NoteInfoPtr entry = view.documents().first();
+    const uint32_t pdf = entry->docid();
+    ASSERT_TRUE(library.DocPublish(pdf, true));
+    ASSERT_TRUE(room.pumpUntil([&] { return student().view.strip()->queryNoteByDoc(pdf, false); }));
+    view.selectPageSyncToAnother(pdf, 0);
+    ASSERT_TRUE(room.pumpUntil([&] { return view.document() && view.document()->docid() == pdf; }));
+    view.displayThumbnails();
+    ASSERT_TRUE(view.isThumbnails());
+    QTableWidget *list = view.docTableView();
+    ASSERT_EQ(list->rowCount(), 2);
+    const auto imageOf = [&](int row) {
+        QWidget *cell = list->cellWidget(row, 0);
+        return cell ? cell->findChild<QLabel *>(QStringLiteral("imageView")) : nullptr;
+    };
+    ASSERT_TRUE(imageOf(0));
+    EXPECT_EQ(imageOf(0)->property("imageName").toString(), QStringLiteral("文档-竖向-重新传"));
+    EXPECT_EQ(imageOf(1)->property("imageName").toString(), QStringLiteral("文档-横向-默认备份"));
+
+    const auto cachedFile = [&](int row) {
+        return DocView::thumbnailFile(
+            DocViewRules::thumbnailKey(pdf, row, view.document()->flag()));
+    };
+    ASSERT_TRUE(waitFor([&] {
+        for (int row = 0; row < 2; ++row) {
+            const QLabel *image = imageOf(row);
+            if (view.document()->flag().isEmpty() || !image
+                || image->property("imageName").toString() != cachedFile(row))
+                return false;
+        }
+        return true;
+    }));
+    EXPECT_EQ(site.pictureCount(), 2);
+    // The rows show the pages: the blue rectangle from the bottom left, white at the top right.
+    for (int row = 0; row < 2; ++row) {
+        const QImage shown = imageOf(row)->grab().toImage();
+        const QColor corner = shown.pixelColor(shown.width() / 8, shown.height() * 7 / 8);
+        EXPECT_GT(corner.blue(), 150) << row;
+        EXPECT_LT(corner.red(), 100) << row;
+        EXPECT_GT(shown.pixelColor(shown.width() - 3, 3).red(), 240) << row;
+        QFile::remove(cachedFile(row));
+    }
 }
 
 // A page thumbnail of the largest size taken is moved into place off the main thread: the

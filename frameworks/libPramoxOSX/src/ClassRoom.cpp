@@ -25,6 +25,7 @@ ClassRoom::ClassRoom(int64_t classId, std::function<int64_t()> clock, std::mt199
     , m_classState(m_core.now())
     , m_lottery(DrawTool::Lottery, random)
     , m_randomSelect(DrawTool::RandomSelect, random)
+    , m_documents(random)
 {}
 
 int32_t ClassRoom::join(int64_t connection,

@@ -20,6 +20,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace pramox {
 
@@ -59,6 +60,14 @@ public:
     void drop(int64_t userId);
     // Takes a member out whose line was lost; its next join reports a failover.
     void lose(int64_t userId);
+
+    // The page thumbnails of the documents opened since the last call, for the picture server;
+    // and their arrival there, which gives the document its extra information.
+    std::vector<ThumbnailSet> takeThumbnails() { return m_documents.takeThumbnails(); }
+    void thumbnailsPublished(uint32_t docId, const std::string &flag)
+    {
+        m_documents.thumbnailsPublished(m_core, docId, flag);
+    }
 
     Member *memberByConnection(int64_t connection) { return m_core.memberByConnection(connection); }
     Member *member(int64_t userId) { return m_core.member(userId); }

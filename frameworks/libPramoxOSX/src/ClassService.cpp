@@ -93,6 +93,7 @@ private:
 ClassService::ClassService(std::unique_ptr<CodeSigner> signer)
     : m_random(std::random_device{}())
     , m_signer(std::move(signer))
+    , m_thumbnails([this](const ThumbnailSet &set, bool ok) { thumbnailsDone(set, ok); })
 {}
 
 ClassService::~ClassService() = default;
@@ -184,6 +185,7 @@ Message ClassService::handle(int64_t connectionId, const Message &request)
     if (!caller)
         return reply(false);
     Message answer = room->handle(*caller, request);
+    publishThumbnails(connection.classId, *room);
     if (room->ended()) {
         for (auto &[id, other] : m_connections) {
             if (other.room == room)
@@ -192,6 +194,33 @@ Message ClassService::handle(int64_t connectionId, const Message &request)
         m_rooms.erase(connection.classId);
     }
     return answer;
+}
+
+void ClassService::publishThumbnails(int64_t classId, ClassRoom &room)
+{
+    std::vector<ThumbnailSet> sets = room.takeThumbnails();
+    if (sets.empty())
+        return;
+    const auto server = m_settings.texts.find("pic.server.address");
+    for (ThumbnailSet &set : sets) {
+        if (server == m_settings.texts.end() || server->second.empty()) {
+            logLine("documents: no picture server: the thumbnails of document "
+                    + std::to_string(set.docId) + " are not published");
+            continue;
+        }
+        set.classId = classId;
+        m_thumbnails.publish(server->second, std::move(set));
+    }
+}
+
+void ClassService::thumbnailsDone(const ThumbnailSet &set, bool ok)
+{
+    if (!ok)
+        return;
+    std::lock_guard lock(m_mutex);
+    const auto room = m_rooms.find(set.classId);
+    if (room != m_rooms.end())
+        room->second->thumbnailsPublished(set.docId, set.flag);
 }
 
 bool ClassService::relayFrame(int64_t connectionId, FrameKind kind, const PicturePtr &picture)
@@ -294,6 +323,7 @@ void ClassService::disconnect(int64_t connectionId)
 void ClassService::reset()
 {
     std::lock_guard lock(m_mutex);
+    m_thumbnails.clear();
     m_rooms.clear();
     m_connections.clear();
     m_clock = nullptr;

@@ -5,6 +5,7 @@
 #include "frameworks/libPramoxOSX/src/CodeSigner.h"
 #include "frameworks/libPramoxOSX/src/EventQueue.h"
 #include "frameworks/libPramoxOSX/src/ServiceLink.h"
+#include "frameworks/libPramoxOSX/src/ThumbnailPublisher.h"
 
 #include <functional>
 #include <map>
@@ -20,6 +21,10 @@ namespace pramox {
 // instance serves RoutineInstance(0) and the peers of one process and takes the readable launch
 // codes as they are. A service with a signer (the one behind the socket) lets a client into a
 // class only with a launch code it issued itself: the join's identity must carry its MAC.
+//
+// The page thumbnails of an uploaded document go to the picture server the site setting
+// "pic.server.address" names, on the publisher's worker thread; once they are all there, the
+// document's class announces its extra information. Without that setting they stay unpublished.
 class ClassService
 {
 public:
@@ -75,6 +80,10 @@ private:
     Message join(int64_t connectionId, Connection &connection, const msg::Join &request);
     Message serviceRequest(Connection &connection, const Message &request);
     int64_t clockNow() const;
+    // Hands the room's new thumbnails to the publisher (under m_mutex).
+    void publishThumbnails(int64_t classId, ClassRoom &room);
+    // The publisher's report, on its worker thread.
+    void thumbnailsDone(const ThumbnailSet &set, bool ok);
 
     mutable std::mutex m_mutex;
     int64_t m_nextConnection = 1;
@@ -84,6 +93,8 @@ private:
     SiteSettings m_settings;
     std::mt19937 m_random;
     const std::unique_ptr<CodeSigner> m_signer;
+    // Last: it goes first, and its worker with it, before what its reports reach.
+    ThumbnailPublisher m_thumbnails;
 
     friend class InProcessLink;
 };

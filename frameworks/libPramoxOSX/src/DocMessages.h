@@ -86,7 +86,9 @@ struct DocUploadBegin
     void fields(auto &v) { v(name, type, pages); }
 };
 
-// One page of an upload or a translation, in page order.
+// One page of an upload or a translation, in page order. thumbnail: the page as a small JPEG
+// picture for the page lists (empty: none), which the service publishes on the class's picture
+// server.
 struct DocUploadPage
 {
     static constexpr MsgType Type{602};
@@ -96,7 +98,8 @@ struct DocUploadPage
     int16_t height = 0;
     std::string xml{};
     std::string swf{};
-    void fields(auto &v) { v(docId, pageId, width, height, xml, swf); }
+    std::string thumbnail{};
+    void fields(auto &v) { v(docId, pageId, width, height, xml, swf, thumbnail); }
 };
 
 // ok false gives an upload or a translation up. Answered with DocOpenAnswer.
@@ -304,6 +307,16 @@ struct EvDocConverted
     void fields(auto &) {}
 };
 
+// A document's extra information, once its thumbnails are on the picture server: Base64 of a
+// JSON object whose last value names the flag of the thumbnails' keys.
+struct EvDocExtInfo
+{
+    static constexpr MsgType Type{811};
+    uint32_t docId = 0;
+    std::string extInfo{};
+    void fields(auto &v) { v(docId, extInfo); }
+};
+
 using DocBodies = BodyList<DocOpenAnswer,
                            DocNewBoard,
                            DocUploadBegin,
@@ -330,7 +343,8 @@ using DocBodies = BodyList<DocOpenAnswer,
                            EvDocAnno,
                            EvDocAnnoRemove,
                            EvDocUpload,
-                           EvDocConverted>;
+                           EvDocConverted,
+                           EvDocExtInfo>;
 
 } // namespace msg
 

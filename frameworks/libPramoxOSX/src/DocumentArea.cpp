@@ -3,10 +3,12 @@
 #include "frameworks/libPramoxOSX/src/AnnoCodec.h"
 #include "frameworks/libPramoxOSX/src/Checks.h"
 #include "frameworks/libPramoxOSX/src/Log.h"
+#include "frameworks/libPramoxOSX/src/PdfPages.h"
 #include "frameworks/libPramoxOSX/src/SwfPage.h"
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace pramox {
 
@@ -26,7 +28,8 @@ bool uploadType(int64_t type)
 
 } // namespace
 
-DocumentArea::DocumentArea()
+DocumentArea::DocumentArea(std::mt19937 &random)
+    : m_random(random)
 {
     addBoard("白板", ClassBoardType, 0);
 }
@@ -116,6 +119,8 @@ void DocumentArea::sendDocument(RoomCore &core, int64_t userId, const Document &
                 userId,
                 msg::EvDocAnno{.docId = document.id, .pageId = pageId, .anno = entry.record});
     }
+    if (!document.extInfo.empty())
+        core.sendTo(userId, msg::EvDocExtInfo{.docId = document.id, .extInfo = document.extInfo});
 }
 
 void DocumentArea::showTo(RoomCore &core, const Document &document)
@@ -286,6 +291,14 @@ Message DocumentArea::uploadPage(Member &caller, const msg::DocUploadPage &reque
     page.xml = request.xml;
     page.swf = request.swf;
     page.frames = movie->frames;
+    if (!request.thumbnail.empty() && !document->translating) {
+        if (validThumbnail(request.thumbnail))
+            page.thumbnail = request.thumbnail;
+        else
+            logLine("documents: the thumbnail of page " + std::to_string(request.pageId)
+                    + " of document " + std::to_string(id)
+                    + " dropped: it is not a small JPEG picture");
+    }
     pages.push_back(std::move(page));
     return reply(true);
 }
@@ -303,6 +316,9 @@ Message DocumentArea::uploadEnd(RoomCore &core, Member &caller, const msg::DocUp
         if (!request.ok || pages.size() != document->expectedPages)
             return msg::DocOpenAnswer{};
         document->pages = std::move(pages);
+        // The thumbnails showed the pages that went.
+        document->extInfo.clear();
+        document->pendingFlag.clear();
         m_annotations.removeDocument(document->id);
         if (m_shown && m_shownDoc == document->id)
             m_shown = false;
@@ -315,8 +331,52 @@ Message DocumentArea::uploadEnd(RoomCore &core, Member &caller, const msg::DocUp
         return msg::DocOpenAnswer{};
     }
     document->complete = true;
+    queueThumbnails(*document);
     showTo(core, *document);
     return msg::DocOpenAnswer{.ok = true, .document = header(*document)};
+}
+
+void DocumentArea::queueThumbnails(Document &document)
+{
+    ThumbnailSet set;
+    set.docId = document.id;
+    for (std::size_t i = 0; i < document.pages.size(); ++i) {
+        std::string &thumbnail = document.pages[i].thumbnail;
+        if (!thumbnail.empty())
+            set.pictures.emplace_back(static_cast<uint32_t>(i), std::move(thumbnail));
+        thumbnail.clear();
+    }
+    if (set.pictures.empty())
+        return;
+    // 64 random bits in hexadecimal: the keys of one upload are not those of another.
+    static constexpr char Digits[] = "0123456789abcdef";
+    std::uniform_int_distribution<int> digit(0, 15);
+    for (int i = 0; i < 16; ++i)
+        set.flag += Digits[digit(m_random)];
+    document.pendingFlag = set.flag;
+    m_thumbnails.push_back(std::move(set));
+}
+
+std::vector<ThumbnailSet> DocumentArea::takeThumbnails()
+{
+    return std::exchange(m_thumbnails, {});
+}
+
+void DocumentArea::thumbnailsPublished(RoomCore &core, uint32_t docId, const std::string &flag)
+{
+    // A copy saved on the server while the thumbnails were on their way gets them too.
+    for (Document &copy : m_saved) {
+        if (copy.id == docId && !flag.empty() && copy.pendingFlag == flag) {
+            copy.extInfo = ThumbnailPublisher::extInfo(flag);
+            copy.pendingFlag.clear();
+        }
+    }
+    Document *document = find(docId);
+    if (!document || flag.empty() || document->pendingFlag != flag)
+        return;
+    document->extInfo = ThumbnailPublisher::extInfo(flag);
+    document->pendingFlag.clear();
+    sendToViewers(core, *document, msg::EvDocExtInfo{.docId = docId, .extInfo = document->extInfo});
 }
 
 Message

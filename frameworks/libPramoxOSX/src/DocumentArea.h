@@ -3,8 +3,10 @@
 #include "frameworks/libPramoxOSX/src/AnnotationArea.h"
 #include "frameworks/libPramoxOSX/src/DocMessages.h"
 #include "frameworks/libPramoxOSX/src/RoomCore.h"
+#include "frameworks/libPramoxOSX/src/ThumbnailPublisher.h"
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -22,13 +24,26 @@ namespace pramox {
 // teacher side and users holding the annotation right. Every page's SWF data and description
 // are checked before they are stored (SwfPage.h): a page that does not pass is dropped with a
 // log line, and the upload it belonged to ends without a document.
+//
+// An upload's pages may bring their thumbnails (small JPEG pictures, checked like the pages; a
+// thumbnail that does not pass is dropped with a log line, its page is kept). When the document
+// opens, its thumbnails wait under a fresh random flag for the class service to take them to the
+// picture server; once they are there, the document gets its extra information, which names the
+// flag, and every member who sees the document hears it (OnDocExtInfo) after the document
+// itself, then and whenever the document is sent again. New pages from a translation have no
+// thumbnails: the document's extra information goes with them.
 class DocumentArea
 {
 public:
-    DocumentArea();
+    explicit DocumentArea(std::mt19937 &random);
 
     Message handle(RoomCore &core, Member &caller, const Message &request, int64_t presenter);
     void welcome(RoomCore &core, Member &joiner);
+
+    // The thumbnails of the documents opened since the last call, for the picture server.
+    std::vector<ThumbnailSet> takeThumbnails();
+    // The thumbnails of the set with that flag are on the picture server.
+    void thumbnailsPublished(RoomCore &core, uint32_t docId, const std::string &flag);
 
     static constexpr uint32_t ClassBoard = 1;
     static constexpr int32_t ClassBoardType = DocType::ClassBoard;
@@ -45,6 +60,7 @@ private:
         std::string xml;
         std::string swf;
         int frames = 1;
+        std::string thumbnail; // until the document opens
     };
     struct Document
     {
@@ -60,6 +76,10 @@ private:
         // New pages of a translation in progress.
         bool translating = false;
         std::vector<Page> newPages;
+        // Extra information, once the thumbnails are on the picture server; until then the
+        // flag of the thumbnails on their way.
+        std::string extInfo;
+        std::string pendingFlag;
     };
 
     Document *find(uint32_t id, bool completeOnly = true);
@@ -94,7 +114,12 @@ private:
     Message removeAnnotations(
         RoomCore &core, Member &caller, uint32_t id, uint32_t pageId, int64_t annoId, bool all);
 
+    // Hands the document's thumbnails over to m_thumbnails under a new flag.
+    void queueThumbnails(Document &document);
+
+    std::mt19937 &m_random;
     std::vector<Document> m_documents;
+    std::vector<ThumbnailSet> m_thumbnails;
     uint32_t m_nextId = ClassBoard;
     AnnotationArea m_annotations;
     // Copies saved on the server, by document id.

@@ -25,7 +25,19 @@ namespace pramox {
 namespace {
 
 constexpr int JpegQuality = 80;
+constexpr int ThumbnailQuality = 75;
 constexpr int OfficeTimeoutMs = 120'000;
+
+QByteArray jpegOf(const QImage &picture, int quality)
+{
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(quality);
+    writer.write(picture);
+    return jpeg;
+}
 
 QMutex g_officeMutex;
 QString g_officeProgram;
@@ -149,12 +161,12 @@ ConvertedPage makePage(uint32_t pageId, const QImage &picture, QSize points)
         QPainter painter(&flat);
         painter.drawImage(0, 0, picture);
     }
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(JpegQuality);
-    writer.write(flat);
+    const QByteArray jpeg = jpegOf(flat, JpegQuality);
+    const QImage small
+        = std::max(flat.width(), flat.height()) > ThumbnailPixels ? flat.scaled(
+              ThumbnailPixels, ThumbnailPixels, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                                                                  : flat;
+    const QByteArray thumbnail = jpegOf(small, ThumbnailQuality);
 
     ConvertedPage page;
     page.width = static_cast<int16_t>(points.width());
@@ -165,7 +177,25 @@ ConvertedPage makePage(uint32_t pageId, const QImage &picture, QSize points)
                        points.width(),
                        points.height());
     page.xml = pageXml(pageId, points.width(), points.height(), 1, true);
+    page.thumbnail.assign(thumbnail.constData(), static_cast<std::size_t>(thumbnail.size()));
     return page;
+}
+
+bool validThumbnail(std::string_view bytes)
+{
+    // A JPEG file starts with its start-of-image marker and the next marker.
+    if (bytes.size() < 4 || bytes.size() > limits::ThumbnailBytes
+        || static_cast<unsigned char>(bytes[0]) != 0xFF
+        || static_cast<unsigned char>(bytes[1]) != 0xD8
+        || static_cast<unsigned char>(bytes[2]) != 0xFF)
+        return false;
+    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "jpeg");
+    const QSize size = reader.size();
+    return size.isValid() && !size.isEmpty() && size.width() <= ThumbnailPixels
+           && size.height() <= ThumbnailPixels;
 }
 
 void setOfficeProgram(const QString &program)

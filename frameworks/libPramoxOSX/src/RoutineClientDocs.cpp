@@ -73,7 +73,8 @@ std::optional<msg::DocumentHeader> RoutineClient::upload(const ConvertedDocument
                                          .width = page.width,
                                          .height = page.height,
                                          .xml = page.xml,
-                                         .swf = page.swf});
+                                         .swf = page.swf,
+                                         .thumbnail = page.thumbnail});
     }
     // The end also drops an upload that failed half-way.
     const Message end = call(msg::DocUploadEnd{.docId = docId, .ok = ok});
@@ -340,6 +341,18 @@ void RoutineClient::deliverDocs(const Message &event)
     case msg::EvDocConverted::Type:
         uploadConverted();
         return;
+    case msg::EvDocExtInfo::Type: {
+        const auto &info = event.as<msg::EvDocExtInfo>();
+        if (!m_docs.find(info.docId))
+            return;
+        if (info.extInfo.size() > limits::ExtInfoBytes) {
+            logLine("documents: extra information larger than the limit was dropped");
+            return;
+        }
+        if (sink)
+            sink->OnDocExtInfo(info.docId, info.extInfo);
+        return;
+    }
     default:
         return;
     }

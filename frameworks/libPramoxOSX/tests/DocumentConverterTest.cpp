@@ -1,8 +1,10 @@
 #include "frameworks/libPramoxOSX/src/DocumentConverter.h"
+#include "frameworks/libPramoxOSX/src/Limits.h"
 #include "frameworks/libPramoxOSX/src/SwfPage.h"
 #include "frameworks/libPramoxOSX/tests/TestDataFile.h"
 #include "testsupport/TestWait.h"
 
+#include <QBuffer>
 #include <QImage>
 
 #include <condition_variable>
@@ -78,6 +80,76 @@ TEST_F(DocumentConverterTest, PictureBecomesOnePageOfItsSize)
     const auto movie = readSwf(document->pages[0].swf);
     ASSERT_TRUE(movie);
     EXPECT_EQ(movie->jpegs.size(), 1u);
+}
+
+TEST_F(DocumentConverterTest, EveryPageGetsASmallPictureOfItselfAsItsThumbnail)
+{
+    const struct
+    {
+        const char *file;
+        int longerSide; // of each page's thumbnail, which keeps the page's proportions
+    } cases[] = {
+        {"two-pages.pdf", ThumbnailPixels}, // pages of 595 x 842 and 842 x 595 points
+        {"picture.png", 40},                // 40 x 30 pixels: small already, kept at its size
+    };
+    for (const auto &c : cases) {
+        Steps steps;
+        const auto document = convertFile(data(c.file), steps);
+        ASSERT_TRUE(document) << c.file;
+        for (const ConvertedPage &page : document->pages) {
+            EXPECT_TRUE(validThumbnail(page.thumbnail)) << c.file;
+            QImage thumbnail;
+            ASSERT_TRUE(thumbnail.loadFromData(QByteArray::fromStdString(page.thumbnail), "JPEG"))
+                << c.file;
+            EXPECT_EQ(std::max(thumbnail.width(), thumbnail.height()), c.longerSide) << c.file;
+            EXPECT_NEAR(double(thumbnail.width()) / thumbnail.height(),
+                        double(page.width) / page.height,
+                        0.02)
+                << c.file;
+        }
+    }
+    // The thumbnail shows the page: the PDF's blue rectangle at the bottom left, white at the
+    // top right.
+    Steps steps;
+    const auto pdf = convertFile(data("two-pages.pdf"), steps);
+    ASSERT_TRUE(pdf);
+    QImage first;
+    ASSERT_TRUE(first.loadFromData(QByteArray::fromStdString(pdf->pages[0].thumbnail), "JPEG"));
+    const QColor corner = first.pixelColor(first.width() / 8, first.height() * 7 / 8);
+    EXPECT_GT(corner.blue(), 150);
+    EXPECT_LT(corner.red(), 100);
+    EXPECT_GT(first.pixelColor(first.width() - 3, 3).red(), 240);
+}
+
+TEST(ThumbnailCheckTest, TakesOnlySmallJpegPictures)
+{
+    const auto encoded = [](QSize size, const char *format) {
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(Qt::green);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, format);
+        return bytes.toStdString();
+    };
+    std::string padded = encoded({100, 80}, "JPEG");
+    padded.resize(limits::ThumbnailBytes + 1, '\0');
+    const struct
+    {
+        const char *what;
+        std::string bytes;
+        bool taken;
+    } cases[] = {
+        {"JPEG at the largest size", encoded({ThumbnailPixels, ThumbnailPixels}, "JPEG"), true},
+        {"JPEG wider than a thumbnail", encoded({ThumbnailPixels + 1, 10}, "JPEG"), false},
+        {"JPEG taller than a thumbnail", encoded({10, ThumbnailPixels + 1}, "JPEG"), false},
+        {"PNG", encoded({100, 80}, "PNG"), false},
+        {"JPEG beyond the byte limit", padded, false},
+        {"a JPEG start and nothing more", std::string("\xFF\xD8\xFF\xE0", 4), false},
+        {"nothing", std::string(), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(validThumbnail(c.bytes), c.taken) << c.what;
 }
 
 TEST_F(DocumentConverterTest, BadFilesEndWithTheirFailure)
