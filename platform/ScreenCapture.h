@@ -64,7 +64,8 @@ public:
 };
 
 // The program's screen-capture source. The desktop's own is made on first use: the X11 server
-// where the program runs on one, none elsewhere (a Wayland desktop shares through its portal).
+// where the program runs on one; on a Wayland desktop none until a share is granted, when the
+// portal's picture stream is installed as the source (ScreenCapturePipeWire).
 class ScreenCapture
 {
 public:

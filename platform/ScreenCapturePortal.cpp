@@ -6,10 +6,15 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusUnixFileDescriptor>
+#include <QDBusVariant>
 #include <QRandomGenerator>
 
 #include <optional>
 #include <utility>
+
+#include <fcntl.h>
 
 namespace {
 
@@ -18,6 +23,9 @@ const QString PortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString ScreenCastInterface = QStringLiteral("org.freedesktop.portal.ScreenCast");
 const QString RequestInterface = QStringLiteral("org.freedesktop.portal.Request");
 const QString SessionInterface = QStringLiteral("org.freedesktop.portal.Session");
+
+// The cursor mode in which the portal draws the pointer into the pictures.
+constexpr uint32_t EmbeddedCursor = 2;
 
 QString newToken()
 {
@@ -185,7 +193,64 @@ void ScreenCapturePortal::start(uint32_t types)
             Qt::QueuedConnection);
         return;
     }
-    call(Step::CreateSession, "CreateSession", {}, {{"session_handle_token", newToken()}});
+    // The property is read first: the sources' options depend on it. A portal that cannot tell
+    // (an older one) shows no pointer; one that is not there fails at the next call.
+    m_step = Step::CursorModes;
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        PortalService, PortalPath, QStringLiteral("org.freedesktop.DBus.Properties"), "Get");
+    get.setArguments({ScreenCastInterface, QStringLiteral("AvailableCursorModes")});
+    auto *watcher = new QDBusPendingCallWatcher(QDBusConnection(m_busName).asyncCall(get), this);
+    connect(
+        watcher,
+        &QDBusPendingCallWatcher::finished,
+        this,
+        [this](QDBusPendingCallWatcher *finished) {
+            finished->deleteLater();
+            if (m_step != Step::CursorModes)
+                return;
+            const QDBusPendingReply<QDBusVariant> reply = *finished;
+            if (!reply.isError() && reply.value().variant().userType() == QMetaType::UInt)
+                m_cursorModes = reply.value().variant().toUInt();
+            call(Step::CreateSession, "CreateSession", {}, {{"session_handle_token", newToken()}});
+        });
+}
+
+void ScreenCapturePortal::openPipeWireRemote(
+    std::function<void(int fd, const QString &problem)> done)
+{
+    QDBusConnection bus(m_busName);
+    if (m_step != Step::Done || m_session.isEmpty() || !bus.isConnected()) {
+        QMetaObject::invokeMethod(
+            this,
+            [done] { done(-1, QStringLiteral("no started session to open a connection for")); },
+            Qt::QueuedConnection);
+        return;
+    }
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        PortalService, PortalPath, ScreenCastInterface, "OpenPipeWireRemote");
+    message.setArguments({QVariant::fromValue(QDBusObjectPath(m_session)), QVariantMap()});
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(message), this);
+    connect(watcher,
+            &QDBusPendingCallWatcher::finished,
+            this,
+            [done](QDBusPendingCallWatcher *finished) {
+                finished->deleteLater();
+                const QDBusPendingReply<QDBusUnixFileDescriptor> reply = *finished;
+                if (reply.isError()) {
+                    done(-1, reply.error().message());
+                    return;
+                }
+                if (!reply.value().isValid()) {
+                    done(-1, QStringLiteral("the answer carries no descriptor"));
+                    return;
+                }
+                // The reply closes its own copy: the caller gets one of its own.
+                const int fd = fcntl(reply.value().fileDescriptor(), F_DUPFD_CLOEXEC, 3);
+                if (fd < 0)
+                    done(-1, QStringLiteral("the descriptor could not be kept"));
+                else
+                    done(fd, QString());
+            });
 }
 
 void ScreenCapturePortal::call(Step step,
@@ -255,10 +320,13 @@ void ScreenCapturePortal::onResponse(const QDBusMessage &message)
             fail(Failure::BadAnswer, QStringLiteral("the answer names no session"));
             return;
         }
+        QVariantMap options{{"types", m_types}};
+        if (m_cursorModes & EmbeddedCursor)
+            options.insert("cursor_mode", EmbeddedCursor);
         call(Step::SelectSources,
              "SelectSources",
              {QVariant::fromValue(QDBusObjectPath(m_session))},
-             {{"types", m_types}});
+             options);
         break;
     }
     case Step::SelectSources:
@@ -277,6 +345,7 @@ void ScreenCapturePortal::onResponse(const QDBusMessage &message)
         break;
     }
     case Step::Idle:
+    case Step::CursorModes:
     case Step::Done:
         break;
     }

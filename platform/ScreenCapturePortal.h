@@ -8,6 +8,7 @@
 #include <QVariantMap>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QDBusMessage;
@@ -38,7 +39,8 @@ struct ScreenCastStream
 // on the call's request object, whose path follows from our unique bus name and a token we pick,
 // so the signal is watched before the call goes out. Everything runs on the object's thread from
 // its event loop; exactly one of streamsChosen() and failed() is emitted per start(). The session
-// stays open while the object lives, since the streams end with it.
+// stays open while the object lives, since the streams end with it. Where the portal can draw the
+// pointer into the pictures, it is asked to, since a share shows where the sharer points.
 class ScreenCapturePortal : public QObject
 {
     Q_OBJECT
@@ -67,6 +69,12 @@ public:
     // Starts the exchange; its outcome arrives as one of the signals below. Once only per object.
     void start(uint32_t types = Monitors | Windows);
 
+    // After streamsChosen(): asks the portal for a connection to the desktop's media server that
+    // reaches the session's streams. done is called once, later, on the object's thread, unless
+    // the object is gone by then: with a socket descriptor the caller owns from then on, or with
+    // -1 and what went wrong.
+    void openPipeWireRemote(std::function<void(int fd, const QString &problem)> done);
+
     // The request path the portal answers a call with the given handle token on, for a sender
     // with the given unique bus name (":1.42" → "1_42").
     static QString requestPath(const QString &uniqueName, const QString &handleToken);
@@ -81,6 +89,8 @@ private slots:
 private:
     enum class Step {
         Idle,
+        // Reading which ways of showing the pointer the portal offers.
+        CursorModes,
         CreateSession,
         SelectSources,
         Start,
@@ -96,5 +106,7 @@ private:
     QString m_requestPath;
     QString m_session;
     uint32_t m_types = Monitors | Windows;
+    // The portal's AvailableCursorModes; 0 when it does not tell.
+    uint32_t m_cursorModes = 0;
     Step m_step = Step::Idle;
 };

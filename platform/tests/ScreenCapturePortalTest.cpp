@@ -1,22 +1,36 @@
+#include "platform/Localized.h"
+#include "platform/ScreenCapture.h"
+#include "platform/ScreenCapturePermission.h"
 #include "platform/ScreenCapturePortal.h"
+#include "platform/tests/PipeWireServer.h"
 #include "testsupport/TestWait.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusContext>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusUnixFileDescriptor>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <cstring>
 #include <map>
+#include <memory>
 #include <optional>
+#include <utility>
 
 #include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -112,14 +126,20 @@ public slots:
 
 // Plays the desktop's screen-cast portal: each call is taken at once and answered afterwards by a
 // Response signal on the request path that the caller's unique name and handle token give.
-class ScriptedPortal : public QObject
+class ScriptedPortal
+    : public QObject
+    , protected QDBusContext
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.ScreenCast")
+    Q_PROPERTY(uint AvailableCursorModes MEMBER cursorModes)
 public:
     explicit ScriptedPortal(const QDBusConnection &bus)
         : m_bus(bus)
     {}
+
+    // Hidden (1) only, as a portal that cannot draw the pointer.
+    uint cursorModes = 1;
 
     std::map<QString, Answer> answers{
         {"CreateSession", {0, {{"session_handle", SessionPath}}}},
@@ -129,6 +149,9 @@ public:
     QStringList calls;
     QVariantMap selectOptions;
     QString startedSession;
+    // What OpenPipeWireRemote hands over; without a descriptor it answers with an error.
+    QDBusUnixFileDescriptor remote;
+    QString remoteSession;
 
 public slots:
     // Not the portal's: the test's marker. Answered by a Pong signal that leaves after every
@@ -161,6 +184,17 @@ public slots:
         Q_UNUSED(parentWindow);
         startedSession = session.path();
         return answer("Start", options, message);
+    }
+
+    Q_SCRIPTABLE QDBusUnixFileDescriptor OpenPipeWireRemote(const QDBusObjectPath &session,
+                                                            const QVariantMap &options)
+    {
+        Q_UNUSED(options);
+        calls.append("OpenPipeWireRemote");
+        remoteSession = session.path();
+        if (!remote.isValid())
+            sendErrorReply(QDBusError::AccessDenied, "no remote for this session");
+        return remote;
     }
 
 private:
@@ -263,7 +297,8 @@ protected:
     {
         ASSERT_TRUE(m_portalBus->registerObject("/org/freedesktop/portal/desktop",
                                                 m_portal.get(),
-                                                QDBusConnection::ExportScriptableSlots));
+                                                QDBusConnection::ExportScriptableSlots
+                                                    | QDBusConnection::ExportAllProperties));
         m_session = std::make_unique<ScriptedSession>();
         ASSERT_TRUE(m_portalBus->registerObject(
             SessionPath, m_session.get(), QDBusConnection::ExportScriptableSlots));
@@ -364,6 +399,31 @@ TEST_F(ScreenCapturePortalTest, ChosenMonitorArrivesWithItsNodeSizePositionAndKi
     EXPECT_TRUE(TestWait::until([this] { return m_session->closed == 1; }));
 }
 
+TEST_F(ScreenCapturePortalTest, ThePointerIsDrawnIntoThePicturesWhereThePortalCan)
+{
+    offerPortal();
+    const struct
+    {
+        uint offered;
+        // The cursor_mode asked for; 0 for none.
+        uint asked;
+    } cases[] = {
+        {1, 0}, // hidden only
+        {3, 2}, // hidden or embedded
+        {7, 2}, // hidden, embedded or as metadata
+        {4, 0}, // as metadata only
+        {0, 0}, // an older portal
+    };
+    for (const auto &c : cases) {
+        m_portal->cursorModes = c.offered;
+        m_portal->selectOptions.clear();
+        ScreenCapturePortal exchange(*m_clientBus);
+        EXPECT_TRUE(run(exchange).streams.has_value()) << c.offered;
+        EXPECT_EQ(m_portal->selectOptions.value("cursor_mode").toUInt(), c.asked) << c.offered;
+        EXPECT_EQ(m_portal->selectOptions.value("types").toUInt(), 3u) << c.offered;
+    }
+}
+
 TEST_F(ScreenCapturePortalTest, RefusalsAndBadAnswersEndInOneFailure)
 {
     offerPortal();
@@ -441,6 +501,228 @@ TEST_F(ScreenCapturePortalTest, NoBusAtAll)
 
     ScreenCapturePortal exchange(gone);
     EXPECT_EQ(run(exchange).failure, Failure::NoPortal);
+}
+
+TEST_F(ScreenCapturePortalTest, TheStartedSessionsRemoteComesAsADescriptorOfTheCallersOwn)
+{
+    offerPortal();
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    m_portal->remote = QDBusUnixFileDescriptor(pair[0]);
+    ::close(pair[0]);
+
+    ScreenCapturePortal exchange(*m_clientBus);
+    ASSERT_TRUE(run(exchange).streams.has_value());
+    auto opened = std::make_shared<std::optional<std::pair<int, QString>>>();
+    exchange.openPipeWireRemote(
+        [opened](int fd, const QString &problem) { opened->emplace(fd, problem); });
+    ASSERT_TRUE(TestWait::until([&] { return opened->has_value(); }));
+    const int fd = (*opened)->first;
+    ASSERT_GE(fd, 0) << (*opened)->second.toStdString();
+    EXPECT_EQ(m_portal->remoteSession, SessionPath);
+    // It is the portal's socket, and the caller's to close: what the peer writes arrives on it.
+    m_portal->remote = QDBusUnixFileDescriptor();
+    ASSERT_EQ(::write(pair[1], "pw", 2), 2);
+    char got[2] = {};
+    EXPECT_EQ(::read(fd, got, 2), 2);
+    EXPECT_EQ(std::string(got, 2), "pw");
+    ::close(fd);
+    ::close(pair[1]);
+}
+
+TEST_F(ScreenCapturePortalTest, NoRemoteBeforeTheStartOrWhenThePortalRefusesOne)
+{
+    offerPortal();
+    const struct
+    {
+        const char *name;
+        bool started;
+        // How many calls reached the portal.
+        int calls;
+    } cases[] = {
+        {"asked before the start", false, 0},
+        {"the portal has none for the session", true, 4},
+    };
+    for (const auto &c : cases) {
+        m_portal->calls.clear();
+        ScreenCapturePortal exchange(*m_clientBus);
+        if (c.started) {
+            ASSERT_TRUE(run(exchange).streams.has_value()) << c.name;
+        }
+        auto opened = std::make_shared<std::optional<std::pair<int, QString>>>();
+        exchange.openPipeWireRemote(
+            [opened](int fd, const QString &problem) { opened->emplace(fd, problem); });
+        ASSERT_TRUE(TestWait::until([&] { return opened->has_value(); })) << c.name;
+        EXPECT_EQ((*opened)->first, -1) << c.name;
+        EXPECT_FALSE((*opened)->second.isEmpty()) << c.name;
+        EXPECT_EQ(m_portal->calls.size(), c.calls) << c.name;
+    }
+}
+
+namespace {
+
+const QSize SharedMonitorSize(64, 48);
+
+// A share on a Wayland desktop from the question to the pictures: the scripted portal hands over
+// a connection to a media server of the test's own, on which the test's producer plays the
+// monitor the user picked.
+class WaylandShareTest : public ScreenCapturePortalTest
+{
+protected:
+    void SetUp() override
+    {
+        ScreenCapturePortalTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const QString missing = PipeWireServer::missingProgram();
+        if (!missing.isEmpty())
+            GTEST_SKIP() << missing.toStdString()
+                         << " is not installed: the share's pictures come from a real media "
+                            "server (Debian's pipewire)";
+        server.emplace();
+        ASSERT_TRUE(server->start());
+        offerPortal();
+        const StreamEntry monitor{
+            44,
+            {{"size",
+              QVariant::fromValue(IntPair{SharedMonitorSize.width(), SharedMonitorSize.height()})},
+             {"position", QVariant::fromValue(IntPair{0, 0})},
+             {"source_type", 1u}}};
+        m_portal->answers["Start"]
+            = {0, {{"streams", QVariant::fromValue(QList<StreamEntry>{monitor})}}};
+    }
+
+    void TearDown() override
+    {
+        ScreenCapturePermission::setBackend(nullptr);
+        ScreenCapture::setSource(nullptr);
+        // The backend closes its portal sessions while the bus is still there.
+        backend.reset();
+        producer.reset();
+        server.reset();
+        ScreenCapturePortalTest::TearDown();
+    }
+
+    // Hands the portal a connection to the test's server, as the desktop's portal would.
+    bool offerRemote()
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = server->socketPath().toLocal8Bit();
+        if (fd < 0 || path.size() >= qsizetype(sizeof(address.sun_path)))
+            return false;
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        const bool connected
+            = ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0;
+        if (connected)
+            m_portal->remote = QDBusUnixFileDescriptor(fd);
+        ::close(fd);
+        return connected;
+    }
+
+    // Asks for the permission the way the side tab bar does; the answer, or nullopt when none
+    // came.
+    std::optional<bool> ask(int firstPictureMs)
+    {
+        backend = std::make_shared<SystemScreenCaptureBackend>(
+            ScreenCapturePermission::Session::Wayland, "portal-test-client", firstPictureMs);
+        ScreenCapturePermission::setBackend(backend);
+        auto answer = std::make_shared<std::optional<bool>>();
+        ScreenCapturePermission::canRecord([answer](bool granted) { *answer = granted; });
+        TestWait::until([&] { return answer->has_value(); });
+        return *answer;
+    }
+
+    std::optional<PipeWireServer> server;
+    std::unique_ptr<PipeWireProducer> producer;
+    std::shared_ptr<SystemScreenCaptureBackend> backend;
+};
+
+} // namespace
+
+TEST_F(WaylandShareTest, AGrantedShareReadsTheChosenMonitorsPicturesUntilTheStreamEnds)
+{
+    ASSERT_TRUE(offerRemote());
+    producer = std::make_unique<PipeWireProducer>(
+        server->socketPath(), SPA_VIDEO_FORMAT_BGRx, SharedMonitorSize);
+    ASSERT_EQ(ask(TestWait::deadlineMs()), std::optional<bool>(true));
+    EXPECT_TRUE(ScreenCapturePermission::canRecordScreen());
+    EXPECT_TRUE(ScreenCapturePermission::refusalMessage().isEmpty());
+    EXPECT_EQ(m_portal->calls,
+              QStringList({"CreateSession", "SelectSources", "Start", "OpenPipeWireRemote"}));
+    EXPECT_EQ(m_portal->selectOptions.value("types").toUInt(), 1u);
+
+    // What a desktop share grabs: the screen below its tool window, the monitor's picture.
+    const std::shared_ptr<ScreenCaptureSource> source = ScreenCapture::source();
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->screenSize(), SharedMonitorSize);
+    const QImage desktop = source->imageBelowWindow(0, QRect(QPoint(0, 0), SharedMonitorSize));
+    ASSERT_EQ(desktop.size(), SharedMonitorSize);
+    int wrong = 0;
+    for (int y = 0; y < desktop.height(); ++y)
+        for (int x = 0; x < desktop.width(); ++x)
+            wrong += desktop.pixel(x, y) != producedColour(x, y);
+    EXPECT_EQ(wrong, 0);
+    // Pictures keep coming for the frames that follow.
+    const auto stream = std::dynamic_pointer_cast<ScreenCapturePipeWire>(source);
+    ASSERT_TRUE(stream);
+    const uint64_t seen = stream->pictureCount();
+    EXPECT_TRUE(TestWait::until([&] { return stream->pictureCount() > seen; }));
+
+    // The stream lives as long as the portal's session, which stays open while it is in use.
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(m_session->closed, 0);
+
+    // The desktop's media server goes: capture is forbidden again, so the next share asks anew.
+    producer.reset();
+    server->stop();
+    EXPECT_TRUE(TestWait::until([] { return !ScreenCapturePermission::canRecordScreen(); }));
+    EXPECT_EQ(ScreenCapture::source(), nullptr);
+}
+
+TEST_F(WaylandShareTest, AStreamWithoutPicturesRefusesTheShareWithAMessage)
+{
+    const struct
+    {
+        const char *name;
+        bool remote;
+        spa_video_format format;
+        bool sending;
+    } cases[] = {
+        {"the portal gives no connection", false, SPA_VIDEO_FORMAT_BGRx, true},
+        {"no format both sides take", true, SPA_VIDEO_FORMAT_RGB, true},
+        {"no picture comes", true, SPA_VIDEO_FORMAT_BGRx, false},
+    };
+    const QString message = Localized::string("as.unavailable.info");
+    ASSERT_NE(message, QStringLiteral("as.unavailable.info"));
+    for (const auto &c : cases) {
+        m_portal->calls.clear();
+        m_portal->remote = QDBusUnixFileDescriptor();
+        m_session->closed = 0;
+        if (c.remote) {
+            ASSERT_TRUE(offerRemote()) << c.name;
+        }
+        producer
+            = std::make_unique<PipeWireProducer>(server->socketPath(), c.format, SharedMonitorSize);
+        producer->setSending(c.sending);
+
+        EXPECT_EQ(ask(1500), std::optional<bool>(false)) << c.name;
+        EXPECT_FALSE(ScreenCapturePermission::canRecordScreen()) << c.name;
+        EXPECT_EQ(ScreenCapture::source(), nullptr) << c.name;
+        EXPECT_EQ(ScreenCapturePermission::refusalMessage(), message) << c.name;
+        EXPECT_TRUE(m_portal->calls.contains("OpenPipeWireRemote")) << c.name;
+        // The session of a stream that is not used is closed at once.
+        EXPECT_TRUE(TestWait::until([this] { return m_session->closed == 1; })) << c.name;
+        producer.reset();
+    }
+
+    // The user's own NO needs no message, and opens nothing.
+    m_portal->calls.clear();
+    m_portal->answers["Start"] = {1, {}};
+    EXPECT_EQ(ask(1500), std::optional<bool>(false));
+    EXPECT_TRUE(ScreenCapturePermission::refusalMessage().isEmpty());
+    EXPECT_FALSE(m_portal->calls.contains("OpenPipeWireRemote"));
 }
 
 #include "ScreenCapturePortalTest.moc"
