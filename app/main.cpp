@@ -42,7 +42,8 @@ public:
 
 int main(int argc, char **argv)
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Nothing here draws through OpenGL (frame and page views draw in software) and nothing needs
+    // contexts shared across windows: no OpenGL attribute is set, and none is loaded at start.
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName("Orvandale");
     QCoreApplication::setApplicationName("Orvandale");
@@ -124,7 +125,8 @@ int main(int argc, char **argv)
                 versionWindow->showWindow();
             });
     });
-    delegate.window()->show();
+    // The room window is shown once the room is built in it (or the update prompt is skipped), not
+    // empty before the version check.
     delegate.applicationWillFinishLaunching();
     for (int i = 1; i < arguments.size(); ++i) {
         if (UrlEvents::isClassLink(arguments.at(i)))

@@ -1,15 +1,13 @@
 #include "documents/DocOpenGLView.h"
 
 #include "frameworks/libPramoxOSX/include/DocRecords.h"
+#include "frameworks/libQuellumSwf/include/QuellumSwfPlayer.h"
 #include "platform/StandardFolders.h"
 
 #include <QColor>
 #include <QDir>
 #include <QFile>
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
-#include <QOpenGLFunctions>
-#include <QOpenGLPaintDevice>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QtDebug>
@@ -29,21 +27,6 @@ void writeCopy(const QString &path, const std::string &bytes)
     file.write(bytes.data(), qint64(bytes.size()));
 }
 
-// Whether this process can have an OpenGL context at all (asked once, on the main thread).
-bool openGLAvailable()
-{
-    static const bool available = [] {
-        QOpenGLContext context;
-        if (!context.create())
-            return false;
-        QOffscreenSurface surface;
-        surface.setFormat(context.format());
-        surface.create();
-        return surface.isValid() && context.makeCurrent(&surface);
-    }();
-    return available;
-}
-
 void paintBorder(QPainter &painter, const QRect &rect)
 {
     painter.setRenderHint(QPainter::Antialiasing);
@@ -54,27 +37,6 @@ void paintBorder(QPainter &painter, const QRect &rect)
     painter.drawRect(QRectF(rect).adjusted(1, 1, -1, -1));
 }
 
-// The OpenGL surface of a page view: hands its drawing to the view.
-class DocOpenGLSurface : public QOpenGLWidget
-{
-public:
-    explicit DocOpenGLSurface(DocOpenGLView *view)
-        : QOpenGLWidget(view)
-        , m_view(view)
-    {
-        QSurfaceFormat format = QSurfaceFormat::defaultFormat();
-        format.setStencilBufferSize(8);
-        setFormat(format);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintGL() override { m_view->drawPage(size()); }
-
-private:
-    DocOpenGLView *m_view;
-};
-
 } // namespace
 
 DocOpenGLView::DocOpenGLView(QWidget *parent, SwfPlayerManager *manager)
@@ -82,8 +44,8 @@ DocOpenGLView::DocOpenGLView(QWidget *parent, SwfPlayerManager *manager)
     , m_manager(manager ? manager : SwfPlayerManager::shareSwfPlayerManager())
 {
     setObjectName("docOpenGLView");
-    if (openGLAvailable())
-        m_surface = new DocOpenGLSurface(this);
+    // The paint covers the whole view.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     m_manager->setSwfPlayerSink(this);
     hide();
 }
@@ -163,10 +125,8 @@ void DocOpenGLView::NeedDraw()
 
 void DocOpenGLView::redraw()
 {
-    if (m_surface)
-        m_surface->update();
-    else
-        update();
+    m_pageChanged = true;
+    update();
 }
 
 void DocOpenGLView::OnSetTimer()
@@ -201,39 +161,46 @@ void DocOpenGLView::OnOpenComplete(int32_t value)
 void DocOpenGLView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (m_surface)
-        m_surface->setGeometry(rect());
+    m_pageChanged = true;
+}
+
+const QImage &DocOpenGLView::pagePicture()
+{
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels(qRound(width() * ratio), qRound(height() * ratio));
+    if (pixels.isEmpty()) {
+        m_page = QImage();
+        return m_page;
+    }
+    if (m_page.size() != pixels) {
+        m_page = QImage(pixels, QImage::Format_RGB32);
+        m_pageChanged = true;
+    }
+    if (!m_pageChanged)
+        return m_page;
+    m_pageChanged = false;
+    ++m_pageDraws;
+    m_page.setDevicePixelRatio(1);
+    QPainter painter(&m_page);
+    manager()->SetBkColor(BackgroundColor.red(), BackgroundColor.green(), BackgroundColor.blue());
+    // Our page player paints with any painter: the page goes straight into the picture, over
+    // its whole size in device pixels as the player's own drawing would cover a view port.
+    if (auto *player = dynamic_cast<QuellumSwfPlayer *>(manager()->swfPlayer()))
+        player->paint(painter, QRectF(QPointF(0, 0), QSizeF(pixels)));
+    else
+        painter.fillRect(m_page.rect(), BackgroundColor);
+    painter.end();
+    m_page.setDevicePixelRatio(ratio);
+    return m_page;
 }
 
 void DocOpenGLView::paintEvent(QPaintEvent *)
 {
-    if (m_surface)
-        return;
     QPainter painter(this);
-    painter.fillRect(rect(), BackgroundColor);
-    paintBorder(painter, rect());
-}
-
-void DocOpenGLView::drawPage(const QSize &size)
-{
-    QOpenGLContext *context = QOpenGLContext::currentContext();
-    if (!context)
+    const QImage &page = pagePicture();
+    if (page.isNull())
         return;
-    QOpenGLFunctions *gl = context->functions();
-    gl->glClearColor(1, 1, 1, 0);
-    gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    gl->glEnable(GL_BLEND);
-    gl->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    manager()->SetBkColor(BackgroundColor.red(), BackgroundColor.green(), BackgroundColor.blue());
-    manager()->Draw();
-
-    const qreal ratio = devicePixelRatioF();
-    QOpenGLPaintDevice device(size * ratio);
-    device.setDevicePixelRatio(ratio);
-    QPainter painter(&device);
-    // Without a player the page is its background colour.
-    if (!manager()->swfPlayer())
-        painter.fillRect(QRect(QPoint(), size), BackgroundColor);
-    // The border over whatever the player drew, inside the view's edge.
-    paintBorder(painter, QRect(QPoint(), size));
+    painter.drawImage(QPointF(0, 0), page);
+    // The border over the page, inside the view's edge.
+    paintBorder(painter, rect());
 }

@@ -3,7 +3,7 @@
 #include "documents/DocPagePlayer.h"
 #include "documents/SwfPlayerManager.h"
 
-#include <QOpenGLWidget>
+#include <QImage>
 #include <QPointer>
 #include <QRectF>
 #include <QTimer>
@@ -18,9 +18,12 @@ struct RtPage;
 // first page it opens. A step given with an open is applied once, when both the open's completion
 // and the request have happened, in whichever order. Main thread only.
 //
-// The drawing is an OpenGL surface filling the view: the player draws into its context, then the
-// border is painted over it. Without an OpenGL context (the offscreen platform) the view paints
-// the page's background and the border itself, and the player is not asked to draw.
+// The drawing is in software, with or without a GPU: the page player paints the page into a raster
+// picture of the view's size in device pixels when it says the page changed (or the view's size
+// or scale did), and the view copies that picture and paints its border over it. A redraw repaints
+// the view's rectangle only; nothing in the view makes its window an OpenGL-composed one. A player
+// that cannot paint with a QPainter (only into an OpenGL context) is not asked to draw: the view
+// shows the page's background then.
 class DocOpenGLView
     : public QWidget
     , public SwfPlayerDelegate
@@ -61,10 +64,11 @@ public:
 
     // The folder of the last opened page's copies ("temp.swf", "temp.txt").
     static QString pageCopyFolder();
-    // The OpenGL surface; none without OpenGL.
-    QOpenGLWidget *surface() const { return m_surface; }
-    // Draws the page into the current OpenGL context of a surface `size` big.
-    void drawPage(const QSize &size);
+    // The page as the view shows it, without the border: made again only after the player said
+    // the page changed, or for a new size. Null for a view without a size.
+    const QImage &pagePicture();
+    // How often the page was drawn into the picture.
+    int64_t pageDraws() const { return m_pageDraws; }
 
     void OnBeginDraw() override {}
     void OnEndDraw() override {}
@@ -88,5 +92,7 @@ private:
     QPointer<QTimer> m_timer;
     std::function<void(int32_t)> m_docOpenFinishCallBack;
     QRectF m_fFrame;
-    QPointer<QOpenGLWidget> m_surface;
+    QImage m_page;
+    bool m_pageChanged = true;
+    int64_t m_pageDraws = 0;
 };

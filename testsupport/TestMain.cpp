@@ -43,7 +43,6 @@ int main(int argc, char **argv)
         setenv(f.variable, path.toLocal8Bit().constData(), 1);
     }
 
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName("Orvandale");
     QCoreApplication::setApplicationName("Orvandale");

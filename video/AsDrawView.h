@@ -10,8 +10,8 @@
 
 // Draws received screen-share frames (the share viewer's, the media-file panel's auxiliary camera):
 // packed YCbCr 4:2:2, two bytes a pixel, rows top first. The drawing is the frame surface's
-// (ShowVideoView: a shader where OpenGL is at hand, libyuv otherwise); the rules of what a share
-// frame may be are this view's own.
+// (ShowVideoView: converted and scaled to the view's pixels with libyuv, only the view repainted);
+// the rules of what a share frame may be are this view's own.
 //
 // A frame is taken only when its width and height are positive, its width even (pixels come in
 // pairs), and width × height × 2, computed in 64 bits, fits both the share buffer (MaxBufferBytes,

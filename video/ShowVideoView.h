@@ -12,19 +12,16 @@
 #include <memory>
 #include <mutex>
 
-class ShowVideoSurface;
-
 // Shows one video picture: the latest frame handed to it, packed YCbCr 4:2:2 (see FrameRules),
 // drawn over the whole view. Every place that shows live video uses it: the seat tiles, the
-// floating enlarged video, the camera previews.
+// floating enlarged video, the camera previews, the share viewer and the media-file panel.
 //
-// Two ways of drawing share the buffer and the corner rules. With OpenGL the view holds a GL
-// surface that uploads the buffer as an RGBA texture of width w/2 (one texel per pixel pair) and
-// converts it to RGB in a shader (BT.601). Without a GL context, on a platform whose windows do not
-// compose GL widgets (the offscreen one, even where it makes GL contexts), or with software
-// drawing chosen, the view converts the buffer with libyuv into a reused image and paints
-// it. Moving the view into another window gives the GL surface a new context; it uploads the
-// buffer again there.
+// The view draws in software, with or without a GPU: a new frame asks for a repaint of the view's
+// own rectangle only, and the paint converts the buffer with libyuv (BT.601, studio range) into a
+// reused picture of the frame's size, then scales it (and mirrors or flips it before the join) into
+// a reused picture of the view's size in device pixels, which is copied to the window as it is.
+// Nothing in the view makes the window an OpenGL-composed one: an update elsewhere in the window
+// does not redraw the video, and a new frame redraws nothing else.
 //
 // Invariant: the buffer holds exactly videoRect's width × height × 2 bytes, or there is none and
 // videoRect is empty. updateView() may be called on any thread; everything else is main-thread.
@@ -32,8 +29,10 @@ class ShowVideoView : public QWidget
 {
     Q_OBJECT
 public:
+    // Both draw the same way (in software, as above); the owners that ask for software drawing
+    // by name keep doing so.
     enum class Drawing {
-        Automatic, // OpenGL when a context can be had, else software
+        Automatic,
         Software,
     };
 
@@ -58,22 +57,24 @@ public:
     bool showOpenGLView() const;
 
     QRectF videoRect() const;
-    // Drawing through OpenGL (else software).
-    bool usesOpenGL() const { return m_surface != nullptr; }
-    // The picture as the software path draws it, upright and unrotated: the buffer converted to
+    // The frame as a picture of its own size, upright and unmirrored: the buffer converted to
     // ARGB, converted again only when a new frame came. Null without a buffer.
     const QImage &picture();
-    // What has been done for frame sizes: buffers (re)allocated, and drawing set up for a size
-    // (texture storage or the software image).
+    // The picture the view paints: picture() scaled to the view's size in device pixels, mirrored
+    // and flipped as the room's settings say before the join (picture() itself when it already
+    // has the view's pixels and stands upright). Made again only for a new frame, a new view size
+    // or a new orientation. Null without a buffer or without a size.
+    const QImage &shownPicture();
+    // What has been done for sizes: buffers (re)allocated, drawing set up for a frame size (the
+    // frame's picture made anew), and the view-size picture made anew.
     int64_t reallocations() const { return m_reallocations.load(); }
     int64_t drawingSetups() const { return m_drawingSetups.load(); }
+    int64_t shownSetups() const { return m_shownSetups; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    friend class ShowVideoSurface;
     FrameRules::Orientation currentOrientation() const;
 
     mutable std::mutex m_lock; // guards the buffer, videoRect, needReset and the frame serial
@@ -85,10 +86,14 @@ private:
     // Main thread only.
     bool m_videoLeave = false;
     QPointer<QWidget> m_bgView;
-    QSizeF m_viewRect;
-    ShowVideoSurface *m_surface = nullptr;
     QImage m_picture;
     uint64_t m_pictureSerial = 0;
+    // The view-size picture, the frame and orientation it was made for, and the mirror's scratch.
+    QImage m_shown;
+    uint64_t m_shownSerial = 0;
+    FrameRules::Orientation m_shownOrientation;
+    QImage m_mirrorScratch;
+    int64_t m_shownSetups = 0;
 
     std::atomic<bool> m_uiRequested{false};
     std::atomic<int64_t> m_reallocations{0};

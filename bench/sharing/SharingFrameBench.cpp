@@ -4,6 +4,7 @@
 // memcpy of the grab and libyuv's ARGB to RGB24 conversion. "ratio" is the path's time over the
 // baseline's (goal: 2.0 or below), from the fastest of many alternating runs of each, since the
 // machine may be shared with other work.
+#include "bench/ScreenDrawing.h"
 #include "platform/ScreenCapturePermission.h"
 #include "platform/ScreenCaptureSynthetic.h"
 #include "sharing/AsFrameSupply.h"
@@ -11,10 +12,12 @@
 #include "video/AsDrawView.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -114,8 +117,10 @@ BENCHMARK(DesktopFrame)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealT
 
 // Figure 2: one received 1920 × 1080 share frame into the viewer, as the heart beat hands it
 // over: the share view takes the event, copies the frame into its frame view and fits the view,
-// and the frame view converts it to the picture it draws. Against libyuv's YUY2 to ARGB
-// conversion and one memcpy of the frame (goal: 1.5 or below), measured the same way.
+// and the frame view converts it to ARGB at the frame's size. It leaves out the scale to the view,
+// the paint and the flush to the screen (the viewer is never shown): figure 3 has them. Against
+// libyuv's YUY2 to ARGB conversion and one memcpy of the frame (goal: 1.5 or below), measured the
+// same way.
 void ReceivedFrame(benchmark::State &state)
 {
     std::vector<uint8_t> frame(size_t(Width) * Height * 2);
@@ -165,11 +170,84 @@ void ReceivedFrame(benchmark::State &state)
 }
 BENCHMARK(ReceivedFrame)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
+// Figure 3, ReceivedFrameOnScreen: what a user's machine pays for a 1920 × 1080 share at 10 frames
+// a second in a 1600 × 900 viewer, the whole way to the screen: frames handed to the share view on
+// the main thread as the heart beat does, copied, converted, scaled to the view's pixels, painted
+// and flushed to the X server, for a while (8 s; ORV_BENCH_SECONDS changes it).
+// "cpu_per_frame_ms" is the process's CPU time over the frames the viewer painted; "anchor_ms" the
+// least such a frame needs (one memcpy, libyuv's conversion and its scale to the view's pixels,
+// from memory as frames arrive);
+// "ratio" their quotient (goal: 3 or below). Offscreen it says so ("on_screen" 0).
+void ReceivedFrameOnScreen(benchmark::State &state)
+{
+    const int seconds = ScreenDrawing::secondsOr(8);
+    AsView viewer;
+    viewer.setGeometry(0, 0, 1600, 900);
+    viewer.setMyUserId(2);
+    viewer.OnAsBegin(1);
+    viewer.show();
+    ScreenDrawing::runFor(1000);
+
+    // Frames come on a library thread; the heart beat hands the newest to the view on the main
+    // thread, as the room does.
+    std::mutex lock;
+    const std::vector<uint8_t> *newest = nullptr;
+    QTimer heartBeat;
+    QObject::connect(&heartBeat, &QTimer::timeout, [&] {
+        const std::vector<uint8_t> *frame = nullptr;
+        {
+            std::lock_guard guard(lock);
+            std::swap(frame, newest);
+        }
+        if (frame)
+            viewer.OnAsData(frame->data(), uint32_t(frame->size()), Width, Height);
+    });
+    heartBeat.start(10);
+
+    double cpu = 0;
+    int64_t painted = 0;
+    int64_t sent = 0;
+    for (auto _ : state) {
+        ScreenDrawing::FrameSource source(Width, Height, 10, [&](const std::vector<uint8_t> &f) {
+            std::lock_guard guard(lock);
+            newest = &f;
+        });
+        ScreenDrawing::runFor(1000);
+        ScreenDrawing::PaintCount paints(viewer.asOpenglView()->videoView());
+        const int64_t sentBefore = source.sent();
+        const double cpuStart = ScreenDrawing::processCpuSeconds();
+        ScreenDrawing::runFor(seconds * 1000);
+        cpu += ScreenDrawing::processCpuSeconds() - cpuStart;
+        painted += paints.paints();
+        sent += source.sent() - sentBefore;
+        source.stop();
+        std::lock_guard guard(lock);
+        newest = nullptr;
+    }
+    heartBeat.stop();
+    const QSize pixels = viewer.asOpenglView()->videoView()->size()
+                         * viewer.asOpenglView()->videoView()->devicePixelRatio();
+    const double anchor
+        = ScreenDrawing::anchorCpuSeconds(Width, Height, pixels.width(), pixels.height());
+    const double perFrame = painted > 0 ? cpu / double(painted) : 0;
+    state.counters["cpu_per_frame_ms"] = perFrame * 1e3;
+    state.counters["anchor_ms"] = anchor * 1e3;
+    state.counters["ratio"] = anchor > 0 ? perFrame / anchor : 0;
+    state.counters["view_width"] = pixels.width();
+    state.counters["view_height"] = pixels.height();
+    state.counters["frames_sent"] = double(sent);
+    state.counters["frames_painted"] = double(painted);
+    state.counters["on_screen"] = ScreenDrawing::onScreen() ? 1 : 0;
+    if (painted == 0)
+        state.SkipWithError("no frame reached the viewer");
+}
+BENCHMARK(ReceivedFrameOnScreen)->Iterations(1)->Unit(benchmark::kSecond);
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    ScreenDrawing::chooseScreenPlatform();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

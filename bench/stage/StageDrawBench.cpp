@@ -1,10 +1,13 @@
 // The stage's drawing under load, as a class shows it: nine tiles receiving 640 × 360 frames at
 // 15 frames a second and one enlarged view receiving 1920 × 1080 frames at 10 a second, each from
 // its own thread as the library delivers them, handed to the main thread through the frame
-// hand-over (FrameSlots) as the seat coordinator does, and drawn by the frame views in one window
-// for a while (20 s; ORV_BENCH_SECONDS changes it). "cpu_over_wall" is the process's CPU time over
-// the wall time (goal: below 0.25 with Mesa's software OpenGL under Xvfb). Needs a display: run it
-// by hand, e.g. under xvfb-run.
+// hand-over (FrameSlots) as the seat coordinator does, and drawn by the frame views in one
+// 1920 × 1080 window and flushed to the X server, for a while (20 s; ORV_BENCH_SECONDS changes it).
+// "cpu_over_wall" is the process's CPU time over the wall time (goal: below 0.25 with Mesa's
+// software OpenGL under Xvfb); "anchor_over_wall" the least those frames need, libyuv's conversion
+// and scale to each view's pixels and one memcpy a frame, at the same rates. Run it on xcb (under
+// xvfb-run); offscreen it says so ("on_screen" 0).
+#include "bench/ScreenDrawing.h"
 #include "video/FrameSlots.h"
 #include "video/ShowVideoView.h"
 
@@ -71,7 +74,7 @@ void StageDrawing(benchmark::State &state)
     const int seconds = asked ? std::max(1, std::atoi(asked)) : 20;
 
     QWidget window;
-    window.resize(1600, 900);
+    window.resize(1920, 1080);
     auto *grid = new QGridLayout(&window);
     grid->setSpacing(2);
     std::vector<ShowVideoView *> tiles;
@@ -92,7 +95,6 @@ void StageDrawing(benchmark::State &state)
 
     double cpu = 0;
     double wall = 0;
-    bool openGL = false;
     for (auto _ : state) {
         std::atomic<bool> running{true};
         std::vector<std::thread> threads;
@@ -102,17 +104,22 @@ void StageDrawing(benchmark::State &state)
 
         const double cpuStart = cpuSeconds();
         const auto wallStart = std::chrono::steady_clock::now();
-        QTimer::singleShot(seconds * 1000, qApp, &QCoreApplication::quit);
-        QApplication::exec();
+        ScreenDrawing::runFor(seconds * 1000);
         running = false;
         for (std::thread &thread : threads)
             thread.join();
         cpu += cpuSeconds() - cpuStart;
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-        openGL = enlarged->usesOpenGL();
     }
+    const auto pixels = [](const QWidget *view) { return view->size() * view->devicePixelRatio(); };
+    const QSize tile = pixels(tiles.front());
+    const QSize big = pixels(enlarged);
+    const double anchor
+        = 9 * 15 * ScreenDrawing::anchorCpuSeconds(640, 360, tile.width(), tile.height())
+          + 10 * ScreenDrawing::anchorCpuSeconds(1920, 1080, big.width(), big.height());
     state.counters["cpu_over_wall"] = cpu / wall;
-    state.counters["opengl"] = openGL ? 1 : 0;
+    state.counters["anchor_over_wall"] = anchor;
+    state.counters["on_screen"] = ScreenDrawing::onScreen() ? 1 : 0;
 }
 
 } // namespace
@@ -121,6 +128,7 @@ BENCHMARK(StageDrawing)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char **argv)
 {
+    ScreenDrawing::chooseScreenPlatform();
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,14 +1,28 @@
-// A 640 × 480 frame from the library's video entry to the picture a frame view paints: the seat
-// coordinator's one copy into a pooled buffer (FrameSlots), the hand-over to the main thread, where
-// the coordinator gives the frame to the user's frame view, the frame view's own copy and its
-// software conversion. Against the least any such path does:
-// one memcpy and libyuv's YUY2 to ARGB conversion. "ratio" is the path's time over the baseline's
-// (goal: 1.5 or below); "allocations" counts memory allocations per frame, which must stay 0.
+// Figure 1, StageFramePath: a 640 × 480 frame from the library's video entry to the converted
+// picture of a frame view: the seat coordinator's one copy into a pooled buffer (FrameSlots), the
+// hand-over to the main thread, where the coordinator gives the frame to the user's frame view, the
+// frame view's own copy and its conversion. It leaves out the scale to the view, the paint and the
+// flush to the screen (the window is never shown): figure 2 has them. Against the least any such
+// path does: one memcpy and libyuv's YUY2 to ARGB conversion. "ratio" is the path's time over the
+// baseline's (goal: 1.5 or below); "allocations" counts memory allocations per frame, which must
+// stay 0.
+//
+// Figure 2, TileOnScreen: what a user's machine pays for one 640 × 480 camera at 15 frames a second
+// in the room window (1920 × 1080): frames from a library thread through the seat coordinator to a
+// tile's frame view, drawn and flushed to the X server, for a while (8 s; ORV_BENCH_SECONDS
+// changes it). "cpu_per_frame_us" is the process's CPU time over the frames the tile painted;
+// "anchor_us" the least such a frame needs (one memcpy, libyuv's conversion and its scale to the
+// tile's pixels, from memory as frames arrive); "ratio" the two's quotient (goal: 3 or below).
+// Two tile sizes: the frame's own, and a stage tile's; and, to show what the delivery alone costs,
+// the frame's size with the tile's video marked as left (frames taken, nothing drawn: per frame
+// sent). Run on xcb (under xvfb-run); offscreen it says so ("on_screen" 0).
 #include "bench/AllocationCount.h"
+#include "bench/ScreenDrawing.h"
 #include "stage/StageController.h"
 #include "video/ShowVideoView.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -92,9 +106,74 @@ void StageFramePath(benchmark::State &state)
 
 BENCHMARK(StageFramePath)->Iterations(20)->Unit(benchmark::kMillisecond);
 
+void TileOnScreen(benchmark::State &state)
+{
+    const int tileWidth = int(state.range(0));
+    const int tileHeight = int(state.range(1));
+    const bool drawn = state.range(2) != 0;
+    const int seconds = ScreenDrawing::secondsOr(8);
+
+    // The room window: dark, full screen, one tile in it.
+    QWidget window;
+    window.setAutoFillBackground(true);
+    QPalette dark = window.palette();
+    dark.setColor(QPalette::Window, QColor(37, 42, 51));
+    window.setPalette(dark);
+    window.setGeometry(0, 0, 1920, 1080);
+    auto *view = new ShowVideoView(&window);
+    view->setGeometry(400, 300, tileWidth, tileHeight);
+    view->hide();
+    view->setVideoLeave(!drawn);
+    StageController coordinator;
+    coordinator.setFrameObserver(&window, 7, [view](const StageFrame &shown) {
+        view->updateView(shown.bytes->data(),
+                         int32_t(shown.bytes->size()),
+                         QRectF(0, 0, shown.width, shown.height));
+    });
+    window.show();
+    ScreenDrawing::runFor(1000); // the window is mapped and drawn before the figure starts
+
+    double cpu = 0;
+    int64_t painted = 0;
+    int64_t sent = 0;
+    for (auto _ : state) {
+        // The first frame shows the view; the paints are counted from the second second on.
+        ScreenDrawing::FrameSource source(Width, Height, 15, [&](const std::vector<uint8_t> &f) {
+            coordinator.OnVideoData4Render(
+                7, Width, Height, 12, 4.0f / 3, f.data(), int32_t(f.size()));
+        });
+        ScreenDrawing::runFor(1000);
+        ScreenDrawing::PaintCount paints(view);
+        const int64_t sentBefore = source.sent();
+        const double cpuStart = ScreenDrawing::processCpuSeconds();
+        ScreenDrawing::runFor(seconds * 1000);
+        cpu += ScreenDrawing::processCpuSeconds() - cpuStart;
+        painted += paints.paints();
+        sent += source.sent() - sentBefore;
+    }
+    const double anchor = ScreenDrawing::anchorCpuSeconds(Width, Height, tileWidth, tileHeight);
+    const int64_t frames = drawn ? painted : sent;
+    const double perFrame = frames > 0 ? cpu / double(frames) : 0;
+    state.counters["cpu_per_frame_us"] = perFrame * 1e6;
+    state.counters["anchor_us"] = anchor * 1e6;
+    state.counters["ratio"] = anchor > 0 ? perFrame / anchor : 0;
+    state.counters["frames_sent"] = double(sent);
+    state.counters["frames_painted"] = double(painted);
+    state.counters["on_screen"] = ScreenDrawing::onScreen() ? 1 : 0;
+    if (frames == 0)
+        state.SkipWithError("no frame reached the tile");
+}
+// Arguments: the tile's width and height, and whether it draws.
+BENCHMARK(TileOnScreen)
+    ->Args({640, 480, 1})
+    ->Args({320, 240, 1})
+    ->Args({640, 480, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    ScreenDrawing::chooseScreenPlatform();
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

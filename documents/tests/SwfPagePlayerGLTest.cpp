@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-// The real page player drawing into the page view's OpenGL context.
+// The real page player drawing the page into the page view's picture, and on to the screen.
 TEST(SwfPagePlayerGLTest, ThePlayerDrawsTheServicesPageIntoTheViewsContext)
 {
     QImage picture(160, 90, QImage::Format_RGB32);
@@ -40,7 +40,6 @@ TEST(SwfPagePlayerGLTest, ThePlayerDrawsTheServicesPageIntoTheViewsContext)
     view->changeDocScale(QRectF(0, 0, 160, 120));
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, TestWait::deadlineMs()));
-    ASSERT_TRUE(view->surface()) << "no OpenGL under this display";
     // The exposed view's first draw asks for the page's bitmap, decoded on a worker thread; once it
     // arrived the window on screen shows the picture.
     ASSERT_TRUE(TestWait::until([player] { return player->decodedBitmapBytes() > 0; }));
@@ -50,8 +49,12 @@ TEST(SwfPagePlayerGLTest, ThePlayerDrawsTheServicesPageIntoTheViewsContext)
                && QColor(shown.pixel(40, 60)).green() < 80;
     }));
 
-    const QImage image = view->surface()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(image.size(), QSize(160, 120));
+    const QImage image = window.screen()
+                             ->grabWindow(window.winId())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    ASSERT_GE(image.width(), 160);
+    ASSERT_GE(image.height(), 120);
     const auto near = [](QColor a, QColor b) {
         return std::abs(a.red() - b.red()) < 24 && std::abs(a.green() - b.green()) < 24
                && std::abs(a.blue() - b.blue()) < 24;

@@ -211,8 +211,6 @@ TEST(SwfPlayerTest, WithoutOpenGLTheViewPaintsBackgroundAndBorderInAShownWindow)
     view->openSwfFile(&p, 0);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, TestWait::deadlineMs()));
-    if (view->surface())
-        GTEST_SKIP() << "this platform has OpenGL: the display test draws through it";
     const QImage image = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(QColor(image.pixel(20, 15)), QColor(37, 42, 51));
     EXPECT_EQ(QColor(image.pixel(0, 15)), QColor(57, 59, 64));

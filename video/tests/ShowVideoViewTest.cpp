@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <libyuv/scale_argb.h>
+
 namespace {
 
 std::vector<uint8_t> frameOf(int width, int height, uint8_t fill = 128, int extra = 0)
@@ -91,7 +93,6 @@ TEST(ShowVideoViewTest, SoftwarePathDrawsTheFrameAsLibyuvConvertsIt)
     // The caller's bytes may change as soon as the call returns.
     std::fill(frame.begin(), frame.end(), uint8_t(0));
 
-    ASSERT_FALSE(view.usesOpenGL());
     EXPECT_TRUE(view.isVisible()) << "a frame shows the view";
     const QImage drawn = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(drawn.size(), QSize(4, 2));
@@ -197,4 +198,93 @@ TEST(ShowVideoViewTest, FramesFromAnotherThreadAreShownOnTheMainThread)
     QCoreApplication::processEvents();
     EXPECT_TRUE(view.isVisible());
     EXPECT_EQ(view.videoRect(), QRectF(0, 0, 8, 4));
+}
+
+// The picture the view paints: the frame converted, then scaled to the view's pixels by libyuv's
+// box filter, mirrored and flipped only before the join.
+TEST(ShowVideoViewTest, TheShownPictureIsTheFrameScaledToTheViewsPixels)
+{
+    const int frameWidth = 16;
+    const int frameHeight = 8;
+    std::vector<uint8_t> frame(std::size_t(frameWidth) * frameHeight * 2);
+    for (std::size_t i = 0; i < frame.size(); ++i)
+        frame[i] = uint8_t(16 + (i * 37) % 220);
+    const QImage converted = FrameTestPictures::reference(frame, frameWidth, frameHeight);
+    const auto scaled = [&](QSize size) {
+        QImage image(size, QImage::Format_RGB32);
+        libyuv::ARGBScale(converted.constBits(),
+                          int(converted.bytesPerLine()),
+                          frameWidth,
+                          frameHeight,
+                          image.bits(),
+                          int(image.bytesPerLine()),
+                          size.width(),
+                          size.height(),
+                          libyuv::kFilterBox);
+        return image;
+    };
+    const struct
+    {
+        QSize view;
+        bool joined, mirror, flip;
+    } cases[] = {
+        {QSize(16, 8), true, false, false},
+        {QSize(8, 4), true, false, false},
+        {QSize(40, 30), true, false, false},
+        {QSize(10, 10), true, true, true}, // joined: upright whatever the settings
+        {QSize(12, 6), false, true, false},
+        {QSize(12, 6), false, false, true},
+        {QSize(16, 8), false, true, true},
+    };
+    for (const auto &c : cases) {
+        TestRoom room;
+        room.setJoined(c.joined);
+        room.setEnableMirror(c.mirror);
+        room.setEnableFlipp(c.flip);
+        ShowVideoView view(nullptr, ShowVideoView::Drawing::Software);
+        view.resize(c.view);
+        feed(view, frame, frameWidth, frameHeight, int(frame.size()));
+        const QImage upright = scaled(c.view);
+        const bool mirrored = !c.joined && c.mirror;
+        const bool flipped = !c.joined && c.flip;
+        const QImage expected = upright.mirrored(mirrored, flipped);
+
+        const QImage shown = view.shownPicture().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), c.view) << c.view.width();
+        // A flipped frame is scaled upside down: the filter's rounding may differ by a step or two.
+        const int tolerance = flipped ? 2 : 0;
+        EXPECT_LE(FrameTestPictures::channelDistance(shown, expected), tolerance)
+            << c.view.width() << "x" << c.view.height() << " mirror " << mirrored << " flip "
+            << flipped;
+        const QImage painted = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_LE(FrameTestPictures::channelDistance(painted, expected), tolerance)
+            << c.view.width();
+    }
+}
+
+TEST(ShowVideoViewTest, TheViewSizedPictureIsMadeAnewOnlyForANewViewSize)
+{
+    ShowVideoView view(nullptr, ShowVideoView::Drawing::Software);
+    const auto frame = frameOf(64, 48);
+    const struct
+    {
+        QSize view;
+        int frames;
+        int64_t setups;
+    } steps[] = {
+        {QSize(32, 24), 1, 1},
+        {QSize(32, 24), 3, 1},
+        {QSize(40, 24), 2, 2},
+        {QSize(40, 24), 1, 2},
+    };
+    for (const auto &s : steps) {
+        view.resize(s.view);
+        for (int i = 0; i < s.frames; ++i) {
+            feed(view, frame, 64, 48, int(frame.size()));
+            EXPECT_EQ(view.shownPicture().size(), s.view);
+        }
+        EXPECT_EQ(view.shownSetups(), s.setups) << s.view.width();
+    }
+    view.freeBuffer();
+    EXPECT_TRUE(view.shownPicture().isNull()) << "nothing is shown after the buffer goes";
 }
