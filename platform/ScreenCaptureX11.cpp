@@ -1,6 +1,7 @@
 #include "platform/ScreenCaptureX11.h"
 
 #include <QPainter>
+#include <QRegion>
 
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <xcb/composite.h>
+#include <xcb/shape.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
@@ -42,6 +44,7 @@ struct ScreenCaptureX11::Private
     bool composite = false;
     bool shm = false;
     bool xfixes = false;
+    bool shape = false;
 
     xcb_atom_t clientListStacking = 0;
     xcb_atom_t windowType = 0;
@@ -310,6 +313,34 @@ struct ScreenCaptureX11::Private
         return getImage(topLevel, part, depth);
     }
 
+    // The part of a top-level window that shows, in its own coordinates: its bounding shape. A
+    // shaped window's off-screen copy still spans its whole rectangle, and what lies there outside
+    // the shape is whatever the screen held when the copy was made, never updated since.
+    QRegion visibleRegion(xcb_window_t window, const QRect &bounds)
+    {
+        const QRegion whole(QRect(QPoint(0, 0), bounds.size()));
+        if (!shape)
+            return whole;
+        auto r = owned(xcb_shape_get_rectangles_reply(
+            c, xcb_shape_get_rectangles(c, window, XCB_SHAPE_SK_BOUNDING), nullptr));
+        if (!r)
+            return whole;
+        const xcb_rectangle_t *rects = xcb_shape_get_rectangles_rectangles(r.get());
+        const int count = xcb_shape_get_rectangles_rectangles_length(r.get());
+        std::vector<QRect> list;
+        list.reserve(size_t(count));
+        for (int i = 0; i < count; ++i)
+            if (rects[i].width > 0 && rects[i].height > 0)
+                list.emplace_back(rects[i].x, rects[i].y, rects[i].width, rects[i].height);
+        QRegion region;
+        if (r->ordering == XCB_CLIP_ORDERING_YX_BANDED)
+            region.setRects(list.data(), int(list.size()));
+        else
+            for (const QRect &rect : list)
+                region += rect;
+        return region.intersected(whole);
+    }
+
     // The desktop's background picture in the rectangle; black without one.
     QImage background(const QRect &rect)
     {
@@ -365,6 +396,8 @@ std::shared_ptr<ScreenCaptureX11> ScreenCaptureX11::open(const QByteArray &displ
     if (auto r = owned(
             xcb_xfixes_query_version_reply(d->c, xcb_xfixes_query_version(d->c, 4, 0), nullptr)))
         d->xfixes = r->major_version >= 2;
+    if (const xcb_query_extension_reply_t *extension = xcb_get_extension_data(d->c, &xcb_shape_id))
+        d->shape = extension->present;
 
     if (d->composite) {
         // A compositing manager keeps every window's off-screen copy already; without one the
@@ -501,10 +534,20 @@ QImage ScreenCaptureX11::imageBelowWindow(uint32_t window, const QRect &rect)
         uint8_t depth = 0;
         if (!d->viewable(entry) || !d->geometry(entry, bounds, &depth) || !bounds.intersects(rect))
             continue;
-        const QRect part = bounds.intersected(rect);
+        // Only what the window shows covers what lies below it.
+        const QRegion shown = d->visibleRegion(entry, bounds).translated(bounds.topLeft());
+        const QRect part = shown.boundingRect().intersected(rect);
+        if (part.isEmpty())
+            continue;
         const QImage picture = d->windowPart(entry, part.translated(-bounds.topLeft()), depth);
-        if (!picture.isNull())
-            painter.drawImage(part.topLeft() - rect.topLeft(), picture);
+        if (picture.isNull())
+            continue;
+        const QRegion clip = shown.intersected(part);
+        if (clip.rectCount() == 1 && clip.boundingRect() == part)
+            painter.setClipping(false);
+        else
+            painter.setClipRegion(clip.translated(-rect.topLeft()));
+        painter.drawImage(part.topLeft() - rect.topLeft(), picture);
     }
     return image;
 }

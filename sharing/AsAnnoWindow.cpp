@@ -5,7 +5,9 @@
 #include <QBitmap>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <cstdlib>
@@ -77,6 +79,10 @@ AsAnnoWindow::AsAnnoWindow(QWidget *parent)
             &AsAnnoWindow::annotationCacheChanged);
     connect(m_drawView, &AsAnnoDrawView::cacheImageChanged, this, &AsAnnoWindow::cacheChanged);
     connect(m_drawView, &AsAnnoDrawView::liveAreaChanged, this, &AsAnnoWindow::liveAreaChanged);
+    m_grabRetry = new QTimer(this);
+    m_grabRetry->setSingleShot(true);
+    m_grabRetry->setInterval(50);
+    connect(m_grabRetry, &QTimer::timeout, this, &AsAnnoWindow::updatePointerGrab);
 }
 
 void AsAnnoWindow::showOverScreen(QScreen *screen)
@@ -145,11 +151,20 @@ void AsAnnoWindow::applyInputTransparency()
     if (testAttribute(Qt::WA_TransparentForMouseEvents) == transparent)
         return;
     setAttribute(Qt::WA_TransparentForMouseEvents, transparent);
-    const bool wasVisible = isVisible();
-    setWindowFlag(Qt::WindowTransparentForInput, transparent);
-    if (wasVisible)
-        show();
+    // The window must keep its place in the stack, below the sharer's tool window: a desktop share
+    // takes only what lies below that one. A change of the widget's flags would make a new native
+    // window, mapped above every other; new flags on the native window would restate its type and
+    // layer, which a window manager answers by raising it. On X11 the input shape (updateShape)
+    // lets the input through instead; elsewhere the native window takes the flag.
+    Qt::WindowFlags flags = windowFlags();
+    flags.setFlag(Qt::WindowTransparentForInput, transparent);
+    overrideWindowFlags(flags);
+    QWindow *handle = windowHandle();
+    if (handle && (!x11Connection() || handle->flags().testFlag(Qt::WindowTransparentForInput)))
+        handle->setFlags(flags);
     updateShape();
+    m_grabTries = 0;
+    updatePointerGrab();
 }
 
 void AsAnnoWindow::showEvent(QShowEvent *event)
@@ -158,6 +173,70 @@ void AsAnnoWindow::showEvent(QShowEvent *event)
     xcb_connection_t *connection = x11Connection();
     m_shapedToDrawing = connection && !compositingActive(connection);
     updateShape();
+    // The window is mapped after this event: the first try comes from the event loop.
+    m_grabTries = 0;
+    m_grabRetry->start(0);
+}
+
+void AsAnnoWindow::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    releasePointerGrab();
+}
+
+void AsAnnoWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The input region covers the whole window while a tool is on.
+    updateShape();
+}
+
+void AsAnnoWindow::updatePointerGrab()
+{
+    xcb_connection_t *connection = x11Connection();
+    const bool wanted = m_shapedToDrawing && connection && isVisible()
+                        && m_drawView->selectTag() != AsAnnoCode::Off;
+    if (!wanted) {
+        releasePointerGrab();
+        return;
+    }
+    if (m_pointerGrabbed)
+        return;
+    const uint16_t events = XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE
+                            | XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW
+                            | XCB_EVENT_MASK_LEAVE_WINDOW;
+    // Owner events: this program's windows get their own events as usual. No cursor of the grab's
+    // own: the tool's cursor shows wherever the pointer is.
+    xcb_grab_pointer_reply_t *reply = xcb_grab_pointer_reply(connection,
+                                                             xcb_grab_pointer(connection,
+                                                                              1,
+                                                                              xcb_window_t(winId()),
+                                                                              events,
+                                                                              XCB_GRAB_MODE_ASYNC,
+                                                                              XCB_GRAB_MODE_ASYNC,
+                                                                              XCB_WINDOW_NONE,
+                                                                              XCB_CURSOR_NONE,
+                                                                              XCB_CURRENT_TIME),
+                                                             nullptr);
+    m_pointerGrabbed = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(reply);
+    if (m_pointerGrabbed)
+        return;
+    // Not viewable yet, or another program holds the pointer for a moment: for up to 5 s.
+    if (++m_grabTries < 100)
+        m_grabRetry->start(50);
+}
+
+void AsAnnoWindow::releasePointerGrab()
+{
+    m_grabRetry->stop();
+    if (!m_pointerGrabbed)
+        return;
+    m_pointerGrabbed = false;
+    if (xcb_connection_t *connection = x11Connection()) {
+        xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
+        xcb_flush(connection);
+    }
 }
 
 QRegion AsAnnoWindow::visibleShape() const
@@ -178,33 +257,40 @@ void AsAnnoWindow::liveAreaChanged()
     if (!m_shapedToDrawing || !connection || !isVisible())
         return;
     const QRegion live = m_drawView->liveArea();
-    if (!m_liveShape.subtracted(live).isEmpty()) {
-        // Something left the live area: only a whole shape takes it away again.
-        updateShape();
-        return;
-    }
-    // A growing stroke: the server adds the few rectangles of the live area to what it holds,
-    // instead of receiving the committed drawing's many rectangles on every mouse move.
-    const QRegion added = live.subtracted(m_liveShape);
+    // The server holds the committed drawing and the last live area. Only the difference goes to
+    // it, a few rectangles, instead of the committed drawing's many on every mouse move: what
+    // left the live area is taken away, and the committed drawing under it put back.
+    const QRegion removed = m_liveShape.subtracted(live);
+    const QRegion added = live.subtracted(m_liveShape).united(m_cacheShape.intersected(removed));
     m_liveShape = live;
-    if (added.isEmpty())
-        return;
-    setShape(connection,
-             xcb_window_t(winId()),
-             XCB_SHAPE_SK_BOUNDING,
-             added.translated(m_drawView->pos()),
-             XCB_SHAPE_SO_UNION);
-    xcb_flush(connection);
+    const auto window = xcb_window_t(winId());
+    const QPoint offset = m_drawView->pos();
+    if (!removed.isEmpty())
+        setShape(connection,
+                 window,
+                 XCB_SHAPE_SK_BOUNDING,
+                 removed.translated(offset),
+                 XCB_SHAPE_SO_SUBTRACT);
+    if (!added.isEmpty())
+        setShape(connection,
+                 window,
+                 XCB_SHAPE_SK_BOUNDING,
+                 added.translated(offset),
+                 XCB_SHAPE_SO_UNION);
+    if (!removed.isEmpty() || !added.isEmpty())
+        xcb_flush(connection);
 }
 
 void AsAnnoWindow::updateShape()
 {
     xcb_connection_t *connection = x11Connection();
-    if (!m_shapedToDrawing || !connection || !isVisible())
+    if (!connection || !isVisible())
         return;
     const auto window = xcb_window_t(winId());
-    m_liveShape = m_drawView->liveArea();
-    setShape(connection, window, XCB_SHAPE_SK_BOUNDING, visibleShape());
+    if (m_shapedToDrawing) {
+        m_liveShape = m_drawView->liveArea();
+        setShape(connection, window, XCB_SHAPE_SK_BOUNDING, visibleShape());
+    }
     // Input follows the tool code, not the drawing: the whole window while a tool is on.
     const QRegion input = m_drawView->selectTag() == AsAnnoCode::Off ? QRegion() : QRegion(rect());
     setShape(connection, window, XCB_SHAPE_SK_INPUT, input);

@@ -11,6 +11,7 @@
 
 class AsAnnoDrawView;
 class QScreen;
+class QTimer;
 
 // The transparent window over the whole shared screen on which the sharer annotates. The tool
 // bar sets its tool code, colour and width; with code -1 it lets every mouse event through to
@@ -54,13 +55,21 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void applyInputTransparency();
+    // While the window is cut to its drawing, the server gives it no pointer input outside the
+    // drawing, whatever its input shape says (a window takes input only where it shows). So while
+    // a tool is on it holds the pointer: every pointer event that would go to another program's
+    // window comes to it instead; this program's own windows (the tool bar, the chat) keep theirs.
+    void updatePointerGrab();
+    void releasePointerGrab();
     // The committed picture changed: its region is made again, once per change.
     void cacheChanged(const QImage &cache);
-    // The stroke being drawn or the text box moved: the window's shape follows with the live
-    // area alone while it only grows, else it is set whole from the kept region.
+    // The stroke being drawn or the text box moved: the server's shape gets what the live area
+    // gained and loses what it left (the committed drawing there put back), never the whole.
     void liveAreaChanged();
     // Sets the whole shape on the server: the kept region, the live area and the input.
     void updateShape();
@@ -71,4 +80,8 @@ private:
     QRegion m_cacheShape;
     // The live area the server's shape holds, in the view's coordinates.
     QRegion m_liveShape;
+    bool m_pointerGrabbed = false;
+    // Tries again while the window is not yet viewable (a window manager maps it a little later).
+    QTimer *m_grabRetry = nullptr;
+    int m_grabTries = 0;
 };

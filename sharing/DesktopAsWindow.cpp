@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -223,7 +224,11 @@ QRectF DesktopAsWindow::frameIn(const QWidget *view) const
     // An absent view is an empty rectangle: the pointer is never inside it.
     if (!view)
         return QRectF();
-    return QRectF(view->mapTo(this, QPoint(0, 0)), QSizeF(view->size()));
+    // A view of the room's (its tile menu, which it takes back when a share ends) may lie in
+    // another window: it is placed through the screen.
+    const QPointF topLeft = isAncestorOf(view) ? QPointF(view->mapTo(this, QPoint(0, 0)))
+                                               : mapFromGlobal(view->mapToGlobal(QPointF(0, 0)));
+    return QRectF(topLeft, QSizeF(view->size()));
 }
 
 bool DesktopAsWindow::myUserIsTeacherSide() const
@@ -694,6 +699,11 @@ QList<QWidget *> DesktopAsWindow::borderImages() const
 void DesktopAsWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // The window belongs to the annotation window, so a window manager keeps it above that one
+    // however the annotation window is raised (a click on it activates it): a desktop share
+    // takes what lies below this window, the annotations included.
+    if (m_annoWindow && m_annoWindow->windowHandle() && windowHandle())
+        windowHandle()->setTransientParent(m_annoWindow->windowHandle());
     // The teacher side has the hand-raise button from the start of a share, with the room's
     // count of raised hands.
     if (m_host)

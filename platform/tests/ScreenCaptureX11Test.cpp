@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 namespace {
@@ -117,6 +118,20 @@ public:
     {
         xcb_change_property(
             c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &owner);
+    }
+
+    // Cuts the window to the rectangles (its own coordinates), as a shaped window is.
+    void shape(xcb_window_t w, const std::vector<xcb_rectangle_t> &rects)
+    {
+        xcb_shape_rectangles(c,
+                             XCB_SHAPE_SO_SET,
+                             XCB_SHAPE_SK_BOUNDING,
+                             XCB_CLIP_ORDERING_UNSORTED,
+                             w,
+                             0,
+                             0,
+                             uint32_t(rects.size()),
+                             rects.data());
     }
 
     // Maps the windows and publishes them bottom to top.
@@ -257,6 +272,41 @@ TEST_F(ScreenCaptureX11Test, BelowLeavesOutTheWindowsOwnWindowsWhereverTheyStack
     EXPECT_TRUE(near(below.pixel(720, 520), qRgb(0, 0, 0))) << std::hex << below.pixel(720, 520);
     EXPECT_TRUE(near(below.pixel(820, 520), qRgb(0, 255, 0))) << std::hex << below.pixel(820, 520);
     EXPECT_TRUE(near(below.pixel(150, 150), qRgb(255, 0, 0)));
+}
+
+// A shaped window (the annotation window cut to its drawing) covers only its shape. Under the rest
+// of its rectangle the picture shows the windows below as they are now, here one put up after the
+// shaped window was mapped, which the shaped window's own copy never saw.
+TEST_F(ScreenCaptureX11Test, BelowShowsThroughAShapedWindowOutsideItsShape)
+{
+    const xcb_window_t shaped = client->window({700, 400, 300, 200}, 0x00ff00);
+    client->shape(shaped, {{0, 0, 50, 50}, {250, 150, 50, 50}});
+    client->stack({red, blue, tiny, toolbar, hidden, shaped, ours}, {shaped});
+    const xcb_window_t late = client->window({650, 350, 400, 300}, 0xffff00);
+    client->stack({red, blue, tiny, toolbar, hidden, late, shaped, ours}, {late});
+    const uint32_t bottom[] = {XCB_STACK_MODE_BELOW};
+    xcb_configure_window(client->c, late, XCB_CONFIG_WINDOW_STACK_MODE, bottom);
+    client->sync();
+
+    const QImage below = source->imageBelowWindow(ours, {0, 0, 1920, 1080});
+    ASSERT_EQ(below.size(), QSize(1920, 1080));
+    const struct
+    {
+        QPoint at;
+        QRgb shows;
+    } cases[] = {
+        {{710, 410}, qRgb(0, 255, 0)},   // in the shape's first rectangle
+        {{990, 590}, qRgb(0, 255, 0)},   // in its second
+        {{850, 500}, qRgb(255, 255, 0)}, // the shaped window's middle: the window below
+        {{760, 410}, qRgb(255, 255, 0)}, // just right of the first rectangle
+        {{660, 360}, qRgb(255, 255, 0)}, // beside the shaped window
+    };
+    for (const auto &c : cases)
+        EXPECT_TRUE(near(below.pixel(c.at), c.shows))
+            << c.at.x() << "," << c.at.y() << " " << std::hex << below.pixel(c.at);
+    // The same through a part of the screen.
+    const QImage part = source->imageBelowWindow(ours, {800, 400, 100, 100});
+    EXPECT_TRUE(near(part.pixel(50, 50), qRgb(255, 255, 0))) << std::hex << part.pixel(50, 50);
 }
 
 TEST_F(ScreenCaptureX11Test, AreaShowsTheScreenAndBlackBeyondIt)

@@ -1,9 +1,12 @@
 #include "sharing/AsAnnoDrawView.h"
 #include "sharing/AsAnnoWindow.h"
+#include "sharing/tests/X11TestPointer.h"
 #include "testsupport/TestWait.h"
 
 #include <QBitmap>
 #include <QGuiApplication>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QTest>
 #include <QtGui/qguiapplication_platform.h>
 
@@ -33,7 +36,132 @@ QRegion serverShape(xcb_window_t window, xcb_shape_kind_t kind)
     return region;
 }
 
+// Another program on the test's X server: a plain window that counts the presses it gets.
+class OtherProgram
+{
+public:
+    explicit OtherProgram(QRect bounds)
+    {
+        c = xcb_connect(nullptr, nullptr);
+        root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        window = xcb_generate_id(c);
+        const uint32_t values[] = {0x808080, XCB_EVENT_MASK_BUTTON_PRESS};
+        xcb_create_window(c,
+                          XCB_COPY_FROM_PARENT,
+                          window,
+                          root,
+                          int16_t(bounds.x()),
+                          int16_t(bounds.y()),
+                          uint16_t(bounds.width()),
+                          uint16_t(bounds.height()),
+                          0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          XCB_COPY_FROM_PARENT,
+                          XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK,
+                          values);
+        xcb_map_window(c, window);
+        sync();
+    }
+    ~OtherProgram() { xcb_disconnect(c); }
+
+    void sync() { std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); }
+    int presses()
+    {
+        while (xcb_generic_event_t *event = xcb_poll_for_event(c)) {
+            if ((event->response_type & 0x7f) == XCB_BUTTON_PRESS)
+                ++m_presses;
+            std::free(event);
+        }
+        return m_presses;
+    }
+    xcb_connection_t *c = nullptr;
+    xcb_window_t root = 0;
+    xcb_window_t window = 0;
+
+private:
+    int m_presses = 0;
+};
+
+// Where the pointer's last move over a widget was, in its coordinates.
+class MoveWatch : public QObject
+{
+public:
+    explicit MoveWatch(QWidget *widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseMove)
+            last = static_cast<QMouseEvent *>(event)->position().toPoint();
+        return false;
+    }
+    QPoint last{-1, -1};
+};
+
 } // namespace
+
+// Another program's window lies under the annotation window, which shows nothing yet. With a tool
+// on, a drag with the real pointer anywhere over the screen draws (the window shows only its
+// drawing, yet takes every press); with the tool off, a press reaches the program below.
+TEST(AsAnnoWindowX11Test, AToolTakesThePointerEverywhereAndOffGivesItBack)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server";
+    OtherProgram below({0, 0, 300, 200});
+    AsAnnoWindow window;
+    window.setGeometry(0, 0, 300, 200);
+    window.resetAnnoColorAndType(AsAnnoCode::Off, Qt::red);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, TestWait::deadlineMs()));
+    ASSERT_TRUE(window.shapedToDrawing());
+    window.changeAnnoColor(Qt::red, 4);
+
+    window.changeCursorStatus(AsAnnoCode::Line);
+    X11TestPointer pointer;
+    ASSERT_TRUE(TestWait::until([&] { return pointer.heldByAnotherProgram(); }));
+    EXPECT_TRUE(serverShape(xcb_window_t(window.winId()), XCB_SHAPE_SK_BOUNDING).isEmpty());
+    pointer.drag({{20, 100}, {70, 100}, {120, 100}});
+    EXPECT_TRUE(TestWait::until([&] { return window.annoCount() == 1; }));
+    EXPECT_EQ(below.presses(), 0);
+    EXPECT_TRUE(
+        serverShape(xcb_window_t(window.winId()), XCB_SHAPE_SK_BOUNDING).contains(QPoint(70, 100)));
+
+    window.changeCursorStatus(AsAnnoCode::Off);
+    ASSERT_TRUE(TestWait::until([&] { return !pointer.heldByAnotherProgram(); }));
+    pointer.click({200, 150});
+    EXPECT_TRUE(TestWait::until([&] { return below.presses() == 1; }));
+    EXPECT_EQ(window.annoCount(), 1);
+}
+
+// A pop-up menu of the program takes the pointer while it is open and lets it go when it closes;
+// the annotation window then takes it back, and a drag anywhere draws again.
+TEST(AsAnnoWindowX11Test, APopupClosingGivesThePointerBackToTheTool)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server";
+    OtherProgram below({0, 0, 300, 200});
+    AsAnnoWindow window;
+    window.setGeometry(0, 0, 300, 200);
+    window.resetAnnoColorAndType(AsAnnoCode::Line, Qt::red);
+    window.show();
+    X11TestPointer pointer;
+    ASSERT_TRUE(TestWait::until([&] { return pointer.heldByAnotherProgram(); }));
+
+    QMenu menu;
+    menu.addAction("one");
+    menu.popup(QPoint(400, 300));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu, TestWait::deadlineMs()));
+    menu.close();
+    // The pointer's moves over the place where nothing is drawn reach the window again.
+    MoveWatch moves(window.annoDrawView());
+    int step = 0;
+    ASSERT_TRUE(TestWait::until([&] {
+        const QPoint at(150 + (++step % 2), 150);
+        pointer.moveTo(at);
+        return TestWait::until([&] { return moves.last == at; }, 50);
+    }));
+    pointer.drag({{20, 100}, {70, 100}, {120, 100}});
+    EXPECT_TRUE(TestWait::until([&] { return window.annoCount() == 1; }));
+    EXPECT_EQ(below.presses(), 0);
+}
 
 // The test server runs no compositing manager: the window shows only its drawing, and takes
 // input over all of it while a tool is on.

@@ -447,6 +447,43 @@ TEST_F(ToolWindowTest, ATileTakesTheRoomsMenuInAndLeavingHidesIt)
     stage.setParent(nullptr);
 }
 
+// When a share ends the room takes its tile menu back into its own window. At the next share the
+// pointer checks still find that menu, now through the screen, and a tile takes it in again.
+TEST_F(ToolWindowTest, AMenuTheRoomTookBackIsFoundThroughTheScreen)
+{
+    QWidget stage;
+    stage.setGeometry(0, 500, 1280, 105);
+    auto *tile = new QWidget(&stage);
+    tile->setGeometry(0, 0, 186, 105);
+    QWidget roomWindow;
+    roomWindow.setGeometry(0, 0, 800, 600);
+    auto *menu = new QWidget(&roomWindow);
+    menu->hide();
+    room.stage = &stage;
+    room.rostrum = {tile};
+    room.tileUsers[tile] = 1;
+    room.menu = menu;
+    window.isShowImageBorder(true);
+    window.mouseMovedAt(centreOf(tile));
+    ASSERT_EQ(menu->parentWidget(), &window);
+
+    // The share ended: the menu is the room's again, shown in the room's window.
+    menu->setParent(&roomWindow);
+    menu->setGeometry(300, 200, 180, 40);
+    roomWindow.show();
+    menu->show();
+    window.mouseMovedAt(QPointF(720, 300));
+    EXPECT_EQ(window.rosIndex(), -1);
+    EXPECT_EQ(menu->parentWidget(), &roomWindow);
+
+    menu->hide();
+    window.mouseMovedAt(centreOf(tile));
+    EXPECT_EQ(window.rosIndex(), 0);
+    EXPECT_EQ(menu->parentWidget(), &window);
+    menu->setParent(&roomWindow);
+    stage.setParent(nullptr);
+}
+
 // The tool bar's buttons drive the annotation window through the tool bar; the chat button opens
 // the floating chat.
 TEST_F(ToolWindowTest, TheToolBarButtonsDriveTheAnnotationWindow)

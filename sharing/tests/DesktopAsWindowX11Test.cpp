@@ -1,6 +1,10 @@
 #include "platform/ScreenCaptureX11.h"
+#include "sharing/AsAnnoTarget.h"
+#include "sharing/AsAnnoWindow.h"
 #include "sharing/AsFrameSupply.h"
 #include "sharing/DesktopAsWindow.h"
+#include "sharing/tests/X11TestPointer.h"
+#include "sharing/tests/X11WindowManager.h"
 #include "testsupport/TestWait.h"
 
 #include <QGuiApplication>
@@ -95,5 +99,64 @@ TEST_F(DesktopAsWindowX11Test, ADesktopFrameHoldsNoBorderGreen)
             for (int x = 0; x < width; ++x)
                 greenPixels += borderGreen(framePixel(data, width, height, x, y));
         EXPECT_EQ(greenPixels, 0) << stacking.name;
+    }
+}
+
+// The share start shows the annotation window, then the tool window above it. Turning a tool on
+// and drawing with the real pointer (a click activates the window it goes to) leaves the
+// annotation window below the tool window, on a bare X server as where a window manager stacks
+// the windows, so the stroke reaches the desktop frames, and only the stroke: the rest of the
+// screen shows through.
+TEST_F(DesktopAsWindowX11Test, AStrokeDrawnOnceAToolIsOnReachesTheDesktopFrames)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server";
+    const std::shared_ptr<ScreenCaptureX11> source = ScreenCaptureX11::open();
+    ASSERT_NE(source, nullptr);
+    ScreenCapture::setSource(source);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+
+    X11WindowManager windowManager;
+    for (const bool managed : {false, true}) {
+        if (managed)
+            ASSERT_TRUE(windowManager.ensureRunning()) << "the test needs openbox";
+        else if (X11WindowManager::runs())
+            continue; // the bare server cannot be had here
+        AsAnnoWindow anno;
+        anno.setGeometry(screen);
+        anno.show();
+        anno.resetAnnoColorAndType(AsAnnoCode::Off, Qt::red);
+        DesktopAsWindow tool;
+        tool.setAnnoWindow(&anno);
+        tool.setGeometry(screen);
+        tool.show();
+        tool.raise();
+        // Both on screen (placed by the window manager where one runs).
+        ASSERT_TRUE(TestWait::until([&] {
+            return source->windowBounds(uint32_t(anno.winId()))
+                   && !source->imageBelowWindow(tool.windowNumber(), screen).isNull();
+        })) << managed;
+
+        anno.changeCursorStatus(AsAnnoCode::Pen);
+        anno.changeAnnoColor(Qt::red, 8);
+        X11TestPointer pointer;
+        ASSERT_TRUE(TestWait::until([&] { return pointer.heldByAnotherProgram(); })) << managed;
+        QList<QPoint> path;
+        for (int x = 300; x <= 700; x += 40)
+            path.append(screen.topLeft() + QPoint(x, 500));
+        pointer.drag(path);
+        ASSERT_TRUE(TestWait::until([&] { return anno.annoCount() == 1; })) << managed;
+
+        AsFrameSupply supply;
+        supply.setChoice({tool.windowNumber(), screen, false, "Desktop", false, {}});
+        const auto red = [](QRgb p) { return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60; };
+        std::string data;
+        int32_t width = 0;
+        int32_t height = 0;
+        EXPECT_TRUE(TestWait::until([&] {
+            return supply.OnAsCaptureData(data, &width, &height, nullptr)
+                   && red(framePixel(data, width, height, 500, 500));
+        })) << managed;
+        EXPECT_FALSE(red(framePixel(data, width, height, 500, 540))) << managed;
     }
 }

@@ -2,13 +2,12 @@
 #include "sharing/AsFrameSupply.h"
 #include "sharing/AsSelectDelegate.h"
 #include "sharing/StartSharingWindow.h"
+#include "sharing/tests/X11WindowManager.h"
 #include "testsupport/TestWait.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QProcess>
-#include <QStandardPaths>
 
 #include <cstdlib>
 #include <cstring>
@@ -48,19 +47,6 @@ public:
         const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
         std::free(r);
         return a;
-    }
-
-    // Whether a window manager has announced itself on the screen.
-    bool windowManagerRuns()
-    {
-        auto *r = xcb_get_property_reply(
-            c,
-            xcb_get_property(
-                c, 0, screen->root, atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1),
-            nullptr);
-        const bool runs = r && xcb_get_property_value_length(r) == 4;
-        std::free(r);
-        return runs;
     }
 
     xcb_window_t showWindow(QSize size, QRgb colour, const QByteArray &title)
@@ -144,16 +130,9 @@ QRgb pixelOf(const std::string &data, int width, int height, int x, int y)
 class StartSharingWindowX11Test : public ::testing::Test
 {
 protected:
-    void TearDown() override
-    {
-        ScreenCapture::setSource(nullptr);
-        if (windowManager.state() != QProcess::NotRunning) {
-            windowManager.terminate();
-            windowManager.waitForFinished(TestWait::deadlineMs());
-        }
-    }
+    void TearDown() override { ScreenCapture::setSource(nullptr); }
 
-    QProcess windowManager;
+    X11WindowManager windowManager;
 };
 
 } // namespace
@@ -165,13 +144,7 @@ TEST_F(StartSharingWindowX11Test, AnotherProgramsWindowIsListedWithItsPictureAnd
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "needs an X server";
     ProbeClient probe;
-    if (!probe.windowManagerRuns()) {
-        const QString openbox = QStandardPaths::findExecutable("openbox");
-        ASSERT_FALSE(openbox.isEmpty()) << "the test needs openbox for a window manager";
-        windowManager.start(openbox, {"--sm-disable"});
-        ASSERT_TRUE(windowManager.waitForStarted(TestWait::deadlineMs()));
-        ASSERT_TRUE(TestWait::until([&] { return probe.windowManagerRuns(); }));
-    }
+    ASSERT_TRUE(windowManager.ensureRunning()) << "the test needs openbox for a window manager";
     const std::shared_ptr<ScreenCaptureX11> source = ScreenCaptureX11::open();
     ASSERT_NE(source, nullptr);
     ScreenCapture::setSource(source);
