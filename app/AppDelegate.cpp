@@ -142,8 +142,11 @@ void AppDelegate::p_applicationDidFinishLaunching()
         m_attentEjectWindow->setPalette(red);
         m_attentEjectWindow->setAutoFillBackground(true);
         WindowPlacement::centre(m_attentEjectWindow);
+        // In front of the room window and with the keyboard: a window manager may otherwise map
+        // it behind the window that has the focus, where nobody sees or reaches it.
         m_attentEjectWindow->show();
         m_attentEjectWindow->raise();
+        m_attentEjectWindow->activateWindow();
     });
 
     CustomMainWindow *room = window();

@@ -126,6 +126,8 @@ public:
     // The leave poll's tick.
     void refreshLeaveSatatus();
     void exitApplication();
+    // The 确定 of the notice that the class is over or that I was put out of it: the notice and
+    // the room window go, and the program ends (the way out of terminate()).
     void ejectCloseWindow();
     void resetQuitButtonColors();
     // What ends the program once the gates let it (QCoreApplication::quit by default; tests

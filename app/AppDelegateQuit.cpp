@@ -351,6 +351,9 @@ void AppDelegate::ejectCloseWindow()
 {
     m_attentEjectWindow->close();
     window()->hide();
+    // The class is over for this user: the program ends the usual way, so that a later class link
+    // starts a fresh client instead of reaching one that shows nothing.
+    terminate();
 }
 
 void AppDelegate::terminate()

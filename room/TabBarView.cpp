@@ -482,6 +482,11 @@ void TabBarView::clickStopAs()
         room->resetWindowFrame();
         room->addASVideoOperationView();
         room->putStageBackOverDocuments();
+        // The share ordered the room window out: it comes back in front, with the keyboard.
+        QWidget *roomWindow = room->window();
+        roomWindow->show();
+        roomWindow->raise();
+        roomWindow->activateWindow();
     }
 
     StartSharingWindow *dialog = m_startSharingWindow;

@@ -8,6 +8,7 @@
 #include "stage/StageHost.h"
 #include "ui/Geometry.h"
 
+#include <QChildEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -241,7 +242,13 @@ bool StageBaseView::openMenuOver(const QList<QWidget *> &entries,
     for (int32_t i = 0; i < entries.size(); ++i) {
         QWidget *entry = entries.at(i);
         const QRect frame = windowFrame(entry);
-        if (frame.contains(point) && !entry->isHidden() && host.videoOperaViewHidden()) {
+        if (!frame.contains(point) || entry->isHidden())
+            continue;
+        // The menu already open over this entry stays as it is; one still open over the tile the
+        // pointer came from moves to this one at once.
+        const bool overThisEntry = m_isContain && index == i;
+        if (host.videoOperaViewHidden() || !overThisEntry) {
+            m_hoverCheck->stop();
             host.showViewOperaView(entryId(entry), frame);
             m_isContain = true;
             index = i;
@@ -276,12 +283,49 @@ void StageBaseView::enterEvent(QEnterEvent *event)
 
 void StageBaseView::leaveEvent(QEvent * /*event*/)
 {
+    // Out of the stage straight from a tile (onto the menu, or anywhere else): the same check as
+    // leaving the tile within the stage decides in 0.1 s.
+    if (m_isContain) {
+        m_isContain = false;
+        m_rosIndex = -1;
+        m_askIndex = -1;
+        m_hoverCheck->start();
+        return;
+    }
     StageHost &host = StageHost::current();
-    if (!host.isInVideoOperation() && !m_isContain)
+    if (!host.isInVideoOperation())
         host.hiddenVideoOperationView();
 }
 
 void StageBaseView::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
+}
+
+void StageBaseView::childEvent(QChildEvent *event)
+{
+    QWidget::childEvent(event);
+    if (event->added() || event->polished())
+        followPointerOver(event->child());
+}
+
+bool StageBaseView::eventFilter(QObject *watched, QEvent *event)
+{
+    // A part added to a widget under the stage (a tile's late parts, a frame view given back).
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::ChildAdded || type == QEvent::ChildPolished) && watched->isWidgetType()
+        && isAncestorOf(static_cast<QWidget *>(watched)))
+        followPointerOver(static_cast<QChildEvent *>(event)->child());
+    return QWidget::eventFilter(watched, event);
+}
+
+void StageBaseView::followPointerOver(QObject *object)
+{
+    if (!object || !object->isWidgetType())
+        return;
+    auto *widget = static_cast<QWidget *>(object);
+    widget->setMouseTracking(true);
+    widget->installEventFilter(this); // installing twice keeps one filter
+    for (QObject *child : widget->children())
+        followPointerOver(child);
 }

@@ -94,8 +94,10 @@ public:
     void takeMedalCount(int64_t userId, int64_t result, const QString &number);
 
     // --- hover -----------------------------------------------------------------------------------------
-    // The pointer at a point of the window's content: opens the menu over the tile under it, or
-    // starts the 0.1 s check that hides it once the pointer left the tile.
+    // The pointer at a point of the window's content: opens the menu over the tile under it (it
+    // follows the pointer from tile to tile), or starts the 0.1 s check that hides it once the
+    // pointer left the tile and is not over the menu. Every widget under the stage, the tiles and
+    // their parts included, reports the pointer's moves here.
     virtual void showOperaView(const QPoint &windowPoint) = 0;
     bool isContain() const { return m_isContain; }
     int32_t rosIndex() const { return m_rosIndex; }
@@ -111,6 +113,8 @@ protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void childEvent(QChildEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     // The placeholder was pressed: it hides and I take the teacher seat list.
     virtual void fastGoRostrumView();
@@ -119,8 +123,9 @@ protected:
     void dropFastGoStageView();
     // An entry's frame in the window's content coordinates.
     QRect windowFrame(const QWidget *entry) const;
-    // Over one list of entries: opens the menu on the first entry under the point (true), and
-    // with `leaving` starts the hover check when the pointer left the entry at `index`.
+    // Over one list of entries: opens the menu on the first entry under the point (true) unless it
+    // already stands over that entry; leftEntry starts the hover check when the pointer left the
+    // entry at `index`.
     bool openMenuOver(const QList<QWidget *> &entries, const QPoint &point, int32_t &index);
     bool leftEntry(const QList<QWidget *> &entries, const QPoint &point, int32_t &index);
     // Detaches a tile from the stage and deletes it once control returns to the event loop.
@@ -135,6 +140,11 @@ protected:
     double m_width = 0;
 
 private:
+    // A widget that lands under the stage, and everything under it now and later, reports pointer
+    // moves without a pressed button: a widget without tracking would drop them before they
+    // reach the stage.
+    void followPointerOver(QObject *object);
+
     QTimer *m_hoverCheck = nullptr;
     QSet<int64_t> m_stoppedVideos;
 };

@@ -301,10 +301,14 @@ void StageView::showOperaView(const QPoint &windowPoint)
 {
     if (StageHost::current().shareShowsRaisedHands())
         return;
-    if (openMenuOver(m_rostromViewArray, windowPoint, m_rosIndex))
+    // The menu stands over one tile at a time: opening it over one row forgets the other's.
+    if (openMenuOver(m_rostromViewArray, windowPoint, m_rosIndex)) {
+        m_askIndex = -1;
         return;
+    }
     leftEntry(m_rostromViewArray, windowPoint, m_rosIndex);
     const QList<QWidget *> asks = askEntries();
-    openMenuOver(asks, windowPoint, m_askIndex);
+    if (openMenuOver(asks, windowPoint, m_askIndex))
+        m_rosIndex = -1;
     leftEntry(asks, windowPoint, m_askIndex);
 }

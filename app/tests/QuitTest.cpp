@@ -5,6 +5,7 @@
 #include "app/UrlEvents.h"
 #include "app/VersionUpdateWindowController.h"
 #include "app/tests/LogTestSupport.h"
+#include "bridge/RoomManager.h"
 #include "chat/ChatMainView.h"
 #include "collab/CollaborativeWebWindow.h"
 #include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
@@ -297,6 +298,65 @@ TEST_F(QuitTest, TheEjectNoticeClosesWithTheRoomWindow)
     EXPECT_FALSE(delegate->attentEjectWindow()->isVisible());
     EXPECT_FALSE(delegate->window()->isVisible());
 }
+
+// Put out of the class, or the class over: the notice's 确定 ends the program the usual way, so
+// that a later class link starts a fresh client rather than reaching one nobody sees.
+namespace {
+
+struct ClassLeftForGood
+{
+    const char *name;
+    std::function<void(pramox::Peer &)> teacherDoes;
+    QString notice;
+};
+
+void PrintTo(const ClassLeftForGood &leftForGood, std::ostream *out)
+{
+    *out << leftForGood.name;
+}
+
+class QuitNoticeTest
+    : public QuitTest
+    , public ::testing::WithParamInterface<ClassLeftForGood>
+{};
+
+} // namespace
+
+TEST_P(QuitNoticeTest, TheNoticeOfAClassLeftForGoodEndsTheProgram)
+{
+    enter(7, "student");
+    EventRecorder events;
+    pramox::Peer &teacher = openPeer(1, "teacher", events);
+    ASSERT_TRUE(waitFor([] { return RoomManager::shareRoomManager()->getUserFromId(1); }));
+    GetParam().teacherDoes(teacher);
+    ASSERT_TRUE(waitFor([this] { return delegate->attentEjectWindow()->isVisible(); }));
+    EXPECT_EQ(delegate->closeTipsTF()->text(), GetParam().notice);
+    EXPECT_TRUE(waitFor([this] { return delegate->attentEjectWindow()->isActiveWindow(); }))
+        << "the notice comes up in front of the room window, with the keyboard";
+    EXPECT_EQ(ended, 0) << "the notice waits for its button";
+
+    QTest::mouseClick(delegate->ejectButton(), Qt::LeftButton);
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(delegate->attentEjectWindow()->isVisible());
+    EXPECT_FALSE(delegate->window()->isVisible());
+    EXPECT_FALSE(delegate->quitWindow()->isVisible());
+    EXPECT_FALSE(delegate->attendQuitWindow()->isVisible()) << "no question asked";
+}
+
+INSTANTIATE_TEST_SUITE_P(Notices,
+                         QuitNoticeTest,
+                         ::testing::Values(ClassLeftForGood{"PutOut",
+                                                            [](pramox::Peer &teacher) {
+                                                                teacher.RoomEjectUser(7, false);
+                                                            },
+                                                            QStringLiteral("您被老师请出了课堂")},
+                                           ClassLeftForGood{
+                                               "ClassOver",
+                                               [](pramox::Peer &teacher) { teacher.Leave(true); },
+                                               QStringLiteral("课堂已结束，请关闭客户端")}),
+                         [](const ::testing::TestParamInfo<ClassLeftForGood> &info) {
+                             return std::string(info.param.name);
+                         });
 
 // The dialogs the room opens without a place of their own come up over the middle of the room
 // window, not at the screen's top-left corner over its title strip: the menu's fault report and

@@ -292,6 +292,54 @@ TEST_F(RoomShareTest, TheChooserAndItsToolWindowAreAnsweredByTheRoom)
     ASSERT_TRUE(waitFor([&] { return !room->asView()->asBegin(); }));
 }
 
+// Starting a share orders the room window out; however the share ran and however it stops, the
+// room window comes back shown and active.
+TEST_F(RoomShareTest, StoppingMyShareBringsTheRoomWindowBackActive)
+{
+    StartSharingWindow *chooser = enterAsPresenter();
+    ASSERT_TRUE(chooser);
+    DesktopAsWindow *tool = chooser->desktopAsWindow();
+    const auto &windows = chooser->windowListArray();
+    const auto other = std::find_if(windows.begin(), windows.end(), [](const CapturedWindow &w) {
+        return w.number == OtherWindow;
+    });
+    ASSERT_NE(other, windows.end());
+    const int otherIndex = int(other - windows.begin());
+    const std::vector<std::pair<const char *, std::function<void()>>> kinds = {
+        {"desktop", [&] { chooser->selectDesktopsharing(); }},
+        {"window", [&] { chooser->selectWindowAs(otherIndex); }},
+        {"area", [&] { chooser->selectAreaSharing(); }},
+    };
+    RoomManager *manager = RoomManager::shareRoomManager();
+    openPeer(2, "李老师", "teacher");
+    const std::vector<std::pair<const char *, std::function<void()>>> stops = {
+        {"stop button", [&] { tool->operView()->operButton(AsAnnoToolbar::StopSlot)->click(); }},
+        {"presenter right passed on", [&] { manager->RoomSetPresentor(2); }},
+    };
+    for (const auto &[kind, choose] : kinds) {
+        for (const auto &[stopName, stop] : stops) {
+            SCOPED_TRACE(std::string(kind) + ", " + stopName);
+            if (manager->RoomGetPresentor() != 1) {
+                manager->RoomSetPresentor(1);
+                ASSERT_TRUE(waitFor([&] { return manager->RoomGetPresentor() == 1; }));
+            }
+            window->show();
+            choose();
+            chooser->startAs();
+            ASSERT_TRUE(waitFor([&] { return room->asView()->imOnAs(); }));
+            ASSERT_FALSE(window->isVisible());
+            ASSERT_TRUE(tool->isVisible());
+
+            stop();
+            ASSERT_TRUE(waitFor([&] { return !room->asView()->asBegin(); }));
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_FALSE(window->isMinimized());
+            EXPECT_TRUE(waitFor([&] { return window->isActiveWindow(); }));
+            EXPECT_FALSE(tool->isVisible());
+        }
+    }
+}
+
 // However my share ends, the chooser's key-frame requests end with it.
 TEST_F(RoomShareTest, TheChoosersKeyFrameRequestsStopWhenTheShareEnds)
 {

@@ -26,6 +26,8 @@ struct StageTestHost : StageHost
     int64_t preview = 0;
     bool previewVisible = false;
     bool menuHidden = true;
+    // The pointer is over the open menu.
+    bool pointerInMenu = false;
     QStringList calls;
     // The last presenter question, waiting for answerConfirmation().
     QWidget *confirmOver = nullptr;
@@ -97,6 +99,7 @@ struct StageTestHost : StageHost
         menuHidden = true;
     }
     bool videoOperaViewHidden() const override { return menuHidden; }
+    bool isInVideoOperation() const override { return pointerInMenu; }
     void getoffRostrum(int64_t id) override { calls << QStringLiteral("offRostrum %1").arg(id); }
     void getoffAsker(int64_t id) override { calls << QStringLiteral("offAsker %1").arg(id); }
     void confirmPresenterChange(int64_t type,

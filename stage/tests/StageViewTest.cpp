@@ -7,6 +7,7 @@
 
 #include <QPushButton>
 #include <QSet>
+#include <QTest>
 
 #include <optional>
 #include <thread>
@@ -273,6 +274,100 @@ TEST(StageViewTest, TheHoverOpensTheMenuOverATileAndChecksAgainOnceThePointerLef
     EXPECT_EQ(f.stage->hoverCheck()->interval(), 100);
     emit f.stage->hoverCheck()->timeout({});
     EXPECT_EQ(f.host.calls.last(), "menu hidden");
+}
+
+namespace {
+
+// The tile whose menu was opened last, from the room's record of calls.
+int64_t lastMenuTile(const QStringList &calls)
+{
+    for (auto it = calls.crbegin(); it != calls.crend(); ++it) {
+        if (it->startsWith(QStringLiteral("menu ")) && *it != QStringLiteral("menu hidden"))
+            return it->section(QLatin1Char(' '), 1, 1).toLongLong();
+    }
+    return 0;
+}
+
+// Moves the platform's pointer as a user does, to a point of the window (or far outside it):
+// the window system delivers the moves, enters and leaves to whatever widget lies there.
+void movePointer(QWidget &window, QPoint windowPoint)
+{
+    QTest::mouseMove(&window, windowPoint);
+}
+
+// The centre of a tile's part in the window, checked to be where that part, not the tile or the
+// stage, takes the pointer.
+QPoint overPart(QWidget &window, const StageTileView *tile, const QWidget *part)
+{
+    const QPoint centre = part->mapTo(&window, part->rect().center());
+    const QWidget *under = window.childAt(centre);
+    EXPECT_TRUE(under && under != tile && tile->isAncestorOf(under))
+        << "the pointer lands on " << (under ? under->metaObject()->className() : "nothing");
+    return centre;
+}
+
+template<typename Stage>
+void theMenuFollowsThePointer(StageFixture<Stage> &f)
+{
+    f.seatRostrum("1");
+    f.seatAskers("11,12");
+    f.window.move(0, 0);
+    f.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.window));
+    const QPoint outside(-400, -400);
+    movePointer(f.window, outside);
+
+    // Over parts of three tiles in turn: the menu opens over each tile under the pointer.
+    StageTileView *teacher = f.stage->getRostrumView(1);
+    StageTileView *first = f.stage->getAskView(11);
+    StageTileView *second = f.stage->getAskView(12);
+    ASSERT_TRUE(teacher && first && second);
+    const struct
+    {
+        QPoint point;
+        int64_t tile;
+    } path[] = {
+        {overPart(f.window, teacher, teacher->userNameLabel()), 1},
+        {overPart(f.window, first, first->colorView()), 11},
+        {overPart(f.window, second, second->userNameLabel()), 12},
+        {overPart(f.window, teacher, teacher->colorView()), 1},
+    };
+    for (const auto &step : path) {
+        movePointer(f.window, step.point);
+        EXPECT_TRUE(TestWait::until([&] { return lastMenuTile(f.host.calls) == step.tile; }))
+            << "menu over " << lastMenuTile(f.host.calls) << ", pointer over " << step.tile;
+        EXPECT_FALSE(f.host.menuHidden);
+    }
+
+    // Off the stage into the window's margin, and straight out of the window: the menu hides.
+    for (const QPoint away : {QPoint(5, 5), outside}) {
+        movePointer(f.window, path[1].point);
+        ASSERT_TRUE(TestWait::until([&] { return !f.host.menuHidden; }));
+        movePointer(f.window, away);
+        EXPECT_TRUE(TestWait::until([&] { return f.host.menuHidden; })) << away.x();
+    }
+
+    // Off the tile onto the menu: it stays once the check has run.
+    movePointer(f.window, path[2].point);
+    ASSERT_TRUE(TestWait::until([&] { return !f.host.menuHidden; }));
+    f.host.pointerInMenu = true;
+    movePointer(f.window, outside);
+    ASSERT_TRUE(TestWait::until([&] { return !f.stage->hoverCheck()->isActive(); }));
+    EXPECT_FALSE(f.host.menuHidden);
+}
+
+} // namespace
+
+TEST(StageViewTest, TheMenuFollowsThePointerOverTilePartsOnTheRowAndHidesOnceItLeaves)
+{
+    StageFixture<StageView> f(QSize(712, 80), 8);
+    theMenuFollowsThePointer(f);
+}
+
+TEST(StageViewTest, TheMenuFollowsThePointerOverTilePartsOnTheWallAndHidesOnceItLeaves)
+{
+    StageFixture<StageWallView> f(QSize(608, 338), 8);
+    theMenuFollowsThePointer(f);
 }
 
 TEST(StageViewTest, TheWallIsAThreeByThreeGridThatAddsRowsPastNine)

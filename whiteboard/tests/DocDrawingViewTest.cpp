@@ -608,6 +608,31 @@ TEST_F(DocDrawingViewTest, CommittedTextShowsItsDescendersWhole)
     EXPECT_NEAR(bottom - top, referenceBottom - referenceTop, 1);
 }
 
+// Typed, committed and shown by the view's own painting, at the page scales a class uses: the
+// screen shows the text's ink rows exactly as its layer paints them (whose descenders the test
+// above checks), from the letters' tops to the descenders' bottoms.
+TEST_F(DocDrawingViewTest, TypedTextShowsOnScreenAsItsLayerPaintsItAtEveryScale)
+{
+    for (const float scale : {1.0f, 0.6f, 1.5f}) {
+        SCOPED_TRACE(scale);
+        view.removeAllNote();
+        view.setM_scale(scale);
+        view.changeAnnotionStatus(9);
+        QTest::mouseClick(&view, Qt::LeftButton, {}, at({50, 250}));
+        ASSERT_TRUE(view.inputView());
+        QTest::keyClicks(view.inputView(), QStringLiteral("gjpqy"));
+        QTest::mouseClick(&view, Qt::LeftButton, {}, at({10, 10}));
+        ASSERT_FALSE(view.inputView());
+        QImage shown(view.size(), QImage::Format_ARGB32_Premultiplied);
+        shown.fill(Qt::white);
+        view.render(&shown);
+        const auto [top, bottom] = textInkRows(shown, Qt::black);
+        ASSERT_GE(top, 0);
+        EXPECT_EQ(std::make_pair(top, bottom), textInkRows(paintedDocLayers(view), Qt::black));
+        host.sent_.clear();
+    }
+}
+
 namespace {
 
 // Keeps the rectangle of every paint event a widget receives.
