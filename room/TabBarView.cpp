@@ -417,10 +417,18 @@ bool TabBarView::canRecordScreen() const
 bool TabBarView::canRecord()
 {
     // The answer is whether the screen may be captured now. When it may not, the desktop is asked
-    // (the user answers later, in its own dialog) and the answer is NO until then.
+    // (the user answers later, in its own dialog) and the answer is NO until then. A NO the user
+    // did not give (the desktop sent no pictures) is told in the prompt strip.
     const bool allowed = ScreenCapturePermission::canRecordScreen();
     if (!allowed)
-        ScreenCapturePermission::canRecord();
+        ScreenCapturePermission::canRecord([](bool granted) {
+            if (granted)
+                return;
+            const QString message = ScreenCapturePermission::refusalMessage();
+            RoomViewController *room = RoomViewController::shareRoomUI();
+            if (room && !message.isEmpty())
+                room->showPromptWindowWithMsg(message);
+        });
     std::fprintf(stdout, "canRecord:%d\n", allowed ? 1 : 0);
     return allowed;
 }

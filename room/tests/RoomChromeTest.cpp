@@ -4,6 +4,7 @@
 #include "documents/DocView.h"
 #include "documents/LodView.h"
 #include "documents/NoteView.h"
+#include "platform/Localized.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/ScreenCapturePermission.h"
@@ -73,12 +74,15 @@ struct ScriptedCapture : ScreenCaptureBackend
 {
     bool allowed = true;
     int questions = 0;
+    // Set when the desktop, not the user, ended the question without a share.
+    QString refusal;
     bool canRecordScreen() override { return allowed; }
     void requestPermission(std::function<void(bool)> done) override
     {
         ++questions;
         done(false);
     }
+    QString refusalKey() override { return refusal; }
 };
 
 // One free-pen stroke on the annotation window, drawn with the mouse.
@@ -515,6 +519,14 @@ TEST_F(RoomChromeTest, CanRecordAnswersWhetherTheScreenMayBeCaptured)
         EXPECT_EQ(bar()->canRecord(), c.answer) << c.allowed;
         EXPECT_EQ(capture->questions, c.questions) << c.allowed;
     }
+    // The user declining shows nothing more; a desktop that could not give pictures has its
+    // reason told in the prompt strip.
+    EXPECT_TRUE(room->messageArray().isEmpty());
+    capture->refusal = "as.unavailable.info";
+    EXPECT_FALSE(bar()->canRecord());
+    ASSERT_TRUE(waitFor([&] { return !room->messageArray().isEmpty(); }));
+    EXPECT_EQ(room->messageArray().constFirst(), Localized::string("as.unavailable.info"));
+    EXPECT_EQ(child->brocastMsgTF()->text(), "当前桌面无法提供屏幕画面，暂时不能共享");
     ScreenCapturePermission::setBackend(nullptr);
 }
 
