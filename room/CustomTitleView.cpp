@@ -53,6 +53,10 @@ void showOverWindow(QWidget *dialog, const QWidget *roomWindow)
     if (roomWindow)
         dialog->move(roomWindow->geometry().center() - dialog->rect().center());
     dialog->show();
+    // In front, with the keyboard: a window manager keeps a focused room window that covers the
+    // screen above every other window, a staying-on-top one included, until another is activated.
+    dialog->raise();
+    dialog->activateWindow();
 }
 
 bool teacherSide(const UserInfo *user)
