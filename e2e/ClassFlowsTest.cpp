@@ -208,12 +208,17 @@ protected:
     std::optional<QRect> confirmButton(ClientProcess &client)
     {
         for (const XScreen::Window &window : client.smallWindows()) {
-            // The one blue button of the window: the box of its blue pixels (its white title
-            // breaks the rows of a row-by-row search).
-            const std::optional<QRect> button
-                = boxOf(client.screen().grab(window.frame), Blue, 2, 800);
+            // The one blue button in the window's button row, its lowest 40 %: the box of its blue
+            // pixels (its white title breaks the rows of a row-by-row search; a chosen blue radio
+            // mark above the row is left out).
+            const int rowHeight = window.frame.height() * 2 / 5;
+            const QRect row(window.frame.left(),
+                            window.frame.bottom() + 1 - rowHeight,
+                            window.frame.width(),
+                            rowHeight);
+            const std::optional<QRect> button = boxOf(client.screen().grab(row), Blue, 2, 600);
             if (button && button->width() >= 60)
-                return button->translated(window.frame.topLeft());
+                return button->translated(row.topLeft());
         }
         return std::nullopt;
     }
@@ -397,12 +402,11 @@ TEST_F(ClassFlow, seatRaisedHandAndWatchTheVideo)
     })) << "a double click on the student's tile floats no picture";
 }
 
-// The class ends: the student sees the notice, 确定 ends its process (exit code 0), and a later
-// class link starts a fresh client instead of vanishing into the old one.
-// Not run yet (disabled, so the run lists it): after 下课 the class runs on through its
-// end-of-class count-down (five minutes by default) before the students' notice shows; the flow
-// must first set the shortest count-down in the teacher's settings.
-TEST_F(ClassFlow, DISABLED_classEndsAndTheStudentsClientEnds)
+// The class ends: 下课 asks in front of the room window and starts the end-of-class count-down; the
+// teacher then closes the room window choosing to end the class for everybody; the student sees
+// the notice, 确定 ends its process (exit code 0), and a later class link starts a fresh client
+// instead of vanishing into the old one.
+TEST_F(ClassFlow, classEndsAndTheStudentsClientEnds)
 {
     startClass(1);
     joinAll();
@@ -419,6 +423,29 @@ TEST_F(ClassFlow, DISABLED_classEndsAndTheStudentsClientEnds)
         asked = TestWait::until([this] { return confirmButton(teacher()).has_value(); }, 5000);
     }
     ASSERT_TRUE(asked) << "下课 asks nothing";
+    teacher().screen().click(confirmButton(teacher())->center());
+    ASSERT_TRUE(TestWait::until([this] { return !confirmButton(teacher()).has_value(); }))
+        << "the question stays after 确定";
+    // The room window's close button, the last of the title strip, asks how to leave; the first
+    // choice (20 points under the window's middle height) ends the class for everybody and turns
+    // 确定 blue.
+    const QPoint close(strip.right() + 1 - 21, strip.top() + TitleStrip / 2);
+    std::optional<QRect> quitWindow;
+    for (int attempt = 0; attempt < 5 && !quitWindow; ++attempt) {
+        teacher().screen().click(close);
+        TestWait::until(
+            [&] {
+                const QRect window = smallWindow(teacher());
+                if (window.width() == 360 && window.height() == 190)
+                    quitWindow = window;
+                return quitWindow.has_value();
+            },
+            5000);
+    }
+    ASSERT_TRUE(quitWindow) << "closing the room window asks nothing";
+    teacher().screen().click(QPoint(quitWindow->left() + 80, quitWindow->top() + 100));
+    ASSERT_TRUE(TestWait::until([this] { return confirmButton(teacher()).has_value(); }))
+        << "choosing to end the class leaves 确定 disabled";
     teacher().screen().click(confirmButton(teacher())->center());
     // The student's notice 课堂已结束 with its 确定.
     ASSERT_TRUE(TestWait::until([this] { return confirmButton(student(1)).has_value(); }))
