@@ -191,7 +191,8 @@ TEST_F(ThumbnailClassTest, ExtraInformationFollowsTheUploadedThumbnailsToEveryVi
         EXPECT_EQ(std::max(picture.width(), picture.height()), ThumbnailPixels);
     }
 
-    // Somebody who comes later hears it after the document, and nothing is uploaded again.
+    // A student who joins after the announcement gets the extra information after the document,
+    // and nothing is uploaded again.
     ThumbnailDocLines lateDocs(server);
     enterWith(3, "Late", "student", lateDocs);
     EXPECT_EQ(lateDocs.lines,
