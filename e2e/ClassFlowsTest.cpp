@@ -30,6 +30,27 @@ constexpr int TitleStrip = 30;
 // The room's button colours: the blue of a confirming button, the grey of the others.
 const QColor Blue(0x2F, 0x9A, 0xFF);
 const QColor Grey(0x4F, 0x54, 0x66);
+// The sharer's tool bar, and the green of the borders that mark what is shared.
+const QColor ToolBarGrey(0x3C, 0x42, 0x4D);
+const QColor ShareGreen(0x1F, 0xC4, 0x5A);
+// A window of another program on the teacher's desk.
+const QColor Orange(0xFF, 0x8C, 0x00);
+
+// The annotation pen's default dark red, over the black of a bare desk.
+int inkPixels(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            count += qRed(p) >= 0x60 && qRed(p) >= 2 * qGreen(p) + 0x30
+                             && qRed(p) >= 2 * qBlue(p) + 0x30
+                         ? 1
+                         : 0;
+        }
+    }
+    return count;
+}
 
 // A raised hand's mark and count are drawn in yellows (thin, so mostly blended with the button).
 int yellowPixels(const QImage &image)
@@ -324,6 +345,71 @@ protected:
         return best;
     }
 
+    // The teacher takes the presenter's seat with the blue 上互动席 on the teacher's own tile;
+    // the tile then shows the teacher's camera.
+    void takePresenterSeat(int seats = 1)
+    {
+        const QRect row = stageRowOf(roomView(teacher()));
+        std::optional<QRect> seat;
+        ASSERT_TRUE(TestWait::until([&] {
+            seat = boxOf(teacher().screen().grab(row), Blue, 6, 100);
+            return seat.has_value();
+        })) << "no 上互动席 on the teacher's tile";
+        // A click while the class start's passing notice is open only closes the notice: the
+        // teacher clicks again, as a user would.
+        const auto seated
+            = [&] { return tileShowsVideo(teacher(), stageTiles(teacher(), seats)[0]); };
+        for (int attempt = 0; attempt < 5 && !seated(); ++attempt) {
+            teacher().screen().click(seat->translated(row.topLeft()).center());
+            TestWait::until(seated, 5000);
+        }
+        ASSERT_TRUE(seated()) << "the teacher's seat shows no camera after 上互动席";
+    }
+
+    // The share button: the second of the side bar's 40-point buttons; the bar (60 × 240) stands
+    // 10 from the room view's right edge, centred on it.
+    QPoint shareButton(ClientProcess &client)
+    {
+        const QRect view = roomView(client);
+        return QPoint(view.right() + 1 - 10 - 30, view.y() + (view.height() - 240) / 2 + 60);
+    }
+
+    // Opens the share chooser (clicked again while the class start's passing notice takes the
+    // first click); its frame on the screen.
+    QRect openShareChooser()
+    {
+        QRect chooser;
+        for (int attempt = 0; attempt < 5 && chooser.isEmpty(); ++attempt) {
+            teacher().screen().click(shareButton(teacher()));
+            TestWait::until(
+                [&] {
+                    if (confirmButton(teacher()))
+                        chooser = smallWindow(teacher());
+                    return !chooser.isEmpty();
+                },
+                5000);
+        }
+        return chooser;
+    }
+
+    // The sharer's tool bar along the top of the teacher's screen, while a share runs.
+    std::optional<QRect> shareToolBar()
+    {
+        const QRect top(QPoint(0, 0), QSize(teacher().screen().size().width(), 60));
+        const std::optional<QRect> bar = boxOf(teacher().screen().grab(top), ToolBarGrey, 2, 2000);
+        return bar && bar->width() > 150 ? bar : std::nullopt;
+    }
+
+    // What the student's room shows under the stage: the viewer of a share among the room's
+    // greys (the side bar left out).
+    QImage studentsViewer()
+    {
+        const QRect view = roomView(student(1));
+        const QRect row = stageRowOf(view);
+        return student(1).screen().grab(QRect(
+            view.x(), row.bottom() + 40, view.width() - 80, view.bottom() - row.bottom() - 40));
+    }
+
     QRect roomView(ClientProcess &client)
     {
         const std::optional<XScreen::Window> room = client.roomWindow();
@@ -361,8 +447,8 @@ TEST_F(ClassFlow, joinTeacherAndTwoStudents)
 }
 
 // The teacher starts the class; a student raises a hand; the teacher seats the student; the
-// student's moving picture shows on the teacher's stage and on the student's own; a double click
-// floats it. (The wall's layout button shows only to a presenting teacher: not driven here.)
+// student's moving picture shows on the teacher's stage and on the student's own; once the teacher
+// presents, the wall shows both pictures; a double click floats the student's.
 TEST_F(ClassFlow, seatRaisedHandAndWatchTheVideo)
 {
     startClass(1);
@@ -386,6 +472,32 @@ TEST_F(ClassFlow, seatRaisedHandAndWatchTheVideo)
         const QList<QRect> own = stageTiles(student(1), 1);
         return tileShowsVideo(student(1), own[0]);
     })) << "the student does not see the student's own picture on the stage";
+    // The wall: once the teacher presents, the title strip offers the layouts; the second shows
+    // every seat large, three by three over the room view, the student's moving picture among them.
+    takePresenterSeat(2);
+    const QRect strip = titleStrip(teacher());
+    const QPoint mainLayout(strip.center().x() - 96, strip.center().y());
+    const QPoint wallLayout(strip.center().x() - 64, strip.center().y());
+    const auto wallCellsWithVideo = [&] {
+        const QRect wall = roomView(teacher());
+        int cells = 0;
+        for (int i = 0; i < 9; ++i) {
+            const QRect cell(wall.x() + (i % 3) * wall.width() / 3,
+                             wall.y() + (i / 3) * wall.height() / 3,
+                             wall.width() / 3,
+                             wall.height() / 3);
+            cells += showsTestPattern(teacher().screen().grab(cell.adjusted(4, 4, -4, -4)), 200)
+                         ? 1
+                         : 0;
+        }
+        return cells;
+    };
+    teacher().screen().click(wallLayout);
+    EXPECT_TRUE(TestWait::until([&] { return wallCellsWithVideo() == 2; }))
+        << "the wall does not show the teacher's and the student's pictures";
+    teacher().screen().click(mainLayout);
+    ASSERT_TRUE(TestWait::until([&] { return tileShowsVideo(teacher(), tiles[1]); }))
+        << "the student's tile does not come back with the main layout";
     // A double click on the student's tile floats the picture in a window of its own. About one
     // double click in seven was lost in this flow (its cause is still to be found), so the teacher
     // tries again as a user would, at most three times.
@@ -580,55 +692,341 @@ TEST_F(ClassFlow, tileMenuFollowsThePointer)
         << "the menu stays after the pointer left the stage";
 }
 
-// A seated student, given the pen by the seat, draws a stroke with the pointer on the whiteboard
-// page; the stroke shows on the student's page and on the teacher's, at the same place.
-// Not run yet (disabled, so the run lists it): four runs in five the seated student's pen click
-// shows no change and the drag draws nothing on either page; whether the client or the flow is
-// at fault is still to be found.
-TEST_F(ClassFlow, DISABLED_seatedStudentsStrokeShowsOnEveryPage)
+// The teacher shares the desk: the student's viewer follows a window of another program as it
+// moves and drops it once it is closed; the green borders that mark the share stay out of the
+// frames; the teacher annotates with the pointer over the desk and the student sees the ink;
+// stopping the share brings the teacher's room window back, mapped and focused. Run on a bare
+// X server and once more under a compositing manager, which changes how the annotation window
+// gets its input and how the desk below it is read.
+class DesktopShareFlow
+    : public ClassFlow
+    , public ::testing::WithParamInterface<bool>
+{};
+
+TEST_P(DesktopShareFlow, studentFollowsTheDeskAndTheInk)
+{
+    startClass(1);
+    if (GetParam()) {
+        ASSERT_TRUE(m_screens.front()->startCompositor()) << "no compositing manager";
+    }
+    joinAll();
+    startLesson();
+    takePresenterSeat();
+    const uint32_t room = teacher().roomWindow()->id;
+    const uint32_t probe
+        = teacher().screen().openWindow(QRect(120, 460, 300, 150), Orange, "probe");
+    ASSERT_FALSE(openShareChooser().isEmpty()) << "the share button opens no chooser";
+    // 桌面 is chosen to begin with.
+    teacher().screen().click(confirmButton(teacher())->center());
+    ASSERT_TRUE(TestWait::until([&] { return shareToolBar().has_value(); }))
+        << "no share tool bar on the teacher's screen";
+    std::optional<QRect> seen;
+    ASSERT_TRUE(TestWait::until([&] {
+        seen = boxOf(studentsViewer(), Orange, 8, 300);
+        return seen.has_value();
+    })) << "the student's viewer does not show the window on the teacher's desk";
+    teacher().screen().moveWindow(probe, QPoint(720, 460));
+    EXPECT_TRUE(TestWait::until([&] {
+        const std::optional<QRect> now = boxOf(studentsViewer(), Orange, 8, 300);
+        return now && now->left() > seen->left() + 150;
+    })) << "the student's viewer does not follow the window as it moves";
+    EXPECT_EQ(ScreenReading::countNear(studentsViewer(), ShareGreen, 10), 0)
+        << "the green share borders show in the shared frames";
+    teacher().screen().closeWindow(probe);
+    EXPECT_TRUE(TestWait::until([&] {
+        return ScreenReading::countNear(studentsViewer(), Orange, 8) < 20;
+    })) << "the closed window stays in the student's viewer";
+    // The pen, the tool bar's first button, then a stroke across the bare desk.
+    const QRect bar = *shareToolBar();
+    teacher().screen().click(QPoint(bar.left() + 17, bar.center().y()));
+    teacher().screen().glide(QPoint(400, 600));
+    const int before = inkPixels(studentsViewer());
+    teacher().screen().drag(
+        {QPoint(400, 600), QPoint(500, 660), QPoint(600, 600), QPoint(700, 660), QPoint(800, 600)});
+    EXPECT_TRUE(TestWait::until([&] { return inkPixels(studentsViewer()) > before + 40; }))
+        << "the teacher's stroke over the desk does not reach the student";
+    // 结束共享, the tool bar's last button.
+    teacher().screen().click(QPoint(bar.right() - 26, bar.center().y()));
+    EXPECT_TRUE(TestWait::until([&] {
+        const std::optional<XScreen::Window> back = teacher().roomWindow();
+        return back && back->id == room && teacher().screen().focusedWindow() == room;
+    })) << "stopping the share leaves the room window "
+        << (teacher().roomWindow() ? "unfocused" : "unmapped");
+}
+
+INSTANTIATE_TEST_SUITE_P(ClassFlow,
+                         DesktopShareFlow,
+                         ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return info.param ? "underACompositor" : "onABareServer";
+                         });
+
+// The teacher shares one window of another program, chosen in the chooser by its picture: the
+// student's viewer shows that window and keeps showing it as it moves across the desk.
+TEST_F(ClassFlow, windowShareFollowsTheWindow)
+{
+    startClass(1);
+    joinAll();
+    startLesson();
+    takePresenterSeat();
+    const uint32_t probe
+        = teacher().screen().openWindow(QRect(120, 460, 300, 150), Orange, "probe");
+    const QRect chooser = openShareChooser();
+    ASSERT_FALSE(chooser.isEmpty()) << "the share button opens no chooser";
+    std::optional<QRect> picture;
+    ASSERT_TRUE(TestWait::until([&] {
+        picture = boxOf(teacher().screen().grab(chooser), Orange, 8, 300);
+        return picture.has_value();
+    })) << "the chooser lists no picture of the window";
+    teacher().screen().click(picture->translated(chooser.topLeft()).center());
+    teacher().screen().click(confirmButton(teacher())->center());
+    int shown = 0;
+    ASSERT_TRUE(TestWait::until([&] {
+        shown = ScreenReading::countNear(studentsViewer(), Orange, 8);
+        return shown > 5000;
+    })) << "the student's viewer does not show the shared window";
+    teacher().screen().moveWindow(probe, QPoint(700, 200));
+    TestWait::until([&] {
+        const QImage at = teacher().screen().grab(QRect(700, 200, 300, 150));
+        return ScreenReading::countNear(at, Orange, 8) > 20000;
+    });
+    // The window has moved on the teacher's desk; the viewer shows it as before.
+    TestWait::quietFor(2000);
+    EXPECT_GT(ScreenReading::countNear(studentsViewer(), Orange, 8), shown / 2)
+        << "the student's viewer loses the window once it moves";
+    const std::optional<QRect> bar = shareToolBar();
+    ASSERT_TRUE(bar) << "no share tool bar on the teacher's screen";
+    teacher().screen().click(QPoint(bar->right() - 26, bar->center().y()));
+    EXPECT_TRUE(TestWait::until([&] { return teacher().roomWindow().has_value(); }))
+        << "stopping the window share leaves the room window unmapped";
+}
+
+// The teacher shares an area of the desk: the student's viewer shows what lies inside the area's
+// frame, and once the teacher drags the frame over a window of another program, that window.
+TEST_F(ClassFlow, areaShareFollowsTheFrame)
+{
+    startClass(1);
+    joinAll();
+    startLesson();
+    takePresenterSeat();
+    teacher().screen().openWindow(QRect(60, 400, 300, 150), Orange, "probe");
+    const QRect chooser = openShareChooser();
+    ASSERT_FALSE(chooser.isEmpty()) << "the share button opens no chooser";
+    // 区域, the chooser's second choice beside 桌面.
+    teacher().screen().click(QPoint(chooser.left() + 380, chooser.top() + 95));
+    teacher().screen().click(confirmButton(teacher())->center());
+    // The area's frame: the teacher's window that is neither the whole screen nor a bar.
+    QRect area;
+    ASSERT_TRUE(TestWait::until([&] {
+        for (const XScreen::Window &window : teacher().smallWindows()) {
+            if (window.frame.width() >= 400 && window.frame.height() >= 300
+                && window.frame.width() < teacher().screen().size().width())
+                area = window.frame;
+        }
+        return !area.isEmpty();
+    })) << "no area frame on the teacher's screen";
+    ASSERT_TRUE(TestWait::until([&] { return shareToolBar().has_value(); }))
+        << "no share tool bar on the teacher's screen";
+    const auto orangeSeen = [&] { return ScreenReading::countNear(studentsViewer(), Orange, 8); };
+    // Only the part of the window inside the frame shows; the frame is then dragged by its top
+    // band to the left, over the whole window.
+    const int before = orangeSeen();
+    const QPoint grip(area.center().x(), area.top() + 12);
+    const int shift = area.left() - 40;
+    teacher().screen().drag({grip, grip - QPoint(shift / 2, 0), grip - QPoint(shift, 0)});
+    EXPECT_TRUE(TestWait::until([&] { return orangeSeen() > before * 3 / 2 + 2000; }))
+        << "the student's viewer does not follow the frame (" << before << " orange pixels before, "
+        << orangeSeen() << " after)";
+    const std::optional<QRect> bar = shareToolBar();
+    ASSERT_TRUE(bar);
+    teacher().screen().click(QPoint(bar->right() - 26, bar->center().y()));
+    EXPECT_TRUE(TestWait::until([&] { return teacher().roomWindow().has_value(); }))
+        << "stopping the area share leaves the room window unmapped";
+}
+
+// The page's tool bar over the top centre of the page, under the stage, in screen coordinates;
+// its buttons are 36 apart, the first 25 from its left end. A student's bar holds the pen only once
+// the seat's annotation right has arrived, so it is wider then.
+std::optional<QRect> pageToolBar(ClientProcess &client, const QRect &roomView)
+{
+    const QRect row = stageRowOf(roomView);
+    const QRect under(roomView.x(), row.bottom() + 1, roomView.width() - 80, 100);
+    const std::optional<QRect> bar = boxOf(client.screen().grab(under), ToolBarGrey, 2, 1500);
+    if (!bar || bar->width() < 120)
+        return std::nullopt;
+    return bar->translated(under.topLeft());
+}
+QPoint barButton(const QRect &bar, int n)
+{
+    return QPoint(bar.left() + 25 + 36 * n, bar.center().y());
+}
+
+int inked(const QImage &image)
+{
+    return image.width() * image.height() - ScreenReading::countNear(image, Qt::white, 8);
+}
+
+// Moves to a tool bar button as a hand does and clicks it until it shows chosen (blue). A click
+// now and then reaches nothing (while the page settles after a presenter change, say) and a
+// user clicks again; each extra click is reported, so that lost clicks stay in sight.
+bool chooseTool(ClientProcess &client, QPoint button)
+{
+    const auto chosen = [&] {
+        return ScreenReading::countNear(
+                   client.screen().grab(QRect(button - QPoint(14, 14), QSize(28, 28))), Blue, 40)
+               > 10;
+    };
+    for (int attempt = 0; attempt < 3 && !chosen(); ++attempt) {
+        if (attempt > 0)
+            std::cout << client.name().toStdString() << ": tool bar click " << attempt + 1 << " at "
+                      << button.x() << "," << button.y() << std::endl;
+        client.screen().glide(button);
+        client.screen().click(button);
+        TestWait::until(chosen, 5000);
+    }
+    return chosen();
+}
+
+// Strokes, a shape and a text drawn with the pointer reach every page: the seated student (given
+// the pen by the seat) draws a stroke, the presenting teacher a rectangle and a text with descenders; the
+// teacher's eraser takes the stroke off both pages and the teacher's clear empties them. The text
+// shows whole on the other client: the descenders of g, j, p, q and y reach below the H.
+TEST_F(ClassFlow, strokesShapesAndTextReachEveryPage)
 {
     startClass(1);
     joinAll();
     startLesson();
     raiseHandAndSeat(1);
-    ASSERT_TRUE(TestWait::until([&] {
-        return tileShowsVideo(teacher(), stageTiles(teacher(), 2)[1]);
-    })) << "the seated student's picture does not show on the teacher's stage";
-    // The tool bar (40 high) sits over the top centre of the page, so the page's whole white
-    // rows begin under it; its first button is the pen, 25 from its left end.
+    // The raised hands' list closes once the teacher's pointer has left it.
+    teacher().screen().glide(roomView(teacher()).center());
     std::optional<QRect> page;
+    std::optional<QRect> studentBar;
     ASSERT_TRUE(TestWait::until([&] {
         page = whitePage(student(1));
-        return page.has_value();
-    }));
-    const int barY = page->top() - 20;
-    const QImage barRow = student(1).screen().grab(QRect(page->left(), barY, page->width(), 1));
-    int barLeft = page->width() / 2;
-    while (barLeft > 0 && barRow.pixel(barLeft - 1, 0) != qRgb(255, 255, 255))
-        --barLeft;
-    ASSERT_GT(barLeft, 0) << "no tool bar over the student's page";
-    const QPoint pen(page->left() + barLeft + 25, barY);
-    student(1).screen().glide(pen);
-    student(1).screen().click(pen);
-    // The pen's drop-down opens under it while the pointer rests there; the pointer leaves it
-    // downwards, past its 142 points, before drawing.
-    student(1).screen().glide(pen + QPoint(0, 160));
+        studentBar = pageToolBar(student(1), roomView(student(1)));
+        return studentBar && studentBar->width() > 250;
+    })) << "the seated student's page offers no pen";
     const QRect band(page->left() + page->width() / 4,
                      page->top() + page->height() * 2 / 5,
                      page->width() / 2,
                      page->height() / 5);
-    const auto inked = [](const QImage &image) {
-        return image.width() * image.height() - ScreenReading::countNear(image, Qt::white, 8);
+    const auto inkedOnBoth = [&](const QRect &area, int least) {
+        return inked(student(1).screen().grab(area)) >= least
+               && inked(teacher().screen().grab(area)) >= least;
     };
-    const int before = inked(teacher().screen().grab(band));
+    const auto clearOnBoth = [&](const QRect &area) {
+        return inked(student(1).screen().grab(area)) < 5
+               && inked(teacher().screen().grab(area)) < 5;
+    };
+    // The student's pen; its drop-down opens under it, and the stroke begins below that.
+    const QPoint studentsPen = barButton(*studentBar, 0);
+    ASSERT_TRUE(chooseTool(student(1), studentsPen)) << "the student's pen does not turn on";
+    student(1).screen().glide(barButton(*studentBar, 0) + QPoint(0, 190));
     student(1).screen().drag({QPoint(band.left() + 20, band.center().y() - 20),
                               QPoint(band.center().x(), band.center().y() + 20),
                               QPoint(band.right() - 20, band.center().y() - 20)});
-    ASSERT_TRUE(TestWait::until([&] { return inked(student(1).screen().grab(band)) > 100; }))
-        << "the student's stroke does not show on the student's page";
+    ASSERT_TRUE(TestWait::until([&] { return inkedOnBoth(band, 100); }))
+        << "the student's stroke does not show on both pages";
+    // The teacher draws as the presenter. (Taken before the student's stroke, the presenter
+    // change would turn the student's pen off again.)
+    takePresenterSeat(2);
+    std::optional<QRect> teacherBar;
+    ASSERT_TRUE(TestWait::until([&] {
+        teacherBar = pageToolBar(teacher(), roomView(teacher()));
+        return teacherBar && teacherBar->width() > 400;
+    })) << "the presenting teacher's page offers no drawing tools";
+    // The teacher's rectangle: the pen's drop-down offers it 142 right and 60 below the pen.
+    const QRect shapeArea(
+        page->left() + 40, band.bottom() + 20, page->width() / 4, page->height() / 6);
+    const QPoint teachersPen = barButton(*teacherBar, 1);
+    ASSERT_TRUE(chooseTool(teacher(), teachersPen)) << "the teacher's pen does not turn on";
+    // Chosen, the rectangle's filled square (a darker blue) replaces the pen on its button.
+    const auto rectangleChosen = [&] {
+        return ScreenReading::countNear(
+                   teacher().screen().grab(QRect(teachersPen - QPoint(14, 14), QSize(28, 28))),
+                   QColor(0x35, 0x6E, 0xA6),
+                   16)
+               > 150;
+    };
+    // The drop-down opens while the pointer is on the pen.
+    for (int attempt = 0; attempt < 3 && !rectangleChosen(); ++attempt) {
+        if (attempt > 0)
+            std::cout << "teacher: rectangle click " << attempt + 1 << std::endl;
+        // Down into the drop-down first, then along it: a slant would cross the text button,
+        // whose own drop-down then takes the place.
+        teacher().screen().glide(teachersPen);
+        teacher().screen().glide(teachersPen + QPoint(0, 60));
+        teacher().screen().glide(teachersPen + QPoint(142, 60));
+        teacher().screen().click(teachersPen + QPoint(142, 60));
+        TestWait::until(rectangleChosen, 5000);
+    }
+    ASSERT_TRUE(rectangleChosen()) << "the teacher's rectangle does not turn on";
+    teacher().screen().glide(shapeArea.topLeft() + QPoint(10, 10));
+    teacher().screen().drag({shapeArea.topLeft() + QPoint(10, 10),
+                             shapeArea.center(),
+                             shapeArea.bottomRight() - QPoint(10, 10)});
+    // A rectangle, not a line: ink at its top right corner too.
+    const QRect corner(shapeArea.right() - 10 - 6, shapeArea.top() + 10 - 6, 12, 12);
     EXPECT_TRUE(TestWait::until([&] {
-        return inked(teacher().screen().grab(band)) > before + 100;
-    })) << "the student's stroke does not reach the teacher's page";
+        return inkedOnBoth(shapeArea, 150) && inkedOnBoth(corner, 6);
+    })) << "the teacher's rectangle does not show on both pages";
+    // The teacher's text, typed into a box opened by a click with the text tool.
+    const QPoint textAt(page->left() + 60, page->top() + 80);
+    const QRect textArea(textAt - QPoint(10, 10), QSize(200, 60));
+    ASSERT_TRUE(chooseTool(teacher(), barButton(*teacherBar, 2)))
+        << "the teacher's text tool does not turn on";
+    teacher().screen().glide(textAt);
+    teacher().screen().click(textAt);
+    // The box opens framed under the pointer; the teacher types once it shows.
+    ASSERT_TRUE(TestWait::until([&] { return inked(teacher().screen().grab(textArea)) > 40; }))
+        << "the text tool opens no box";
+    teacher().screen().type("Hgjpqy");
+    ASSERT_TRUE(TestWait::until([&] {
+        return ScreenReading::countNear(
+                   teacher().screen().grab(textArea), QColor(0xF0, 0x40, 0x40), 0x50)
+               > 30;
+    })) << "the typed text does not show in the teacher's box";
+    // A click on the page outside the box commits the text (another tool would drop it).
+    teacher().screen().glide(textAt + QPoint(300, 0));
+    teacher().screen().click(textAt + QPoint(300, 0));
+    std::optional<QRect> text;
+    ASSERT_TRUE(TestWait::until([&] {
+        text = ScreenReading::boxOf(
+            student(1).screen().grab(textArea), QColor(0xF0, 0x40, 0x40), 0x50, 30);
+        return text && text->width() > 30;
+    })) << "the teacher's text does not reach the student";
+    {
+        // The H's left stem is the text's first inked column; the descenders go below its foot.
+        const QImage image = student(1).screen().grab(textArea);
+        int stemFoot = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            if (ScreenReading::countNear(
+                    image.copy(text->left(), y, 2, 1), QColor(0xF0, 0x40, 0x40), 0x50)
+                > 0)
+                stemFoot = y;
+        }
+        EXPECT_GE(text->bottom() - stemFoot, 2)
+            << "the text's descenders are cut off on the student's page";
+    }
+    // The teacher's eraser takes what a dragged rectangle encloses: one round the stroke.
+    ASSERT_TRUE(chooseTool(teacher(), barButton(*teacherBar, 4)))
+        << "the teacher's eraser does not turn on";
+    const QPoint enclosingFrom(band.left() + 5, band.center().y() - 40);
+    const QPoint enclosingTo(band.right() - 5, band.center().y() + 40);
+    teacher().screen().glide(enclosingFrom);
+    teacher().screen().drag({enclosingFrom, band.center(), enclosingTo});
+    // The pointer leaves the band (a screen shows the pointer too).
+    teacher().screen().glide(QPoint(band.center().x(), band.top() - 60));
+    ASSERT_TRUE(TestWait::until([&] { return clearOnBoth(band); }))
+        << "the erased stroke stays on a page";
+    // The teacher's clear, confirmed with 确定, empties both pages.
+    teacher().screen().glide(barButton(*teacherBar, 5));
+    teacher().screen().click(barButton(*teacherBar, 5));
+    ASSERT_TRUE(TestWait::until([this] { return confirmButton(teacher()).has_value(); }))
+        << "clearing asks nothing";
+    teacher().screen().click(confirmButton(teacher())->center());
+    EXPECT_TRUE(TestWait::until([&] { return clearOnBoth(shapeArea) && clearOnBoth(textArea); }))
+        << "clearing leaves ink on a page";
 }
 
 // The README's second client: the same desktop user starts a student's client beside the running

@@ -232,6 +232,64 @@ QList<XScreen::Window> XScreen::windows() const
     return found;
 }
 
+uint32_t XScreen::openWindow(const QRect &frame, QColor colour, const QString &title)
+{
+    const uint32_t id = xcb_generate_id(m_connection);
+    const uint32_t values[] = {colour.rgb() & 0xffffffu, XCB_EVENT_MASK_EXPOSURE};
+    xcb_create_window(m_connection,
+                      XCB_COPY_FROM_PARENT,
+                      id,
+                      m_root,
+                      int16_t(frame.x()),
+                      int16_t(frame.y()),
+                      uint16_t(frame.width()),
+                      uint16_t(frame.height()),
+                      0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT,
+                      XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK,
+                      values);
+    const QByteArray name = title.toUtf8();
+    xcb_change_property(m_connection,
+                        XCB_PROP_MODE_REPLACE,
+                        id,
+                        XCB_ATOM_WM_NAME,
+                        XCB_ATOM_STRING,
+                        8,
+                        uint32_t(name.size()),
+                        name.constData());
+    // Placed where asked, as a program that remembers its place asks (the window manager would
+    // otherwise choose).
+    uint32_t hints[18] = {};
+    hints[0] = 1 | 4; // USPosition | PPosition
+    hints[1] = uint32_t(frame.x());
+    hints[2] = uint32_t(frame.y());
+    xcb_change_property(m_connection,
+                        XCB_PROP_MODE_REPLACE,
+                        id,
+                        XCB_ATOM_WM_NORMAL_HINTS,
+                        XCB_ATOM_WM_SIZE_HINTS,
+                        32,
+                        18,
+                        hints);
+    xcb_map_window(m_connection, id);
+    sync();
+    return id;
+}
+
+void XScreen::moveWindow(uint32_t window, QPoint to)
+{
+    const uint32_t values[] = {uint32_t(to.x()), uint32_t(to.y())};
+    xcb_configure_window(m_connection, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+    sync();
+}
+
+void XScreen::closeWindow(uint32_t window)
+{
+    xcb_destroy_window(m_connection, window);
+    sync();
+}
+
 uint32_t XScreen::focusedWindow() const
 {
     const QList<uint32_t> active = windowList(m_connection, m_root, "_NET_ACTIVE_WINDOW");
@@ -270,7 +328,8 @@ QImage XScreen::grab(const QRect &area) const
 
 QString XScreen::saveShot(const QString &name) const
 {
-    const QString path = artefactsFolder() + "/" + name + ".png";
+    // A parameterised test names itself with a slash.
+    const QString path = artefactsFolder() + "/" + QString(name).replace(u'/', u'-') + ".png";
     grab().save(path);
     return path;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QList>
 #include <QPoint>
@@ -74,6 +75,13 @@ public:
     // A key by its X key name ("Return", "Escape").
     void key(const QString &keyName);
     QPoint pointer() const;
+
+    // A plain window of another program on this screen, filled with one colour (the X server
+    // paints its background), placed by the window manager near `frame`; its id.
+    uint32_t openWindow(const QRect &frame, QColor colour, const QString &title);
+    // Asks the window manager to move it, as a program moves its own window.
+    void moveWindow(uint32_t window, QPoint to);
+    void closeWindow(uint32_t window);
 
 private:
     void sync() const;
