@@ -97,6 +97,9 @@ protected:
     {
         if (!HasFailure())
             return;
+        // The profiles (the clients' own logs among them) stay for a look.
+        m_folder.setAutoRemove(false);
+        std::cout << "profiles kept in " << m_folder.path().toStdString() << std::endl;
         const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
         const QString test = QString::fromLatin1(info->name());
         for (const auto &client : m_clients) {
@@ -552,11 +555,15 @@ TEST_F(ClassFlow, classEndsAndTheStudentsClientEnds)
     std::optional<QRect> quitWindow;
     for (int attempt = 0; attempt < 5 && !quitWindow; ++attempt) {
         teacher().screen().click(close);
+        // Where the window manager has placed it: the same frame read twice in a row (a click
+        // at a frame it is still moving from lands on the room behind).
+        QRect last;
         TestWait::until(
             [&] {
                 const QRect window = smallWindow(teacher());
-                if (window.width() == 360 && window.height() == 190)
+                if (window.width() == 360 && window.height() == 190 && window == last)
                     quitWindow = window;
+                last = window;
                 return quitWindow.has_value();
             },
             5000);
