@@ -622,8 +622,10 @@ TEST_F(ClassFlow, serviceRestartsAndClientsRejoin)
 // room, and once the line is back the class is as it was: the student's picture once on the
 // teacher's stage and the student's own.
 // Not run yet (disabled, so the run lists it): it takes 40-80 s (a silent service is noticed only
-// when a call passes its 15 s deadline), and once in five runs neither client came back within
-// 60 s of the service resuming, which is still to be found.
+// when a call passes its 15 s deadline), and once in four runs the student's screen never showed
+// the reconnecting notice, though the client logged the lost line and rejoined once the service
+// resumed (a frozen service still accepts connections, so the line comes back at once and only
+// the join waits); why the notice stays unseen is still to be found.
 TEST_F(ClassFlow, DISABLED_cutLineComesBack)
 {
     startClass(1);
