@@ -384,9 +384,9 @@ void StageTileView::drawFrame(int32_t width, int32_t height, const FrameRef &byt
 {
     if (!m_openGLView || !bytes)
         return;
-    // Never read past the copy, whatever length came with it: a short frame is then dropped.
-    const int32_t usable = int32_t(std::min<int64_t>(std::max(length, 0), bytes->size()));
-    m_openGLView->updateView(bytes->data(), usable, QRectF(0, 0, width, height));
+    // The view holds the hand-over's pooled copy until the next frame replaces it: no copy of its
+    // own. It never reads past the copy, whatever length came with it.
+    m_openGLView->updateView(bytes, length, QRectF(0, 0, width, height));
 }
 
 void StageTileView::mousePressEvent(QMouseEvent *event)

@@ -2,11 +2,14 @@
 
 #include "roomstate/RoomState.h"
 
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QThread>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include <libyuv/convert_argb.h>
 #include <libyuv/planar_functions.h>
@@ -30,17 +33,60 @@ void ShowVideoView::updateView(const uint8_t *bytes, int32_t length, const QRect
     const int64_t n = FrameRules::frameBytes(width, height, bytes, length);
     if (n == 0)
         return;
+    FrameRef released;
     {
         std::lock_guard lock(m_lock);
-        if (!m_videoData || m_videoRect.size() != rect.size()) {
-            m_needReset = true;
-            m_videoRect = QRectF(0, 0, qreal(width), qreal(height));
+        const QSize size{int(width), int(height)};
+        if (!m_videoData || m_videoDataSize != size) {
             m_videoData = std::make_unique_for_overwrite<uint8_t[]>(std::size_t(n));
+            m_videoDataSize = size;
             m_reallocations.fetch_add(1);
         }
         std::memcpy(m_videoData.get(), bytes, std::size_t(n));
-        ++m_frameSerial;
+        released = std::move(m_heldFrame);
+        takeFrameLocked(m_videoData.get(), width, height);
     }
+    requestUI();
+}
+
+void ShowVideoView::updateView(FrameRef frame, int64_t length, const QRectF &rect)
+{
+    if (!frame)
+        return;
+    const int64_t width = int64_t(rect.width());
+    const int64_t height = int64_t(rect.height());
+    if (qreal(width) != rect.width() || qreal(height) != rect.height())
+        return;
+    // Never read past the buffer, whatever length came with it: a short frame is then dropped.
+    const int64_t usable = std::min(std::max<int64_t>(length, 0), frame->size());
+    if (FrameRules::frameBytes(width, height, frame->data(), usable) == 0)
+        return;
+    // The frame this one replaces goes back to its pool, and a copy of the view's own is freed,
+    // outside the lock.
+    FrameRef released;
+    std::unique_ptr<uint8_t[]> copy;
+    {
+        std::lock_guard lock(m_lock);
+        released = std::exchange(m_heldFrame, std::move(frame));
+        copy = std::move(m_videoData);
+        m_videoDataSize = QSize();
+        takeFrameLocked(m_heldFrame->data(), width, height);
+    }
+    requestUI();
+}
+
+void ShowVideoView::takeFrameLocked(const uint8_t *bytes, int64_t width, int64_t height)
+{
+    if (!m_bytes || m_videoRect.width() != qreal(width) || m_videoRect.height() != qreal(height)) {
+        m_needReset = true;
+        m_videoRect = QRectF(0, 0, qreal(width), qreal(height));
+    }
+    m_bytes = bytes;
+    ++m_frameSerial;
+}
+
+void ShowVideoView::requestUI()
+{
     if (QThread::currentThread() == thread()) {
         updateUI();
         return;
@@ -72,8 +118,13 @@ void ShowVideoView::updateUI()
 
 void ShowVideoView::freeBuffer()
 {
+    FrameRef released;
+    std::unique_ptr<uint8_t[]> copy;
     std::lock_guard lock(m_lock);
-    m_videoData.reset();
+    copy = std::move(m_videoData);
+    m_videoDataSize = QSize();
+    released = std::move(m_heldFrame);
+    m_bytes = nullptr;
     m_videoRect = QRectF();
     m_needReset = true;
     m_picture = QImage();
@@ -82,7 +133,7 @@ void ShowVideoView::freeBuffer()
 bool ShowVideoView::showOpenGLView() const
 {
     std::lock_guard lock(m_lock);
-    return m_videoData && !m_videoLeave;
+    return m_bytes && !m_videoLeave;
 }
 
 QRectF ShowVideoView::videoRect() const
@@ -99,29 +150,38 @@ FrameRules::Orientation ShowVideoView::currentOrientation() const
     return FrameRules::orientation(room->joinSucess(), room->enableMirror(), room->enableFlipp());
 }
 
+void ShowVideoView::setUpDrawingLocked()
+{
+    if (!m_needReset)
+        return;
+    m_needReset = false;
+    m_drawingSetups.fetch_add(1);
+    m_picture = QImage();
+}
+
 const QImage &ShowVideoView::picture()
 {
     std::lock_guard lock(m_lock);
-    if (!m_videoData) {
+    return pictureLocked();
+}
+
+const QImage &ShowVideoView::pictureLocked()
+{
+    if (!m_bytes) {
         m_picture = QImage();
         return m_picture;
     }
+    setUpDrawingLocked();
     const int width = int(m_videoRect.width());
     const int height = int(m_videoRect.height());
-    if (m_picture.size() != QSize(width, height) || m_needReset) {
-        m_needReset = false;
-        m_drawingSetups.fetch_add(1);
+    if (m_picture.size() != QSize(width, height)) {
         m_picture = QImage(width, height, QImage::Format_RGB32);
         m_pictureSerial = m_frameSerial - 1;
     }
     if (m_pictureSerial != m_frameSerial) {
         // libyuv's ARGB is B, G, R, A in memory: QImage's 32-bit RGB on this machine.
-        libyuv::YUY2ToARGB(m_videoData.get(),
-                           width * 2,
-                           m_picture.bits(),
-                           int(m_picture.bytesPerLine()),
-                           width,
-                           height);
+        libyuv::YUY2ToARGB(
+            m_bytes, width * 2, m_picture.bits(), int(m_picture.bytesPerLine()), width, height);
         m_pictureSerial = m_frameSerial;
     }
     return m_picture;
@@ -191,9 +251,78 @@ const QImage &ShowVideoView::shownPicture()
     return m_shown;
 }
 
+bool ShowVideoView::drawIntoBackingStore(QPainter &painter, const QRegion &region)
+{
+    // Only a paint of the whole view may write every pixel of it: whatever lies above the view
+    // (its children, later siblings) is painted after it, within the same region. An opaque
+    // widget above it is left out of the region, and is not painted again: the region must hold
+    // every pixel of the view (QRegion::contains only tells that they overlap).
+    if (!QRegion(rect()).subtracted(region).isEmpty())
+        return false;
+    QPaintEngine *engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster)
+        return false;
+    QPaintDevice *device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return false;
+    auto *target = static_cast<QImage *>(device);
+    const QImage::Format format = target->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32
+        && format != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    // Writing must not detach the picture from the painter that draws into it. Device pixels are
+    // the view's pixels, at a whole-pixel offset.
+    if (!target->isDetached() || target->devicePixelRatio() != 1.0 || devicePixelRatioF() != 1.0)
+        return false;
+    const QTransform transform = painter.deviceTransform();
+    if (transform.type() > QTransform::TxTranslate)
+        return false;
+    const QPoint origin(qRound(transform.dx()), qRound(transform.dy()));
+    if (qreal(origin.x()) != transform.dx() || qreal(origin.y()) != transform.dy())
+        return false;
+    const QRect area(origin, size());
+    if (area.isEmpty() || !target->rect().contains(area))
+        return false;
+    // The mirror needs a pass of its own: the view-size picture does it.
+    const FrameRules::Orientation orientation = currentOrientation();
+    if (orientation.mirrored)
+        return false;
+
+    std::lock_guard lock(m_lock);
+    // A frame drawn already is copied from the view-size picture, which is made once for it.
+    if (!m_bytes || m_directSerial == m_frameSerial)
+        return false;
+    setUpDrawingLocked();
+    uchar *out = target->bits() + qsizetype(origin.y()) * target->bytesPerLine()
+                 + qsizetype(origin.x()) * 4;
+    const int outStride = int(target->bytesPerLine());
+    const int frameWidth = int(m_videoRect.width());
+    const int frameHeight = int(m_videoRect.height());
+    // A negative height reads the frame's rows bottom first: the flip costs nothing.
+    const int sign = orientation.flipped ? -1 : 1;
+    if (QSize(frameWidth, frameHeight) == area.size()) {
+        libyuv::YUY2ToARGB(m_bytes, frameWidth * 2, out, outStride, frameWidth, sign * frameHeight);
+    } else {
+        const QImage &frame = pictureLocked();
+        libyuv::ARGBScale(frame.constBits(),
+                          int(frame.bytesPerLine()),
+                          frameWidth,
+                          sign * frameHeight,
+                          out,
+                          outStride,
+                          area.width(),
+                          area.height(),
+                          libyuv::kFilterBox);
+    }
+    m_directSerial = m_frameSerial;
+    return true;
+}
+
 void ShowVideoView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
+    if (drawIntoBackingStore(painter, event->region()))
+        return;
     const QImage &shown = shownPicture();
     if (shown.isNull()) {
         painter.fillRect(event->rect(), Qt::black);

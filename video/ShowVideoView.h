@@ -1,5 +1,6 @@
 #pragma once
 
+#include "video/FrameBufferPool.h"
 #include "video/FrameRules.h"
 
 #include <QImage>
@@ -12,19 +13,30 @@
 #include <memory>
 #include <mutex>
 
+class QPainter;
+
 // Shows one video picture: the latest frame handed to it, packed YCbCr 4:2:2 (see FrameRules),
 // drawn over the whole view. Every place that shows live video uses it: the seat tiles, the
 // floating enlarged video, the camera previews, the share viewer and the media-file panel.
 //
 // The view draws in software, with or without a GPU: a new frame asks for a repaint of the view's
-// own rectangle only, and the paint converts the buffer with libyuv (BT.601, studio range) into a
-// reused picture of the frame's size, then scales it (and mirrors or flips it before the join) into
-// a reused picture of the view's size in device pixels, which is copied to the window as it is.
-// Nothing in the view makes the window an OpenGL-composed one: an update elsewhere in the window
-// does not redraw the video, and a new frame redraws nothing else.
+// own rectangle only. When that paint covers the whole view and the window's backing store is a
+// 32-bit picture, a frame not drawn yet is converted with libyuv (BT.601, studio range) straight
+// into the backing store, or, for a view of another size, converted into a reused picture of the
+// frame's size and scaled from there into the backing store (flipped before the join at no cost).
+// Otherwise (a partial repaint, a mirrored preview, a frame drawn already, another paint device)
+// the view copies a reused picture of its size in device pixels, made again only when the frame,
+// the view's size or the orientation changes. Nothing in the view makes the window an
+// OpenGL-composed one: an update elsewhere in the window does not redraw the video, and a new frame
+// redraws nothing else.
 //
-// Invariant: the buffer holds exactly videoRect's width × height × 2 bytes, or there is none and
-// videoRect is empty. updateView() may be called on any thread; everything else is main-thread.
+// The frame is either the view's own copy (updateView with bytes) or a pooled frame the view holds
+// (updateView with a FrameRef): no copy, and the buffer goes back to its pool when the next frame
+// replaces it or freeBuffer() drops it.
+//
+// Invariant: the frame holds at least videoRect's width × height × 2 bytes, of which exactly those
+// are drawn, or there is none and videoRect is empty. updateView() may be called on any thread;
+// everything else is main-thread.
 class ShowVideoView : public QWidget
 {
     Q_OBJECT
@@ -44,6 +56,10 @@ public:
     // there, else by one queued request however many frames come before it runs. A frame that
     // FrameRules drops changes nothing.
     void updateView(const uint8_t *bytes, int32_t length, const QRectF &rect);
+    // Any thread. The same for a pooled frame, which the view holds instead of copying: its first
+    // min(length, size) bytes are the frame's (a frame FrameRules drops, or no frame, changes
+    // nothing).
+    void updateView(FrameRef frame, int64_t length, const QRectF &rect);
     // Shows the view and asks for a redraw, when there is a frame and the video has not left.
     void updateUI();
     // Releases the buffer; nothing is drawn until the next frame, which sets drawing up again.
@@ -65,8 +81,8 @@ public:
     // has the view's pixels and stands upright). Made again only for a new frame, a new view size
     // or a new orientation. Null without a buffer or without a size.
     const QImage &shownPicture();
-    // What has been done for sizes: buffers (re)allocated, drawing set up for a frame size (the
-    // frame's picture made anew), and the view-size picture made anew.
+    // What has been done for sizes: the view's own buffers (re)allocated (a held frame allocates
+    // nothing), drawing set up for a new frame size, and the view-size picture made anew.
     int64_t reallocations() const { return m_reallocations.load(); }
     int64_t drawingSetups() const { return m_drawingSetups.load(); }
     int64_t shownSetups() const { return m_shownSetups; }
@@ -76,9 +92,24 @@ protected:
 
 private:
     FrameRules::Orientation currentOrientation() const;
+    // Under m_lock: takes a frame of `bytes` (m_videoData's or m_heldFrame's) and its size.
+    void takeFrameLocked(const uint8_t *bytes, int64_t width, int64_t height);
+    // Asks the main thread to show the view (see updateView).
+    void requestUI();
+    // Under m_lock: a new frame size (or a frame after freeBuffer) counts one setup.
+    void setUpDrawingLocked();
+    // Under m_lock: picture().
+    const QImage &pictureLocked();
+    // Converts (and scales) the newest frame straight into the backing store the painter draws
+    // into, when the paint covers the whole view and nothing needs a picture of its own; false
+    // when it drew nothing.
+    bool drawIntoBackingStore(QPainter &painter, const QRegion &region);
 
-    mutable std::mutex m_lock; // guards the buffer, videoRect, needReset and the frame serial
-    std::unique_ptr<uint8_t[]> m_videoData;
+    mutable std::mutex m_lock; // guards the frame, videoRect, needReset and the frame serial
+    std::unique_ptr<uint8_t[]> m_videoData; // the view's own copy
+    QSize m_videoDataSize;                  // the frame size m_videoData was made for
+    FrameRef m_heldFrame;                   // a pooled frame held instead of a copy
+    const uint8_t *m_bytes = nullptr;       // the frame drawn: in one of the two, or none
     QRectF m_videoRect;
     bool m_needReset = false;
     uint64_t m_frameSerial = 0;
@@ -88,6 +119,8 @@ private:
     QPointer<QWidget> m_bgView;
     QImage m_picture;
     uint64_t m_pictureSerial = 0;
+    // The frame last drawn straight into the backing store.
+    uint64_t m_directSerial = 0;
     // The view-size picture, the frame and orientation it was made for, and the mirror's scratch.
     QImage m_shown;
     uint64_t m_shownSerial = 0;

@@ -87,10 +87,15 @@ void StageDrawing(benchmark::State &state)
     window.show();
     std::vector<ShowVideoView *> views = tiles;
     views.push_back(enlarged);
-    FrameSlots handOver([&views](const StageFrame &frame) {
-        views[std::size_t(frame.userId)]->updateView(frame.bytes->data(),
-                                                     int32_t(frame.bytes->size()),
-                                                     QRectF(0, 0, frame.width, frame.height));
+    // The tiles hold the hand-over's pooled copies, as the stage's tiles do; the enlarged view
+    // copies its frames, as the share viewer does.
+    FrameSlots handOver([&views, &enlarged](const StageFrame &frame) {
+        ShowVideoView *view = views[std::size_t(frame.userId)];
+        const QRectF rect(0, 0, frame.width, frame.height);
+        if (view == enlarged)
+            view->updateView(frame.bytes->data(), int32_t(frame.bytes->size()), rect);
+        else
+            view->updateView(frame.bytes, frame.bytes->size(), rect);
     });
 
     double cpu = 0;

@@ -11,11 +11,16 @@
 // in the room window (1920 × 1080): frames from a library thread through the seat coordinator to a
 // tile's frame view, drawn and flushed to the X server, for a while (8 s; ORV_BENCH_SECONDS
 // changes it). "cpu_per_frame_us" is the process's CPU time over the frames the tile painted;
-// "anchor_us" the least such a frame needs (one memcpy, libyuv's conversion and its scale to the
-// tile's pixels, from memory as frames arrive); "ratio" the two's quotient (goal: 3 or below).
+// "receiver_cpu_per_frame_us" the same without the stand-in library thread's pacing between frames
+// (the sender's sleep, which on a virtual machine costs CPU of its own); "anchor_us" the least such
+// a frame needs (one memcpy, libyuv's conversion and its scale to the tile's pixels, from memory as
+// frames arrive); "ratio" (goal: 3 or below) and "receiver_ratio" the two figures over the anchor.
 // Two tile sizes: the frame's own, and a stage tile's; and, to show what the delivery alone costs,
 // the frame's size with the tile's video marked as left (frames taken, nothing drawn: per frame
-// sent). Run on xcb (under xvfb-run); offscreen it says so ("on_screen" 0).
+// sent); and what a repaint costs with nothing drawn (frames taken, the tile's rectangle repainted
+// empty and flushed: per frame painted), the part of a drawn frame's cost that is the toolkit's and
+// the X server's round, not the drawing. Run on xcb (under xvfb-run); offscreen it says so
+// ("on_screen" 0).
 #include "bench/AllocationCount.h"
 #include "bench/ScreenDrawing.h"
 #include "stage/StageController.h"
@@ -68,11 +73,9 @@ void StageFramePath(benchmark::State &state)
     QWidget window;
     auto *view = new ShowVideoView(&window, ShowVideoView::Drawing::Software);
     StageController coordinator;
-    // The user's frame view takes the coordinator's copy, as the user's tile does.
+    // The user's frame view holds the coordinator's pooled copy, as the user's tile does.
     coordinator.setFrameObserver(&window, 7, [view](const StageFrame &shown) {
-        view->updateView(shown.bytes->data(),
-                         int32_t(shown.bytes->size()),
-                         QRectF(0, 0, shown.width, shown.height));
+        view->updateView(shown.bytes, shown.bytes->size(), QRectF(0, 0, shown.width, shown.height));
     });
     const auto path = [&] {
         coordinator.OnVideoData4Render(
@@ -106,11 +109,21 @@ void StageFramePath(benchmark::State &state)
 
 BENCHMARK(StageFramePath)->Iterations(20)->Unit(benchmark::kMillisecond);
 
+// What the tile does with each frame: draws it; takes it and draws nothing (its video marked as
+// left); or takes it and has its rectangle repainted with nothing drawn in it, which is what the
+// window system's round for a repaint costs whatever is drawn (per frame painted).
+enum class Tile {
+    DeliveryOnly = 0,
+    Drawn = 1,
+    EmptyRepaint = 2,
+};
+
 void TileOnScreen(benchmark::State &state)
 {
     const int tileWidth = int(state.range(0));
     const int tileHeight = int(state.range(1));
-    const bool drawn = state.range(2) != 0;
+    const Tile mode = Tile(state.range(2));
+    const bool drawn = mode != Tile::DeliveryOnly;
     const int seconds = ScreenDrawing::secondsOr(8);
 
     // The room window: dark, full screen, one tile in it.
@@ -123,51 +136,72 @@ void TileOnScreen(benchmark::State &state)
     auto *view = new ShowVideoView(&window);
     view->setGeometry(400, 300, tileWidth, tileHeight);
     view->hide();
-    view->setVideoLeave(!drawn);
+    view->setVideoLeave(mode != Tile::Drawn);
+    // In its place, for the empty repaint: a widget that paints nothing over its whole rectangle.
+    auto *blank = new QWidget(&window);
+    blank->setAttribute(Qt::WA_OpaquePaintEvent);
+    blank->setGeometry(view->geometry());
+    blank->setVisible(mode == Tile::EmptyRepaint);
     StageController coordinator;
-    coordinator.setFrameObserver(&window, 7, [view](const StageFrame &shown) {
-        view->updateView(shown.bytes->data(),
-                         int32_t(shown.bytes->size()),
-                         QRectF(0, 0, shown.width, shown.height));
+    coordinator.setFrameObserver(&window, 7, [view, blank, mode](const StageFrame &shown) {
+        view->updateView(shown.bytes, shown.bytes->size(), QRectF(0, 0, shown.width, shown.height));
+        if (mode == Tile::EmptyRepaint)
+            blank->update();
     });
     window.show();
     ScreenDrawing::runFor(1000); // the window is mapped and drawn before the figure starts
 
     double cpu = 0;
+    double pacing = 0;
     int64_t painted = 0;
     int64_t sent = 0;
     for (auto _ : state) {
+        // The stand-in library thread's own pacing (the CPU its thread spends between two posts,
+        // sleeping until the next frame is due) is the sender's, not the receiver's: it is counted
+        // apart. The post itself, with the hand-over's copy, is the receiver's.
+        std::atomic<int64_t> pacingNs{0};
+        double lastPostEnd = -1; // the source thread's alone
         // The first frame shows the view; the paints are counted from the second second on.
         ScreenDrawing::FrameSource source(Width, Height, 15, [&](const std::vector<uint8_t> &f) {
+            const double start = ScreenDrawing::threadCpuSeconds();
+            if (lastPostEnd >= 0)
+                pacingNs.fetch_add(int64_t((start - lastPostEnd) * 1e9));
             coordinator.OnVideoData4Render(
                 7, Width, Height, 12, 4.0f / 3, f.data(), int32_t(f.size()));
+            lastPostEnd = ScreenDrawing::threadCpuSeconds();
         });
         ScreenDrawing::runFor(1000);
-        ScreenDrawing::PaintCount paints(view);
+        ScreenDrawing::PaintCount paints(mode == Tile::EmptyRepaint ? blank : view);
         const int64_t sentBefore = source.sent();
+        const int64_t pacingBefore = pacingNs.load();
         const double cpuStart = ScreenDrawing::processCpuSeconds();
         ScreenDrawing::runFor(seconds * 1000);
         cpu += ScreenDrawing::processCpuSeconds() - cpuStart;
+        pacing += double(pacingNs.load() - pacingBefore) / 1e9;
         painted += paints.paints();
         sent += source.sent() - sentBefore;
     }
     const double anchor = ScreenDrawing::anchorCpuSeconds(Width, Height, tileWidth, tileHeight);
     const int64_t frames = drawn ? painted : sent;
     const double perFrame = frames > 0 ? cpu / double(frames) : 0;
+    const double receivedPerFrame = frames > 0 ? (cpu - pacing) / double(frames) : 0;
     state.counters["cpu_per_frame_us"] = perFrame * 1e6;
+    state.counters["receiver_cpu_per_frame_us"] = receivedPerFrame * 1e6;
     state.counters["anchor_us"] = anchor * 1e6;
     state.counters["ratio"] = anchor > 0 ? perFrame / anchor : 0;
+    state.counters["receiver_ratio"] = anchor > 0 ? receivedPerFrame / anchor : 0;
     state.counters["frames_sent"] = double(sent);
     state.counters["frames_painted"] = double(painted);
     state.counters["on_screen"] = ScreenDrawing::onScreen() ? 1 : 0;
     if (frames == 0)
         state.SkipWithError("no frame reached the tile");
 }
-// Arguments: the tile's width and height, and whether it draws.
+// Arguments: the tile's width and height, and what it does with a frame (Tile).
 BENCHMARK(TileOnScreen)
-    ->Args({640, 480, 1})
-    ->Args({320, 240, 1})
-    ->Args({640, 480, 0})
+    ->Args({640, 480, int(Tile::Drawn)})
+    ->Args({320, 240, int(Tile::Drawn)})
+    ->Args({640, 480, int(Tile::DeliveryOnly)})
+    ->Args({640, 480, int(Tile::EmptyRepaint)})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

@@ -1,3 +1,4 @@
+#include "roomstate/RoomState.h"
 #include "testsupport/TestWait.h"
 #include "video/AsDrawView.h"
 #include "video/ShowVideoView.h"
@@ -11,7 +12,13 @@
 #include <QTest>
 #include <QWindow>
 
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
+
+#include <libyuv/scale_argb.h>
 
 namespace {
 
@@ -53,6 +60,24 @@ private:
     QWidget *m_window;
     QRegion m_area;
 };
+
+// A room whose join state and camera settings a test sets.
+struct ScreenTestRoom : RoomState
+{
+    void setJoined(bool joined) { m_joinSucess = joined; }
+};
+
+// A plain widget of one colour.
+QWidget *colourBlock(QWidget *parent, const QRect &geometry, const QColor &colour)
+{
+    auto *block = new QWidget(parent);
+    block->setAutoFillBackground(true);
+    QPalette palette = block->palette();
+    palette.setColor(QPalette::Window, colour);
+    block->setPalette(palette);
+    block->setGeometry(geometry);
+    return block;
+}
 
 } // namespace
 
@@ -142,4 +167,120 @@ TEST(ShowVideoViewScreenTest, AViewMovedToAnotherWindowDrawsItsFrameThere)
         return shown.size() == QSize(4, 2)
                && FrameTestPictures::channelDistance(shown, expected) == 0;
     }));
+}
+
+// On the screen, a frame lands on the view's own pixels, scaled to its size, mirrored and flipped
+// as the settings say before the join, whether it is drawn straight into the window or from the
+// view's picture: nothing spills around the view, and a widget above the view stays on top.
+TEST(ShowVideoViewScreenTest, AFrameLandsOnTheViewsPixelsAtItsPlaceInTheWindow)
+{
+    const int frameWidth = 16;
+    const int frameHeight = 8;
+    std::vector<uint8_t> first(std::size_t(frameWidth) * frameHeight * 2);
+    std::vector<uint8_t> second(first.size());
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        first[i] = uint8_t(16 + (i * 37) % 220);
+        second[i] = uint8_t(16 + (i * 53 + 90) % 220);
+    }
+    const QColor background(37, 42, 51);
+    const QColor above(200, 30, 30);
+    const struct
+    {
+        QSize view;
+        bool joined, mirror, flip;
+    } cases[] = {
+        {QSize(16, 8), true, false, false},
+        {QSize(8, 4), true, false, false},
+        {QSize(40, 30), true, true, true}, // joined: upright whatever the settings
+        {QSize(16, 8), false, false, true},
+        {QSize(12, 6), false, false, true},
+        {QSize(12, 6), false, true, false},
+    };
+    for (const auto &c : cases) {
+        ScreenTestRoom room;
+        room.setJoined(c.joined);
+        room.setEnableMirror(c.mirror);
+        room.setEnableFlipp(c.flip);
+        QWidget window;
+        window.setAutoFillBackground(true);
+        QPalette palette = window.palette();
+        palette.setColor(QPalette::Window, background);
+        window.setPalette(palette);
+        window.resize(100, 60);
+        const QRect place(QPoint(37, 21), c.view);
+        auto *view = new ShowVideoView(&window);
+        view->setGeometry(place);
+        const QRect covered(place.topLeft() + QPoint(2, 1), QSize(3, 2));
+        colourBlock(&window, covered, above);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, TestWait::deadlineMs()));
+
+        const bool mirrored = !c.joined && c.mirror;
+        const bool flipped = !c.joined && c.flip;
+        // A flipped frame is scaled upside down: the filter's rounding may differ by a step or two.
+        const int tolerance = flipped && c.view != QSize(frameWidth, frameHeight) ? 2 : 0;
+        const auto expected = [&](const std::vector<uint8_t> &frame) {
+            const QImage converted = FrameTestPictures::reference(frame, frameWidth, frameHeight);
+            QImage scaled(c.view, QImage::Format_RGB32);
+            libyuv::ARGBScale(converted.constBits(),
+                              int(converted.bytesPerLine()),
+                              frameWidth,
+                              frameHeight,
+                              scaled.bits(),
+                              int(scaled.bytesPerLine()),
+                              c.view.width(),
+                              c.view.height(),
+                              libyuv::kFilterBox);
+            return scaled.mirrored(mirrored, flipped);
+        };
+        // The window as it should look: the background, the frame in its place, the block above.
+        // Empty when it does, else where it first does not.
+        std::string wrong;
+        const auto looksRight = [&](const QImage &frame) {
+            const QImage shown = onScreen(window);
+            wrong = "window size";
+            if (shown.size() != window.size())
+                return false;
+            for (int y = 0; y < shown.height(); ++y) {
+                for (int x = 0; x < shown.width(); ++x) {
+                    const QPoint at(x, y);
+                    const QRgb pixel = shown.pixel(at);
+                    QRgb want = background.rgb();
+                    int slack = 0;
+                    if (covered.contains(at)) {
+                        want = above.rgb();
+                    } else if (place.contains(at)) {
+                        want = frame.pixel(at - place.topLeft());
+                        slack = tolerance;
+                    }
+                    if (std::abs(qRed(pixel) - qRed(want)) > slack
+                        || std::abs(qGreen(pixel) - qGreen(want)) > slack
+                        || std::abs(qBlue(pixel) - qBlue(want)) > slack) {
+                        wrong = "at " + std::to_string(x) + "," + std::to_string(y) + ": "
+                                + QColor(pixel).name().toStdString() + " for "
+                                + QColor(want).name().toStdString();
+                        return false;
+                    }
+                }
+            }
+            wrong.clear();
+            return true;
+        };
+        const std::string name = std::to_string(c.view.width()) + "x"
+                                 + std::to_string(c.view.height()) + " mirror "
+                                 + std::to_string(mirrored) + " flip " + std::to_string(flipped);
+
+        view->updateView(first.data(), int32_t(first.size()), QRectF(0, 0, 16, 8));
+        EXPECT_TRUE(TestWait::until([&] { return looksRight(expected(first)); }))
+            << name << " " << wrong;
+        view->updateView(second.data(), int32_t(second.size()), QRectF(0, 0, 16, 8));
+        EXPECT_TRUE(TestWait::until([&] { return looksRight(expected(second)); }))
+            << name << " " << wrong;
+        // Repaints without a new frame, of the whole view and of a part of it.
+        view->update();
+        view->update(QRect(1, 1, 3, 3));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(TestWait::until([&] { return looksRight(expected(second)); }))
+            << name << " " << wrong;
+    }
 }

@@ -1,4 +1,5 @@
 #include "roomstate/RoomState.h"
+#include "video/FrameBufferPool.h"
 #include "video/FrameRules.h"
 #include "video/ShowVideoView.h"
 #include "video/tests/FrameTestPictures.h"
@@ -135,6 +136,75 @@ TEST(ShowVideoViewTest, ShortFramesAreDroppedAndLongOnesCut)
     feed(view, light, 640, 360, int(light.size()));
     EXPECT_NE(view.picture().pixel(5, 5), noFrameYet);
     EXPECT_EQ(view.reallocations(), 1);
+}
+
+// A pooled frame is held, not copied: the view draws it as it is, and its buffer goes back to the
+// pool when the next frame replaces it or the buffer is freed. The pool then settles on two
+// buffers: the one shown and the one being filled.
+TEST(ShowVideoViewTest, AHeldFrameIsDrawnUncopiedAndGoesBackToItsPoolWhenReplaced)
+{
+    FrameBufferPool pool;
+    ShowVideoView view(nullptr, ShowVideoView::Drawing::Software);
+    const auto light = FrameTestPictures::fourByTwo();
+    const auto dark = FrameTestPictures::oneColour(4, 2, 16);
+    for (int i = 0; i < 6; ++i) {
+        const auto &bytes = i % 2 ? dark : light;
+        view.updateView(pool.copy(bytes.data(), int64_t(bytes.size())),
+                        int64_t(bytes.size()),
+                        QRectF(0, 0, 4, 2));
+        EXPECT_EQ(FrameTestPictures::channelDistance(view.picture(),
+                                                     FrameTestPictures::reference(bytes, 4, 2)),
+                  0)
+            << i;
+    }
+    EXPECT_EQ(pool.allocations(), 2) << "the frame shown and the one being filled";
+    EXPECT_EQ(view.reallocations(), 0) << "the view made no copy of its own";
+    EXPECT_EQ(view.drawingSetups(), 1);
+
+    view.freeBuffer();
+    const FrameRef one = pool.copy(light.data(), int64_t(light.size()));
+    const FrameRef two = pool.copy(light.data(), int64_t(light.size()));
+    EXPECT_EQ(pool.allocations(), 2) << "the freed view gave its frame back";
+    EXPECT_TRUE(view.picture().isNull());
+}
+
+// A held frame is taken only whole, from within its buffer whatever length comes with it.
+TEST(ShowVideoViewTest, AHeldFrameIsTakenOnlyWholeFromWithinItsBuffer)
+{
+    const auto kept = FrameTestPictures::oneColour(4, 2, 16);
+    const auto next = FrameTestPictures::fourByTwo();
+    const struct
+    {
+        int64_t bufferBytes, length;
+        bool null;
+        QRectF rect;
+        bool taken;
+    } cases[] = {
+        {16, 16, false, QRectF(0, 0, 4, 2), true},
+        {16, 100, false, QRectF(0, 0, 4, 2), true}, // the buffer's size bounds the length
+        {15, 16, false, QRectF(0, 0, 4, 2), false}, // shorter than the frame, whatever it says
+        {16, 15, false, QRectF(0, 0, 4, 2), false},
+        {16, -1, false, QRectF(0, 0, 4, 2), false},
+        {16, 16, true, QRectF(0, 0, 4, 2), false},
+        {16, 16, false, QRectF(0, 0, 4, 2.5), false},
+        {16, 16, false, QRectF(0, 0, 2, 4), true}, // the same bytes as a 2 × 4 frame
+    };
+    for (const auto &c : cases) {
+        FrameBufferPool pool;
+        ShowVideoView view(nullptr, ShowVideoView::Drawing::Software);
+        view.updateView(pool.copy(kept.data(), int64_t(kept.size())), 16, QRectF(0, 0, 4, 2));
+        FrameRef frame = c.null ? FrameRef() : pool.copy(next.data(), c.bufferBytes);
+        view.updateView(std::move(frame), c.length, c.rect);
+
+        const QRectF rect = c.taken ? c.rect : QRectF(0, 0, 4, 2);
+        EXPECT_EQ(view.videoRect(), rect) << c.bufferBytes << " " << c.length;
+        const auto &bytes = c.taken ? next : kept;
+        EXPECT_EQ(FrameTestPictures::channelDistance(
+                      view.picture(),
+                      FrameTestPictures::reference(bytes, int(rect.width()), int(rect.height()))),
+                  0)
+            << c.bufferBytes << " " << c.length;
+    }
 }
 
 TEST(ShowVideoViewTest, OnlyASizeChangeReallocatesAndSetsDrawingUp)
