@@ -185,7 +185,9 @@ Message ClassService::handle(int64_t connectionId, const Message &request)
     if (!caller)
         return reply(false);
     Message answer = room->handle(*caller, request);
-    publishThumbnails(connection.classId, *room);
+    // Only a document request makes thumbnails.
+    if (isDocMessage(request.type()))
+        publishThumbnails(connection.classId, *room);
     if (room->ended()) {
         for (auto &[id, other] : m_connections) {
             if (other.room == room)

@@ -68,7 +68,8 @@ RoomDataArea::setInteger(RoomCore &core, Member &caller, const std::string &key,
 {
     if (!caller.teacherSide() && !studentMayWrite(key, false))
         return reply(false);
-    // A key already stored was checked when it came; the event shares the stored key's bytes.
+    // A key already stored was checked when it came; the event shares the stored key's bytes,
+    // which the process's text store keeps (no counted reference per event).
     // A key is mostly written again and again (a counter, a setting that is moved): the item
     // written last is looked at before the map.
     auto it = m_lastInteger;
@@ -77,7 +78,7 @@ RoomDataArea::setInteger(RoomCore &core, Member &caller, const std::string &key,
     if (it != m_integers.end())
         it->second = value;
     else if (validKey(key) && m_integers.size() < limits::RoomDataItems)
-        it = m_integers.emplace(Text(key), value).first;
+        it = m_integers.emplace(TextStore::process().keep(key), value).first;
     else
         return reply(false);
     m_lastInteger = it;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,6 +25,15 @@ public:
     {}
     // Valid while text is: for a body made for one call.
     static Text referring(const std::string &text) { return Text(&text); }
+    // Over a string that outlives every copy of the text (one a TextStore keeps): copies share it
+    // without counting references, so handing it from thread to thread costs nothing.
+    static Text lasting(const std::string &text)
+    {
+        Text lasting;
+        lasting.m_shared
+            = std::shared_ptr<const std::string>(std::shared_ptr<const std::string>(), &text);
+        return lasting;
+    }
     // A text read from a message: it shares the bytes of the text this thread read last when
     // they are the same (a line that brings one key over and over stores it once).
     static Text decoded(std::string_view text);
@@ -74,6 +84,28 @@ inline Text Text::decoded(std::string_view text)
         last = Text(std::string(text));
     return last;
 }
+
+// Texts kept for as long as the store lasts, each distinct text once: the texts it hands out are
+// lasting ones (Text::lasting) over its own copy. The service keeps the room data keys here, which
+// every event about an item repeats. The store is bounded; past its bounds it hands out ordinary
+// shared texts, which read the same and only cost a counted reference per copy.
+class TextStore
+{
+public:
+    TextStore(std::size_t mostTexts, std::size_t mostBytes);
+    ~TextStore();
+    TextStore(const TextStore &) = delete;
+    TextStore &operator=(const TextStore &) = delete;
+
+    // The store of the process, which lasts as long as the program.
+    static TextStore &process();
+
+    Text keep(std::string_view text);
+
+private:
+    struct Kept;
+    std::unique_ptr<Kept> m_kept;
+};
 
 // Orders texts and plain strings alike, for maps keyed by Text that are searched with either.
 struct TextLess
