@@ -624,8 +624,9 @@ TEST_F(ClassFlow, serviceRestartsAndClientsRejoin)
 // Not run yet (disabled, so the run lists it): it takes 40-80 s (a silent service is noticed only
 // when a call passes its 15 s deadline), and once in four runs the student's screen never showed
 // the reconnecting notice, though the client logged the lost line and rejoined once the service
-// resumed (a frozen service still accepts connections, so the line comes back at once and only
-// the join waits); why the notice stays unseen is still to be found.
+// resumed. A frozen service still accepts connections, so the line comes back at once and the
+// client's join waits for its answer, 15 s at a time, on the main thread: the window cannot paint
+// the notice meanwhile. The rejoin has to wait off the main thread before this flow can run.
 TEST_F(ClassFlow, DISABLED_cutLineComesBack)
 {
     startClass(1);
