@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -231,7 +232,11 @@ protected:
     // A blue confirming button (确定) of a window over the room, in screen coordinates.
     std::optional<QRect> confirmButton(ClientProcess &client)
     {
-        for (const XScreen::Window &window : client.smallWindows()) {
+        // The topmost window first: a window below (the student's class report under the class
+        // end's notice, say) shows the pixels of the one above it.
+        QList<XScreen::Window> windows = client.smallWindows();
+        std::reverse(windows.begin(), windows.end());
+        for (const XScreen::Window &window : windows) {
             // The one blue button in the window's button row, its lowest 40 %: the box of its blue
             // pixels (its white title breaks the rows of a row-by-row search; a chosen blue radio
             // mark above the row is left out).
