@@ -245,6 +245,35 @@ void HttpRequest::startDownload(const QUrl &url,
             });
 }
 
+void HttpRequest::fetchBytes(const QUrl &url,
+                             qint64 cap,
+                             int timeoutMs,
+                             std::function<void(const QByteArray &)> completion)
+{
+    onMainThread([this, url, cap, timeoutMs, completion = std::move(completion)]() mutable {
+        if (!isWebUrl(url)) {
+            if (completion)
+                completion({});
+            return;
+        }
+        QNetworkRequest request(url);
+        request.setTransferTimeout(timeoutMs);
+        QNetworkReply *reply = m_manager->get(request);
+        auto exceeded = std::make_shared<bool>(false);
+        capReply(reply, cap, exceeded);
+        connect(reply,
+                &QNetworkReply::finished,
+                this,
+                [reply, cap, exceeded, completion = std::move(completion)] {
+                    reply->deleteLater();
+                    const QByteArray body = reply->readAll();
+                    const bool whole = !*exceeded && cameWhole(reply) && body.size() <= cap;
+                    if (completion)
+                        completion(whole ? body : QByteArray());
+                });
+    });
+}
+
 void HttpRequest::uploadWithUrlString(const QString &urlString,
                                       const QVariantMap &params,
                                       std::function<void(bool, const QVariant &)> completeHandler)

@@ -83,6 +83,13 @@ public:
     void downloadWithUrlString(const QString &urlString,
                                const QVariantMap &params,
                                std::function<void(bool, const QVariantMap &)> completion);
+    // GET of a web address (http or https) into memory: completion runs on the main thread with
+    // the body of a whole 200 reply of at most cap bytes that came within timeoutMs, else with
+    // empty bytes (any other address, a failure, a larger body, a slower server).
+    void fetchBytes(const QUrl &url,
+                    qint64 cap,
+                    int timeoutMs,
+                    std::function<void(const QByteArray &)> completion);
     // POST of the multipart form to the picture server's address + urlString. completion gets
     // true and the parsed JSON reply on status 200, else false and nothing.
     void uploadWithUrlString(const QString &urlString,

@@ -7,6 +7,7 @@
 #include "app/UrlEvents.h"
 #include "app/VersionUpdateWindowController.h"
 #include "app/VoteTransformManager.h"
+#include "chat/ChatPictureLoader.h"
 #include "chat/ChatPictureUploader.h"
 #include "frameworks/site/src/SiteServer.h"
 #include "platform/LinkHandOff.h"
@@ -19,6 +20,19 @@
 #include <QtDebug>
 
 namespace {
+
+// The chat panel's pictures come down through the HTTP helper, into memory.
+class ChatPicturesThroughHttp : public ChatPictureLoader
+{
+public:
+    void fetch(const QUrl &url,
+               qint64 maxBytes,
+               int timeoutMs,
+               std::function<void(const QByteArray &)> completion) override
+    {
+        HttpRequest::sharedInstanced()->fetchBytes(url, maxBytes, timeoutMs, std::move(completion));
+    }
+};
 
 // The chat panel's pictures go up the way vote pictures do.
 class ChatPicturesThroughVoteUploads : public ChatPictureUploader
@@ -95,6 +109,7 @@ int main(int argc, char **argv)
     VoteTransformManager::sharedInstanced()->setSiteIdProvider(
         [] { return PostService::sharePostService()->userSiteId(); });
     ChatPictureUploader::setShared(std::make_shared<ChatPicturesThroughVoteUploads>());
+    ChatPictureLoader::setShared(std::make_shared<ChatPicturesThroughHttp>());
 
     AppDelegate delegate;
     QObject::connect(&handOff, &LinkHandOff::raiseRequested, &delegate, &AppDelegate::bringToFront);

@@ -414,6 +414,43 @@ TEST_F(HttpRequestTest, ADownloadThatFailsCallsNothing)
     EXPECT_EQ(*calls, 0);
 }
 
+// A fetch into memory hands over the whole body of a 200 reply within its cap, and empty bytes
+// for everything else, each exactly once.
+TEST_F(HttpRequestTest, AFetchIntoMemoryGivesTheWholeBodyOrNothing)
+{
+    server.setResponse("/small", {200, "picture bytes", TestHttpServer::Delivery::Whole, {}});
+    server.setResponse("/large", {200, QByteArray(5000, 'x'), TestHttpServer::Delivery::Whole, {}});
+    server.setResponse("/short",
+                       {200, QByteArray(100000, 'y'), TestHttpServer::Delivery::Short, {}});
+    server.setResponse("/gone", {404, "no", TestHttpServer::Delivery::Whole, {}});
+    struct Case
+    {
+        QUrl url;
+        QByteArray expected;
+    };
+    const std::vector<Case> cases = {
+        {server.url("/small"), "picture bytes"},
+        {server.url("/large"), {}}, // over the cap of 4096
+        {server.url("/short"), {}},
+        {server.url("/gone"), {}},
+        {QUrl("file:///etc/hostname"), {}},
+        {QUrl("ftp://127.0.0.1/x"), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.url.toString().toStdString());
+        auto calls = std::make_shared<int>(0);
+        auto bytes = std::make_shared<QByteArray>("unset");
+        request->fetchBytes(c.url, 4096, 20000, [calls, bytes](const QByteArray &body) {
+            ++*calls;
+            *bytes = body;
+        });
+        ASSERT_TRUE(TestWait::until([&] { return *calls > 0; }));
+        EXPECT_EQ(*bytes, c.expected);
+        TestWait::quietFor(50);
+        EXPECT_EQ(*calls, 1);
+    }
+}
+
 // A picture is only ever kept where the user alone can read it: without the private temporary
 // folder nothing is fetched and no folder is made elsewhere.
 TEST_F(HttpRequestTest, WithoutThePrivateFolderNoPictureIsFetched)

@@ -29,7 +29,10 @@ TEST_F(RoomUsersTest, TheTeacherSideHearsOfEverybodyWhoComesAndGoes)
     EXPECT_EQ(child->tabbarView()->userListArray().size(), 2);
     EXPECT_EQ(ToolBoxDataManager::sharedInstance()->userList().size(), 2);
 
-    ChatDataManager::sharedInstanced()->setPriUserBean(std::make_shared<RoomUserInfo>());
+    // The private partner is the one who leaves: it goes with the partner.
+    auto partner = std::make_shared<RoomUserInfo>();
+    partner->setUserId(7);
+    ChatDataManager::sharedInstanced()->setPriUserBean(partner);
     peers.clear();
     ASSERT_TRUE(waitFor([this] { return broadcasts.size() == 2; }));
     EXPECT_EQ(broadcasts.value(1), "<b>小明</b>退出课堂");

@@ -1,0 +1,69 @@
+// The room controller's chat events: it does no chat logic itself, it hands each event to the
+// chat store and tells the chat panel which list to reload.
+#include "chat/ChatDataManager.h"
+#include "chat/ChatInbox.h"
+#include "chat/ChatMainView.h"
+#include "participants/EjectUserWindow.h"
+#include "room/ChildRoomViewController.h"
+#include "room/RoomToolWindows.h"
+#include "room/RoomViewController.h"
+
+#include <functional>
+
+namespace {
+
+// The room's chat inbox, made on first use as a child of the room: messages and recalls are filed
+// into the store a slice at a time on later turns, and the panel reloads the lists they changed.
+ChatInbox *chatInboxOf(RoomViewController *room, const std::function<void(int32_t)> &reload)
+{
+    auto *inbox
+        = room->findChild<ChatInbox *>(QStringLiteral("chatInbox"), Qt::FindDirectChildrenOnly);
+    return inbox ? inbox : new ChatInbox(reload, room);
+}
+
+} // namespace
+
+void RoomViewController::OnChatMessage(int64_t userId,
+                                       uint32_t role,
+                                       const std::string &userName,
+                                       int32_t msgType,
+                                       const std::string &msg,
+                                       const std::string &rich,
+                                       const std::string &msgID)
+{
+    // The store files it into its list (or drops a kind it does not keep) and reads the texts
+    // as outside input.
+    const auto reload = [this](int32_t list) {
+        if (ChildRoomViewController *child = childRoom())
+            child->chatView()->updateChatData(list);
+    };
+    chatInboxOf(this, reload)->message(userId, role, userName, msgType, msg, rich, msgID);
+}
+
+void RoomViewController::OnChatEnable(bool enable)
+{
+    ChatDataManager::sharedInstanced()->setIsAllowStuChat(enable);
+    if (ChildRoomViewController *child = childRoom())
+        child->chatView()->enableSendMessage();
+}
+
+void RoomViewController::OnChatCensorStrmsgID(const std::string &msgID)
+{
+    // In order with the messages queued before it.
+    const auto reload = [this](int32_t list) {
+        if (ChildRoomViewController *child = childRoom())
+            child->chatView()->updateChatData(list);
+    };
+    chatInboxOf(this, reload)->recall(msgID);
+}
+
+void RoomViewController::chatUserLeave(int64_t userId)
+{
+    // Only the partner's own leaving ends a private chat.
+    ChatDataManager *store = ChatDataManager::sharedInstanced();
+    if (!store->priUserBean() || store->priUserBean()->userId() != userId)
+        return;
+    store->setPriUserBean(nullptr);
+    if (ChildRoomViewController *child = childRoom())
+        child->chatView()->updateChatData(ChatDataManager::PrivateList);
+}
