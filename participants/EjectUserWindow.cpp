@@ -17,6 +17,7 @@ constexpr int ButtonBottom = 20;
 EjectUserWindow::EjectUserWindow(const QString &windowNibName, QWidget *parent, RoomManager *facade)
     : WindowController(windowNibName, parent)
     , m_room(facade)
+    , m_actions(RoomAccess(facade))
 {}
 
 void EjectUserWindow::loadWindow()
@@ -59,6 +60,9 @@ void EjectUserWindow::getTipTypeAbouTips(int64_t type)
         m_configureBtn->move((w - m_configureBtn->width()) / 2, m_configureBtn->y());
     };
     switch (type) {
+    case 0:
+        m_tipsTF->setText(QStringLiteral("是否确认将该学员从教室踢出？"));
+        break;
     case 1:
         m_tipsTF->setText(QStringLiteral("确定要删除当前黑板页吗？"));
         break;
@@ -66,7 +70,7 @@ void EjectUserWindow::getTipTypeAbouTips(int64_t type)
         m_tipsTF->setText(QStringLiteral("确定要删除吗?"));
         break;
     case 3:
-        m_tipsTF->setText(QStringLiteral("确定要清除当前页的所有标注吗？"));
+        m_tipsTF->setText(QStringLiteral("确定要清除全部标注吗?"));
         break;
     case 4:
         m_tipsTF->setText(QStringLiteral("当前文档已发布，请先取消发布再删除"));
@@ -98,6 +102,9 @@ void EjectUserWindow::getDocId(uint32_t docId, bool onServer, const QString &nam
 void EjectUserWindow::clickEjectUserButton()
 {
     switch (m_tipType) {
+    case 0:
+        m_actions.ejectUser(m_userId);
+        break;
     case 1:
         m_room.facade().DocClose(m_docId, m_onServer);
         break;

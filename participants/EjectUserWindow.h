@@ -1,5 +1,6 @@
 #pragma once
 
+#include "participants/ParticipantActions.h"
 #include "roomstate/RoomAccess.h"
 #include "ui/CustomButton.h"
 #include "ui/WindowController.h"
@@ -12,9 +13,10 @@
 
 class RoomManager;
 
-// The shared confirmation window before a presenter change or a document action: the caller hands
+// The shared confirmation window before an eject, a presenter change or a document action: the caller hands
 // over the user or the document and the tip type, which chooses the question, the buttons and what
-// confirming does. Type 1 closes a whiteboard page and type 2 a document (id 0: an upload entry,
+// confirming does. Type 0 ejects the user (a student on an interactive seat leaves the seat with
+// its own steps first, ParticipantActions::ejectUser). Type 1 closes a whiteboard page and type 2 a document (id 0: an upload entry,
 // removed from the document list by name); type 3 clears the page's annotations; type 4 only tells
 // that a published document cannot be deleted. Type 5 hands the presenter right to the user, type 6
 // takes it from whoever holds it, type 7 only tells that leaving the teacher seat cost the presenter
@@ -31,6 +33,8 @@ public:
 
     int64_t userId() const { return m_userId; }
     void getEjectUser(int64_t userId) { m_userId = userId; }
+    // The class and the room a type 0 eject works with (by default the process's own).
+    void setParticipantActions(const ParticipantActions &actions) { m_actions = actions; }
     // The document a type 1 or 2 confirmation is about.
     void getDocId(uint32_t docId, bool onServer, const QString &name);
     uint32_t docId() const { return m_docId; }
@@ -64,6 +68,7 @@ protected:
 
 private:
     RoomAccess m_room;
+    ParticipantActions m_actions;
     int64_t m_userId = 0;
     int64_t m_tipType = -1;
     uint32_t m_docId = 0;

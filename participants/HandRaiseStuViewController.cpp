@@ -46,4 +46,6 @@ void HandRaiseStuViewController::updateHandupButton()
 {
     const QString image = model()->autoHandup() ? "选框5-1" : "选框1-1";
     m_autoButton->loadEnableImage(image, image);
+    // The switch is the teacher side's: a student sees the class's setting, unchangeable.
+    m_autoButton->setEnabled(HandupModel::mayChangeAutoHandup());
 }

@@ -5,6 +5,8 @@
 #include "ui/CustomButton.h"
 #include "ui/DataConver.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPalette>
 #include <QVBoxLayout>
 
@@ -52,14 +54,55 @@ HandupModel *HandRaiseViewController::model()
 
 void HandRaiseViewController::updateHandupButton()
 {
-    m_autoButton->loadEnableImage(model()->autoHandup() ? "选框5-1" : "选框1-1",
-                                  model()->autoHandup() ? "选框5-1" : "选框1-1");
+    const QString image = model()->autoHandup() ? "选框5-1" : "选框1-1";
+    m_autoButton->loadEnableImage(image, image);
+    // The switch is the teacher side's: a student sees the class's setting, unchangeable.
+    m_autoButton->setEnabled(HandupModel::mayChangeAutoHandup());
 }
 
 void HandRaiseViewController::updateSeatInfos()
 {
     model()->loadUserInfoList();
+    reloadTable();
+}
+
+void HandRaiseViewController::reloadTable()
+{
     m_tableView->clear();
-    for (const HandupModel::Row &row : model()->userInfoList())
-        m_tableView->addItem(row.userName);
+    for (const HandupModel::Row &row : model()->userInfoList()) {
+        // The item names the student too (what the list reads); the cell drawn over it shows the
+        // name and the seat button.
+        auto *item = new QListWidgetItem(row.userName, m_tableView);
+        auto *cell = new QWidget;
+        cell->setAutoFillBackground(true);
+        cell->setPalette(palette());
+        auto *line = new QHBoxLayout(cell);
+        line->setContentsMargins(4, 0, 4, 0);
+        // Names are outside text: shown as written.
+        auto *name = new QLabel(row.userName, cell);
+        name->setObjectName("nameLabel");
+        name->setTextFormat(Qt::PlainText);
+        name->setStyleSheet("color: white");
+        line->addWidget(name, 1);
+        auto *seat = new CustomButton(cell);
+        seat->setObjectName("seatButton");
+        seat->setFixedSize(22, 22);
+        const QString picture = row.isOn ? "上下席-举手" : "上下席-举手备份";
+        seat->loadEnableImage(picture, picture);
+        // The button acts on the seat state its row showed when it was filled.
+        const bool wasOn = row.isOn;
+        const int64_t userId = row.userId;
+        connect(seat, &QAbstractButton::clicked, this, [this, wasOn, userId] {
+            if (wasOn)
+                model()->getoffRostrum(userId);
+            else
+                model()->goRostrum(userId);
+            // The table is filled again once the button's click has ended (it goes with it).
+            QMetaObject::invokeMethod(
+                this, &HandRaiseViewController::reloadTable, Qt::QueuedConnection);
+        });
+        line->addWidget(seat);
+        item->setSizeHint(QSize(0, 28));
+        m_tableView->setItemWidget(item, cell);
+    }
 }

@@ -10,8 +10,8 @@
 #include <memory>
 
 // The teacher's pane of raised hands: the list, the automatic-seating switch and the button that
-// seats all. It refreshes whenever the seats change ("TeacherSeatUpdate"). The list names the
-// students; a row has no seat button of its own.
+// seats all. It refreshes whenever the seats change ("TeacherSeatUpdate"). Each row names the
+// student and has a seat button that seats or stands the student up, as its row showed.
 class HandRaiseViewController : public QWidget
 {
     Q_OBJECT
@@ -27,6 +27,8 @@ public:
     // Shows the model's automatic-seating setting on the switch.
     void updateHandupButton();
     void updateSeatInfos();
+    // Fills the table from the model's rows as they are.
+    void reloadTable();
 
 private:
     HandupSeats *m_seats = nullptr;

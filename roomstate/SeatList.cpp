@@ -39,6 +39,17 @@ QString appending(const QString &list, int64_t userId)
     return list.isEmpty() ? id : list + "," + id;
 }
 
+QString removing(const QString &list, int64_t userId)
+{
+    const QString id = QString::number(userId);
+    QStringList kept;
+    for (const QString &entry : entries(list)) {
+        if (!entry.isEmpty() && entry != id)
+            kept.append(entry);
+    }
+    return kept.join(u',');
+}
+
 QList<int64_t> userIds(const QString &list)
 {
     QList<int64_t> ids;

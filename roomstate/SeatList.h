@@ -18,6 +18,10 @@ int seatCount(const QString &list);
 bool contains(const QString &list, int64_t userId);
 // The list with the user appended: the id alone when the list is empty.
 QString appending(const QString &list, int64_t userId);
+// The list without the user's entries (matched as contains() does), the other non-empty entries
+// kept in order and joined with ","; the empty text when nobody is left. Taking a user off is by
+// the user id alone: it needs no stage tile of the user.
+QString removing(const QString &list, int64_t userId);
 // Each entry read as a decimal id, in order; an entry that is not a number reads as 0, so the
 // empty list yields the one id 0.
 QList<int64_t> userIds(const QString &list);

@@ -55,7 +55,7 @@ TEST_F(EjectUserWindowTest, TheTypeChoosesQuestionAndButtons)
         {1, "确定要删除当前黑板页吗？", true, width / 2 - button - 20},
         {4, "当前文档已发布，请先取消发布再删除", false, (width - button) / 2},
         {2, "确定要删除吗?", true, width / 2 - button - 20},
-        {3, "确定要清除当前页的所有标注吗？", true, width / 2 - button - 20},
+        {3, "确定要清除全部标注吗?", true, width / 2 - button - 20},
         {7, "您已下席，演示权已自动丢失", false, (width - button) / 2},
         {5, "确定要授予演示权吗？授予后演示权限将自动转移", true, width / 2 - button - 20},
         {7, "您已下席，演示权已自动丢失", false, (width - button) / 2},

@@ -1,6 +1,13 @@
+#include "participants/HandRaiseStuViewController.h"
+#include "participants/HandRaiseViewController.h"
 #include "participants/HandupModel.h"
 #include "participants/HandupSeats.h"
+#include "participants/UserListHost.h"
+#include "participants/tests/ParticipantsClass.h"
+#include "roomstate/RoomState.h"
 
+#include <QAbstractButton>
+#include <QLabel>
 #include <QVariantMap>
 
 #include <gtest/gtest.h>
@@ -87,4 +94,163 @@ TEST_F(HandupModelTest, WithoutTheRoomThereAreNoRowsAndNobodyIsSeated)
     EXPECT_EQ(HandupModel::getHandupCount(nullptr), 0);
     model.allGoRostrum(); // nothing to ask, nothing happens
     EXPECT_TRUE(seats.asked.isEmpty());
+}
+
+namespace {
+
+// The room's seat operations, written down.
+struct RecordingHost : UserListHost
+{
+    std::vector<std::string> calls;
+    void userGoOffRostrum(int64_t userId) override { note("offRostrum", userId); }
+    void userGoRostrumOrAskView(const UserInfo *user) override { note("seat", user->m_userId); }
+    void getoffAsker(int64_t userId) override { note("getoffAsker", userId); }
+    void userOffAskView(const QStringList &entries) override
+    {
+        calls.push_back("offAskView=" + entries.join(',').toStdString());
+    }
+    void note(const char *what, int64_t userId)
+    {
+        calls.push_back(std::string(what) + "=" + std::to_string(userId));
+    }
+};
+
+// A room whose interactive seat list and own user a test sets.
+struct SeatedRoom : RoomState
+{
+    void seat(const QString &asker) { m_askerIdStr = asker; }
+    void be(const UserInfo *me) { m_myUser = me; }
+};
+
+} // namespace
+
+// One participant is seated unless it sits already or has left; standing up goes by user id:
+// the teacher side through the room, a student off the list without needing a stage tile, and a
+// student who does not sit changes no seat list.
+TEST_F(HandupModelTest, SeatingAndStandingUpOneParticipant)
+{
+    SeatedRoom room;
+    room.seat("9,12");
+    seats.seated = {9};
+    RecordingHost host;
+    HandupModel model(&seats, &host);
+    const struct
+    {
+        bool seat;
+        int64_t userId;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {true, 7, {"seat=7"}},
+        {true, 9, {}},
+        {true, 99, {}},
+        {false, 1, {"offRostrum=1"}},
+        {false, 9, {"getoffAsker=9", "offAskView=12"}},
+        {false, 8, {}},
+    };
+    for (const auto &c : cases) {
+        host.calls.clear();
+        if (c.seat)
+            model.goRostrum(c.userId);
+        else
+            model.getoffRostrum(c.userId);
+        EXPECT_EQ(host.calls, c.calls) << c.seat << " " << c.userId;
+    }
+}
+
+// Counting raised hands builds nothing the model keeps: its rows change only when it reloads.
+TEST_F(HandupModelTest, CountingChangesNoRows)
+{
+    HandupModel model(&seats);
+    ASSERT_EQ(model.userInfoList().size(), 2);
+    seats.users.removeAt(1);
+    EXPECT_EQ(HandupModel::getHandupCount(&seats), 1);
+    EXPECT_EQ(model.userInfoList().size(), 2);
+    model.loadUserInfoList();
+    EXPECT_EQ(model.userInfoList().size(), 1);
+}
+
+// The automatic-seating switch is the teacher side's: a student's switch shows the class's setting
+// and changes nothing.
+TEST_F(HandupModelTest, OnlyTheTeacherSideSwitchesAutomaticSeating)
+{
+    SeatedRoom room;
+    UserInfo teacher;
+    teacher.m_role = UserRole::Assistant;
+    UserInfo student;
+    HandupModel model(&seats);
+    room.be(&teacher);
+    model.setAutoHandup(true);
+    EXPECT_TRUE(model.autoHandup());
+    room.be(&student);
+    EXPECT_FALSE(HandupModel::mayChangeAutoHandup());
+    model.setAutoHandup(false);
+    EXPECT_TRUE(model.autoHandup());
+    HandRaiseStuViewController pane(&seats);
+    EXPECT_FALSE(pane.autoButton()->isEnabled());
+    pane.autoButton()->click();
+    EXPECT_TRUE(model.autoHandup());
+    room.be(&teacher);
+    model.setAutoHandup(false);
+    EXPECT_FALSE(model.autoHandup());
+}
+
+// The teacher pane's rows carry a seat button that acts on the state its row showed.
+TEST_F(HandupModelTest, ThePanesSeatButtonsActOnTheirRow)
+{
+    SeatedRoom room;
+    room.seat("9");
+    seats.seated = {9};
+    RecordingHost host;
+    UserListHost::install(&host);
+    HandRaiseViewController pane(&seats);
+    pane.updateSeatInfos();
+    ASSERT_EQ(pane.tableView()->count(), 2);
+    const auto buttonOf = [&pane](int row) {
+        return pane.tableView()
+            ->itemWidget(pane.tableView()->item(row))
+            ->findChild<QAbstractButton *>("seatButton");
+    };
+    const auto nameOf = [&pane](int row) {
+        return pane.tableView()
+            ->itemWidget(pane.tableView()->item(row))
+            ->findChild<QLabel *>("nameLabel");
+    };
+    EXPECT_EQ(nameOf(0)->text(), "小明");
+    EXPECT_EQ(nameOf(0)->textFormat(), Qt::PlainText);
+    buttonOf(0)->click();
+    buttonOf(1)->click();
+    UserListHost::install(nullptr);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"seat=7", "getoffAsker=9", "offAskView="}));
+}
+
+namespace {
+
+class HandupFromPeersTest : public ParticipantsClass
+{};
+
+} // namespace
+
+// A student who raises a hand in the class becomes a row of the teacher's model; a teacher-side
+// raised hand never does, and the row goes when the hand goes down.
+TEST_F(HandupFromPeersTest, APeersRaisedHandBecomesARow)
+{
+    ScriptedSeats seats;
+    const auto load = [&] {
+        settle();
+        seats.users.clear();
+        for (int64_t id : {1, 2, 7})
+            seats.users.append(RoomUserInfo::userInfoWithData(teacher->record(id)));
+    };
+    ASSERT_TRUE(student->facade->RoomHandup("举手"));
+    ASSERT_TRUE(assistant->facade->RoomHandup("举手"));
+    load();
+    HandupModel model(&seats, room.get());
+    ASSERT_EQ(model.userInfoList().size(), 1);
+    EXPECT_EQ(model.userInfoList().at(0).userId, 7);
+    EXPECT_EQ(model.userInfoList().at(0).userName, "小明");
+    EXPECT_EQ(HandupModel::getHandupCount(&seats), 1);
+    ASSERT_TRUE(student->facade->RoomHanddown(false));
+    load();
+    model.loadUserInfoList();
+    EXPECT_TRUE(model.userInfoList().isEmpty());
 }

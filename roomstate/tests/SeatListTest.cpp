@@ -47,3 +47,23 @@ TEST(SeatListTest, LeadingIntegerSaturatesInsteadOfOverflowing)
               std::numeric_limits<int64_t>::max());
     EXPECT_EQ(SeatList::leadingInteger("abc"), 0);
 }
+
+// Taking a user off matches the exact id and keeps the others in order; stray empty entries go.
+TEST(SeatListTest, RemovingTakesTheUserOffByIdAlone)
+{
+    const struct
+    {
+        QString list;
+        int64_t userId;
+        QString left;
+    } cases[] = {
+        {"7,9,12", 9, "7,12"},
+        {"7", 7, ""},
+        {"112,12,5", 12, "112,5"},
+        {"7,9", 8, "7,9"},
+        {",7,,9,", 7, "9"},
+        {QString(), 7, ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SeatList::removing(c.list, c.userId), c.left) << c.list.toStdString();
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "bridge/RoomUserInfo.h"
+#include "participants/ParticipantActions.h"
+#include "participants/UserListTableModel.h"
+#include "roomstate/RoomAccess.h"
+#include "ui/WindowController.h"
+
+#include <QLabel>
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+#include <QTableView>
+#include <QVariantList>
+
+#include <memory>
+
+class UserListHost;
+
+// The student's participant list: the teacher side first, then the students, each row with its
+// device, name, raised hand, microphone and camera, like or medal count and the private chat
+// button (where private chat with that participant is allowed). The microphone and camera
+// buttons act on the student's own row only, on the student's own devices. Every change of the
+// room's list rebuilds the rows; the counts start at "0" and follow the praise answers.
+// Main thread only.
+class StuUserListWindow : public WindowController
+{
+    Q_OBJECT
+public:
+    using UserList = QList<std::shared_ptr<RoomUserInfo>>;
+
+    explicit StuUserListWindow(QWidget *parent = nullptr,
+                               RoomAccess room = RoomAccess(),
+                               UserListHost *host = nullptr);
+
+    void getUserListArray(const UserList &users);
+    const UserList &userList() const { return m_userListArray; }
+    // One map per row: "id" the row's medal count, "name" the participant's name.
+    const QVariantList &medalArray() const { return m_medalArray; }
+    // One like count per row.
+    const QStringList &favourArray() const { return m_favourArray; }
+    // The praise answers: medals for student rows, likes for teacher-side rows.
+    void getCurrentMedalNumber(const QVariantMap &userInfo);
+    void GetThumsLabelNumber(const QVariantMap &userInfo);
+
+    QTableView *userTableView() const { return m_userTableView; }
+    UserListTableModel *tableModel() const { return m_tableModel; }
+    QLabel *listNumberTF() const { return m_listNumberTF; }
+
+    // A press on the element at a position of a row.
+    void pressRowElement(int row, UserListRow::Position position);
+
+protected:
+    void windowDidLoad() override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildContent();
+    UserListRow rowAt(int row) const;
+    void reloadRows();
+
+    ParticipantActions m_actions;
+    UserList m_userListArray;
+    QVariantList m_medalArray;
+    QStringList m_favourArray;
+    QPointer<UserListTableModel> m_tableModel;
+    QPointer<QTableView> m_userTableView;
+    QPointer<QLabel> m_listNumberTF;
+};
