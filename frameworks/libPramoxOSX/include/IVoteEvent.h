@@ -16,7 +16,8 @@ using CardIdList = std::list<int32_t>;
 
 // Vote and answer-card events, delivered inside the client's heart beat. optUser is the user who
 // acted. Papers reach the teacher side from the moment they are added, the students from their
-// publication; the students' copies carry 0 in place of the voters' ids.
+// publication; the students' copies carry 0 in place of the voters' ids, and no right-option
+// flags until the results are published.
 class IVoteEvent
 {
 public:

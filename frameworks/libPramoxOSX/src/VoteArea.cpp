@@ -63,14 +63,37 @@ void VoteArea::count(Paper &paper)
     }
 }
 
+int32_t rightQuestions(const CVoteGroup &group,
+                       const std::vector<std::pair<std::string, std::string>> &choices)
+{
+    int32_t right = 0;
+    for (const auto &q : group.m_questions) {
+        // Right only when the chosen options are exactly the right ones.
+        bool exact = true;
+        for (const auto &a : q.m_answers) {
+            const bool chosen
+                = std::find(choices.begin(), choices.end(), std::make_pair(q.m_id, a.m_id))
+                  != choices.end();
+            exact = exact && chosen == (a.m_correct != 0);
+        }
+        right += exact ? 1 : 0;
+    }
+    return right;
+}
+
 namespace {
 
-// Students learn how many chose an option, not who.
-CVoteGroup anonymous(CVoteGroup group)
+// The paper as students see it: how many chose an option, not who; and which options are right
+// only once the results are published, so nobody reads the key while answering.
+CVoteGroup forStudents(CVoteGroup group)
 {
+    const bool keyPublished = group.m_resultPublished != 0;
     for (auto &q : group.m_questions) {
-        for (auto &a : q.m_answers)
+        for (auto &a : q.m_answers) {
             std::fill(a.m_userIds.begin(), a.m_userIds.end(), 0);
+            if (!keyPublished)
+                a.m_correct = 0;
+        }
     }
     return group;
 }
@@ -82,7 +105,7 @@ void VoteArea::announce(RoomCore &core, const Paper &paper, int64_t actor, bool 
 {
     core.sendTeacherSide(Event{.paper = paper.group, .actor = actor});
     if (toStudents)
-        core.sendStudents(Event{.paper = anonymous(paper.group), .actor = actor});
+        core.sendStudents(Event{.paper = forStudents(paper.group), .actor = actor});
 }
 
 Message VoteArea::handle(RoomCore &core, Member &caller, const Message &request)
@@ -217,9 +240,20 @@ Message VoteArea::submit(RoomCore &core, Member &caller, const msg::VoteSubmit &
             return reply(false);
         choices.push_back(chosen);
     }
+    const int32_t right = rightQuestions(paper->group, choices);
     paper->submissions[caller.id()] = std::move(choices);
     count(*paper);
     core.journal().answered(caller.id());
+    // The service scores the submission against the key the student never saw, and files the
+    // paper's behaviour report with that score.
+    BehaviourJournal::Task report;
+    report.kind = "vote";
+    report.userId = caller.id();
+    report.text = paper->group.m_id;
+    report.action = static_cast<int32_t>(paper->group.m_questions.size());
+    report.value = static_cast<uint32_t>(right);
+    report.time = core.now();
+    core.journal().record(std::move(report));
     core.sendTeacherSide(msg::EvVoteSubmit{.paper = paper->group, .actor = caller.id()});
     return reply(true);
 }
@@ -252,7 +286,7 @@ void VoteArea::welcome(RoomCore &core, Member &joiner)
         if (joiner.teacherSide())
             core.sendTo(joiner.id(), msg::EvVoteAdd{.paper = paper.group});
         else if (paper.group.m_published && !paper.group.m_deadline)
-            core.sendTo(joiner.id(), msg::EvVotePublish{.paper = anonymous(paper.group)});
+            core.sendTo(joiner.id(), msg::EvVotePublish{.paper = forStudents(paper.group)});
     }
 }
 

@@ -13,8 +13,9 @@ namespace pramox {
 // Vote papers: the teacher side adds, edits, deletes, publishes, ends and publishes results;
 // students submit while a paper is published and not ended, and the service counts every
 // submission into the options' voter lists (a new submission of the same student replaces the
-// earlier one). The teacher side sees papers from the moment they are added, the students from
-// their publication, without the voters' ids.
+// earlier one) and scores it. The teacher side sees papers from the moment they are added, the
+// students from their publication, without the voters' ids and without the right-option flags
+// until the results are published.
 class VoteArea
 {
 public:
@@ -47,6 +48,11 @@ private:
     int64_t m_nextPaper = 1;
     int64_t m_nextId = 1;
 };
+
+// The questions a submission answers right: those whose chosen options are exactly the right ones
+// (no choice on a question without a right option is right).
+int32_t rightQuestions(const CVoteGroup &group,
+                       const std::vector<std::pair<std::string, std::string>> &choices);
 
 // Whether a paper from a client is one the service takes: sizes, texts and choice types.
 bool validPaper(const CVoteGroup &group);

@@ -60,8 +60,9 @@ TEST_F(VoteTest, PaperIsPublishedAnsweredEndedAndItsResultsPublished)
     EXPECT_TRUE(ann.events.has(
         "OnVotePublish paper-1 by=2001 published=1 deadline=0 results=0 votes=0,0,0|0,0,0"));
     EXPECT_EQ(bo.events.lastPaper.m_force, 1);
-    EXPECT_EQ(bo.events.lastPaper.m_questions[0].m_answers[0].m_correct,
-              1); // students score themselves
+    // Students answer without the key; the service scores their submissions.
+    EXPECT_EQ(bo.events.lastPaper.m_questions[0].m_answers[0].m_correct, 0);
+    EXPECT_EQ(ann.events.lastPaper.m_questions[0].m_answers[0].m_correct, 1);
 
     ASSERT_TRUE(bo->VoteSubmit("paper-1", choose(added, {{0, 0}, {1, 0}, {1, 2}})));
     ASSERT_TRUE(cy->VoteSubmit("paper-1", choose(added, {{0, 1}})));
@@ -191,4 +192,78 @@ TEST_F(VoteTest, LateStudentReceivesTheRunningPaper)
     late.client->HeartBeat();
     EXPECT_EQ(late.events.matching("OnVote").size(), 1u);
     EXPECT_EQ(late.events.lastPaper.m_title, "Live");
+}
+
+TEST_F(VoteTest, StudentsSeeTheKeyOnlyWithThePublishedResults)
+{
+    const auto anyKey = [](const CVoteGroup &g) {
+        for (const auto &q : g.m_questions) {
+            for (const auto &a : q.m_answers) {
+                if (a.m_correct)
+                    return true;
+            }
+        }
+        return false;
+    };
+    Participant &ann = enter(2001, "Ann", "teacher");
+    Participant &bo = enter(3001, "Bo", "student");
+    ASSERT_TRUE(ann->VoteAdd(paper("Quiz")));
+    ASSERT_TRUE(ann->VotePublish("paper-1", true));
+    pump();
+    ASSERT_EQ(bo.events.matching("OnVotePublish").size(), 1u);
+    EXPECT_FALSE(anyKey(bo.events.lastPaper));
+    EXPECT_TRUE(anyKey(ann.events.lastPaper));
+
+    // An edit of the published paper, a late join and the end carry no key either.
+    CVoteGroup edit = paper("Quiz v2");
+    edit.m_id = "paper-1";
+    ASSERT_TRUE(ann->VoteAdd(edit));
+    pump();
+    ASSERT_EQ(bo.events.lastPaper.m_title, "Quiz v2");
+    EXPECT_FALSE(anyKey(bo.events.lastPaper));
+    Participant &cy = arrive(3002, "Cy", "student");
+    pump();
+    ASSERT_EQ(cy.events.matching("OnVotePublish").size(), 1u);
+    EXPECT_FALSE(anyKey(cy.events.lastPaper));
+    ASSERT_TRUE(ann->VoteDeadline("paper-1"));
+    pump();
+    ASSERT_EQ(bo.events.lastPaper.m_deadline, 1);
+    EXPECT_FALSE(anyKey(bo.events.lastPaper));
+
+    ASSERT_TRUE(ann->VotePublishResult("paper-1"));
+    pump();
+    EXPECT_EQ(bo.events.lastPaper.m_resultPublished, 1);
+    EXPECT_EQ(bo.events.lastPaper.m_questions[1].m_answers[0].m_correct, 1);
+    EXPECT_EQ(bo.events.lastPaper.m_questions[1].m_answers[1].m_correct, 0);
+}
+
+TEST_F(VoteTest, TheServiceScoresExactlyTheRightSet)
+{
+    CVoteGroup g = paper("Quiz");                // single: A right; multi: A right
+    g.m_questions[1].m_answers[2].m_correct = 1; // multi: A and C right
+    CVoteQuestion none;
+    none.m_type = "single";
+    none.m_answers.resize(2);
+    g.m_questions.push_back(none); // no right option
+    for (std::size_t i = 0; i < g.m_questions.size(); ++i) {
+        g.m_questions[i].m_id = "q" + std::to_string(i);
+        for (std::size_t j = 0; j < g.m_questions[i].m_answers.size(); ++j)
+            g.m_questions[i].m_answers[j].m_id = "a" + std::to_string(j);
+    }
+    using Choices = std::vector<std::pair<std::string, std::string>>;
+    struct Case
+    {
+        const char *what;
+        Choices choices;
+        int32_t right;
+    };
+    const Case cases[] = {
+        {"all exact", {{"q0", "a0"}, {"q1", "a0"}, {"q1", "a2"}}, 3},
+        {"a strict subset of a multiple choice", {{"q0", "a0"}, {"q1", "a0"}}, 2},
+        {"a superset", {{"q0", "a0"}, {"q1", "a0"}, {"q1", "a1"}, {"q1", "a2"}}, 2},
+        {"a choice on the question without a right option", {{"q2", "a0"}}, 0},
+        {"nothing at all", {}, 1},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(pramox::rightQuestions(g, c.choices), c.right) << c.what;
 }

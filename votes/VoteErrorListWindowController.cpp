@@ -1,0 +1,76 @@
+#include "votes/VoteErrorListWindowController.h"
+
+#include "platform/Localized.h"
+#include "ui/CustomButton.h"
+#include "ui/TipWindowStyle.h"
+#include "ui/TitleBar.h"
+#include "votes/VoteWorkbook.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+VoteErrorListWindowController::VoteErrorListWindowController(const QString &windowNibName,
+                                                             const QStringList &errorList,
+                                                             QWidget *parent)
+    : WindowController(windowNibName, parent)
+    , m_errorList(errorList)
+{}
+
+void VoteErrorListWindowController::loadWindow()
+{
+    resize(360, 300);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 20);
+    layout->setSpacing(16);
+
+    m_tableView = new QListWidget(this);
+    m_tableView->setObjectName("tableView");
+    m_tableView->setFrameShape(QFrame::NoFrame);
+    m_tableView->setSelectionMode(QAbstractItemView::NoSelection);
+    m_tableView->setWordWrap(true);
+    m_tableView->setStyleSheet("QListWidget { background: transparent; color: white; }");
+    layout->addWidget(m_tableView, 1);
+
+    m_sureButton = new CustomButton(this);
+    m_sureButton->setObjectName("sureButton");
+    m_sureButton->setFixedSize(TipWindowStyle::ButtonSize);
+    m_sureButton->setTextString(Localized::string("确定"));
+    connect(m_sureButton,
+            &QAbstractButton::clicked,
+            this,
+            &VoteErrorListWindowController::sureButtonClick);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_sureButton);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+}
+
+void VoteErrorListWindowController::windowDidLoad()
+{
+    TitleBar::resetTitleBarWithTitle(this, QStringLiteral("提示"));
+    TipWindowStyle::styleConfirmButton(m_sureButton);
+    for (const QString &line : m_errorList) {
+        auto *item = new QListWidgetItem(line, m_tableView);
+        item->setData(Qt::UserRole, QStringLiteral("ErrorListTableCellViewId"));
+    }
+}
+
+void VoteErrorListWindowController::sureButtonClick()
+{
+    close();
+}
+
+VoteImportInfoViewController::VoteImportInfoViewController(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName("VoteImportInfoViewController");
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    m_itemLabel = new QLabel(VoteWorkbook::importFormatNotice(), this);
+    m_itemLabel->setObjectName("itemLabel");
+    m_itemLabel->setTextFormat(Qt::PlainText);
+    m_itemLabel->setWordWrap(true);
+    layout->addWidget(m_itemLabel);
+}
