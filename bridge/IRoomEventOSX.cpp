@@ -260,6 +260,13 @@ void IRoomEventOSX::OnRoomBroadcastCmd(const std::map<std::string, std::string> 
         receiver->OnRoomBroadcastCmd(cmd);
 }
 
+void IRoomEventOSX::OnRoomBroadcastCmdFrom(int64_t senderId,
+                                           const std::map<std::string, std::string> &cmd)
+{
+    if (const auto receiver = m_manager->roomReceiver())
+        receiver->OnRoomBroadcastCmdFrom(senderId, cmd);
+}
+
 void IRoomEventOSX::OnLayoutSync(const LayoutInfo &layout)
 {
     if (const auto receiver = m_manager->roomReceiver())

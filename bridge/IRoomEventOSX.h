@@ -55,6 +55,8 @@ public:
     void OnRoomSendAbsenceMessage(int32_t result) override;
     void OnRoomAbsenceEnable(bool enable) override;
     void OnRoomBroadcastCmd(const std::map<std::string, std::string> &cmd) override;
+    void OnRoomBroadcastCmdFrom(int64_t senderId,
+                                const std::map<std::string, std::string> &cmd) override;
     void OnLayoutSync(const LayoutInfo &layout) override;
     void OnRoomPresentorChanged(int64_t userId) override;
     void OnRoomNeedSetPresentor() override;

@@ -65,6 +65,13 @@ public:
     virtual void OnRoomSendAbsenceMessage(int32_t /*result*/) {}
     virtual void OnRoomAbsenceEnable(bool /*enable*/) {}
     virtual void OnRoomBroadcastCmd(const std::map<std::string, std::string> & /*cmd*/) {}
+    // A command with the service's id of its sender; without a handler of its own it goes on
+    // as OnRoomBroadcastCmd.
+    virtual void OnRoomBroadcastCmdFrom(int64_t /*senderId*/,
+                                        const std::map<std::string, std::string> &cmd)
+    {
+        OnRoomBroadcastCmd(cmd);
+    }
     virtual void OnLayoutSync(const LayoutInfo & /*layout*/) {}
     virtual void OnRoomPresentorChanged(int64_t /*userId*/) {}
     virtual void OnRoomNeedSetPresentor() {}

@@ -16,6 +16,8 @@
 
 void RoomViewController::observeMedalsAndPraise()
 {
+    // The child room window's tool box opens its tools through this room.
+    ToolBoxView::setToolBoxHost(this, this);
     NotificationCenter &center = NotificationCenter::defaultCenter();
     center.addObserver(this, NotificationNames::GetMadelNotify, [this](const QVariantMap &info) {
         getMadelNotify(info);
@@ -44,13 +46,19 @@ void RoomViewController::OnRequestResultString(const std::string &strUserId,
 // show, and the medal view's end of an animation takes it off.
 void RoomViewController::getMadelNotify(const QVariantMap &userInfo)
 {
-    m_medalArray.append(
-        QVariantMap{{"id", userInfo.value("toUserID")}, {"name", userInfo.value("toUserName")}});
+    // A receiver who has left keeps the name the notice gives, or else the id.
+    QString name = userInfo.value("toUserName").toString();
+    if (name.isEmpty())
+        name = userInfo.value("toUserID").toString();
+    // A flood of medals keeps the queue bounded: medals beyond it are not shown.
+    if (m_medalArray.size() >= MedalQueueLimit)
+        return;
+    m_medalArray.append(QVariantMap{{"id", userInfo.value("toUserID")}, {"name", name}});
     if (m_medalArray.size() != 1)
         return;
     if (ChildRoomViewController *child = childRoom()) {
         child->medalView()->show();
-        child->medalView()->setMedalViewProcess(userInfo.value("toUserName").toString());
+        child->medalView()->setMedalViewProcess(name);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "bridge/RoomManager.h"
+#include "bridge/UserInfoBits.h"
 #include "documents/DocView.h"
 #include "platform/Localized.h"
 #include "room/ChildRoomViewController.h"
@@ -45,17 +46,31 @@ void RoomViewController::setNowClock(std::function<int64_t()> nowMs)
     nowClock() = std::move(nowMs);
 }
 
+void RoomViewController::OnRoomBroadcastCmdFrom(int64_t senderId,
+                                                const std::map<std::string, std::string> &cmd)
+{
+    if (textOf(cmd, "type") == QLatin1String("CountDown") && senderId != m_myUserId) {
+        const UserInfo *sender = manager()->getUserFromId(senderId);
+        if (!sender || !UserInfoBits::isTeacherSide(*sender)) {
+            qInfo("count-down command of a user who is not on the teacher side dropped");
+            return;
+        }
+    }
+    OnRoomBroadcastCmd(cmd);
+}
+
 void RoomViewController::OnRoomBroadcastCmd(const std::map<std::string, std::string> &cmd)
 {
     const QString type = textOf(cmd, "type");
     ChildRoomViewController *child = childRoom();
 
-    if (type == QLatin1String("CountDown")) {
+    const auto countDown = CountDownCommand::read(cmd);
+    if (type == QLatin1String("CountDown") && countDown) {
         m_cmdDic = QVariantMap{{"CId", textOf(cmd, "CId")},
                                {"Cstatus", textOf(cmd, "Cstatus")},
                                {"Ctime", textOf(cmd, "Ctime")}};
-        const int64_t status = CountDownCommand::integerValue(m_cmdDic.value("Cstatus").toString());
-        const int64_t time = CountDownCommand::integerValue(m_cmdDic.value("Ctime").toString());
+        const int64_t status = countDown->status;
+        const int64_t time = countDown->seconds;
         if (iAmTeacherSide()) {
             if (status != 0)
                 showCountDownWindow();

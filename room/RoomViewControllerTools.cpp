@@ -43,8 +43,12 @@ void RoomViewController::showCountDownWindow()
 {
     if (isCounting())
         return;
-    if (!m_countDownWindow)
+    if (!m_countDownWindow) {
         m_countDownWindow = new CountDownWindow("CountDownWindow", this);
+        // A count that ran out no longer counts: the tool box may start the next one.
+        connect(
+            m_countDownWindow, &CountDownWindow::ranOut, this, [this] { m_isCounting = false; });
+    }
     m_countDownWindow->move(countDownWindowPosition(m_countDownWindow));
     if (!m_countDownWindow->isVisible())
         m_countDownWindow->resetTimeCount();
@@ -88,6 +92,7 @@ void RoomViewController::showAnsCardWindowController()
         RoomToolWindows::closeAndDrop(self->m_ansTimerWindow);
         self->m_ansTimerWindow
             = new AnswerTimerWindowController("AnswerTimerWindowController", self);
+        model->setReconnecting([self] { return self && self->isReconnect(); });
         self->m_ansTimerWindow->setDataModel(std::move(model));
         self->m_ansTimerWindow->setWindowCloseCallBack([self](bool again) {
             ToolBoxDataManager::sharedInstance()->setCardStarted(false);

@@ -3,15 +3,21 @@
 #include "tools/CardDataConnectModel.h"
 #include "ui/ToolWindow.h"
 
+#include <QList>
 #include <QPointer>
 #include <QPushButton>
-#include <QSpinBox>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <set>
 
-// The teacher's answer-card start: the number of options and the start button, which hands the
-// card's model to the completion block.
+class AnswerExistWindowController;
+
+// The teacher's answer-card set-up: the kind (single, multiple, true/false), three to eight
+// options (two for true/false) and the right ones. Publishing sends the card through its model,
+// closes the window and hands the model to the completion block; a refused publish keeps the
+// window open with a notice. Closing it without publishing clears the tool state's card flag.
 class AnswerCardWindowController : public ToolWindow
 {
 public:
@@ -19,12 +25,79 @@ public:
 
     explicit AnswerCardWindowController(const QString &nibName = "AnswerCardWindowController",
                                         QWidget *parent = nullptr);
+    ~AnswerCardWindowController() override;
     void setCompleteBlock(CompleteBlock block) { m_complete = std::move(block); }
-    void startButtonClick();
-    QPushButton *startButton() const { return m_startButton; }
+
+    void singleButtonClick() { setKind(0); }
+    void multiButtonClick() { setKind(1); }
+    void trueFalseButtonClick() { setKind(2); }
+    void addButtonClick();
+    void delButtonClick();
+    void releaseButtonClick();
+    // The option at that 0-based position was pressed.
+    void answerSelect(int position);
+
+    std::shared_ptr<CardDataConnectModel> dataModel();
+    bool cardContinue() const { return m_cardContinue; }
+    uint64_t answerButtonCount() const { return m_answerButtonCount; }
+    uint64_t type() const { return m_type; }
+    const std::set<int> &answerSet() const { return m_answerSet; }
+    QStringList realAnswers() const;
+
+    QPushButton *singleButton() const { return m_singleButton; }
+    QPushButton *multiButton() const { return m_multiButton; }
+    QPushButton *trueFalseButton() const { return m_trueFalseButton; }
+    QPushButton *addButton() const { return m_addButton; }
+    QPushButton *delButton() const { return m_delButton; }
+    QPushButton *releaseButton() const { return m_releaseButton; }
+    QList<QPushButton *> optionButtons() const;
+    AnswerExistWindowController *existWindow() const { return m_existWindow; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    void setKind(uint64_t kind);
+    void changeAnswerMode();
+    void updateAnswerNumberView();
+    void refreshAnswerButtons();
+    void updateAddDelButtonsEnable();
+    void updateReleaseButtonState();
+    void publishAnswers();
+
     CompleteBlock m_complete;
-    QPointer<QSpinBox> m_itemsBox;
-    QPointer<QPushButton> m_startButton;
+    std::shared_ptr<CardDataConnectModel> m_dataModel;
+    uint64_t m_answerButtonCount = 4;
+    uint64_t m_type = 0;
+    std::set<int> m_answerSet;
+    bool m_cardContinue = false;
+    QPointer<QPushButton> m_singleButton;
+    QPointer<QPushButton> m_multiButton;
+    QPointer<QPushButton> m_trueFalseButton;
+    QPointer<QWidget> m_answerNumView;
+    QPointer<QPushButton> m_addButton;
+    QPointer<QPushButton> m_delButton;
+    QPointer<QPushButton> m_releaseButton;
+    QPointer<AnswerExistWindowController> m_existWindow;
+};
+
+// The notice over the set-up window while another card runs: YES ends it and publishes the new
+// one, NO keeps everything as it was. Closing it any other way calls nothing.
+class AnswerExistWindowController : public ToolWindow
+{
+public:
+    explicit AnswerExistWindowController(const QString &nibName = "AnswerExistWindowController",
+                                         QWidget *parent = nullptr);
+    void setResultCallBack(std::function<void(bool)> block) { m_result = std::move(block); }
+    void sureButtonClick() { answer(true); }
+    void cancelButtonClick() { answer(false); }
+    QPushButton *sureButton() const { return m_sureButton; }
+    QPushButton *cancelButton() const { return m_cancelButton; }
+
+private:
+    void answer(bool yes);
+
+    std::function<void(bool)> m_result;
+    QPointer<QPushButton> m_sureButton;
+    QPointer<QPushButton> m_cancelButton;
 };

@@ -1,13 +1,36 @@
 #pragma once
 
+#include "tools/CardStuDataModel.h"
 #include "ui/ToolWindow.h"
 
-// A student's answer-card window; the room keeps it and closes it when the connection is lost.
+#include <QLabel>
+#include <QList>
+#include <QPointer>
+
+#include <memory>
+
+class CardRateView;
+
+// A student's result of a card: the right answer, the own answer with its verdict, and one rate
+// view per option with its count and share of all answers.
 class AnswerStuResWindowController : public ToolWindow
 {
 public:
     explicit AnswerStuResWindowController(const QString &nibName = "AnswerStuResWindowController",
-                                          QWidget *parent = nullptr)
-        : ToolWindow(nibName, QSize(280, 180), parent)
-    {}
+                                          QWidget *parent = nullptr);
+    // Reads the model once: the window shows the result as it is now.
+    void setStuModel(std::shared_ptr<CardStuDataModel> model);
+    std::shared_ptr<CardStuDataModel> stuModel() const { return m_stuModel; }
+    QLabel *correctAnsLabel() const { return m_correctAnsLabel; }
+    QLabel *myAnsLabel() const { return m_myAnsLabel; }
+    QLabel *remindLabel() const { return m_remindLabel; }
+    const QList<CardRateView *> &rateViews() const { return m_rateViews; }
+
+private:
+    std::shared_ptr<CardStuDataModel> m_stuModel;
+    QPointer<QWidget> m_resView;
+    QPointer<QLabel> m_correctAnsLabel;
+    QPointer<QLabel> m_myAnsLabel;
+    QPointer<QLabel> m_remindLabel;
+    QList<CardRateView *> m_rateViews;
 };

@@ -4,14 +4,23 @@
 #include "ui/ToolWindow.h"
 
 #include <QLabel>
+#include <QList>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
 
-// The teacher's answer card while it runs: the submissions so far. "Again" hands YES to the close
-// block, closing NO.
+class CardRateView;
+
+// The teacher's running card: a clock since the window opened, the answers against the class's
+// students, the right answer, the share of right answers, one rate view per option and a table of
+// every student's answer. The button stops the card (publishes the result and files the report)
+// and, pressed again, asks for a new card; closing the window ends the card and calls the close
+// block with whether a new card was asked for. A result the library does not take (the room is
+// reconnecting, or it refuses) leaves the card running with a notice.
 class AnswerTimerWindowController : public ToolWindow
 {
 public:
@@ -23,16 +32,52 @@ public:
     {
         m_closeBlock = std::move(block);
     }
-    void finish(bool again);
-    QPushButton *againButton() const { return m_againButton; }
-    QPushButton *closeButton() const { return m_closeButton; }
+    void stopButtonClick();
+    // One second of the clock.
+    void tick();
+    // Hides the window for good without ending the card (another teacher published one): its
+    // later closing ends nothing and calls nothing.
+    void orderOut()
+    {
+        m_closed = true;
+        m_timer.stop();
+        hide();
+    }
+
+    bool completeCard() const { return m_completeCard; }
+    bool openFlag() const { return m_openFlag; }
+    QString clockText() const;
+    QTimer *timer() { return &m_timer; }
+    QPushButton *stopButton() const { return m_stopButton; }
+    QLabel *ansPersonNumLabel() const { return m_ansPersonNumLabel; }
+    QLabel *correctAnsLabel() const { return m_correctAnsLabel; }
+    QLabel *rateAnsLabel() const { return m_rateAnsLabel; }
+    QTableWidget *ansTableView() const { return m_ansTableView; }
+    const QList<CardRateView *> &rateViews() const { return m_rateViews; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
-    void redraw();
+    void updateStuAnsResult(const QVariantMap &info);
+    void addRateViews();
+    void updateRateViews();
+    void updateTopInfos();
+    void reloadTable();
 
     std::shared_ptr<CardDataConnectModel> m_model;
     std::function<void(bool)> m_closeBlock;
-    QPointer<QLabel> m_label;
-    QPointer<QPushButton> m_againButton;
-    QPointer<QPushButton> m_closeButton;
+    bool m_completeCard = false;
+    bool m_openFlag = false;
+    bool m_closed = false;
+    uint64_t m_seconds = 0;
+    QTimer m_timer;
+    QPointer<QLabel> m_clockLabel;
+    QPointer<QLabel> m_ansPersonNumLabel;
+    QPointer<QLabel> m_correctAnsLabel;
+    QPointer<QLabel> m_rateAnsLabel;
+    QPointer<QWidget> m_ansStatisticalView;
+    QPointer<QTableWidget> m_ansTableView;
+    QPointer<QPushButton> m_stopButton;
+    QList<CardRateView *> m_rateViews;
 };

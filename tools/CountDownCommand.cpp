@@ -12,6 +12,24 @@ std::map<std::string, std::string> countDown(int64_t senderId, int64_t status, i
             {"Ctime", std::to_string(seconds)}};
 }
 
+std::optional<Received> read(const std::map<std::string, std::string> &cmd)
+{
+    const auto status = cmd.find("Cstatus");
+    const auto time = cmd.find("Ctime");
+    if (status == cmd.end() || time == cmd.end())
+        return std::nullopt;
+    const QString statusText = QString::fromStdString(status->second).trimmed();
+    bool number = false;
+    statusText.toLongLong(&number);
+    if (!number)
+        return std::nullopt;
+    Received received{.status = integerValue(statusText),
+                      .seconds = integerValue(QString::fromStdString(time->second))};
+    if (received.status == 1 && received.seconds <= 0)
+        return std::nullopt;
+    return received;
+}
+
 int64_t integerValue(const QString &text)
 {
     qsizetype i = 0;

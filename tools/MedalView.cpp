@@ -1,5 +1,6 @@
 #include "tools/MedalView.h"
 
+#include "platform/Localized.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 
@@ -8,6 +9,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -43,6 +45,15 @@ MedalView::MedalView(QWidget *parent)
     setObjectName("medalView");
     setAttribute(Qt::WA_TransparentForMouseEvents);
     resize(200, 200);
+    for (QLabel **label : {&m_nameLabel, &m_textField}) {
+        *label = new QLabel(this);
+        // Names come from outside: plain text only.
+        (*label)->setTextFormat(Qt::PlainText);
+        (*label)->setAlignment(Qt::AlignCenter);
+        (*label)->hide();
+    }
+    m_nameLabel->setStyleSheet(QStringLiteral("color: white; font-size: 16px;"));
+    m_textField->setStyleSheet(QStringLiteral("color: rgb(251, 230, 160); font-size: 14px;"));
     m_frameTimer = new QTimer(this);
     m_frameTimer->setInterval(FrameMilliseconds);
     // The frame follows the time shown, so a late or skipped tick on a busy machine does not
@@ -50,6 +61,7 @@ MedalView::MedalView(QWidget *parent)
     connect(m_frameTimer, &QTimer::timeout, this, [this] {
         m_frame
             = int(std::min<int64_t>(FrameCount - 1, (nowMs() - m_shownAtMs) / FrameMilliseconds));
+        showStep();
         if (m_frame >= FrameCount - 1)
             m_frameTimer->stop();
         update();
@@ -61,10 +73,53 @@ MedalView::MedalView(QWidget *parent)
     hide();
 }
 
+QString MedalView::VxSubstringToIndex(double limit, const QString &text)
+{
+    double width = 0;
+    qsizetype cut = 0;      // 16-bit units of the characters walked
+    qsizetype previous = 0; // units before the last of them
+    while (cut < text.size() && width < limit) {
+        char32_t character = text.at(cut).unicode();
+        qsizetype units = 1;
+        if (QChar::isHighSurrogate(character) && cut + 1 < text.size()
+            && text.at(cut + 1).isLowSurrogate()) {
+            character = QChar::surrogateToUcs4(text.at(cut), text.at(cut + 1));
+            units = 2;
+        }
+        const bool narrow = character < 128 || QChar::isSpace(character);
+        width += narrow ? 0.5 : 1.0;
+        previous = cut;
+        cut += units;
+    }
+    if (width < limit)
+        return text;
+    // A full-width character that went half a unit past the limit is left out.
+    const bool odd = int(std::lround(width * 2)) % 2 == 1;
+    return text.left(odd ? previous : cut);
+}
+
+void MedalView::showStep()
+{
+    m_count = (nowMs() - m_shownAtMs) / FrameMilliseconds;
+    const bool shown = m_count >= 10 && m_count <= 21;
+    m_nameLabel->setVisible(shown);
+    m_textField->setVisible(shown);
+    if (shown) {
+        // They pop in slightly low at the 10th step and settle 19 points higher.
+        const int y = height() - (m_count == 10 ? 317 : 336) * height() / 450;
+        m_nameLabel->setGeometry(0, std::max(0, y - 24), width(), 22);
+        m_textField->setGeometry(0, std::max(0, y), width(), 20);
+    }
+}
+
 void MedalView::setMedalViewProcess(const QString &name)
 {
+    const QString shortened = VxSubstringToIndex(4, name);
+    m_nameLabel->setText(shortened == name ? name : shortened + QStringLiteral("..."));
+    m_textField->setText(Localized::string(QStringLiteral("user.receive.medal")));
     m_name = name;
     m_frame = 0;
+    m_count = 0;
     m_shownAtMs = nowMs();
     show();
     raise();
@@ -75,6 +130,8 @@ void MedalView::setMedalViewProcess(const QString &name)
 void MedalView::finish()
 {
     m_frameTimer->stop();
+    m_nameLabel->hide();
+    m_textField->hide();
     hide();
     NotificationCenter::defaultCenter().postNotificationName(NotificationNames::GetCurrentThumsView,
                                                              {});
@@ -91,6 +148,4 @@ void MedalView::paintEvent(QPaintEvent * /*event*/)
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0xE7, 0xB6, 0x11));
     painter.drawEllipse(centre, radius, radius);
-    painter.setPen(Qt::white);
-    painter.drawText(QRectF(0, height() - 28, width(), 24), Qt::AlignCenter, m_name);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLabel>
 #include <QString>
 #include <QWidget>
 
@@ -8,8 +9,10 @@
 
 class QTimer;
 
-// The medal animation in the child room view: 27 frames in 2.7 s for the receiver, hidden again
-// after 2.8 s, then "GetCurrentThumsView" is posted.
+// The medal animation in the child room view: 27 frames in 2.7 s for the receiver, the receiver's
+// name (shortened to a width of 4) and the message from the 10th to the 21st step of 0.1 s,
+// hidden again after 2.8 s, then "GetCurrentThumsView" is posted. Its timers run only during a
+// run.
 class MedalView : public QWidget
 {
     Q_OBJECT
@@ -21,6 +24,14 @@ public:
     explicit MedalView(QWidget *parent = nullptr);
 
     void setMedalViewProcess(const QString &name);
+    // The text cut to a display width: characters below 128 and blanks count half a unit, all
+    // others one; whole characters only (a pair of surrogates is one character). Unchanged when
+    // it fits.
+    static QString VxSubstringToIndex(double limit, const QString &text);
+    // The step of the run now (0.1 s each).
+    int64_t count() const { return m_count; }
+    QLabel *nameLabel() const { return m_nameLabel; }
+    QLabel *textField() const { return m_textField; }
     QString receiverName() const { return m_name; }
     int frame() const { return m_frame; }
     // The clock the frames follow, in milliseconds from any fixed start; it can be replaced for
@@ -33,8 +44,13 @@ protected:
 private:
     void finish();
 
+    void showStep();
+
     QString m_name;
     int m_frame = 0;
+    int64_t m_count = 0;
+    QLabel *m_nameLabel = nullptr;
+    QLabel *m_textField = nullptr;
     QTimer *m_frameTimer = nullptr;
     QTimer *m_hideTimer = nullptr;
     int64_t m_shownAtMs = 0;

@@ -1,6 +1,7 @@
 #include "tools/OverClsRmdWindowController.h"
 
 #include "bridge/RoomManager.h"
+#include "platform/NotificationCenter.h"
 #include "roomstate/RoomDataKeys.h"
 #include "roomstate/RoomState.h"
 #include "ui/DataConver.h"
@@ -23,9 +24,17 @@ OverClsRmdWindowController::OverClsRmdWindowController(const QString &nibName, Q
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 16);
     layout->setSpacing(18);
-    m_tipsLabel = new QLabel(QStringLiteral("确定要下课吗？"), this);
+    m_tipsLabel = new QLabel(this);
     m_tipsLabel->setObjectName("tipsLabel");
     m_tipsLabel->setAlignment(Qt::AlignCenter);
+    m_tipsLabel->setWordWrap(true);
+    // The text holds no outside text: the minutes and the settings link only.
+    m_tipsLabel->setTextFormat(Qt::RichText);
+    const RoomState *state = RoomState::shareRoomState();
+    m_tipsLabel->setText(remindText(state ? int64_t(state->endClassTime()) : 5));
+    connect(m_tipsLabel, &QLabel::linkActivated, this, [this](const QString &link) {
+        hyperlinkToUrl(link);
+    });
     layout->addWidget(m_tipsLabel);
     auto *row = new QHBoxLayout;
     layout->addLayout(row);
@@ -51,12 +60,31 @@ OverClsRmdWindowController::OverClsRmdWindowController(const QString &nibName, Q
             &OverClsRmdWindowController::cancelButtonClick);
 }
 
+QString OverClsRmdWindowController::remindText(int64_t minutes)
+{
+    return QStringLiteral(
+               "确定要下课？下课%1分钟后将自动结束课堂。如要修改时 间，请先前往"
+               "<a href=\"set_to_class\" style=\"color: #2F9AFF;\">直播设置&gt;上下课设置</a>"
+               "进行修改")
+        .arg(minutes);
+}
+
+void OverClsRmdWindowController::hyperlinkToUrl(const QString &url)
+{
+    if (url != QLatin1String("set_to_class"))
+        return;
+    qInfo("go to class set");
+    close();
+    NotificationCenter::defaultCenter().postNotificationName(QStringLiteral("openSettingForClass"));
+}
+
 std::string OverClsRmdWindowController::countdownJson(uint32_t serverTimeMs,
                                                       int64_t durationSeconds)
 {
+    // The service time is unsigned: written as a 64-bit number it never turns negative.
     const QJsonObject countdown{{"currenttimer", static_cast<qint64>(serverTimeMs)},
                                 {"duration", static_cast<qint64>(durationSeconds)}};
-    return QJsonDocument(countdown).toJson(QJsonDocument::Compact).toStdString();
+    return QJsonDocument(countdown).toJson(QJsonDocument::Indented).toStdString();
 }
 
 void OverClsRmdWindowController::confirmButtonClick()

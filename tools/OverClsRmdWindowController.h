@@ -31,6 +31,13 @@ public:
     // The count-down's room data: the service time when it begins and its length in seconds.
     static std::string countdownJson(uint32_t serverTimeMs, int64_t durationSeconds);
 
+    // The question with the minutes to the automatic end and the link to the class settings.
+    static QString remindText(int64_t minutes);
+    // The settings link closes the reminder and asks for the class settings; other links do
+    // nothing.
+    void hyperlinkToUrl(const QString &url);
+    QLabel *tipsLabel() const { return m_tipsLabel; }
+
     CustomButton *confirmButton() const { return m_confirmButton; }
     CustomButton *cancelButton() const { return m_cancelButton; }
     void confirmButtonClick();

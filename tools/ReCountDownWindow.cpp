@@ -1,27 +1,43 @@
 #include "tools/ReCountDownWindow.h"
 
+#include "platform/ImageCatalogue.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "tools/ClassBell.h"
 
+#include <QHBoxLayout>
 #include <QTimer>
-#include <QVBoxLayout>
+
+namespace {
+
+const QSize DisplayDigitSize(28, 40);
+
+} // namespace
 
 ReCountDownWindow::ReCountDownWindow(const QString &nibName, QWidget *parent)
-    : ToolWindow(nibName, QSize(160, 64), parent)
+    : ToolWindow(nibName, QSize(200, 64), parent)
 {
     setWindowTitle(QStringLiteral("倒计时"));
     m_timer = new QTimer(this);
     m_timer->setInterval(1000);
     connect(m_timer, &QTimer::timeout, this, &ReCountDownWindow::tick);
-    auto *layout = new QVBoxLayout(this);
-    m_timeLabel = new QLabel(this);
-    m_timeLabel->setObjectName("timeLabel");
-    m_timeLabel->setAlignment(Qt::AlignCenter);
-    QFont big = m_timeLabel->font();
-    big.setPointSize(22);
-    m_timeLabel->setFont(big);
-    layout->addWidget(m_timeLabel);
+    setStyleSheet(QStringLiteral("ReCountDownWindow { background: #383B42; }"));
+    // Four digit pictures MM:SS, as the teacher's window shows them.
+    auto *layout = new QHBoxLayout(this);
+    layout->addStretch(1);
+    for (int position = 0; position < 4; ++position) {
+        if (position == 2) {
+            auto *colon = new QLabel(QStringLiteral(":"), this);
+            colon->setStyleSheet(QStringLiteral("color: white; font-size: 22px;"));
+            layout->addWidget(colon);
+        }
+        auto *view = new QLabel(this);
+        view->setFixedSize(DisplayDigitSize);
+        view->setStyleSheet(QStringLiteral("background: #F2F2F2; border: 1px solid lightgray;"));
+        m_digitViews[position] = view;
+        layout->addWidget(view);
+    }
+    layout->addStretch(1);
     redraw();
 }
 
@@ -46,7 +62,7 @@ void ReCountDownWindow::settimerStatus(int64_t status, int64_t time)
     case 3:
         m_timer->stop();
         m_clock.stop();
-        m_timeLabel->clear();
+        showDigits(QString());
         break;
     default:
         break;
@@ -76,5 +92,20 @@ void ReCountDownWindow::tick()
 
 void ReCountDownWindow::redraw()
 {
-    m_timeLabel->setText(CountDownClock::format(m_clock.remaining()));
+    showDigits(CountDownClock::format(m_clock.remaining()));
+}
+
+void ReCountDownWindow::showDigits(const QString &shown)
+{
+    m_shown = shown;
+    const QString digits = QString(shown).remove(QLatin1Char(':'));
+    for (int position = 0; position < 4; ++position) {
+        if (digits.size() != 4) {
+            m_digitViews[position]->clear();
+            continue;
+        }
+        const QString name = QStringLiteral("countdown_%1").arg(digits.at(position));
+        m_digitViews[position]->setProperty("imageName", name);
+        m_digitViews[position]->setPixmap(ImageCatalogue::imageNamed(name, DisplayDigitSize));
+    }
 }

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QPointer>
 
+#include <array>
+
 class QTimer;
 
 // The students' count-down display (MM:SS), also used for a paper's answer time. At zero it rings
@@ -24,7 +26,8 @@ public:
 
     int64_t remaining() const { return m_clock.remaining(); }
     bool running() const { return m_clock.running(); }
-    QString shownText() const { return m_timeLabel->text(); }
+    // What the four digits show, "MM:SS"; empty while they show nothing.
+    QString shownText() const { return m_shown; }
     // One second of the tick timer.
     void tick();
 
@@ -33,5 +36,8 @@ private:
 
     CountDownClock m_clock;
     QTimer *m_timer = nullptr;
-    QPointer<QLabel> m_timeLabel;
+    void showDigits(const QString &shown);
+
+    QString m_shown;
+    std::array<QPointer<QLabel>, 4> m_digitViews;
 };

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -148,7 +149,8 @@ TEST(ToolViewsTest, HeartsRiseAndTheTimerStopsWhenAllAreGone)
     auto *timer = hearts.findChild<QTimer *>();
     ASSERT_TRUE(timer);
     ASSERT_GT(timer->interval(), 0);
-    const int rise = (VxEmitterView::RiseMilliseconds + timer->interval() - 1) / timer->interval();
+    // A heart rises and then bursts; it is gone at the end of its burst.
+    const int rise = (VxEmitterView::LifeMilliseconds + timer->interval() - 1) / timer->interval();
     for (int step = 1; step < rise; ++step)
         emit timer->timeout({});
     EXPECT_EQ(hearts.heartCount(), 2);
@@ -194,10 +196,13 @@ TEST(ToolViewsTest, HeartsShowOverTheRoomOnlyWhileTheyRise)
 
     hearts->sendUpEmitter();
     EXPECT_TRUE(hearts->isVisible());
-    EXPECT_GT(heartPixels(&room), 20);
-
+    // A heart starts at a third of its size and grows as it rises: a third of a second on.
     auto *timer = hearts->findChild<QTimer *>();
     ASSERT_TRUE(timer);
+    for (int step = 0; step * timer->interval() < 330; ++step)
+        emit timer->timeout({});
+    EXPECT_GT(heartPixels(&room), 20);
+
     while (timer->isActive() && hearts->heartCount() > 0)
         emit timer->timeout({});
     EXPECT_EQ(hearts->heartCount(), 0);
@@ -209,4 +214,128 @@ TEST(ToolViewsTest, HeartsShowOverTheRoomOnlyWhileTheyRise)
     hearts->sendUpEmitter();
     EXPECT_TRUE(hearts->isVisible());
     EXPECT_TRUE(timer->isActive());
+}
+
+// Names are cut to a display width by whole characters: half a unit below 128 and for blanks,
+// one otherwise; a full-width character that would go half a unit past the width is left out.
+TEST(ToolViewsTest, NamesAreShortenedByWholeCharacters)
+{
+    const struct
+    {
+        const char *name;
+        const char *shown;
+    } cases[] = {
+        {"王小明同学好", "王小明同..."},
+        {"abcd efgh", "abcd efg..."},
+        {"abcdefgh", "abcdefgh"},
+        {"王小明同", "王小明同"},
+        {"a王小明同", "a王小明..."},
+        {"ab😀😀😀c", "ab😀😀😀..."}, // a pair of surrogates is one character
+        {"😀😀😀😀😀", "😀😀😀😀..."},
+        {"abcdefg😀", "abcdefg..."},
+        {"", ""},
+    };
+    MedalView medal;
+    for (const auto &c : cases) {
+        medal.setMedalViewProcess(QString::fromUtf8(c.name));
+        EXPECT_EQ(medal.nameLabel()->text(), QString::fromUtf8(c.shown)) << c.name;
+    }
+    // Never half a pair.
+    const QString cut = MedalView::VxSubstringToIndex(1.5, QString::fromUtf8("a😀😀"));
+    EXPECT_EQ(cut, QStringLiteral("a"));
+}
+
+// The name and the message show from the 10th to the 21st step only.
+TEST(ToolViewsTest, TheMedalShowsTheNameFromTheTenthToTheTwentyFirstStep)
+{
+    int64_t now = 10'000;
+    MedalView::setClock([&] { return now; });
+    MedalView medal;
+    QTimer *frames = nullptr;
+    for (QTimer *timer : medal.findChildren<QTimer *>())
+        if (!timer->isSingleShot())
+            frames = timer;
+    ASSERT_TRUE(frames);
+    medal.setMedalViewProcess("<b>小明</b>");
+    EXPECT_EQ(medal.nameLabel()->textFormat(), Qt::PlainText);
+    for (int step : {1, 9, 10, 15, 21, 22, 26}) {
+        now = 10'000 + step * MedalView::FrameMilliseconds;
+        emit frames->timeout({});
+        const bool shown = step >= 10 && step <= 21;
+        EXPECT_EQ(medal.nameLabel()->isVisibleTo(&medal), shown) << step;
+        EXPECT_EQ(medal.textField()->isVisibleTo(&medal), shown) << step;
+    }
+    MedalView::setClock(nullptr);
+}
+
+// A burst of likes never piles up more than MaxHearts; the timer stops when all are gone.
+TEST(ToolViewsTest, ABurstOfLikesStaysBounded)
+{
+    VxEmitterView hearts;
+    for (int like = 0; like < 100; ++like)
+        hearts.sendUpEmitter();
+    EXPECT_EQ(hearts.heartCount(), VxEmitterView::MaxHearts);
+    auto *timer = hearts.findChild<QTimer *>();
+    for (int step = 0; step < 1000 && timer->isActive(); ++step)
+        emit timer->timeout({});
+    EXPECT_EQ(hearts.heartCount(), 0);
+    EXPECT_FALSE(hearts.isAnimating());
+}
+
+namespace {
+
+// The room as the tool box sees it: which tool it was asked to open.
+struct RecordingToolHost : ToolBoxHost
+{
+    QStringList opened;
+    void showVoteWindowController() override { opened << "vote"; }
+    void showAnsCardWindowController() override { opened << "card"; }
+    void showRollCallWindowController() override { opened << "rollcall"; }
+    void showResponderView() override { opened << "responder"; }
+    void showCountDownWindow() override { opened << "countdown"; }
+    void showSelectWindowController() override { opened << "pick"; }
+    void showLotteryWindowController() override { opened << "lottery"; }
+    void showMsgWindow() override { opened << "broadcast"; }
+    void showCollaborativeModeWindow() override { opened << "collaborative"; }
+};
+
+} // namespace
+
+// Twelve buttons: a press colours the button's caption and opens the tool of its tag, a release
+// colours it back; the bell, the blackboard and the red envelope open no window.
+TEST(ToolViewsTest, EachToolBoxButtonOpensItsTool)
+{
+    RecordingToolHost host;
+    QObject lifetime;
+    ToolBoxView::setToolBoxHost(&host, &lifetime);
+    ToolBoxView toolBox;
+    toolBox.show();
+    const char *expected[] = {"vote",
+                              "card",
+                              "rollcall",
+                              "responder",
+                              "countdown",
+                              "pick",
+                              "lottery",
+                              nullptr,
+                              "broadcast",
+                              "collaborative",
+                              nullptr,
+                              nullptr};
+    for (int tag = 0; tag < ToolBoxView::ButtonCount; ++tag) {
+        host.opened.clear();
+        HoverButton *button = toolBox.buttonWithTag(tag);
+        ASSERT_TRUE(button) << tag;
+        EXPECT_FALSE(button->image().isNull()) << tag;
+        QTest::mousePress(button, Qt::LeftButton);
+        EXPECT_TRUE(toolBox.captionWithTag(tag)->styleSheet().contains("#2f9aff")) << tag;
+        QTest::mouseRelease(button, Qt::LeftButton);
+        EXPECT_TRUE(toolBox.captionWithTag(tag)->styleSheet().contains("#8f9399")) << tag;
+        EXPECT_EQ(host.opened, expected[tag] ? QStringList{expected[tag]} : QStringList()) << tag;
+    }
+    // Without a room (it has gone) a press opens nothing and does no harm.
+    ToolBoxView::setToolBoxHost(&host, nullptr);
+    host.opened.clear();
+    QTest::mousePress(toolBox.buttonWithTag(ToolBoxView::CardTag), Qt::LeftButton);
+    EXPECT_TRUE(host.opened.isEmpty());
 }

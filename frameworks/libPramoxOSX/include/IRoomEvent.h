@@ -67,6 +67,13 @@ public:
     virtual void OnRoomSendAbsenceMessage(int32_t result) = 0;
     virtual void OnRoomAbsenceEnable(bool enable) = 0;
     virtual void OnRoomBroadcastCmd(const std::map<std::string, std::string> &cmd) = 0;
+    // The same command with the service's id of the user who sent it. The library delivers
+    // commands through this one; the default hands the command on without the sender.
+    virtual void OnRoomBroadcastCmdFrom(int64_t /*senderId*/,
+                                        const std::map<std::string, std::string> &cmd)
+    {
+        OnRoomBroadcastCmd(cmd);
+    }
     virtual void OnLayoutSync(const LayoutInfo &layout) = 0;
     virtual void OnRoomPresentorChanged(int64_t userId) = 0; // 0: nobody presents
     virtual void OnRoomNeedSetPresentor() = 0;

@@ -888,7 +888,8 @@ struct EvBroadcastCmd
 {
     static constexpr MsgType Type{329};
     std::vector<std::pair<std::string, std::string>> command{};
-    void fields(auto &v) { v(command); }
+    int64_t senderId = 0; // the service's id of the sending user
+    void fields(auto &v) { v(command, senderId); }
 };
 
 struct EvLayoutSync

@@ -106,7 +106,8 @@ ClassStateArea::handle(RoomCore &core, Member &caller, const Message &request, i
         return broadcastCmd(core, caller, request.as<msg::BroadcastCmd>());
     case msg::Navigate::Type: {
         const std::string &url = request.as<msg::Navigate>().url;
-        if ((!teacher && caller.id() != presenter) || url.empty() || !validUrl(url))
+        // Viewers follow the presenter's browser: nobody else's address goes out.
+        if (caller.id() != presenter || url.empty() || !validUrl(url))
             return reply(false);
         core.sendAll(msg::EvNavigate{.url = url});
         return reply(true);
@@ -199,6 +200,7 @@ ClassStateArea::broadcastCmd(RoomCore &core, Member &caller, const msg::Broadcas
     }
     msg::EvBroadcastCmd body;
     body.command.assign(cmd.begin(), cmd.end());
+    body.senderId = caller.id();
     const Message event = std::move(body);
     // A buzzer turn is a live race: a late joiner must not start one that is long over.
     if (request.buffer && caller.teacherSide() && type != "Responder")

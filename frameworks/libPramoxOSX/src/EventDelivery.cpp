@@ -296,9 +296,10 @@ void RoutineClient::deliver(const Message &event)
         return;
     case msg::EvBroadcastCmd::Type:
         if (room) {
-            const auto &command = event.as<msg::EvBroadcastCmd>().command;
-            room->OnRoomBroadcastCmd(
-                std::map<std::string, std::string>(command.begin(), command.end()));
+            const auto &broadcast = event.as<msg::EvBroadcastCmd>();
+            room->OnRoomBroadcastCmdFrom(broadcast.senderId,
+                                         std::map<std::string, std::string>(
+                                             broadcast.command.begin(), broadcast.command.end()));
         }
         return;
     case msg::EvLayoutSync::Type:

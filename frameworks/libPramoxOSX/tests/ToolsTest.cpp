@@ -157,15 +157,20 @@ TEST_F(ToolsTest, AnnouncementsBellAndBrowsingReachEveryone)
     ASSERT_TRUE(ann->RoomNotifyBroadcastMsg("kept", true));
     ASSERT_TRUE(ann->RoomNotifyBroadcastMsg("once", false));
     ASSERT_TRUE(ann->RoomClassAlarm());
+    // Only the presenter's browser is followed, a teacher's included.
+    EXPECT_FALSE(ann->Navigate("https://example.org/early"));
+    ASSERT_TRUE(ann->RoomSetPresentor(2001));
     ASSERT_TRUE(ann->Navigate("https://example.org/page"));
-    EXPECT_FALSE(bo->Navigate("https://evil.example")); // neither teacher side nor presenter
+    EXPECT_FALSE(bo->Navigate("https://evil.example"));
     ASSERT_TRUE(ann->RoomSetPresentor(3001));
+    EXPECT_FALSE(ann->Navigate("https://example.org/late"));
     ASSERT_TRUE(bo->Navigate("https://example.org/next"));
     pump();
     EXPECT_EQ(bo.events.take(),
               (std::vector<std::string>{"OnRoomBroadcastMsg kept",
                                         "OnRoomBroadcastMsg once",
                                         "OnRoomClassAlarm",
+                                        "OnRoomPresentorChanged 2001",
                                         "OnRoomNavigate https://example.org/page",
                                         "OnRoomPresentorChanged 3001",
                                         "OnRoomNavigate https://example.org/next"}));
@@ -255,4 +260,50 @@ TEST_F(ToolsTest, DataCentresLayoutsAndTheMediaToken)
     EXPECT_TRUE(bo->RoomGetToken(1));
     pump();
     EXPECT_TRUE(bo.events.has("OnLayoutSync 1 0"));
+}
+
+namespace {
+
+// Hears broadcast commands with their senders.
+class SenderRecorder : public EventRecorder
+{
+public:
+    std::vector<int64_t> senders;
+    void OnRoomBroadcastCmdFrom(int64_t senderId,
+                                const std::map<std::string, std::string> &cmd) override
+    {
+        senders.push_back(senderId);
+        EventRecorder::OnRoomBroadcastCmdFrom(senderId, cmd);
+    }
+};
+
+} // namespace
+
+// Every broadcast command comes with the service's id of its sender, also a buffered one that a
+// late joiner gets: the sender is the user who sent it, whatever the command's own texts say.
+TEST_F(ToolsTest, BroadcastCommandsCarryTheirSender)
+{
+    Participant &ann = enter(2001, "Ann", "teacher");
+    Participant &cy = enter(2002, "Cy", "assistant");
+    Participant &bo = enter(3001, "Bo", "student");
+    SenderRecorder heard;
+    heard.attach(*bo.client);
+    ASSERT_TRUE(cy->RoomBroadcastCmd(
+        {{"type", "CountDown"}, {"CId", "2001"}, {"Cstatus", "1"}, {"Ctime", "60"}}, true));
+    ASSERT_TRUE(ann->RoomBroadcastCmd({{"type", "Note"}}, false));
+    ASSERT_TRUE(bo->RoomBroadcastCmd(
+        {{"type", "Responder"}, {"ROwnerId", "2001"}, {"ROperation", "responder"}, {"RId", "3001"}},
+        false));
+    pump();
+    EXPECT_EQ(heard.senders, (std::vector<int64_t>{2002, 2001, 3001}));
+    EXPECT_EQ(heard.matching("OnRoomBroadcastCmd").size(), 3u);
+
+    Participant late;
+    late.client = std::make_unique<pramox::RoutineClient>(pramox::ClassService::embedded());
+    SenderRecorder lateHeard;
+    lateHeard.attach(*late.client);
+    late->Init(pramox::makeLaunchCode(ClassId, 3002, "Di", "student"));
+    late->Join();
+    late.client->HeartBeat();
+    EXPECT_EQ(lateHeard.senders, std::vector<int64_t>{2002});
 }
