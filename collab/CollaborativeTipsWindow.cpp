@@ -1,5 +1,8 @@
 #include "collab/CollaborativeTipsWindow.h"
 
+#include "collab/CollaborativeDialogStyle.h"
+#include "ui/TitleBar.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -15,10 +18,13 @@ CollaborativeTipsWindow::CollaborativeTipsWindow(QWidget *parent)
     m_tipsLabel->setWordWrap(true);
     m_tipsLabel->setAlignment(Qt::AlignCenter);
     auto *ok = new QPushButton(QStringLiteral("确定"), this);
+    ok->setObjectName("configureBtn");
+    CollaborativeDialogStyle::styleButton(ok, "2F9AFF");
     connect(ok, &QAbstractButton::clicked, this, &QWidget::hide);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_tipsLabel, 1);
     layout->addWidget(ok, 0, Qt::AlignCenter);
+    TitleBar::resetTitleBarWithTitle(this, QStringLiteral("提示"));
 }
 
 void CollaborativeTipsWindow::setTipsLabelString(const QString &text)

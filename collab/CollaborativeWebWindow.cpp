@@ -1,5 +1,8 @@
 #include "collab/CollaborativeWebWindow.h"
 
+#include "collab/WebAddressRules.h"
+#include "platform/UserDefaults.h"
+
 #include <QVBoxLayout>
 
 CollaborativeWebWindow::CollaborativeWebWindow(QWidget *parent)
@@ -13,7 +16,34 @@ CollaborativeWebWindow::CollaborativeWebWindow(QWidget *parent)
     layout->addWidget(m_collaborativeWebView);
 }
 
+namespace {
+
+QString &siteStartPage()
+{
+    static QString page;
+    return page;
+}
+
+} // namespace
+
+QString CollaborativeWebWindow::collaborativeStartPage()
+{
+    const QString page = UserDefaults::standardUserDefaults().stringForKey(
+        QStringLiteral("collaborativeStartPage"));
+    if (WebAddressRules::isWebAddress(page))
+        return page;
+    if (!siteStartPage().isEmpty())
+        return siteStartPage();
+    return QStringLiteral("https://example.org/");
+}
+
+void CollaborativeWebWindow::setSiteStartPage(const QString &address)
+{
+    siteStartPage() = WebAddressRules::isWebAddress(address) ? address : QString();
+}
+
 void CollaborativeWebWindow::showWebViewAndTitle(bool /*show*/)
 {
     m_collaborativeWebView->show();
+    m_collaborativeWebView->addWKWebView(collaborativeStartPage());
 }

@@ -1,25 +1,64 @@
 #pragma once
 
+#include "collab/WebPage.h"
+
+#include <QLabel>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
-// The students' view that follows the teacher's collaborative browser. It keeps the address it
-// was asked to load and shows no web page.
-class StuCollabrativeWebView : public QWidget
+#include <memory>
+
+class CollaborativePageWindow;
+
+// The students' view that follows the presenter's collaborative browser in interactive mode: one
+// web page under a 26-point strip with the page's title. A student may click links in it; they
+// open here only and are sent to no one. The page is made on demand and dropped when the room
+// sets none; the next address then opens in a new page.
+class StuCollabrativeWebView
+    : public QWidget
+    , private WebPageClient
 {
     Q_OBJECT
 public:
-    explicit StuCollabrativeWebView(QWidget *parent = nullptr);
+    static constexpr int TitleStripHeight = 26;
 
-    QWidget *wkWebView() const { return m_wkWebView; }
-    // Takes the web view out; null releases it.
+    explicit StuCollabrativeWebView(QWidget *parent = nullptr);
+    ~StuCollabrativeWebView() override;
+
+    // The page's widget; null while there is no page.
+    QWidget *wkWebView() const;
+    // Null drops the page (and its widget); any other widget is not taken.
     void setWkWebView(QWidget *view);
-    void resetAsviewFrame() {}
-    void reloadWebViewForUrl(const QString &url) { m_loadedUrl = url; }
+    WebPage *page() const { return m_page.get(); }
+    QLabel *namelabel() const { return m_namelabel; }
+    QLabel *modeLabel() const { return m_modeLabel; }
+    QWidget *titleBackView() const { return m_titleBackView; }
+    // The window the page lives in (see CollaborativePageWindow).
+    QWidget *pageWindow();
+
+    void resetAsviewFrame();
+    // Loads the address in the page (made when there is none); "未命名" until it has loaded. An
+    // address that is not a web address loads nothing.
+    void reloadWebViewForUrl(const QString &url);
+    // The last address the room asked for.
     QString loadedUrl() const { return m_loadedUrl; }
+    // Makes the page when there is none.
+    void addWkWebView();
+    void clearWbCache();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QPointer<QWidget> m_wkWebView;
+    void pageFinished(WebPage *page) override;
+    void newWindowRequested(WebPage *page, const QUrl &url) override;
+
+    QPointer<QWidget> m_titleBackView;
+    QPointer<QLabel> m_modeLabel;
+    QPointer<QLabel> m_namelabel;
+    QPointer<QWidget> m_webArea;
+    CollaborativePageWindow *m_pageWindow = nullptr;
+    std::unique_ptr<WebPage> m_page;
     QString m_loadedUrl;
 };

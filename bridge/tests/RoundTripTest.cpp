@@ -149,8 +149,9 @@ TEST_F(RoundTripTest, OperationsReachTheOtherParticipantAsEvents)
          },
          &student,
          "OnRoomBroadcastCmd([(\"time\", \"60\"), (\"type\", \"CountDown\")])"},
+        // Only the presenter's browser is followed.
         {"Navigate",
-         [&] { return t.Navigate("https://example.org/"); },
+         [&] { return t.RoomSetPresentor(TeacherId) && t.Navigate("https://example.org/"); },
          &student,
          callText("OnRoomNavigate", "https://example.org/")},
         {"ChatWithPublic",

@@ -77,6 +77,18 @@ SiteServer::SiteServer(QObject *parent)
     m_server->route("/traupload", Method::Post, [this](const QHttpServerRequest &request) {
         return uploadArchive(request);
     });
+    // The collaborative browser's pages: the start page and three more, each linking to all.
+    m_server->route("/collab/<arg>", Method::Get, [](const QString &name) {
+        const QStringList pages{"start", "one", "two", "three"};
+        if (!pages.contains(name))
+            return QHttpServerResponse(QHttpServerResponder::StatusCode::NotFound);
+        QByteArray body = "<!doctype html><html><head><meta charset='utf-8'><title>" + name.toUtf8()
+                          + "</title></head><body><h1>" + name.toUtf8() + "</h1><ul>";
+        for (const QString &page : pages)
+            body += "<li><a href='/collab/" + page.toUtf8() + "'>" + page.toUtf8() + "</a></li>";
+        body += "</ul></body></html>";
+        return QHttpServerResponse("text/html", body);
+    });
     m_server->route("/api/clientDiagnosis",
                     Method::Post,
                     [this](const QHttpServerRequest &request) { return fileReport(request); });
@@ -108,7 +120,8 @@ QList<std::pair<QString, QString>> SiteServer::siteSettings() const
         return {};
     return {{"pic.server.address", m_baseUrl.toString()},
             {"diagnose.upload.url", diagnoseUploadUrl().toString()},
-            {"web.api.url", webApiUrl().toString()}};
+            {"web.api.url", webApiUrl().toString()},
+            {"collaborative.start.page", collaborativeStartPageUrl().toString()}};
 }
 
 void SiteServer::publishSiteSettings() const

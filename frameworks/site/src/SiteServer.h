@@ -56,9 +56,12 @@ public:
     QUrl versionFileUrl() const { return address(VersionFilePath); }
     QUrl diagnoseUploadUrl() const { return address("/traupload"); }
     QUrl webApiUrl() const { return address("/api/clientDiagnosis"); }
+    // The collaborative browser's start page: a page with links to a few more pages of the site,
+    // so that a presenter has pages to show the class without the wider web.
+    QUrl collaborativeStartPageUrl() const { return address("/collab/start"); }
     // The site settings a class service pushes to every client that joins, with this site's
-    // addresses: "pic.server.address", "diagnose.upload.url", "web.api.url"; none before
-    // listen().
+    // addresses: "pic.server.address", "diagnose.upload.url", "web.api.url",
+    // "collaborative.start.page"; none before listen().
     QList<std::pair<QString, QString>> siteSettings() const;
     // Hands siteSettings() to the embedded class service.
     void publishSiteSettings() const;

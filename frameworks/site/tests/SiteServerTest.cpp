@@ -72,6 +72,21 @@ TEST_F(SiteServerTest, ServesTheRunningVersionByDefault)
               (QJsonObject{{"version", "9.0.0"}}));
 }
 
+// The collaborative browser's start page and the pages it links, named to the class.
+TEST_F(SiteServerTest, ServesTheCollaborativePagesAndNamesTheStartPage)
+{
+    const Answer start = get("/collab/start");
+    EXPECT_EQ(start.status, 200);
+    for (const char *page : {"start", "one", "two", "three"}) {
+        EXPECT_TRUE(start.body.contains("href='/collab/" + QByteArray(page) + "'")) << page;
+        EXPECT_EQ(get(QString("/collab/") + page).status, 200) << page;
+    }
+    EXPECT_EQ(get("/collab/four").status, 404);
+    const auto settings = site.siteSettings();
+    EXPECT_TRUE(settings.contains(std::pair<QString, QString>(
+        "collaborative.start.page", site.baseUrl().toString() + "/collab/start")));
+}
+
 TEST_F(SiteServerTest, StoresAPictureUnderARandomNameAndGivesTwoAddresses)
 {
     const Answer answer = post(

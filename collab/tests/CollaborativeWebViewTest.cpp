@@ -1,0 +1,433 @@
+// The presenter's browser against pages of a test server on the loopback address. These tests run
+// the web engine, which composes its pages through OpenGL: they need a display and are labelled
+// for the display run (xvfb-run with software OpenGL). As root in CI the engine's sandbox refuses
+// to start, hence --no-sandbox (set by the shared test main).
+
+#include "collab/CollaborativeTitleView.h"
+#include "collab/CollaborativeWebEngine.h"
+#include "collab/CollaborativeWebView.h"
+#include "collab/CollaborativeWebWindow.h"
+#include "collab/tests/RecordingWebHost.h"
+#include "testsupport/TestHttpServer.h"
+#include "testsupport/TestWait.h"
+
+#include <QFile>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+
+#include <csignal>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+QT_BEGIN_NAMESPACE
+// Failures name the address.
+inline void PrintTo(const QUrl &url, std::ostream *os)
+{
+    *os << url.toString().toStdString();
+}
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace {
+
+QByteArray htmlPage(const QByteArray &title, const QByteArray &body = {})
+{
+    return "<!doctype html><html><head><title>" + title + "</title></head><body style='margin:0'>"
+           + body + "</body></html>";
+}
+
+TestHttpServer::Response html(const QByteArray &title, const QByteArray &body = {})
+{
+    return {200,
+            htmlPage(title, body),
+            TestHttpServer::Delivery::Whole,
+            "Content-Type: text/html; charset=utf-8\r\n"};
+}
+
+// A link filling the top of the page, easy to hit with the pointer.
+QByteArray pageLink(const QByteArray &href, const QByteArray &target = {})
+{
+    return "<a id='link' href='" + href + "'" + (target.isEmpty() ? "" : " target='" + target + "'")
+           + " style='display:block;width:300px;height:100px;background:#39f'>go</a>";
+}
+
+class CollaborativeBrowser : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        server.setResponse("/start", html("Start", pageLink("/second")));
+        server.setResponse("/second", html("Second", pageLink("/third")));
+        server.setResponse("/third", html("Third"));
+        room.resize(900, 640);
+        titleView = new CollaborativeTitleView(&room);
+        titleView->setGeometry(0, 0, 900, 40);
+        titleView->show();
+        browser = new CollaborativeWebView(&room);
+        browser->setGeometry(0, 40, 900, 600);
+        browser->setHost(&host);
+        browser->setTitleView(titleView);
+        room.show();
+        browser->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&room));
+    }
+
+    // Opens a tab on the path and waits until its page has been announced.
+    WebPage *openTab(const QString &path)
+    {
+        const QUrl url = server.url(path);
+        const int before = host.announced(url);
+        browser->addWKWebView(url.toString());
+        WebPage *page = browser->getCurrentWKWbView(titleView->currentUUID());
+        EXPECT_TRUE(page);
+        EXPECT_TRUE(TestWait::until([&] { return host.announced(url) > before; }));
+        return page;
+    }
+
+    bool waitForUrl(WebPage *page, const QString &path)
+    {
+        return TestWait::until(
+            [&] { return page->url() == server.url(path) && !page->isLoading(); });
+    }
+
+    // Clicks the element with the pointer, as a user does.
+    bool click(WebPage *page, const QString &selector)
+    {
+        QVariant rect;
+        bool done = false;
+        const QString script
+            = QString("(function(){var r=document.querySelector('%1').getBoundingClientRect();"
+                      "return [r.left+r.width/2, r.top+r.height/2];})()")
+                  .arg(selector);
+        page->runJavaScript(script, [&](const QVariant &result) {
+            rect = result;
+            done = true;
+        });
+        if (!TestWait::until([&] { return done; }))
+            return false;
+        const QVariantList centre = rect.toList();
+        QWidget *input
+            = page->widget()->focusProxy() ? page->widget()->focusProxy() : page->widget();
+        const QPoint at(centre.value(0).toInt(), centre.value(1).toInt());
+        QTest::mouseMove(input, at);
+        QTest::mouseClick(input, Qt::LeftButton, {}, at);
+        return true;
+    }
+
+    TestHttpServer server;
+    RecordingWebHost host;
+    QWidget room;
+    CollaborativeTitleView *titleView = nullptr;
+    CollaborativeWebView *browser = nullptr;
+};
+
+TEST_F(CollaborativeBrowser, AClickedLinkStaysInItsTabAndIsAnnouncedOnce)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray target;
+    } cases[] = {{"same frame", {}}, {"new window", "_blank"}, {"named window", "other"}};
+    for (const auto &c : cases) {
+        const QString start = QString("/links-%1").arg(c.name).replace(' ', '-');
+        server.setResponse(start, html("Links", pageLink("/second", c.target)));
+        WebPage *page = openTab(start);
+        ASSERT_TRUE(click(page, "#link")) << c.name;
+        ASSERT_TRUE(TestWait::until([&] { return host.announced(server.url("/second")) == 1; }))
+            << c.name;
+        EXPECT_EQ(page->url(), server.url("/second")) << c.name;
+        EXPECT_EQ(browser->pageCount(), 1) << c.name;
+        EXPECT_EQ(titleView->btnViewArray().size(), 1) << c.name;
+        EXPECT_EQ(titleView->inputURLlTF()->text(), server.url("/second").toString()) << c.name;
+        TestWait::quietFor(300);
+        EXPECT_EQ(host.announced(server.url("/second")), 1) << c.name;
+        browser->removeAllWebView();
+        titleView->btnViewArray().clear();
+        host.navigations.clear();
+    }
+}
+
+TEST_F(CollaborativeBrowser, APageFinishingInABackgroundTabRetitlesItAndAnnouncesNothing)
+{
+    WebPage *first = openTab("/start");
+    WebPage *second = openTab("/second");
+    ASSERT_NE(first, second);
+    ASSERT_EQ(titleView->currentUUID(), second->identifier());
+    browser->jumpWebView(first->identifier(), server.url("/third").toString());
+    ASSERT_TRUE(TestWait::until([&] {
+        return CollaborativeTitleView::tabTitle(titleView->tabView(first->identifier())) == "Third";
+    }));
+    TestWait::quietFor(300);
+    EXPECT_EQ(host.announced(server.url("/third")), 0);
+    EXPECT_EQ(titleView->inputURLlTF()->text(), server.url("/second").toString());
+    EXPECT_EQ(titleView->currentUUID(), second->identifier());
+
+    // Shown again, the tab announces its page.
+    browser->changeShowWebView(first->identifier());
+    EXPECT_EQ(host.announced(server.url("/third")), 1);
+    EXPECT_EQ(titleView->inputURLlTF()->text(), server.url("/third").toString());
+}
+
+TEST_F(CollaborativeBrowser, ResponsesOtherThanHtmlAreNotShownNorAnnounced)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray type;
+        QByteArray body;
+    } cases[] = {
+        {"plain text", "text/plain", "just text"},
+        {"picture",
+         "image/svg+xml",
+         "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'/>"},
+        {"document", "application/pdf", "%PDF-1.4\n%%EOF\n"},
+        {"download", "application/octet-stream", QByteArray(4096, 'x')},
+    };
+    WebPage *page = openTab("/start");
+    for (const auto &c : cases) {
+        const QString path = QString("/file-%1").arg(c.name).replace(' ', '-');
+        server.setResponse(
+            path,
+            {200, c.body, TestHttpServer::Delivery::Whole, "Content-Type: " + c.type + "\r\n"});
+        const int served = server.requestCount();
+        browser->jumpWebView(page->identifier(), server.url(path).toString());
+        ASSERT_TRUE(TestWait::until([&] { return server.requestCount() > served; })) << c.name;
+        EXPECT_TRUE(waitForUrl(page, "/start")) << c.name;
+        TestWait::quietFor(300);
+        EXPECT_EQ(page->url(), server.url("/start")) << c.name;
+        EXPECT_EQ(host.announced(server.url(path)), 0) << c.name;
+    }
+}
+
+TEST_F(CollaborativeBrowser, ScriptsOpenNoWindowsAndNewWindowsOpenOnlyWebAddresses)
+{
+    // Fifty windows asked for on load, without a user's action: none opens, nothing loads.
+    QByteArray opener = "<script>for (var i = 0; i < 50; ++i) window.open('/second');</script>";
+    server.setResponse("/opener",
+                       html("Opener", opener + pageLink("file:///etc/passwd", "_blank")));
+    WebPage *page = openTab("/opener");
+    TestWait::quietFor(300);
+    EXPECT_EQ(page->url(), server.url("/opener"));
+    EXPECT_EQ(browser->pageCount(), 1);
+    EXPECT_EQ(host.announced(server.url("/second")), 0);
+
+    // A user's click on a new-window link to a file opens nothing either.
+    ASSERT_TRUE(click(page, "#link"));
+    TestWait::quietFor(500);
+    EXPECT_EQ(page->url(), server.url("/opener"));
+    EXPECT_EQ(browser->pageCount(), 1);
+    EXPECT_EQ(host.navigations.size(), 1u);
+}
+
+TEST_F(CollaborativeBrowser, RefusedAddressesLoadNothingAndTheTabStaysUsable)
+{
+    server.setResponse(
+        "/to-file", {302, {}, TestHttpServer::Delivery::Whole, "Location: file:///etc/passwd\r\n"});
+    server.setResponse(
+        "/to-ftp", {302, {}, TestHttpServer::Delivery::Whole, "Location: ftp://127.0.0.1/x\r\n"});
+    WebPage *page = openTab("/start");
+    const QString typed[] = {
+        "",
+        "   ",
+        server.url("/start").toString(), // unchanged
+        "javascript:location='/second'",
+        "file:///etc/passwd",
+        "data:text/html,<title>x</title>",
+        "http:",
+        "http://" + QString(100 * 1024, 'a') + ".example/",
+        "http://127.0.0.1/\x01/second",
+    };
+    for (const QString &text : typed)
+        browser->jumpWebView(page->identifier(), text);
+    TestWait::quietFor(300);
+    EXPECT_EQ(page->url(), server.url("/start"));
+    EXPECT_TRUE(page->backUrls().isEmpty());
+
+    // A redirect to another scheme is not followed; the tab may show the failed load.
+    for (const char *redirect : {"/to-file", "/to-ftp"}) {
+        const int served = server.requestCount();
+        browser->jumpWebView(page->identifier(), server.url(redirect).toString());
+        ASSERT_TRUE(TestWait::until([&] { return server.requestCount() > served; })) << redirect;
+        TestWait::quietFor(300);
+        ASSERT_TRUE(TestWait::until([&] { return !page->isLoading(); })) << redirect;
+        EXPECT_EQ(page->url().scheme(), "http") << redirect;
+        EXPECT_EQ(host.announced(server.url(redirect)), 0) << redirect;
+    }
+
+    browser->jumpWebView(page->identifier(), server.url("/second").toString());
+    ASSERT_TRUE(TestWait::until([&] { return host.announced(server.url("/second")) == 1; }));
+    EXPECT_EQ(page->backUrls().value(0), server.url("/start"));
+    for (const std::string &address : host.navigations)
+        EXPECT_TRUE(address.rfind("http://127.0.0.1:", 0) == 0) << address;
+}
+
+TEST_F(CollaborativeBrowser, HomeGoesBackThroughTheHistoryOrLoadsTheStartPage)
+{
+    const QString home = server.url("/start").toString();
+    WebPage *page = openTab("/start");
+    browser->jumpWebView(page->identifier(), server.url("/second").toString());
+    ASSERT_TRUE(waitForUrl(page, "/second"));
+    browser->jumpWebView(page->identifier(), server.url("/third").toString());
+    ASSERT_TRUE(waitForUrl(page, "/third"));
+    const int announcedBefore = host.announced(server.url("/start"));
+
+    browser->showDefaultWKWebView(page->identifier(), home);
+    EXPECT_EQ(host.announced(server.url("/start")), announcedBefore + 1);
+    EXPECT_EQ(titleView->inputURLlTF()->text(), home);
+    ASSERT_TRUE(waitForUrl(page, "/start"));
+    EXPECT_TRUE(page->backUrls().isEmpty());
+    EXPECT_EQ(page->forwardUrls().size(), 2);
+
+    // A tab that opened elsewhere loads the start page afresh.
+    WebPage *other = openTab("/third");
+    browser->showDefaultWKWebView(other->identifier(), home);
+    ASSERT_TRUE(waitForUrl(other, "/start"));
+    EXPECT_EQ(other->backUrls(), QList<QUrl>{server.url("/third")});
+}
+
+TEST_F(CollaborativeBrowser, ForwardIsEnabledOnlyWhileMorePagesLieAhead)
+{
+    WebPage *page = openTab("/start");
+    for (const char *path : {"/second", "/third"}) {
+        browser->jumpWebView(page->identifier(), server.url(path).toString());
+        ASSERT_TRUE(waitForUrl(page, path));
+    }
+    for (const char *path : {"/second", "/start"}) {
+        browser->goBackWbView(page->identifier());
+        ASSERT_TRUE(waitForUrl(page, path));
+    }
+    EXPECT_FALSE(browser->isCanGoBack(page->identifier()));
+    EXPECT_TRUE(browser->isCanGoForward(page->identifier()));
+
+    browser->goForwardWebView(page->identifier());
+    EXPECT_TRUE(titleView->nextBtn()->isEnabled());
+    ASSERT_TRUE(waitForUrl(page, "/second"));
+    browser->goForwardWebView(page->identifier());
+    EXPECT_FALSE(titleView->nextBtn()->isEnabled());
+    ASSERT_TRUE(waitForUrl(page, "/third"));
+    EXPECT_FALSE(browser->isCanGoForward(page->identifier()));
+    EXPECT_FALSE(browser->isCanGoForward("no such tab"));
+}
+
+TEST_F(CollaborativeBrowser, RefreshTwiceReloadsThenStopsAndAnnouncesEachTime)
+{
+    WebPage *page = openTab("/start");
+    const QUrl url = server.url("/start");
+    const int before = host.announced(url);
+    browser->refreshCurrentWebView(page->identifier());
+    EXPECT_TRUE(browser->isRefresh());
+    EXPECT_EQ(host.announced(url), before + 1);
+    browser->refreshCurrentWebView(page->identifier());
+    EXPECT_FALSE(browser->isRefresh());
+    EXPECT_EQ(host.announced(url), before + 2);
+
+    // A reload that runs to its end clears the flag.
+    const int served = server.requestCount();
+    browser->refreshCurrentWebView(page->identifier());
+    ASSERT_TRUE(
+        TestWait::until([&] { return server.requestCount() > served && !browser->isRefresh(); }));
+}
+
+TEST_F(CollaborativeBrowser, AnEndedRenderProcessReloadsThePage)
+{
+    WebPage *page = openTab("/start");
+    ASSERT_TRUE(TestWait::until([&] { return page->renderProcessPid() > 0; }));
+    const qint64 ended = page->renderProcessPid();
+    const int announced = host.announced(server.url("/start"));
+    ASSERT_EQ(::kill(pid_t(ended), SIGKILL), 0);
+    ASSERT_TRUE(TestWait::until([&] { return host.announced(server.url("/start")) > announced; }));
+    EXPECT_NE(page->renderProcessPid(), ended);
+    EXPECT_EQ(page->url(), server.url("/start"));
+}
+
+TEST_F(CollaborativeBrowser, PagesLiveInAWindowOfTheirOwnAndTheRoomWindowStaysRaster)
+{
+    server.setResponse("/red",
+                       html("Red", "<div style='width:100vw;height:100vh;background:#f00'>"));
+    WebPage *page = openTab("/red");
+    QWidget *pageWindow = browser->pageWindow();
+    ASSERT_TRUE(pageWindow->isWindow());
+    EXPECT_TRUE(page->widget()->window() == pageWindow);
+    EXPECT_TRUE(TestWait::until([&] { return pageWindow->isVisible(); }));
+    // The page shows on the screen, over the browser view.
+    const QPoint centre = browser->mapToGlobal(browser->rect().center());
+    EXPECT_TRUE(TestWait::until([&] {
+        const QImage pixel
+            = pageWindow->screen()->grabWindow(0, centre.x(), centre.y(), 1, 1).toImage();
+        return !pixel.isNull() && pixel.pixelColor(0, 0) == QColor(255, 0, 0);
+    }));
+    EXPECT_EQ(pageWindow->geometry(), QRect(browser->mapToGlobal(QPoint(0, 0)), browser->size()));
+    EXPECT_EQ(room.windowHandle()->surfaceType(), QSurface::RasterSurface);
+
+    browser->setGeometry(10, 50, 700, 500);
+    EXPECT_EQ(pageWindow->geometry(), QRect(browser->mapToGlobal(QPoint(0, 0)), browser->size()));
+    browser->hide();
+    EXPECT_FALSE(pageWindow->isVisible());
+    browser->show();
+    EXPECT_TRUE(pageWindow->isVisible());
+    browser->removeAllWebView();
+    EXPECT_FALSE(pageWindow->isVisible());
+}
+
+TEST(CollaborativeKeyFrames, OneTimerRunsWithTheShareAndStopsWithIt)
+{
+    RecordingWebHost host;
+    CollaborativeWebView browser;
+    browser.setHost(&host);
+    browser.setCount(80);
+    browser.webViewStartSharing(QString(), 1);
+    browser.webViewStartSharing(QString(), 1);
+    EXPECT_EQ(host.sharedWindows.size(), 2u);
+    EXPECT_EQ(host.sharedWindows.front(), browser.pageWindow());
+    EXPECT_TRUE(browser.isKeyFrameTimerActive());
+    // The 87th tick asks for a key frame and starts counting again.
+    ASSERT_TRUE(TestWait::until([&] { return host.keyFrames == 1; }));
+    EXPECT_LT(browser.count(), 20);
+
+    browser.webViewStartSharing(QString(), 0);
+    EXPECT_FALSE(browser.isKeyFrameTimerActive());
+    EXPECT_EQ(host.stops, 1);
+    const int64_t stoppedAt = browser.count();
+    TestWait::quietFor(300);
+    EXPECT_EQ(browser.count(), stoppedAt);
+    EXPECT_EQ(host.keyFrames, 1);
+
+    // Leaving the mode stops a running timer too.
+    browser.webViewStartSharing(QString(), 1);
+    browser.removeAllWebView();
+    EXPECT_FALSE(browser.isKeyFrameTimerActive());
+}
+
+bool webEngineMapped()
+{
+    QFile maps("/proc/self/maps");
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngineCore");
+}
+
+TEST(CollaborativeWebEngineLoading, TheEngineLoadsOnlyWhenTheFirstTabOpens)
+{
+    if (CollaborativeWebEngine::isLoaded())
+        GTEST_SKIP() << "an earlier test of this process opened a page; CTest runs this alone";
+    TestHttpServer server;
+    server.setResponse("/start", html("Start"));
+    CollaborativeWebWindow window;
+    window.resize(640, 480);
+    window.show();
+    window.collaborativeWebView()->webViewStartSharing(QString(), 0);
+    EXPECT_FALSE(webEngineMapped());
+    EXPECT_FALSE(CollaborativeWebEngine::isLoaded());
+
+    window.collaborativeWebView()->addWKWebView(server.url("/start").toString());
+    EXPECT_TRUE(CollaborativeWebEngine::isLoaded());
+    EXPECT_TRUE(webEngineMapped());
+    EXPECT_EQ(window.collaborativeWebView()->pageCount(), 1);
+}
+
+} // namespace
