@@ -6,12 +6,14 @@
 #include "bridge/VoteDelegate.h"
 #include "frameworks/libPramoxOSX/include/RoomRecords.h"
 #include "participants/HandupSeats.h"
+#include "participants/UserListHost.h"
 #include "platform/PostService.h"
 #include "roomstate/RoomState.h"
 #include "sharing/DesktopAsHost.h"
 #include "sharing/StartSharingHost.h"
 #include "stage/TileOperationHost.h"
 #include "stage/UserGoStageDelegate.h"
+#include "tools/ToolBoxView.h"
 
 #include <QPointer>
 #include <QRectF>
@@ -38,6 +40,7 @@ class ChildRoomViewController;
 class CollaborativeTitleView;
 class CollaborativeWebView;
 class CollaborativeWebWindow;
+class CollaborativeWebHost;
 class CustomTitleView;
 class DeviceHost;
 class DeviceTestWindowController;
@@ -98,6 +101,8 @@ class VoteReviewWindowController;
 class VoteStuAnsWindowController;
 class VoteStuResultWindowController;
 class VoteWindowController;
+class VoteDataManagerDelegate;
+struct VotePageModel;
 
 // The class room's controller and its view: it pumps the classroom library, enters the class,
 // keeps the room's state, seats and class settings, and turns the room events into changes of the
@@ -107,6 +112,9 @@ class VoteWindowController;
 // The implementation is split by area, one file each:
 //   RoomViewController.cpp            construction, start-up and join, the views and windows kept
 //   RoomViewControllerBehaviour.cpp   medals, praise, behaviour answers, bell, layout sync, volume
+//   RoomViewControllerCards.cpp       answer-card events
+//   RoomViewControllerChat.cpp        chat events: messages, recalls, the chat right, the partner
+//                                     leaving
 //   RoomViewControllerCommands.cpp    the count-down and buzzer broadcast commands
 //   RoomViewControllerConnection.cpp  leave notices, reconnecting, the recording reminder
 //   RoomViewControllerDevices.cpp     the DeviceHost adapter; the device settings windows closed
@@ -123,7 +131,10 @@ class VoteWindowController;
 //   RoomViewControllerShare.cpp       AsViewRoom, StartSharingHost and DesktopAsHost adapters
 //   RoomViewControllerStage.cpp       StageHost adapter, seat entries, tile menu, floating video
 //   RoomViewControllerTools.cpp       the teacher's tool windows
+//   RoomViewControllerParticipants.cpp the participant lists' host (UserListHost)
 //   RoomViewControllerUsers.cpp       users and videos joining and leaving, presenter changes
+//   RoomViewControllerVotes.cpp       vote events into the vote store and the students' vote
+//                                     windows; the store's host (VoteDataManagerDelegate)
 //   RoomLayout.h, RoomLayout.cpp      the room window's placement rules, as pure functions
 //   RoomToolWindows.h                 closing and dropping a tool window the controller keeps
 //   DialogAnswer.h                    a room dialog's yes-or-no answer to a subsystem's question
@@ -145,6 +156,7 @@ class RoomViewController
     , public PostLogsDelegate
     , public HandupSeats
     , public TileOperationHost
+    , public ToolBoxHost
 {
     Q_OBJECT
 public:
@@ -226,6 +238,19 @@ public:
     void OnRoomNewEntranceBitData(uint32_t bits) override;
     void onUserChatMode(bool allowed);
 
+    // --- chat events (RoomViewControllerChat.cpp) -------------------------------------------------------
+    void OnChatMessage(int64_t userId,
+                       uint32_t role,
+                       const std::string &userName,
+                       int32_t msgType,
+                       const std::string &msg,
+                       const std::string &rich,
+                       const std::string &msgID) override;
+    void OnChatEnable(bool enable) override;
+    void OnChatCensorStrmsgID(const std::string &msgID) override;
+    // A participant left: the private partner is cleared when it was that participant.
+    void chatUserLeave(int64_t userId);
+
     // --- participants and presenter -------------------------------------------------------------------
     void OnRoomUserJoin(const UserInfo *user) override;
     void OnRoomUserUpdate(const UserInfo *user, int32_t updateFlag) override;
@@ -304,6 +329,10 @@ public:
     // After my share: the stage over the page strip again, up to the room's top.
     void putStageBackOverDocuments();
     void showCollaborativeTipsWindow(const QString &text);
+    // Ties the collaborative title bar and browser to the room (announcing pages, the class's mode,
+    // the window share of the browser); again whenever the browser window changes. The mode dialog
+    // asks for it by name before it starts the mode, as collab/ sees no room header.
+    Q_INVOKABLE void wireCollaborative();
     void showPromptWindowWithMsg(const QString &message);
     void showNextPromptWindowWithMsg(const QString &message);
     // The strip 36, 52 or 68 high for one to three lines of the text, the text centred in it.
@@ -375,38 +404,69 @@ public:
 
     // --- broadcast commands: count-down and buzzer (RoomViewControllerCommands.cpp) ---------------
     void OnRoomBroadcastCmd(const std::map<std::string, std::string> &cmd) override;
+    // A count-down is taken only from a teacher-side sender (or this client's own echo); every
+    // other command goes on to OnRoomBroadcastCmd.
+    void OnRoomBroadcastCmdFrom(int64_t senderId,
+                                const std::map<std::string, std::string> &cmd) override;
     // Milliseconds since 1970 as decimal text; the clock can be replaced for tests (null restores
     // the system clock).
     static QString getNowTimeTimestamp3();
     static void setNowClock(std::function<int64_t()> nowMs);
 
+    // --- vote events (RoomViewControllerVotes.cpp) ---------------------------------------------------
+    void OnVoteAdd(const CVoteGroup &group, int64_t optUser) override;
+    void OnVoteDel(const CVoteGroup &group, int64_t optUser) override;
+    void OnVotePublish(const CVoteGroup &group, int64_t optUser) override;
+    void OnVotePublishResult(const CVoteGroup &group, int64_t optUser) override;
+    void OnVoteSubmit(const CVoteGroup &group, int64_t optUser) override;
+    void OnVoteDeadline(const CVoteGroup &group, int64_t optUser) override;
+    void OnVotePostUrl(const QString &url, int64_t optUser) override;
+    void OnVoteClose() override;
+    std::shared_ptr<VotePageModel> getVotePageModelFromVoteGroup(const CVoteGroup &group);
+    // The record's paper put in the vote store's list; null when the store refuses the record.
+    std::shared_ptr<VotePageModel> updateVoteData(const CVoteGroup &group);
+    void showVoteWindowController();
+    void showVoteReviewWindowControllerWithModel(const std::shared_ptr<VotePageModel> &model);
+    void mySubmitNotify();
+    // The vote store's host, installed with the first vote event or request.
+    VoteDataManagerDelegate *voteHost();
+
     // --- tool windows (RoomViewControllerTools.cpp) --------------------------------------------------
-    void showCountDownWindow();
+    void showCountDownWindow() override;
     void showReCountDownWindow();
     // The own flag, or else whether the teacher's count-down window runs.
     bool isCounting() const;
-    void showResponderView();
-    void showAnsCardWindowController();
-    void showRollCallWindowController();
-    void showLotteryWindowController();
+    void showResponderView() override;
+    void showAnsCardWindowController() override;
+    void showRollCallWindowController() override;
+    void showLotteryWindowController() override;
     void showLotteryWindowControllerDataModel(bool started,
                                               std::shared_ptr<LotteryDataModel> model);
     void showLotteryResWindowController(std::shared_ptr<LotteryDataModel> model);
-    void showSelectWindowController();
+    void showSelectWindowController() override;
     void showSelectWindowControllerDataModel(bool started, std::shared_ptr<SelectDataModel> model);
     void showSelectResWindowController(std::shared_ptr<SelectDataModel> model);
-    void showMsgWindow();
-    void showCollaborativeModeWindow();
+    void showMsgWindow() override;
+    void showCollaborativeModeWindow() override;
     // Closes the room window (a screen share starts).
     void closeWindow();
     // Where both count-down windows stand: 10 in from the room window's left, the top 10 below the
     // top of the document area (screen coordinates).
     QPoint countDownWindowPosition(const QWidget *countDown) const;
 
+    // --- answer-card events (RoomViewControllerCards.cpp) ------------------------------------------
+    void OnCardPublish(int32_t type, const CardItemList &items, int32_t timeout) override;
+    void
+    OnCardResultPublish(int32_t type, int32_t totalSubmitted, const CardResultList &items) override;
+    void OnCardSubmit(int64_t userId, const CardIdList &itemIds) override;
+    void OnCardEnd() override;
+
     // --- behaviour replies, medals, praise, bell, volume (RoomViewControllerBehaviour.cpp) ---------
     void OnRequestResultString(const std::string &strUserId, const std::string &strJson) override;
     void OnRoomClassAlarm(uint32_t time) override;
     void OnLayoutSync(const LayoutInfo &layout) override;
+    // Medals waiting their turn at most (each plays 2.8 s).
+    static constexpr int MedalQueueLimit = 20;
     void getMadelNotify(const QVariantMap &userInfo);
     void getCurrentThumsView();
     void getPraiseNotify();
@@ -521,8 +581,8 @@ public:
     void setRollCallWindow(RollCallWindowController *w) { m_rollCallWindow = w; }
     RollCallTimeWindowController *rollCallTimeWindow() const { return m_rollCallTimeWindow; }
     void setRollCallTimeWindow(RollCallTimeWindowController *w) { m_rollCallTimeWindow = w; }
-    CardStuDataModel *stuDataModel() const { return m_stuDataModel; }
-    void setStuDataModel(CardStuDataModel *m) { m_stuDataModel = m; }
+    std::shared_ptr<CardStuDataModel> stuDataModel() const { return m_stuDataModel; }
+    void setStuDataModel(std::shared_ptr<CardStuDataModel> m) { m_stuDataModel = std::move(m); }
     AnswerStuCardWindowController *stuCardWindow() const { return m_stuCardWindow; }
     void setStuCardWindow(AnswerStuCardWindowController *w) { m_stuCardWindow = w; }
     AnswerStuResWindowController *stuResWindow() const { return m_stuResWindow; }
@@ -763,7 +823,7 @@ private:
     RollCallStuWindowController *m_stuRollWindow = nullptr;
     RollCallWindowController *m_rollCallWindow = nullptr;
     RollCallTimeWindowController *m_rollCallTimeWindow = nullptr;
-    CardStuDataModel *m_stuDataModel = nullptr;
+    std::shared_ptr<CardStuDataModel> m_stuDataModel;
     AnswerStuCardWindowController *m_stuCardWindow = nullptr;
     AnswerStuResWindowController *m_stuResWindow = nullptr;
     AnswerCardWindowController *m_ansCardWindow = nullptr;
@@ -796,6 +856,8 @@ private:
     int64_t m_collaborativeMode = 0;
     QString m_collaborativeStr;
     bool m_isWebSharing = false;
+    // What the collaborative browser asks of the room; a child of the room.
+    CollaborativeWebHost *m_collaborativeLink = nullptr;
 
     // Prompt queues
     QStringList m_messageArray;
@@ -861,4 +923,14 @@ private:
     void wireLodView();
     void connectLodAuxiliary();
     std::shared_ptr<LodViewRoom> m_lodViewRoom;
+
+    // --- participant lists: the room's answers to the lists and their confirmation dialog
+    // (RoomViewControllerParticipants.cpp), installed for them at the first participant's join.
+public:
+    UserListHost *participantsHost();
+
+private:
+    std::unique_ptr<UserListHost> m_participantsHost;
+    // The vote store's host (RoomViewControllerVotes.cpp).
+    std::shared_ptr<VoteDataManagerDelegate> m_voteHost;
 };

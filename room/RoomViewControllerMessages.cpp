@@ -3,6 +3,7 @@
 #include "collab/CollaborativeWebView.h"
 #include "collab/CollaborativeWebWindow.h"
 #include "collab/StuCollabrativeWebView.h"
+#include "collab/WebAddressRules.h"
 #include "platform/Localized.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
@@ -31,11 +32,10 @@ constexpr uint8_t DrawBegan = 1;
 constexpr uint8_t DrawResult = 2;
 constexpr uint8_t DrawEnded = 3;
 
+// The collaborative browsers' own rule: http or https with a host, bounded, no control characters.
 bool isWebAddress(const QString &text)
 {
-    const QUrl url(text, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == "http" || scheme == "https") && !url.host().isEmpty();
+    return WebAddressRules::isWebAddress(text);
 }
 
 // The students' windows of one draw tool and the teacher's, as the draw events treat them.
@@ -176,6 +176,7 @@ void RoomViewController::OnNetworkBandwidth(uint32_t bpsSend, uint32_t bpsRecv)
 
 void RoomViewController::OnRoomNavigate(const std::string &url)
 {
+    wireCollaborative();
     const QString address = QString::fromStdString(url);
     const bool web = isWebAddress(address);
     if (web)
@@ -187,17 +188,17 @@ void RoomViewController::OnRoomNavigate(const std::string &url)
         if (!m_stuCollabrativeWebView)
             return;
         m_stuCollabrativeWebView->hide();
-        if (QWidget *page = m_stuCollabrativeWebView->wkWebView()) {
-            page->setParent(nullptr);
-            page->deleteLater();
-        }
+        // Dropping the page takes its widget with it.
         m_stuCollabrativeWebView->setWkWebView(nullptr);
     };
 
     if (m_collaborativeMode == 1 && iAmTeacherSide()
         && manager()->RoomGetPresentor() == m_myUserId) {
         static bool started = false;
-        if (!started) {
+        // Only a presenter whose mode is not open here (after a reconnection) opens it again; the
+        // echo of the mode dialog's own first page finds it open.
+        const bool open = m_collaborativeTitleView && !m_collaborativeTitleView->isHidden();
+        if (!started && !open) {
             started = true;
             if (m_collaborativeTitleView)
                 m_collaborativeTitleView->show();
@@ -206,8 +207,9 @@ void RoomViewController::OnRoomNavigate(const std::string &url)
                     browser->show();
                 m_collaborativeWebWindow->showWebViewAndTitle(false);
             }
-            // Interactive mode again for the students, written as room data.
-            manager()->RoomSetData(QString::fromLatin1(RoomDataKeys::CoBrowseMode), 1);
+            // Interactive mode again, written as room data, without a share.
+            if (m_collaborativeTitleView)
+                m_collaborativeTitleView->setCollaborativeMode(0);
         }
         removeStudentBrowser();
         return;

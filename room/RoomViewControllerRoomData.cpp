@@ -252,6 +252,7 @@ void RoomViewController::removeCollaborativeTabs(CollaborativeWebView *teacherBr
 
 void RoomViewController::applyCollaborativeMode(int64_t value)
 {
+    wireCollaborative();
     m_collaborativeMode = value;
     CollaborativeWebView *teacherBrowser
         = m_collaborativeWebWindow ? m_collaborativeWebWindow->collaborativeWebView() : nullptr;
@@ -294,8 +295,12 @@ void RoomViewController::applyCollaborativeMode(int64_t value)
         return;
     }
     m_collaborativeTitleView->hide();
-    if (teacherBrowser)
+    if (teacherBrowser) {
         teacherBrowser->hide();
+        // The mode is over: so are the share of the browser and its key-frame requests.
+        teacherBrowser->stopKeyFrames();
+    }
+    setIsWebSharing(false);
     m_stuCollabrativeWebView->hide();
     m_stuCollabrativeWebView->setWkWebView(nullptr);
     m_asView->changePresentorAsEnd();
@@ -398,6 +403,8 @@ bool RoomViewController::OnSettingSet(const std::string &key, const std::string 
         m_baseURL = text;
     } else if (key == "pic.upload.url") {
         m_scanURL = text + "?";
+    } else if (key == "collaborative.start.page") {
+        CollaborativeWebWindow::setSiteStartPage(text);
     }
     return true;
 }

@@ -50,6 +50,8 @@ void RoomViewController::OnRoomUserJoin(const UserInfo *user)
 {
     if (!user)
         return;
+    // The participant lists act through the room from the first join on.
+    participantsHost();
     const int64_t userId = user->m_userId;
     ChildRoomViewController *child = childRoom();
     m_stageController->whenUserJoin(userId);
@@ -136,9 +138,7 @@ void RoomViewController::OnRoomUserLeave(int64_t userId)
         if (iAmTeacherSide() || UserInfoBits::isTeacherSide(*user))
             NotificationCenter::defaultCenter().postNotificationName(
                 NotificationNames::AddBroadcastMsg, {{"msg", text}});
-        ChatDataManager::sharedInstanced()->setPriUserBean(nullptr);
-        if (child)
-            child->chatView()->updateChatData(0);
+        chatUserLeave(userId);
     }
 
     if (RostrumView *tile = m_stageView->getRostrumView(userId))

@@ -77,7 +77,7 @@ TEST_F(RoomCommandsTest, TheTeachersCountDownMovesOnTheEcho)
     room->showCountDownWindow();
     CountDownWindow *countDownWindow = room->countDownWindow();
     ASSERT_TRUE(countDownWindow);
-    countDownWindow->minutesBox()->setValue(2);
+    countDownWindow->digitButton(102)->click(); // 01:00 → 02:00
     countDownWindow->startButton()->click();
     EXPECT_FALSE(countDownWindow->isStart());
     ASSERT_TRUE(waitFor([&] { return countDownWindow->isStart(); }));
@@ -198,7 +198,7 @@ TEST_F(RoomCommandsTest, BadCommandsDoNoHarm)
     } cases[] = {
         {{{"type", "CountDown"}}, false, nullptr},
         {countDown("abc", "10"), false, nullptr},
-        {countDown(" 1", "x"), true, "00:00"},
+        {countDown(" 1", "x"), false, nullptr}, // no time: nothing starts at 00:00
         {countDown("1", "99999999999999999999999"), true, "99:59"},
         {countDown("-1", "-5"), true, "99:59"},
     };
