@@ -881,16 +881,19 @@ int inked(const QImage &image)
     return image.width() * image.height() - ScreenReading::countNear(image, Qt::white, 8);
 }
 
-// Moves to a tool bar button as a hand does and clicks it until it shows chosen (blue). A click
-// now and then reaches nothing (while the page settles after a presenter change, say) and a
-// user clicks again; each extra click is reported, so that lost clicks stay in sight.
+// Whether a tool bar button shows chosen (blue).
+bool toolChosen(ClientProcess &client, QPoint button)
+{
+    return ScreenReading::countNear(
+               client.screen().grab(QRect(button - QPoint(14, 14), QSize(28, 28))), Blue, 40)
+           > 10;
+}
+// Moves to a tool bar button as a hand does and clicks it until it shows chosen. A click now and
+// then reaches nothing (while the page settles after a presenter change, say) and a user clicks
+// again; each extra click is reported, so that lost clicks stay in sight.
 bool chooseTool(ClientProcess &client, QPoint button)
 {
-    const auto chosen = [&] {
-        return ScreenReading::countNear(
-                   client.screen().grab(QRect(button - QPoint(14, 14), QSize(28, 28))), Blue, 40)
-               > 10;
-    };
+    const auto chosen = [&] { return toolChosen(client, button); };
     for (int attempt = 0; attempt < 3 && !chosen(); ++attempt) {
         if (attempt > 0)
             std::cout << client.name().toStdString() << ": tool bar click " << attempt + 1 << " at "
@@ -933,13 +936,25 @@ TEST_F(ClassFlow, strokesShapesAndTextReachEveryPage)
         return inked(student(1).screen().grab(area)) < 5
                && inked(teacher().screen().grab(area)) < 5;
     };
-    // The student's pen; its drop-down opens under it, and the stroke begins below that.
+    // The student's pen; its drop-down opens under it, and the stroke begins below that. A seat
+    // change that reaches the student late turns the student's tools off (about one run in
+    // eight, the pen went off between its click and the drag): a user whose stroke left no ink
+    // and whose pen is off again takes the pen once more, and so does the flow, saying so.
     const QPoint studentsPen = barButton(*studentBar, 0);
-    ASSERT_TRUE(chooseTool(student(1), studentsPen)) << "the student's pen does not turn on";
-    student(1).screen().glide(barButton(*studentBar, 0) + QPoint(0, 190));
-    student(1).screen().drag({QPoint(band.left() + 20, band.center().y() - 20),
-                              QPoint(band.center().x(), band.center().y() + 20),
-                              QPoint(band.right() - 20, band.center().y() - 20)});
+    bool drawn = false;
+    for (int attempt = 0; attempt < 3 && !drawn; ++attempt) {
+        if (attempt > 0)
+            std::cout << "student1: the pen went off before the stroke; stroke " << attempt + 1
+                      << std::endl;
+        ASSERT_TRUE(chooseTool(student(1), studentsPen)) << "the student's pen does not turn on";
+        student(1).screen().glide(studentsPen + QPoint(0, 190));
+        student(1).screen().drag({QPoint(band.left() + 20, band.center().y() - 20),
+                                  QPoint(band.center().x(), band.center().y() + 20),
+                                  QPoint(band.right() - 20, band.center().y() - 20)});
+        drawn = TestWait::until(
+            [&] { return inkedOnBoth(band, 100) || !toolChosen(student(1), studentsPen); });
+        drawn = drawn && inkedOnBoth(band, 100);
+    }
     ASSERT_TRUE(TestWait::until([&] { return inkedOnBoth(band, 100); }))
         << "the student's stroke does not show on both pages";
     // The teacher draws as the presenter. (Taken before the student's stroke, the presenter
