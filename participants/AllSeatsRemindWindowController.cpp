@@ -25,16 +25,9 @@ void AllSeatsRemindWindowController::loadWindow()
     m_remindLabel = TipWindowStyle::makeTextLabel(this);
     m_remindLabel->setObjectName("remindLabel");
     layout->addWidget(m_remindLabel, 1);
-    m_sureButton = new CustomButton(this);
-    m_sureButton->setObjectName("sureButton");
-    m_sureButton->setFixedSize(TipWindowStyle::ButtonSize);
-    m_sureButton->setTextString(Localized::string("确定"));
+    m_sureButton = TipWindowStyle::addCentredButton(
+        this, layout, QStringLiteral("sureButton"), Localized::string("确定"));
     connect(m_sureButton, &QAbstractButton::clicked, this, [this] { sureButtonClick(); });
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_sureButton);
-    buttons->addStretch();
-    layout->addLayout(buttons);
 }
 
 void AllSeatsRemindWindowController::windowDidLoad()

@@ -3,6 +3,8 @@
 #include "ui/CustomButton.h"
 #include "ui/SystemFont.h"
 
+#include <QBoxLayout>
+
 namespace TipWindowStyle {
 
 QLabel *makeTextLabel(QWidget *parent)
@@ -31,6 +33,23 @@ void styleConfirmButton(CustomButton *button)
     button->loadEnableBgColor(QColor::fromRgbF(47 / 256.0f, 154 / 256.0f, 255 / 256.0f),
                               QColor::fromRgbF(71 / 256.0f, 75 / 256.0f, 89 / 256.0f));
     button->setTextEnable(true);
+}
+
+CustomButton *addCentredButton(QWidget *parent,
+                               QBoxLayout *layout,
+                               const QString &objectName,
+                               const QString &text)
+{
+    auto *button = new CustomButton(parent);
+    button->setObjectName(objectName);
+    button->setFixedSize(ButtonSize);
+    button->setTextString(text);
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(button);
+    row->addStretch();
+    layout->addLayout(row);
+    return button;
 }
 
 } // namespace TipWindowStyle

@@ -32,19 +32,12 @@ void VoteErrorListWindowController::loadWindow()
     m_tableView->setStyleSheet("QListWidget { background: transparent; color: white; }");
     layout->addWidget(m_tableView, 1);
 
-    m_sureButton = new CustomButton(this);
-    m_sureButton->setObjectName("sureButton");
-    m_sureButton->setFixedSize(TipWindowStyle::ButtonSize);
-    m_sureButton->setTextString(Localized::string("确定"));
+    m_sureButton = TipWindowStyle::addCentredButton(
+        this, layout, QStringLiteral("sureButton"), Localized::string("确定"));
     connect(m_sureButton,
             &QAbstractButton::clicked,
             this,
             &VoteErrorListWindowController::sureButtonClick);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_sureButton);
-    buttons->addStretch();
-    layout->addLayout(buttons);
 }
 
 void VoteErrorListWindowController::windowDidLoad()
