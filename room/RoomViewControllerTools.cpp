@@ -228,7 +228,7 @@ void RoomViewController::showCollaborativeModeWindow()
         return;
     }
     if (manager()->IsAsRunning()) {
-        showCollaborativeTipsWindow(QStringLiteral("协同浏览正在进行中，暂时不能使用"));
+        showCollaborativeTipsWindow(QStringLiteral("您正在使用桌面共享，暂时还不能使用协同浏览器"));
         return;
     }
     if (!m_collaborativeModeWindow)

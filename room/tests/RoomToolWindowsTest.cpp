@@ -184,6 +184,15 @@ TEST_F(RoomToolWindowsTest, TheCollaborativeModeRefusesWithoutTheRight)
 
     ASSERT_TRUE(RoomManager::shareRoomManager()->RoomSetPresentor(1));
     ASSERT_TRUE(waitFor([] { return RoomManager::shareRoomManager()->RoomGetPresentor() == 1; }));
+    // While the presenter's screen share runs, the tips window says why instead.
+    ASSERT_TRUE(RoomManager::shareRoomManager()->SetAsRunning());
+    room->showCollaborativeModeWindow();
+    EXPECT_FALSE(room->collaborativeModeWindow());
+    ASSERT_TRUE(room->collaborativeTipsWindow());
+    EXPECT_EQ(room->collaborativeTipsWindow()->tipsLabel()->text(),
+              "您正在使用桌面共享，暂时还不能使用协同浏览器");
+    RoomManager::shareRoomManager()->ClearAsLodRunning();
+    ASSERT_TRUE(waitFor([] { return !RoomManager::shareRoomManager()->IsAsRunning(); }));
     room->showCollaborativeModeWindow();
     ASSERT_TRUE(room->collaborativeModeWindow());
     EXPECT_TRUE(room->collaborativeModeWindow()->isVisible());
