@@ -39,6 +39,7 @@ class ChangeAskerUserWindow;
 class ChildRoomViewController;
 class CollaborativeTitleView;
 class CollaborativeWebView;
+class ChatInbox;
 class CollaborativeWebWindow;
 class CollaborativeWebHost;
 class CustomTitleView;
@@ -707,6 +708,7 @@ private:
     double promptStripRestX() const;
     void slidePromptStrip(double x, int milliseconds, bool hideAtEnd);
     ChildRoomViewController *childRoom() const;
+    ChatInbox *chatInbox();
     bool iAmTeacherSide() const;
     void showJoinErrorWindow(const QString &text);
     // Decides, once the library has answered its initialisation, whether to join.
@@ -769,6 +771,7 @@ private:
     int64_t m_stageTimerCount = 0;
     QPointer<ChangeAskerUserWindow> m_changeUserWindow;
     QPointer<AllSeatsRemindWindowController> m_allSeatsWindow;
+    ChatInbox *m_chatInbox = nullptr; // a child of the room
     EjectUserWindow *m_ejectUserWindow = nullptr;
 
     // Class status and recording

@@ -8,20 +8,20 @@
 #include "room/RoomToolWindows.h"
 #include "room/RoomViewController.h"
 
-#include <functional>
-
-namespace {
-
-// The room's chat inbox, made on first use as a child of the room: messages and recalls are filed
-// into the store a slice at a time on later turns, and the panel reloads the lists they changed.
-ChatInbox *chatInboxOf(RoomViewController *room, const std::function<void(int32_t)> &reload)
+// The room's chat inbox, made on first use: messages and recalls are filed into the store a slice
+// at a time on later turns, and the panel reloads the lists they changed.
+ChatInbox *RoomViewController::chatInbox()
 {
-    auto *inbox
-        = room->findChild<ChatInbox *>(QStringLiteral("chatInbox"), Qt::FindDirectChildrenOnly);
-    return inbox ? inbox : new ChatInbox(reload, room);
+    if (!m_chatInbox) {
+        m_chatInbox = new ChatInbox(
+            [this](int32_t list) {
+                if (ChildRoomViewController *child = childRoom())
+                    child->chatView()->updateChatData(list);
+            },
+            this);
+    }
+    return m_chatInbox;
 }
-
-} // namespace
 
 void RoomViewController::OnChatMessage(int64_t userId,
                                        uint32_t role,
@@ -33,11 +33,7 @@ void RoomViewController::OnChatMessage(int64_t userId,
 {
     // The store files it into its list (or drops a kind it does not keep) and reads the texts
     // as outside input.
-    const auto reload = [this](int32_t list) {
-        if (ChildRoomViewController *child = childRoom())
-            child->chatView()->updateChatData(list);
-    };
-    chatInboxOf(this, reload)->message(userId, role, userName, msgType, msg, rich, msgID);
+    chatInbox()->message(userId, role, userName, msgType, msg, rich, msgID);
 }
 
 void RoomViewController::OnChatEnable(bool enable)
@@ -50,11 +46,7 @@ void RoomViewController::OnChatEnable(bool enable)
 void RoomViewController::OnChatCensorStrmsgID(const std::string &msgID)
 {
     // In order with the messages queued before it.
-    const auto reload = [this](int32_t list) {
-        if (ChildRoomViewController *child = childRoom())
-            child->chatView()->updateChatData(list);
-    };
-    chatInboxOf(this, reload)->recall(msgID);
+    chatInbox()->recall(msgID);
 }
 
 void RoomViewController::chatUserLeave(int64_t userId)
