@@ -1,0 +1,435 @@
+// The fixture every end-to-end flow builds on: the class service and one client process per user,
+// each client on an X screen of its own with a window manager, and the ways a user finds the room's
+// parts on the screen (the room view, the stage row, the hand button, the share button, a window's
+// confirming button).
+#pragma once
+
+#include "e2e/ClassProcesses.h"
+#include "e2e/ScreenReading.h"
+#include "e2e/XScreen.h"
+#include "testsupport/TestWait.h"
+
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace ClassFlows {
+
+using ScreenReading::boxOf;
+using ScreenReading::showsTestPattern;
+
+// One screen per client, the size of a small laptop's.
+inline constexpr QSize ClientScreen(1280, 800);
+// The room view lies under the title strip, 16:9, centred, along the window's bottom.
+inline constexpr int TitleStrip = 30;
+// The room's button colours: the blue of a confirming button, the grey of the others.
+inline const QColor Blue(0x2F, 0x9A, 0xFF);
+inline const QColor Grey(0x4F, 0x54, 0x66);
+// The sharer's tool bar, and the green of the borders that mark what is shared.
+inline const QColor ToolBarGrey(0x3C, 0x42, 0x4D);
+inline const QColor ShareGreen(0x1F, 0xC4, 0x5A);
+// A window of another program on the teacher's desk.
+inline const QColor Orange(0xFF, 0x8C, 0x00);
+
+// The annotation pen's default dark red, over the black of a bare desk.
+inline int inkPixels(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            count += qRed(p) >= 0x60 && qRed(p) >= 2 * qGreen(p) + 0x30
+                             && qRed(p) >= 2 * qBlue(p) + 0x30
+                         ? 1
+                         : 0;
+        }
+    }
+    return count;
+}
+
+// A raised hand's mark and count are drawn in yellows (thin, so mostly blended with the button).
+inline int yellowPixels(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            count += qRed(p) >= 0x90 && qGreen(p) >= 0x70 && qBlue(p) <= 0x50
+                             && qRed(p) - qBlue(p) >= 0x50
+                         ? 1
+                         : 0;
+        }
+    }
+    return count;
+}
+
+inline QRect roomViewOf(const QRect &window)
+{
+    int height = window.height() - TitleStrip;
+    int width = height * 16 / 9;
+    if (width > window.width()) {
+        width = window.width();
+        height = width * 9 / 16;
+    }
+    return QRect(
+        window.x() + (window.width() - width) / 2, window.bottom() + 1 - height, width, height);
+}
+
+// The stage row along the top of the room view: tiles W / 7 wide (less the gaps), 16:9, 4 more.
+inline QRect stageRowOf(const QRect &roomView)
+{
+    const int tileWidth = (roomView.width() - 12) / 7;
+    // The tiles sit at the bottom of the stage band above the page strip.
+    return QRect(roomView.x(), roomView.y(), roomView.width(), tileWidth * 9 / 16 + 4 + 30);
+}
+
+class ClassFlow : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_folder.isValid()); }
+
+    void TearDown() override
+    {
+        if (!HasFailure())
+            return;
+        // The profiles (the clients' own logs among them) stay for a look.
+        m_folder.setAutoRemove(false);
+        std::cout << "profiles kept in " << m_folder.path().toStdString() << std::endl;
+        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+        const QString test = QString::fromLatin1(info->name());
+        for (const auto &client : m_clients) {
+            const QString path = client->screen().saveShot(test + "-" + client->name());
+            std::cout << "screen of " << client->name().toStdString() << ": " << path.toStdString()
+                      << "\n--- output of " << client->name().toStdString() << " ---\n"
+                      << client->logs().toStdString() << std::endl;
+        }
+    }
+
+    // The service, a teacher and `students` students, each on a screen of its own; every client
+    // started, none joined yet.
+    void startClass(int students)
+    {
+        m_service = std::make_unique<ClassServiceProcess>(m_folder.path() + "/service");
+        ASSERT_TRUE(m_service->start(students)) << m_service->why().toStdString();
+        for (int i = 0; i <= students; ++i) {
+            auto screen = std::make_unique<XScreen>();
+            ASSERT_TRUE(screen->start(ClientScreen)) << screen->why().toStdString();
+            const QString name
+                = i == 0 ? QStringLiteral("teacher") : QStringLiteral("student%1").arg(i);
+            auto client = std::make_unique<ClientProcess>(name, m_folder.path(), *screen);
+            ASSERT_TRUE(client->start(m_service->codeLine(i + 1)));
+            m_screens.push_back(std::move(screen));
+            m_clients.push_back(std::move(client));
+        }
+    }
+
+    ClientProcess &teacher() { return *m_clients.at(0); }
+    ClientProcess &student(int n) { return *m_clients.at(n); }
+
+    // Waits for the device check and skips it with its 跳过 button.
+    void skipDeviceCheck(ClientProcess &client)
+    {
+        std::optional<QRect> skip;
+        ASSERT_TRUE(TestWait::until([&] {
+            for (const XScreen::Window &window : client.smallWindows()) {
+                // 跳过 is the one button filled with this grey.
+                const std::optional<QRect> box
+                    = boxOf(client.screen().grab(window.frame), Grey, 2, 1500);
+                if (box && box->width() < 140) {
+                    skip = box->translated(window.frame.topLeft());
+                    return true;
+                }
+            }
+            return false;
+        })) << client.name().toStdString()
+            << ": no device check with a skip button";
+        client.screen().click(skip->center());
+        ASSERT_TRUE(TestWait::until([&] { return client.smallWindows().isEmpty(); }))
+            << client.name().toStdString() << ": the device check stays after 跳过";
+    }
+
+    // Waits for a filled rectangle of this colour (a button) inside `area` of the client's screen
+    // and clicks its centre; its frame in screen coordinates, or nothing when none came.
+    std::optional<QRect> clickRectangle(ClientProcess &client,
+                                        QColor colour,
+                                        const std::function<QRect()> &area,
+                                        QSize least = QSize(40, 16))
+    {
+        std::optional<QRect> found;
+        TestWait::until([&] {
+            const QRect where = area();
+            if (where.isEmpty())
+                return false;
+            const QList<QRect> rectangles
+                = ScreenReading::rectanglesOf(client.screen().grab(where), colour, least);
+            if (rectangles.isEmpty())
+                return false;
+            found = rectangles.first().translated(where.topLeft());
+            return true;
+        });
+        if (found)
+            client.screen().click(found->center());
+        return found;
+    }
+
+    // The room window's frame, empty while it is not mapped.
+    QRect roomFrame(ClientProcess &client)
+    {
+        const std::optional<XScreen::Window> room = client.roomWindow();
+        return room ? room->frame : QRect();
+    }
+    QRect titleStrip(ClientProcess &client)
+    {
+        const QRect frame = roomFrame(client);
+        return frame.isEmpty() ? QRect() : QRect(frame.topLeft(), QSize(frame.width(), TitleStrip));
+    }
+    // The first mapped window of the client other than the room window, empty for none.
+    QRect smallWindow(ClientProcess &client)
+    {
+        const QList<XScreen::Window> windows = client.smallWindows();
+        return windows.isEmpty() ? QRect() : windows.last().frame;
+    }
+    // The hand-raise button: 48 × 64, 70 points from the room window's right edge and 40 above
+    // the bottom of the overlay under the title strip.
+    QPoint handButton(ClientProcess &client)
+    {
+        const QRect frame = roomFrame(client);
+        return QPoint(frame.right() + 1 - 70 + 24, frame.bottom() + 1 - 1 - 40 - 32);
+    }
+
+    void joinAll()
+    {
+        for (const auto &client : m_clients)
+            skipDeviceCheck(*client);
+        for (const auto &client : m_clients)
+            ASSERT_TRUE(TestWait::until([&] { return client->roomWindow().has_value(); }))
+                << client->name().toStdString() << ": no room window";
+    }
+
+    // The teacher's title strip turns its blue 上课 pill grey (下课) at once, and the lesson clock
+    // left of it runs once the service has started the class.
+    void startLesson()
+    {
+        const std::optional<QRect> pill = clickRectangle(
+            teacher(), Blue, [this] { return titleStrip(teacher()); }, QSize(30, 10));
+        ASSERT_TRUE(pill) << "no 上课 button on the teacher's title strip";
+        const QRect clock(pill->left() - 130, pill->top(), 120, pill->height());
+        const QImage stopped = teacher().screen().grab(clock);
+        ASSERT_TRUE(TestWait::until([&] {
+            return !ScreenReading::rectanglesOf(
+                        teacher().screen().grab(titleStrip(teacher())), Grey, QSize(30, 10))
+                        .isEmpty()
+                   && ScreenReading::changedShare(stopped, teacher().screen().grab(clock)) > 0;
+        })) << "the class did not start";
+    }
+
+    // A blue confirming button (确定) of a window over the room, in screen coordinates.
+    std::optional<QRect> confirmButton(ClientProcess &client)
+    {
+        // The topmost window first: a window below (the student's class report under the class
+        // end's notice, say) shows the pixels of the one above it.
+        QList<XScreen::Window> windows = client.smallWindows();
+        std::reverse(windows.begin(), windows.end());
+        for (const XScreen::Window &window : windows) {
+            // The one blue button in the window's button row, its lowest 40 %: the box of its blue
+            // pixels (its white title breaks the rows of a row-by-row search; a chosen blue radio
+            // mark above the row is left out).
+            const int rowHeight = window.frame.height() * 2 / 5;
+            const QRect row(window.frame.left(),
+                            window.frame.bottom() + 1 - rowHeight,
+                            window.frame.width(),
+                            rowHeight);
+            const std::optional<QRect> button = boxOf(client.screen().grab(row), Blue, 2, 600);
+            if (button && button->width() >= 60)
+                return button->translated(row.topLeft());
+        }
+        return std::nullopt;
+    }
+
+    // The stage row's n tiles: W / 7 wide (less the gaps), 2 apart, the row centred.
+    QList<QRect> stageTiles(ClientProcess &client, int n)
+    {
+        const QRect row = stageRowOf(roomView(client));
+        const double w = (row.width() - 12) / 7.0;
+        const double margin = (row.width() - n * w - (2 * n - 2)) / 2;
+        QList<QRect> tiles;
+        for (int i = 0; i < n; ++i)
+            tiles.append(QRect(int(row.x() + margin + i * (w + 2)), row.y(), int(w), row.height()));
+        return tiles;
+    }
+    bool tileShowsVideo(ClientProcess &client, const QRect &tile)
+    {
+        return showsTestPattern(client.screen().grab(tile.adjusted(4, 0, -4, 0)), 30);
+    }
+    // Test-pattern pixels on the stage row outside the given tiles (a doubled picture).
+    int videoOutside(ClientProcess &client, const QList<QRect> &tiles)
+    {
+        const QRect row = stageRowOf(roomView(client));
+        QImage image = client.screen().grab(row);
+        QPainter painter(&image);
+        for (const QRect &tile : tiles)
+            painter.fillRect(tile.translated(-row.topLeft()), Qt::black);
+        painter.end();
+        return ScreenReading::countNear(image, QColor(0, 255, 255), 40)
+               + ScreenReading::countNear(image, QColor(255, 0, 255), 40);
+    }
+
+    // The whiteboard page shows white over much of the room view; the reconnecting overlay
+    // darkens it all.
+    bool pageShows(ClientProcess &client)
+    {
+        const QRect view = roomView(client);
+        if (view.isEmpty())
+            return false;
+        const QImage image = client.screen().grab(view);
+        return ScreenReading::countNear(image, Qt::white, 2) > view.width() * view.height() / 5;
+    }
+
+    // The student raises a hand with the hand button; the teacher seats the raised hands.
+    void raiseHandAndSeat(int n)
+    {
+        raiseHand(student(n));
+        seatRaisedHands();
+    }
+
+    // The teacher opens the raised hands by resting the pointer on the teacher's hand button and
+    // seats them with 一键上台, the last of the list's buttons (the list is 200 × 240, 10 left of
+    // the hand button, its bottom 20 below the button's).
+    void seatRaisedHands()
+    {
+        // The teacher's hand button counts the raised hands in yellow.
+        const QRect handArea(handButton(teacher()) - QPoint(24, 32), QSize(48, 64));
+        ASSERT_TRUE(TestWait::until([&] {
+            return yellowPixels(teacher().screen().grab(handArea)) > 10;
+        })) << "the teacher sees no raised hand";
+        // The list's inside is white where the room behind it is dark (right of the page).
+        const QPoint button = handButton(teacher());
+        const QRect list(button.x() - 24 - 10 - 200, button.y() + 32 + 20 - 240, 200, 240);
+        const QPoint seatAll(list.center().x(), list.bottom() - 8 - 10);
+        const QPoint inList(list.right() - 20, list.top() + 60);
+        teacher().screen().moveTo(button);
+        ASSERT_TRUE(TestWait::until([&] {
+            return teacher().screen().grab(QRect(inList, QSize(1, 1))).pixel(0, 0)
+                   == qRgb(255, 255, 255);
+        })) << "the raised hands' list does not open";
+        // Along the list's right side, inside it, down to its last button.
+        teacher().screen().moveTo(inList);
+        teacher().screen().click(seatAll);
+    }
+
+    // Clicks the hand button until it shows the hand raised (yellow), as a user clicks again when
+    // the first click came before the class had started for this client.
+    void raiseHand(ClientProcess &client)
+    {
+        const QPoint button = handButton(client);
+        const QRect handArea(button - QPoint(24, 32), QSize(48, 64));
+        const auto raised = [&] { return yellowPixels(client.screen().grab(handArea)) > 10; };
+        for (int attempt = 0; attempt < 5 && !raised(); ++attempt) {
+            client.screen().click(button);
+            TestWait::until(raised, 5000);
+        }
+        ASSERT_TRUE(raised()) << client.name().toStdString() << ": the hand does not go up";
+    }
+
+    // The whiteboard page: the largest white area of the room view, in screen coordinates.
+    std::optional<QRect> whitePage(ClientProcess &client)
+    {
+        const QRect view = roomView(client);
+        if (view.isEmpty())
+            return std::nullopt;
+        const QList<QRect> areas = ScreenReading::rectanglesOf(
+            client.screen().grab(view), Qt::white, QSize(300, 200), 2);
+        std::optional<QRect> best;
+        for (const QRect &area : areas) {
+            if (!best || area.width() * area.height() > best->width() * best->height())
+                best = area.translated(view.topLeft());
+        }
+        return best;
+    }
+
+    // The teacher takes the presenter's seat with the blue 上互动席 on the teacher's own tile;
+    // the tile then shows the teacher's camera.
+    void takePresenterSeat(int seats = 1)
+    {
+        const QRect row = stageRowOf(roomView(teacher()));
+        std::optional<QRect> seat;
+        ASSERT_TRUE(TestWait::until([&] {
+            seat = boxOf(teacher().screen().grab(row), Blue, 6, 100);
+            return seat.has_value();
+        })) << "no 上互动席 on the teacher's tile";
+        // A click while the class start's passing notice is open only closes the notice: the
+        // teacher clicks again, as a user would.
+        const auto seated
+            = [&] { return tileShowsVideo(teacher(), stageTiles(teacher(), seats)[0]); };
+        for (int attempt = 0; attempt < 5 && !seated(); ++attempt) {
+            teacher().screen().click(seat->translated(row.topLeft()).center());
+            TestWait::until(seated, 5000);
+        }
+        ASSERT_TRUE(seated()) << "the teacher's seat shows no camera after 上互动席";
+    }
+
+    // The share button: the second of the side bar's 40-point buttons; the bar (60 × 240) stands
+    // 10 from the room view's right edge, centred on it.
+    QPoint shareButton(ClientProcess &client)
+    {
+        const QRect view = roomView(client);
+        return QPoint(view.right() + 1 - 10 - 30, view.y() + (view.height() - 240) / 2 + 60);
+    }
+
+    // Opens the share chooser (clicked again while the class start's passing notice takes the
+    // first click); its frame on the screen.
+    QRect openShareChooser()
+    {
+        QRect chooser;
+        for (int attempt = 0; attempt < 5 && chooser.isEmpty(); ++attempt) {
+            teacher().screen().click(shareButton(teacher()));
+            TestWait::until(
+                [&] {
+                    if (confirmButton(teacher()))
+                        chooser = smallWindow(teacher());
+                    return !chooser.isEmpty();
+                },
+                5000);
+        }
+        return chooser;
+    }
+
+    // The sharer's tool bar along the top of the teacher's screen, while a share runs.
+    std::optional<QRect> shareToolBar()
+    {
+        const QRect top(QPoint(0, 0), QSize(teacher().screen().size().width(), 60));
+        const std::optional<QRect> bar = boxOf(teacher().screen().grab(top), ToolBarGrey, 2, 2000);
+        return bar && bar->width() > 150 ? bar : std::nullopt;
+    }
+
+    // What the student's room shows under the stage: the viewer of a share among the room's
+    // greys (the side bar left out).
+    QImage studentsViewer()
+    {
+        const QRect view = roomView(student(1));
+        const QRect row = stageRowOf(view);
+        return student(1).screen().grab(QRect(
+            view.x(), row.bottom() + 40, view.width() - 80, view.bottom() - row.bottom() - 40));
+    }
+
+    QRect roomView(ClientProcess &client)
+    {
+        const std::optional<XScreen::Window> room = client.roomWindow();
+        return room ? roomViewOf(room->frame) : QRect();
+    }
+
+    QTemporaryDir m_folder{QDir::tempPath() + "/orvandale-e2e-XXXXXX"};
+    std::unique_ptr<ClassServiceProcess> m_service;
+    std::vector<std::unique_ptr<XScreen>> m_screens;
+    std::vector<std::unique_ptr<ClientProcess>> m_clients;
+};
+
+} // namespace ClassFlows
