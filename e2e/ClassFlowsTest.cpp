@@ -204,14 +204,11 @@ TEST_F(ClassFlow, serviceRestartsAndClientsRejoin)
 // The service goes silent and comes back (frozen and thawed, as a cut cable and its repair look
 // to the client): the student's next call runs out of time, the reconnecting notice covers the
 // room, and once the line is back the class is as it was: the student's picture once on the
-// teacher's stage and the student's own.
-// Not run yet (disabled, so the run lists it): it takes 40-80 s (a silent service is noticed only
-// when a call passes its 15 s deadline), and once in four runs the student's screen never showed
-// the reconnecting notice, though the client logged the lost line and rejoined once the service
-// resumed. A frozen service still accepts connections, so the line comes back at once and the
-// client's join waits for its answer, 15 s at a time, on the main thread: the window cannot paint
-// the notice meanwhile. The rejoin has to wait off the main thread before this flow can run.
-TEST_F(ClassFlow, DISABLED_cutLineComesBack)
+// teacher's stage and the student's own. A silent service is noticed only when a call passes its
+// 15 s deadline; a frozen service still accepts connections, so the line comes back at once and
+// the client asks to join again without waiting for the answer, leaving the window free to show
+// the notice until the service answers.
+TEST_F(ClassFlow, cutLineComesBack)
 {
     startClass(1);
     joinAll();

@@ -140,7 +140,7 @@ void RoutineClient::deliver(const Message &event)
         return;
     case msg::EvLineBack::Type:
         if (m_wantsClass && !m_joined)
-            sendJoin();
+            postJoin();
         return;
     case msg::EvUserJoin::Type:
     case msg::EvUserUpdate::Type: {

@@ -159,16 +159,27 @@ bool RoutineClient::Join()
     return replyOk(answer);
 }
 
+msg::Join RoutineClient::joinRequest() const
+{
+    return msg::Join{.classId = m_code->classId,
+                     .userId = m_code->userId,
+                     .role = m_code->role,
+                     .clientType = m_code->clientType,
+                     .name = m_code->name,
+                     .className = m_code->className,
+                     .appVersion = m_appVersion,
+                     .mac = m_code->mac};
+}
+
 Message RoutineClient::sendJoin()
 {
-    return call(msg::Join{.classId = m_code->classId,
-                          .userId = m_code->userId,
-                          .role = m_code->role,
-                          .clientType = m_code->clientType,
-                          .name = m_code->name,
-                          .className = m_code->className,
-                          .appVersion = m_appVersion,
-                          .mac = m_code->mac});
+    return call(joinRequest());
+}
+
+void RoutineClient::postJoin()
+{
+    if (m_link && m_code)
+        m_link->post(joinRequest());
 }
 
 bool RoutineClient::Leave(bool endClass)

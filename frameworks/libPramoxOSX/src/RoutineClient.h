@@ -316,6 +316,10 @@ private:
     bool openLink();
     // Asks to join the launch code's class; the answer comes as EvJoin.
     Message sendJoin();
+    // Joins again after the line came back, without waiting: while the service is too stuck to
+    // answer, the room goes on showing that it reconnects. The answer comes as EvJoin.
+    void postJoin();
+    msg::Join joinRequest() const;
     void queueOwn(Message event);
     // Hands the queued events to the sinks (EventDelivery.cpp); answers how many.
     int32_t deliverQueued();

@@ -18,6 +18,9 @@ public:
     virtual ~ServiceLink() = default;
     // A refused msg::Reply when the line is cut or down.
     virtual Message call(const Message &request) = 0;
+    // Sends a request whose answer nobody waits for (it comes as an event as well): the caller
+    // goes on at once, also while the service is too busy or too stuck to answer.
+    virtual void post(const Message &request) { (void) call(request); }
     // Sends one of the client's pictures (its camera, the media file it plays, its screen share);
     // false when the line or the service drops it. May be called on any thread, also while
     // another thread is in call(); it never waits for a full socket (a busy line drops pictures).

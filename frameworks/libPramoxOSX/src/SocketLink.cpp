@@ -126,6 +126,41 @@ Message SocketLink::call(const Message &request)
     return reply(false);
 }
 
+void SocketLink::post(const Message &request)
+{
+    std::lock_guard callLock(m_callMutex);
+    const Clock::time_point deadline = Clock::now() + m_callTimeout;
+    std::string bytes;
+    appendFrame(bytes, request);
+    {
+        std::lock_guard lock(m_mutex);
+        // A line that is down comes back by itself (posting EvLineBack) or with the next call.
+        if (!m_up || m_ending || m_stopping || m_held)
+            return;
+        ++m_unclaimed;
+    }
+    bool sent = false;
+    {
+        std::lock_guard sendLock(m_sendMutex);
+        if (m_socket.valid()) {
+            const int fd = m_socket.get();
+            sent = sendAllBy(fd, std::string_view(m_picture).substr(m_pictureSent), deadline);
+            if (sent) {
+                m_picture.clear();
+                m_pictureSent = 0;
+                sent = sendAllBy(fd, bytes, deadline);
+            }
+        }
+    }
+    if (m_flushDeferred.exchange(false))
+        m_waker.wake();
+    if (!sent) {
+        logLine("a request could not go out to the class service in time; the line starts afresh");
+        std::lock_guard lock(m_mutex);
+        shutdownLocked();
+    }
+}
+
 bool SocketLink::sendFrame(FrameKind kind, const PicturePtr &picture)
 {
     if (!picture)
@@ -310,6 +345,10 @@ void SocketLink::take(std::string &frame)
     }
     {
         std::lock_guard lock(m_mutex);
+        if (m_unclaimed > 0) {
+            --m_unclaimed; // a posted request's answer
+            return;
+        }
         if (!m_awaiting || m_reply) {
             logLine("dropped an answer of the class service that no call waits for");
             return;
@@ -343,6 +382,7 @@ void SocketLink::lineLost()
         m_socket = Fd();
         m_up = false;
         m_ending = false;
+        m_unclaimed = 0;
         m_reader = FrameReader();
         m_picture.clear();
         m_pictureSent = 0;

@@ -58,6 +58,7 @@ public:
     ~SocketLink() override;
 
     Message call(const Message &request) override;
+    void post(const Message &request) override;
     void cut() override;
     void letBack() override;
     bool sendFrame(FrameKind kind, const PicturePtr &picture) override;
@@ -119,6 +120,9 @@ private:
     bool m_stopping = false;
     bool m_awaiting = false;
     std::optional<Message> m_reply;
+    // Answers still to come for posted requests: they arrive, in order, before the answer of any
+    // call made after them, and are dropped.
+    int m_unclaimed = 0;
 
     std::thread m_readerThread;
     std::thread m_writerThread;

@@ -105,3 +105,33 @@ TEST(SocketLinkTest, LineTheServiceClosedBeforeAnyJoinComesBackForTheNextRequest
     for (const pramox::Message &event : events)
         EXPECT_NE(event.type(), pramox::msg::EvLineBack::Type);
 }
+
+TEST(SocketLinkTest, PostedRequestGoesOnAtOnceAndItsLateAnswerIsNotTakenForTheNextCall)
+{
+    rawsocket::ListeningService service;
+    ASSERT_TRUE(service.valid());
+    auto link = pramox::SocketLink::open(service.address(), std::make_shared<pramox::EventQueue>());
+    ASSERT_TRUE(link);
+    // A caller that waited for the answer would wait past the end of the test.
+    link->setCallTimeout(std::chrono::minutes(10));
+    pramox::Fd connection = service.accept();
+    ASSERT_TRUE(connection.valid());
+
+    auto posted = std::async(std::launch::async, [&] { link->post(pramox::msg::IdcGet{}); });
+    const bool wentOn = posted.wait_for(std::chrono::milliseconds(TestWait::deadlineMs()))
+                        == std::future_status::ready;
+    if (!wentOn)
+        connection.reset(); // lets the blocked caller go before the test ends
+    ASSERT_TRUE(wentOn) << "the post waits for an answer the service does not give";
+
+    // The service wakes up and answers both in order: the posted request refused, the call yes.
+    auto answer = std::async(std::launch::async, [&] { return link->call(pramox::msg::IdcGet{}); });
+    pramox::Message request;
+    ASSERT_TRUE(rawsocket::readFrame(connection.get(), request));
+    ASSERT_TRUE(rawsocket::readFrame(connection.get(), request));
+    std::string bytes;
+    pramox::appendFrame(bytes, pramox::reply(false));
+    pramox::appendFrame(bytes, pramox::reply(true));
+    ASSERT_TRUE(pramox::sendAll(connection.get(), bytes));
+    EXPECT_TRUE(pramox::replyOk(answer.get())) << "the call took the posted request's answer";
+}
