@@ -273,9 +273,10 @@ TEST_F(ClassFlow, tileMenuFollowsThePointer)
     teacher().screen().glide(tiles[2].center());
     EXPECT_TRUE(TestWait::until([&] { return menuUnder(2) && !menuUnder(1); }))
         << "the menu does not follow the pointer to the next tile";
-    // Onto the menu itself: it stays.
+    // Onto the menu itself: it stays, also once the button's tip has come up under the resting
+    // pointer.
     teacher().screen().glide(band(2).center());
-    TestWait::quietFor(500);
+    TestWait::quietFor(3000);
     EXPECT_TRUE(menuUnder(2)) << "the menu hides while the pointer is on it";
     // Away from tile and menu: it hides.
     teacher().screen().glide(roomView(teacher()).center());
