@@ -4,6 +4,8 @@
 #include "room/RoomViewController.h"
 #include "room/TabBarView.h"
 #include "sharing/AsView.h"
+#include "sharing/DesktopAsWindow.h"
+#include "sharing/StartSharingWindow.h"
 #include "stage/VideoOperationView.h"
 
 #include <QDebug>
@@ -42,6 +44,16 @@ void RoomViewController::userLeavePopUpUrl()
 
 void RoomViewController::clickStopAs()
 {
-    if (ChildRoomViewController *child = childRoom())
-        child->tabbarView()->clickStopAs();
+    ChildRoomViewController *child = childRoom();
+    if (!child)
+        return;
+    // While the sharer's tool window shows, it stops as its own stop button does: it hides with
+    // its tool bar and pen, and the tab bar ends the share.
+    TabBarView *bar = child->tabbarView();
+    StartSharingWindow *sharing = bar->startSharingWindow();
+    DesktopAsWindow *tool = sharing ? sharing->desktopAsWindow() : nullptr;
+    if (tool && tool->isVisible())
+        tool->clickStopAs();
+    else
+        bar->clickStopAs();
 }

@@ -315,6 +315,7 @@ TEST_F(RoomShareTest, StoppingMyShareBringsTheRoomWindowBackActive)
     const std::vector<std::pair<const char *, std::function<void()>>> stops = {
         {"stop button", [&] { tool->operView()->operButton(AsAnnoToolbar::StopSlot)->click(); }},
         {"presenter right passed on", [&] { manager->RoomSetPresentor(2); }},
+        {"leaving my seat or the class", [&] { room->clickStopAs(); }},
     };
     for (const auto &[kind, choose] : kinds) {
         for (const auto &[stopName, stop] : stops) {
