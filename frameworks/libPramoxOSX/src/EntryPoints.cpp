@@ -1,3 +1,4 @@
+#include "frameworks/libPramoxOSX/demo/DemoClass.h"
 #include "frameworks/libPramoxOSX/include/PramoxOSX.h"
 #include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
 #include "frameworks/libPramoxOSX/src/ClassService.h"
@@ -98,6 +99,7 @@ bool stopAuxiliaryCamera(IRoutine *client)
 
 void resetService()
 {
+    demo::demoClass().stop();
     ClassService::embedded().reset();
     ownClient().resetSession();
 }
@@ -131,7 +133,10 @@ IRoutine *RoutineInstance(int32_t index)
 
 int32_t VxHeartBeat()
 {
-    return pramox::ownClient().HeartBeat();
+    const int32_t delivered = pramox::ownClient().HeartBeat();
+    // The scripted students a demo launch code asks for beat beside the own client.
+    pramox::demo::demoClass().follow(pramox::ownClient());
+    return delivered;
 }
 
 IMultimediaManager *CreateMultimediaManager()

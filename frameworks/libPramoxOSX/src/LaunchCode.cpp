@@ -181,6 +181,8 @@ std::optional<LaunchCode> parseLaunchCode(std::string_view code)
         } else if (key == "mac") {
             if (!hexDecode(value, result.mac) || result.mac.size() != MacBytes)
                 return std::nullopt;
+        } else if (key == "demo") {
+            result.demo = value;
         }
     }
     if (result.classId == 0 || result.userId == 0 || result.name.empty() || !haveRole)

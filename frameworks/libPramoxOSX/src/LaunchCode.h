@@ -12,6 +12,7 @@ namespace pramox {
 //
 // Form: vantixorva?class=<id>&user=<id>&name=<name>&role=<teacher|assistant|student>
 //       [&classname=<name>][&client=<client type>][&service=127.0.0.1:<port>&mac=<hex>]
+//       [&demo=class]
 // Values are percent-encoded UTF-8; ids are positive decimal 64-bit numbers; unknown keys are
 // ignored, a key given twice makes the code malformed. Without service the client uses the
 // embedded class service; with it, the class service listening on that loopback address, which
@@ -26,6 +27,7 @@ struct LaunchCode
     int32_t clientType = 11;
     std::string service; // "127.0.0.1:<port>", or empty for the embedded service
     std::string mac;     // 32 bytes, or empty
+    std::string demo;    // "class": scripted students join (demo/DemoClass.h); else empty
 };
 
 std::optional<LaunchCode> parseLaunchCode(std::string_view code);

@@ -47,6 +47,11 @@ public:
     // The presenter's auxiliary camera (PramoxStandIn.h: startAuxiliaryCamera); false when the
     // service refuses.
     bool auxiliaryCamera(bool on);
+    // The launch code the client was initialised with, or null; whether it is in its class; and
+    // whether it wants to be (joined, or joining again after a lost line).
+    const LaunchCode *launchCode() const { return m_code ? &*m_code : nullptr; }
+    bool joined() const { return m_joined; }
+    bool wantsClass() const { return m_wantsClass; }
 
     bool Init(const std::string &launchCode) override;
     bool Join() override;
