@@ -399,6 +399,8 @@ void AppDelegate::showAsChatWindow()
     if (chat) {
         if (QWidget *close = chat->findChild<QWidget *>("closeButton"))
             close->hide();
+        // Inside the floating chat window the panel is moved with its window, not dragged.
+        chat->setIsAs(true);
     }
     chatWindow->setChatPanel(chat);
     m_asChatWindow->show();
@@ -421,6 +423,7 @@ void AppDelegate::hidenAsChatWindow()
         chat->hide();
         if (QWidget *close = chat->findChild<QWidget *>("closeButton"))
             close->show();
+        chat->setIsAs(false);
         chat->lower();
     }
     m_asChatWindow->hide();

@@ -2,6 +2,7 @@
 
 #include "bridge/RoomManager.h"
 #include "bridge/UserInfoBits.h"
+#include "chat/ChatHost.h"
 #include "platform/Localized.h"
 #include "roomstate/RoomDataKeys.h"
 #include "roomstate/RoomState.h"
@@ -33,6 +34,25 @@ bool ChatDataManager::isTeacher()
     const RoomState *state = RoomState::shareRoomState();
     const UserInfo *me = state ? state->myUser() : nullptr;
     return me && UserInfoBits::isTeacherSide(*me);
+}
+
+QList<PriUserInfoBean> ChatDataManager::getPriUserList()
+{
+    QList<PriUserInfoBean> partners;
+    const ChatHost *host = ChatHost::installed();
+    if (!host)
+        return partners;
+    const RoomState *state = RoomState::shareRoomState();
+    const bool everybody = isTeacher() || (state && state->attendeePrivate());
+    const int64_t me = getUserId();
+    for (const std::shared_ptr<RoomUserInfo> &user : host->userList()) {
+        const UserInfo *record = user ? user->userInfo() : nullptr;
+        if (!record || record->m_userId == me)
+            continue;
+        if (everybody || UserInfoBits::isTeacherSide(*record))
+            partners.append({user->userName(), record->m_userId});
+    }
+    return partners;
 }
 
 QList<ChatInfoDataPtr> *ChatDataManager::list(int32_t kind)

@@ -14,6 +14,13 @@
 
 class QTextDocument;
 
+// One candidate of the private-chat partner chooser.
+struct PriUserInfoBean
+{
+    QString userName;
+    int64_t userId = 0;
+};
+
 // The process's chat store: the public and the private lines the chat panel shows, the chat
 // permissions and the private partner. It turns a received message into a line (its content
 // read from the rich text, its row measured), removes recalled lines, makes the local
@@ -52,6 +59,10 @@ public:
     // The private chat partner; null clears it.
     const std::shared_ptr<RoomUserInfo> &priUserBean() const { return m_priUserBean; }
     void setPriUserBean(std::shared_ptr<RoomUserInfo> user) { m_priUserBean = std::move(user); }
+    // The possible partners, in the order of the room's participant list (ChatHost), the local
+    // user left out: everybody else for the teacher side, and for a student when the class allows
+    // private chat between students; otherwise only the teacher side.
+    static QList<PriUserInfoBean> getPriUserList();
 
     // A received message becomes a line of its list (0 public, 2 private; other kinds are
     // dropped). The rich text is read as the wire format says; when it gives nothing (empty, not

@@ -3,9 +3,11 @@
 #include "bridge/RoomManager.h"
 #include "bridge/UserInfoBits.h"
 #include "chat/ChatDataManager.h"
+#include "chat/ChatHost.h"
 #include "chat/ChatPictureUploader.h"
 #include "chat/ChatRichText.h"
 #include "chat/EmojiViewController.h"
+#include "chat/PriSelectPersonViewController.h"
 #include "chat/ScreenCutViewController.h"
 #include "platform/ImageCatalogue.h"
 #include "platform/Localized.h"
@@ -22,7 +24,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -56,50 +57,24 @@ QString colourName(const QColor &colour)
     return colour.name(QColor::HexRgb);
 }
 
-// A list of chat rows: one column, no headers, each row as high as its line's cell. Row heights
-// are set when rows arrive (never measured again), and only the visible rows are drawn, so a new
-// row costs the same however many the list holds.
-QTableView *makeList(QWidget *parent, ChatListModel *model, bool privateTab, const char *name)
+// A list of chat rows, each as high as its line's cell: row tops are summed when rows arrive
+// (never measured again) and only the visible rows are drawn, so a new row costs the same however
+// many the list holds.
+ChatListView *makeList(QWidget *parent, ChatListModel *model, bool privateTab, const char *name)
 {
-    auto *list = new QTableView(parent);
+    auto *list = new ChatListView(parent);
     list->setObjectName(name);
-    list->setModel(model);
     auto *delegate = new ChatCellDelegate(list);
     delegate->setPrivateTab(privateTab);
     list->setItemDelegate(delegate);
-    list->horizontalHeader()->hide();
-    list->horizontalHeader()->setStretchLastSection(true);
-    list->verticalHeader()->hide();
-    list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    list->setShowGrid(false);
-    list->setWordWrap(false);
-    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    list->setSelectionMode(QAbstractItemView::NoSelection);
-    list->setFocusPolicy(Qt::NoFocus);
-    list->setFrameShape(QFrame::NoFrame);
-    // Colours by palette: a style sheet would put the list's every geometry update through the
-    // style-sheet style, several times dearer.
+    list->setModel(model);
+    // Colours by palette: a style sheet would put the list through the style-sheet style.
     QPalette palette = list->palette();
     palette.setColor(QPalette::Base, PanelColour);
     palette.setColor(QPalette::Window, PanelColour);
     list->setPalette(palette);
-    const auto setHeights = [list, model](int first, int last) {
-        QHeaderView *rows = list->verticalHeader();
-        for (int row = first; row <= last; ++row) {
-            const ChatInfoDataPtr line = model->line(row);
-            rows->resizeSection(row, line && line->cellHeight > 0 ? line->cellHeight : 100);
-        }
-    };
-    QObject::connect(
-        model,
-        &QAbstractItemModel::rowsInserted,
-        list,
-        [setHeights](const QModelIndex &, int first, int last) { setHeights(first, last); });
-    QObject::connect(model, &QAbstractItemModel::modelReset, list, [setHeights, model] {
-        setHeights(0, model->rowCount() - 1);
-    });
-    setHeights(0, model->rowCount() - 1);
+    list->viewport()->setPalette(palette);
+    list->viewport()->setBackgroundRole(QPalette::Base);
     return list;
 }
 
@@ -154,7 +129,30 @@ ChatMainView::ChatMainView(const QRect &frame, QWidget *parent)
     m_priUnreadLogo = makeMark(m_priChatButton, "priUnreadLogo");
     connect(m_pubChatButton, &QPushButton::clicked, this, &ChatMainView::pubChatButtonClick);
     connect(m_priChatButton, &QPushButton::clicked, this, &ChatMainView::priChatButtonClick);
+    m_closeButton = new QPushButton(topView);
+    m_closeButton->setObjectName("closeButton");
+    m_closeButton->setFlat(true);
+    m_closeButton->setFixedSize(TopBarHeight, TopBarHeight);
+    m_closeButton->setIcon(ImageCatalogue::iconNamed(QStringLiteral("关闭2")));
+    connect(m_closeButton, &QPushButton::clicked, this, &ChatMainView::closeButtonClick);
+    tabs->addWidget(m_closeButton);
     layout->addWidget(topView);
+
+    // The private tab's partner button.
+    m_priSelectView = new QWidget(this);
+    m_priSelectView->setObjectName("priSelectView");
+    m_priSelectView->setFixedHeight(PartnerStripHeight);
+    auto *select = new QHBoxLayout(m_priSelectView);
+    select->setContentsMargins(10, 2, 10, 2);
+    m_priSelectButton = new QPushButton(m_priSelectView);
+    m_priSelectButton->setObjectName("priSelectButton");
+    m_priSelectButton->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border: 0; text-align: left; "
+                       "padding: 0 6px; }")
+            .arg(colourName(BarColour)));
+    connect(m_priSelectButton, &QPushButton::clicked, this, &ChatMainView::priSelectButtonClick);
+    select->addWidget(m_priSelectButton);
+    layout->addWidget(m_priSelectView);
 
     // The strip naming the private partner.
     m_priPersonView = new QWidget(this);
@@ -276,6 +274,7 @@ ChatMainView::~ChatMainView()
     delete m_remindWindow;
     delete m_screenPopover;
     delete m_emojiPopover;
+    delete m_priSelectPopover;
     delete m_photoWindow;
 }
 
@@ -293,6 +292,7 @@ void ChatMainView::applyTabState()
     style(m_pubChatButton, !m_isPrivate);
     m_pubTableView->setVisible(!m_isPrivate);
     m_priTableView->setVisible(m_isPrivate);
+    m_priSelectView->setVisible(m_isPrivate);
     refreshPartnerStrip();
     for (QLabel *mark : {m_pubUnreadLogo.data(), m_priUnreadLogo.data()})
         mark->move(mark->parentWidget()->width() / 2 + 24, 8);
@@ -301,10 +301,46 @@ void ChatMainView::applyTabState()
 void ChatMainView::refreshPartnerStrip()
 {
     const auto &partner = ChatDataManager::sharedInstanced()->priUserBean();
-    m_priPersonView->setVisible(m_isPrivate && partner);
-    m_priPersonLabel->setText(partner ? QStringLiteral("正在与") + partner->userName()
-                                            + QStringLiteral("私聊")
-                                      : QString());
+    const QString name = partner ? partner->userName() : QString();
+    m_priPersonView->setVisible(m_isPrivate && !name.isEmpty());
+    m_priPersonLabel->setText(name.isEmpty()
+                                  ? QString()
+                                  : Localized::string("正在与") + name + Localized::string("私聊"));
+    m_priSelectButton->setText(name);
+    m_priSelectButton->setToolTip(name);
+}
+
+void ChatMainView::priSelectButtonClick()
+{
+    if (m_priSelectPopover) {
+        m_priSelectPopover->close();
+        m_priSelectPopover->deleteLater();
+    }
+    // Offered whatever the chat rights: they act when the user writes.
+    m_priSelectPopover = new CustomPopOver(this);
+    m_priSelectPopover->setBehavior(CustomPopOver::SemiTransient);
+    auto *chooser = new PriSelectPersonViewController;
+    m_priSelectPopover->setContentViewController(chooser);
+    m_priSelectPopover->setContentViewColor(PanelColour);
+    QPointer<ChatMainView> panel(this);
+    QPointer<CustomPopOver> popover(m_priSelectPopover);
+    chooser->setSelectCallBack([panel, popover](const PriUserInfoBean &user) {
+        if (!panel)
+            return;
+        auto partner = std::make_shared<RoomUserInfo>();
+        partner->setUserId(user.userId);
+        partner->setUserName(user.userName);
+        ChatDataManager::sharedInstanced()->setPriUserBean(partner);
+        panel->refreshPartnerStrip();
+        panel->enableSendMessage();
+        // The chooser goes with its pop-over, after its own selection signal has returned.
+        if (popover) {
+            popover->close();
+            popover->deleteLater();
+        }
+    });
+    const QRect button(m_priSelectButton->mapTo(this, QPoint(0, 0)), m_priSelectButton->size());
+    m_priSelectPopover->showRelativeToRect(button, this, Qt::BottomEdge);
 }
 
 void ChatMainView::postReadState(bool showLogo)
@@ -336,7 +372,7 @@ void ChatMainView::reloadList(int32_t list)
 {
     const bool isPri = list == ChatDataManager::PrivateList;
     ChatListModel *model = isPri ? m_priModel.data() : m_pubModel.data();
-    QTableView *view = isPri ? m_priTableView.data() : m_pubTableView.data();
+    ChatListView *view = isPri ? m_priTableView.data() : m_pubTableView.data();
     model->sync();
     view->scrollToBottom();
 }
@@ -369,16 +405,80 @@ void ChatMainView::setVisible(bool visible)
     updateBanButton();
 }
 
+// --- hosting and moving ----------------------------------------------------------------------------
+
+void ChatMainView::closeButtonClick()
+{
+    hide();
+    if (m_closeCallBack)
+        m_closeCallBack();
+}
+
+void ChatMainView::mousePressEvent(QMouseEvent *event)
+{
+    // Presses on the controls stay with them; what reaches the panel fell on the panel itself.
+    if (m_isAs)
+        return;
+    const bool inside = rect().contains(event->position().toPoint());
+    m_selectType = inside && event->button() == Qt::LeftButton ? 1 : 0;
+    if (m_selectType == 1) {
+        m_selectRect = QRectF(geometry());
+        m_lastLocation = event->globalPosition();
+    }
+}
+
+void ChatMainView::dragStep(const QPointF &globalPosition)
+{
+    m_selectRect.translate(globalPosition - m_lastLocation);
+    m_lastLocation = globalPosition;
+    if (m_selectType != 1)
+        return;
+    const QRect before = geometry();
+    move(m_selectRect.topLeft().toPoint());
+    // What the panel uncovered is drawn again: a move over the room's GL-drawn page is otherwise
+    // only blitted, leaving the old panel behind.
+    if (QWidget *parent = parentWidget())
+        parent->update(QRegion(before).subtracted(geometry()));
+}
+
+void ChatMainView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_isAs && (event->buttons() & Qt::LeftButton))
+        dragStep(event->globalPosition());
+}
+
+void ChatMainView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_isAs)
+        return;
+    dragStep(event->globalPosition());
+    m_selectType = 0;
+}
+
+void ChatMainView::enterEvent(QEnterEvent *event)
+{
+    QWidget::enterEvent(event);
+    if (ChatHost *host = ChatHost::installed())
+        host->setIsinchatview(true);
+}
+
+void ChatMainView::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    if (ChatHost *host = ChatHost::installed())
+        host->setIsinchatview(false);
+}
+
 // --- rows: pictures, menus, names ---------------------------------------------------------------------
 
-void ChatMainView::connectList(QTableView *list)
+void ChatMainView::connectList(ChatListView *list)
 {
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint &position) {
         showRowMenu(list, position);
     });
-    connect(list, &QAbstractItemView::doubleClicked, this, [this, list](const QModelIndex &index) {
-        if (auto *model = qobject_cast<ChatListModel *>(list->model()))
+    connect(list, &ChatListView::doubleClicked, this, [this, list](const QModelIndex &index) {
+        if (ChatListModel *model = list->model())
             openPicture(model->line(index.row()));
     });
     list->viewport()->installEventFilter(this);
@@ -404,9 +504,9 @@ QList<int> ChatMainView::rowActions(const ChatInfoData &line, bool teacher)
     return teacher ? QList<int>{RecallOrDelete, ClearList} : QList<int>{ClearList};
 }
 
-void ChatMainView::showRowMenu(QTableView *list, const QPoint &position)
+void ChatMainView::showRowMenu(ChatListView *list, const QPoint &position)
 {
-    auto *model = qobject_cast<ChatListModel *>(list->model());
+    ChatListModel *model = list->model();
     const ChatInfoDataPtr line = model ? model->line(list->indexAt(position).row()) : nullptr;
     if (!line)
         return;
@@ -430,13 +530,13 @@ bool ChatMainView::eventFilter(QObject *watched, QEvent *event)
     // A click on another user's name opens private chat with the sender.
     if (event->type() == QEvent::MouseButtonRelease) {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        for (QTableView *list : {m_pubTableView.data(), m_priTableView.data()}) {
+        for (ChatListView *list : {m_pubTableView.data(), m_priTableView.data()}) {
             if (!list || watched != list->viewport() || mouse->button() != Qt::LeftButton)
                 continue;
             const QPoint at = mouse->position().toPoint();
             const QModelIndex index = list->indexAt(at);
-            auto *model = qobject_cast<ChatListModel *>(list->model());
-            auto *delegate = qobject_cast<ChatCellDelegate *>(list->itemDelegate());
+            ChatListModel *model = list->model();
+            ChatCellDelegate *delegate = list->itemDelegate();
             const ChatInfoDataPtr line = model ? model->line(index.row()) : nullptr;
             if (!line || !delegate || line->isSelf || line->kind != ChatInfoData::Message)
                 continue;

@@ -4,6 +4,7 @@
 #include "chat/ChatCells.h"
 #include "chat/ChatInfoData.h"
 #include "chat/ChatInputView.h"
+#include "chat/ChatListView.h"
 #include "chat/ScreenCutViewController.h"
 #include "ui/CaptureScreenWindow.h"
 #include "ui/CustomButton.h"
@@ -16,7 +17,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStringList>
-#include <QTableView>
 #include <QWidget>
 
 #include <cstdint>
@@ -66,11 +66,20 @@ public:
     QPushButton *priChatButton() const { return m_priChatButton; }
     QLabel *pubUnreadLogo() const { return m_pubUnreadLogo; }
     QLabel *priUnreadLogo() const { return m_priUnreadLogo; }
-    QTableView *pubTableView() const { return m_pubTableView; }
-    QTableView *priTableView() const { return m_priTableView; }
+    ChatListView *pubTableView() const { return m_pubTableView; }
+    ChatListView *priTableView() const { return m_priTableView; }
     ChatListModel *pubModel() const { return m_pubModel; }
     ChatListModel *priModel() const { return m_priModel; }
     QLabel *priPersonLabel() const { return m_priPersonLabel; }
+    QWidget *priPersonView() const { return m_priPersonView; }
+
+    // The partner button of the private tab: it shows the partner's name and opens the partner
+    // chooser, made anew at every click (an open one is closed first). A choice makes the
+    // candidate the partner and closes the chooser.
+    QPushButton *priSelectButton() const { return m_priSelectButton; }
+    void priSelectButtonClick();
+    // The open chooser's pop-over; nullptr when none is open.
+    CustomPopOver *priSelectPopover() const { return m_priSelectPopover; }
 
     // Sending.
     ChatInputView *inputTextView() const { return m_inputTextView; }
@@ -89,6 +98,16 @@ public:
     void privateChatWithUser(int64_t userId, const QString &userName);
 
     void setVisible(bool visible) override;
+
+    // Hosting and moving. While isAs is set (the panel sits in the floating chat window beside a
+    // share) it cannot be dragged; otherwise a press on the panel itself, not on a control, drags
+    // it by the pointer's movement on the screen.
+    bool isAs() const { return m_isAs; }
+    void setIsAs(bool isAs) { m_isAs = isAs; }
+    // Hides the panel, then calls the close callback when one is set.
+    QPushButton *closeButton() const { return m_closeButton; }
+    void closeButtonClick();
+    void setCloseCallBack(std::function<void()> callBack) { m_closeCallBack = std::move(callBack); }
 
     // A double click on a picture line opens its full picture; the window open last.
     void openPicture(const ChatInfoDataPtr &line);
@@ -151,9 +170,17 @@ public:
     // the full one; fewer than two give an empty picture element.
     static QString pictureMessage(const QStringList &addresses);
 
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
 private:
-    void connectList(QTableView *list);
-    void showRowMenu(QTableView *list, const QPoint &position);
+    void dragStep(const QPointF &globalPosition);
+    void connectList(ChatListView *list);
+    void showRowMenu(ChatListView *list, const QPoint &position);
     void applyTabState();
     void postReadState(bool showLogo);
     void reloadList(int32_t list);
@@ -172,6 +199,13 @@ private:
 
     std::function<bool()> m_sharerToolWindowVisible;
     std::function<qint64()> m_clock;
+    std::function<void()> m_closeCallBack;
+    bool m_isAs = false;
+    // 1 while a press on the panel drags it, else 0.
+    int64_t m_selectType = 0;
+    QPointF m_lastLocation;
+    QRectF m_selectRect;
+    QPointer<QPushButton> m_closeButton;
     QStringList m_broadcastMessages;
     bool m_isPrivate = false;
     bool m_hasSent = false;
@@ -182,8 +216,11 @@ private:
     QPointer<QLabel> m_priUnreadLogo;
     QPointer<QWidget> m_priPersonView;
     QPointer<QLabel> m_priPersonLabel;
-    QPointer<QTableView> m_pubTableView;
-    QPointer<QTableView> m_priTableView;
+    QPointer<QWidget> m_priSelectView;
+    QPointer<QPushButton> m_priSelectButton;
+    QPointer<CustomPopOver> m_priSelectPopover;
+    QPointer<ChatListView> m_pubTableView;
+    QPointer<ChatListView> m_priTableView;
     QPointer<ChatListModel> m_pubModel;
     QPointer<ChatListModel> m_priModel;
     QPointer<ChatInputView> m_inputTextView;

@@ -32,6 +32,10 @@ std::string cleanInput(std::string_view rich)
 {
     if (rich.empty() || rich.size() > size_t(ChatRichText::MaxRichBytes))
         return {};
+    // The usual case, taken as it is.
+    if (rich.find('\0') == std::string_view::npos
+        && QByteArrayView(rich.data(), qsizetype(rich.size())).isValidUtf8())
+        return std::string(rich);
     QString text = QString::fromUtf8(rich.data(), qsizetype(rich.size()));
     text.remove(QChar(0));
     return text.toStdString();
@@ -49,7 +53,24 @@ DocPtr parse(const std::string &text)
     // No network, no error or warning output, and no entity other than HTML's own characters.
     const int options = HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR
                         | HTML_PARSE_NOWARNING | HTML_PARSE_COMPACT;
-    return DocPtr(htmlReadMemory(text.data(), int(text.size()), nullptr, "UTF-8", options));
+    // One parser context for the main thread, reset by each read, so that its dictionary and
+    // buffers are not made for every message. Its dictionary keeps every name it has seen: the
+    // context is made anew now and then, so hostile names cannot make it grow without end.
+    constexpr int ReadsPerContext = 256;
+    static htmlParserCtxtPtr context = nullptr;
+    static int reads = 0;
+    if (context && ++reads >= ReadsPerContext) {
+        htmlFreeParserCtxt(context);
+        context = nullptr;
+    }
+    if (!context) {
+        context = htmlNewParserCtxt();
+        reads = 0;
+    }
+    if (!context)
+        return DocPtr(htmlReadMemory(text.data(), int(text.size()), nullptr, "UTF-8", options));
+    return DocPtr(
+        htmlCtxtReadMemory(context, text.data(), int(text.size()), nullptr, "UTF-8", options));
 }
 
 bool named(const xmlNode *node, const char *name)

@@ -7,6 +7,41 @@
 #include "room/ChildRoomViewController.h"
 #include "room/RoomToolWindows.h"
 #include "room/RoomViewController.h"
+#include "tools/ToolBoxDataManager.h"
+
+namespace {
+
+// The room's answers to the chat: the participant list the side tab bar hands the tools after each
+// join and leave, and the room's note of the pointer over the panel.
+class ChatRoom : public ChatHost
+{
+public:
+    explicit ChatRoom(RoomViewController *room)
+        : m_room(room)
+    {}
+    ~ChatRoom() override
+    {
+        if (ChatHost::installed() == this)
+            ChatHost::install(nullptr);
+    }
+    QList<std::shared_ptr<RoomUserInfo>> userList() const override
+    {
+        return ToolBoxDataManager::sharedInstance()->userList();
+    }
+    void setIsinchatview(bool in) override { m_room->setIsinchatview(in); }
+
+private:
+    RoomViewController *m_room;
+};
+
+} // namespace
+
+std::unique_ptr<ChatHost> RoomViewController::makeChatHost(RoomViewController *room)
+{
+    auto host = std::make_unique<ChatRoom>(room);
+    ChatHost::install(host.get());
+    return host;
+}
 
 // The room's chat inbox, made on first use: messages and recalls are filed into the store a slice
 // at a time on later turns, and the panel reloads the lists they changed.

@@ -1,9 +1,11 @@
 #include "bridge/RoomManager.h"
 #include "chat/ChatCells.h"
 #include "chat/ChatDataManager.h"
+#include "chat/ChatHost.h"
 #include "chat/ChatMainView.h"
 #include "chat/ChatPictureUploader.h"
 #include "chat/EmojiViewController.h"
+#include "chat/PriSelectPersonViewController.h"
 #include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
 #include "frameworks/libPramoxOSX/testing/EventRecorder.h"
 #include "platform/Localized.h"
@@ -18,7 +20,9 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 
 #include <memory>
@@ -477,4 +481,222 @@ TEST_F(ChatPanelTest, APictureGoesToTheAudienceChosenWithItsFile)
     EXPECT_EQ(peerHeard().size(), 1u);
     EXPECT_EQ(Toast::shared()->text(), Localized::string("chat.picture.failed"));
     ChatPictureUploader::setShared(nullptr);
+}
+
+namespace {
+
+// The room's participant list as a scripted chat host: installed while it lives.
+class ScriptedChatHost : public ChatHost
+{
+public:
+    ScriptedChatHost() { ChatHost::install(this); }
+    ~ScriptedChatHost() override { ChatHost::install(nullptr); }
+    QList<std::shared_ptr<RoomUserInfo>> userList() const override { return users; }
+    void add(int64_t id, const std::string &name, int32_t role)
+    {
+        UserInfo record;
+        record.m_userId = id;
+        record.m_name = name;
+        record.m_role = role;
+        auto entry = RoomUserInfo::userInfoWithData(&record);
+        entry->setUserId(id);
+        users.append(entry);
+    }
+    QList<std::shared_ptr<RoomUserInfo>> users;
+};
+
+QStringList namesOf(const QList<PriUserInfoBean> &partners)
+{
+    QStringList names;
+    for (const PriUserInfoBean &partner : partners)
+        names.append(partner.userName + "#" + QString::number(partner.userId));
+    return names;
+}
+
+} // namespace
+
+TEST_F(ChatPanelTest, ThePartnerCandidatesFollowWhoIAmAndTheClassSetting)
+{
+    struct Case
+    {
+        bool teacher;
+        bool attendeePrivate;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {true, false, {"王老师#1", "小红#8", "助教#2", "小刚#9"}},
+        {false, false, {"王老师#1", "助教#2"}},
+        {false, true, {"王老师#1", "小红#8", "助教#2", "小刚#9"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.teacher ? "teacher" : c.attendeePrivate ? "student, allowed" : "student");
+        ScriptedChatHost host;
+        host.add(1, "王老师", UserRole::Teacher);
+        host.add(8, "小红", 0);
+        host.add(MyId, "小明", c.teacher ? UserRole::Teacher : 0); // the local user: never listed
+        host.add(2, "助教", UserRole::Assistant);
+        host.add(9, "小刚", 0);
+        me.m_role = c.teacher ? UserRole::Teacher : 0;
+        state.setMyUserId(MyId);
+        state.setMyUser(&me);
+        state.setAttendeePrivate(c.attendeePrivate);
+        EXPECT_EQ(namesOf(ChatDataManager::getPriUserList()), c.expected);
+    }
+    // Without a room there is nobody to choose.
+    EXPECT_TRUE(ChatDataManager::getPriUserList().isEmpty());
+}
+
+TEST(PriSelectPersonViewControllerTest, TheChooserIsAsHighAsItsRowsBetween80And200)
+{
+    const std::pair<qsizetype, int> cases[]
+        = {{0, 80}, {3, 80}, {4, 80}, {5, 100}, {10, 200}, {11, 200}, {40, 200}};
+    for (const auto &[count, height] : cases)
+        EXPECT_EQ(PriSelectPersonViewController::heightForCount(count), height) << count;
+}
+
+TEST_F(ChatPanelTest, ChoosingAPartnerNamesItAndClosesTheChooser)
+{
+    join(true);
+    ScriptedChatHost host;
+    for (int i = 0; i < 12; ++i)
+        host.add(100 + i, "学生" + std::to_string(i), 0);
+    host.add(8, "小红", 0);
+    panel->priChatButtonClick();
+    EXPECT_TRUE(panel->priSelectButton()->isVisible());
+    EXPECT_TRUE(panel->priPersonView()->isHidden());
+    EXPECT_TRUE(panel->inputTextView()->isReadOnly()); // no partner yet
+
+    panel->priSelectButtonClick();
+    QPointer<CustomPopOver> popover = panel->priSelectPopover();
+    ASSERT_TRUE(popover && popover->isVisible());
+    auto *chooser = qobject_cast<PriSelectPersonViewController *>(popover->contentViewController());
+    ASSERT_TRUE(chooser);
+    ASSERT_EQ(chooser->userList().size(), 13);
+    EXPECT_EQ(chooser->height(), 200);
+    EXPECT_GT(chooser->tableView()->verticalScrollBar()->maximum(), 0); // 13 rows of 20 scroll
+
+    // A selection change in another list of the application chooses nothing.
+    QListWidget other;
+    other.addItems({"a", "b"});
+    other.setCurrentRow(1);
+    EXPECT_FALSE(store()->priUserBean());
+
+    chooser->tableView()->setCurrentRow(12);
+    ASSERT_TRUE(store()->priUserBean());
+    EXPECT_EQ(store()->priUserBean()->userId(), 8);
+    EXPECT_EQ(panel->priPersonLabel()->text(),
+              Localized::string("正在与") + "小红" + Localized::string("私聊"));
+    EXPECT_TRUE(panel->priPersonView()->isVisible());
+    EXPECT_EQ(panel->priSelectButton()->text(), "小红");
+    EXPECT_EQ(panel->priSelectButton()->toolTip(), "小红");
+    EXPECT_FALSE(panel->inputTextView()->isReadOnly());
+    EXPECT_TRUE(TestWait::until([&popover] { return popover.isNull(); }));
+
+    // A new click makes a new chooser; a partner with an empty name hides the partner line.
+    panel->priSelectButtonClick();
+    EXPECT_TRUE(panel->priSelectPopover() && panel->priSelectPopover()->isVisible());
+    panel->privateChatWithUser(9, QString());
+    EXPECT_TRUE(panel->priPersonView()->isHidden());
+    EXPECT_TRUE(panel->priSelectButton()->text().isEmpty());
+    EXPECT_TRUE(panel->priPersonLabel()->text().isEmpty());
+}
+
+namespace {
+
+// Sends a mouse event as the window system would: to the widget under the point, passed on to
+// its parents while unhandled.
+void mouseAt(QWidget *root, QEvent::Type type, const QPoint &local, Qt::MouseButtons buttons)
+{
+    QWidget *target = root->childAt(local);
+    if (!target)
+        target = root;
+    const QPoint global = root->mapToGlobal(local);
+    QMouseEvent event(type,
+                      QPointF(target->mapFromGlobal(global)),
+                      QPointF(global),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      buttons,
+                      Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+// The pointer's place as the room notes it.
+class PointerNotingHost : public ChatHost
+{
+public:
+    PointerNotingHost() { ChatHost::install(this); }
+    ~PointerNotingHost() override { ChatHost::install(nullptr); }
+    void setIsinchatview(bool in) override { notes.append(in); }
+    QList<bool> notes;
+};
+
+} // namespace
+
+TEST_F(ChatPanelTest, APressOnThePanelItselfDragsItAndAControlOrTheShareWindowDoNot)
+{
+    join(false);
+    QWidget room;
+    room.resize(1000, 700);
+    panel->setParent(&room);
+    panel->setGeometry(600, 100, 320, 500);
+    room.show();
+    panel->show();
+    // A point of the panel's own background, beside the send button, and points on controls.
+    const QPoint bare(20, panel->height() - 12);
+    ASSERT_EQ(panel->childAt(bare), nullptr);
+    const QPoint onButton = panel->sendButton()->geometry().center();
+    const QPoint onEmoji = panel->emojiButton()->mapTo(panel.get(), QPoint(8, 8));
+    const QPoint onList = panel->pubTableView()->mapTo(panel.get(), QPoint(100, 100));
+
+    struct Case
+    {
+        const char *name;
+        QPoint pressAt;
+        bool isAs;
+        QPoint expectedMove;
+    };
+    const Case cases[] = {
+        {"on the panel", bare, false, QPoint(-70, 40)},
+        {"on the send button", onButton, false, QPoint(0, 0)},
+        {"on the emoji button", onEmoji, false, QPoint(0, 0)},
+        {"on the list", onList, false, QPoint(0, 0)},
+        {"in the share window", bare, true, QPoint(0, 0)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        panel->setGeometry(600, 100, 320, 500);
+        panel->setIsAs(c.isAs);
+        mouseAt(panel.get(), QEvent::MouseButtonPress, c.pressAt, Qt::LeftButton);
+        // The panel moves as the pointer moves: each step is measured on the screen.
+        mouseAt(panel.get(), QEvent::MouseMove, c.pressAt + QPoint(-30, 10), Qt::LeftButton);
+        const QPoint afterStep = panel->pos();
+        mouseAt(panel.get(),
+                QEvent::MouseButtonRelease,
+                c.pressAt + QPoint(-70, 40) - (afterStep - QPoint(600, 100)),
+                Qt::NoButton);
+        EXPECT_EQ(panel->pos(), QPoint(600, 100) + c.expectedMove);
+        if (c.expectedMove != QPoint()) {
+            EXPECT_EQ(afterStep, QPoint(570, 110));
+        }
+    }
+    panel->setIsAs(false);
+    panel->setParent(nullptr);
+}
+
+TEST_F(ChatPanelTest, TheCloseButtonHidesThePanelAndThePointerIsNotedForTheRoom)
+{
+    join(false);
+    PointerNotingHost host;
+    int closed = 0;
+    panel->setCloseCallBack([&closed] { ++closed; });
+    QTest::mouseClick(panel->closeButton(), Qt::LeftButton);
+    EXPECT_TRUE(panel->isHidden());
+    EXPECT_EQ(closed, 1);
+
+    panel->show();
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), panel->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(panel.get(), &enter);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(panel.get(), &leave);
+    EXPECT_EQ(host.notes, QList<bool>({true, false}));
 }

@@ -1,9 +1,16 @@
 #include "bridge/RoomManager.h"
 #include "chat/ChatDataManager.h"
+#include "chat/ChatMainView.h"
 #include "chat/ChatRichText.h"
+#include "chat/PriSelectPersonViewController.h"
 #include "platform/Localized.h"
+#include "room/ChildRoomViewController.h"
 #include "room/tests/RoomTestWorld.h"
 
+#include <QApplication>
+#include <QEnterEvent>
+
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -26,6 +33,7 @@ protected:
         store()->clearChatArray(ChatDataManager::PublicList);
         store()->clearChatArray(ChatDataManager::PrivateList);
         store()->setIsAllowStuChat(true);
+        store()->setPriUserBean(nullptr);
         RoomTest::TearDown();
     }
 
@@ -188,4 +196,101 @@ TEST_F(RoomChatTest, ThePartnerIsClearedOnlyWhenThePartnerLeaves)
     peers.clear(); // 小红 leaves
     ASSERT_TRUE(waitFor([this] { return broadcasts.contains("小红退出课堂"); }));
     EXPECT_FALSE(store()->priUserBean());
+}
+
+TEST_F(RoomChatTest, APartnerChosenInTheChooserAloneHearsThePrivateMessage)
+{
+    enter(1, "王老师", "teacher");
+    RoomPeer &ming = openPeer(7, "小明", "student");
+    RoomPeer &hong = openPeer(8, "小红", "student");
+    ChatMainView *panel = child->chatView();
+    const auto candidates = [panel] {
+        QStringList names;
+        auto *popover = panel->priSelectPopover();
+        auto *chooser
+            = popover
+                  ? qobject_cast<PriSelectPersonViewController *>(popover->contentViewController())
+                  : nullptr;
+        for (const PriUserInfoBean &user : chooser ? chooser->userList() : QList<PriUserInfoBean>())
+            names.append(user.userName);
+        return names;
+    };
+
+    panel->show();
+    panel->priChatButtonClick();
+    panel->priSelectButtonClick();
+    ASSERT_EQ(candidates(), QStringList({"小明", "小红"}));
+    auto *chooser = qobject_cast<PriSelectPersonViewController *>(
+        panel->priSelectPopover()->contentViewController());
+    chooser->tableView()->setCurrentRow(0);
+    ASSERT_TRUE(store()->priUserBean());
+    EXPECT_EQ(store()->priUserBean()->userId(), 7);
+
+    panel->inputTextView()->insertLimitedText("只给小明");
+    panel->sendButtonClick();
+    ASSERT_TRUE(waitFor([&ming] { return !ming.heard("OnChatMessage 1 ").empty(); }));
+    settle();
+    EXPECT_NE(ming.heard("OnChatMessage 1 ").front().find("type=2"), std::string::npos);
+    EXPECT_TRUE(hong.heard("OnChatMessage 1 ").empty());
+
+    // Who leaves is no longer offered at the next opening.
+    peers.pop_back(); // 小红 leaves
+    ASSERT_TRUE(waitFor([this] { return broadcasts.contains("小红退出课堂"); }));
+    panel->priSelectButtonClick();
+    EXPECT_EQ(candidates(), QStringList({"小明"}));
+}
+
+TEST_F(RoomChatTest, TheRecallerSeesANoticeInTheLinesPlaceAndTheOthersSeeTheLineGo)
+{
+    enter(1, "王老师", "teacher");
+    RoomPeer &ming = openPeer(7, "小明", "student");
+    ChatMainView *panel = child->chatView();
+    panel->show();
+    panel->pubChatButtonClick();
+    const auto count = [](ChatInfoData::Kind kind) {
+        return std::count_if(store()->pubChatArray().cbegin(),
+                             store()->pubChatArray().cend(),
+                             [kind](const ChatInfoDataPtr &line) { return line->kind == kind; });
+    };
+
+    // My own line, recalled by me: the notice takes its place here, and stays once the service's
+    // echo of the recall has come back; the peer's copy goes.
+    panel->inputTextView()->insertLimitedText("说错了");
+    panel->sendButtonClick();
+    ASSERT_TRUE(waitFor([&ming] { return !ming.heard("OnChatMessage 1 ").empty(); }));
+    ASSERT_EQ(pub().size(), 1);
+    const ChatInfoDataPtr mine = pub().first();
+    const qsizetype place = store()->pubChatArray().indexOf(mine);
+    panel->cellAction(mine, ChatMainView::RecallOrDelete);
+    ASSERT_TRUE(waitFor([&ming, &mine] {
+        return ming.events.has("OnChatCensorStrmsgID " + mine->strMsgId.toStdString());
+    }));
+    settle();
+    EXPECT_TRUE(pub().isEmpty());
+    ASSERT_EQ(count(ChatInfoData::RecallNotice), 1);
+    EXPECT_EQ(store()->pubChatArray().at(place)->kind, ChatInfoData::RecallNotice);
+    EXPECT_EQ(lastText({store()->pubChatArray().at(place)}), Localized::string("chat.undo.msg"));
+
+    // A student's line the teacher deletes: gone here without a notice, and gone for the sender.
+    ASSERT_TRUE(sendPublic(ming, "捣乱", "d1"));
+    ASSERT_TRUE(waitFor([] { return pub().size() == 1; }));
+    panel->cellAction(pub().first(), ChatMainView::RecallOrDelete);
+    ASSERT_TRUE(waitFor([&ming] { return ming.events.has("OnChatCensorStrmsgID d1"); }));
+    settle();
+    EXPECT_TRUE(pub().isEmpty());
+    EXPECT_EQ(count(ChatInfoData::RecallNotice), 1);
+}
+
+TEST_F(RoomChatTest, ThePointerOverTheChatPanelIsNotedByTheRoom)
+{
+    enter(1, "王老师", "teacher");
+    ChatMainView *panel = child->chatView();
+    panel->show();
+    EXPECT_FALSE(room->isinchatview());
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), panel->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(panel, &enter);
+    EXPECT_TRUE(room->isinchatview());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(panel, &leave);
+    EXPECT_FALSE(room->isinchatview());
 }
