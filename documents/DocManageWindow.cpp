@@ -226,14 +226,12 @@ void DocManageWindow::windowDidLoad()
     getDocumentListData({});
 }
 
-void DocManageWindow::removeUploadEntries(const QString &name)
+void DocManageWindow::removeUploadEntry(const NoteInfoPtr &entry)
 {
-    QList<NoteInfoPtr> rest;
-    for (const NoteInfoPtr &note : std::as_const(m_docListArray)) {
-        if (note->name() != name)
-            rest.append(note);
-    }
-    getDocumentListData(rest);
+    QList<NoteInfoPtr> rest = m_docListArray;
+    // The entry itself, not its name: two uploads of one file are two entries.
+    if (rest.removeOne(entry))
+        getDocumentListData(rest);
 }
 
 void DocManageWindow::getDocumentListData(const QList<NoteInfoPtr> &documents)
@@ -487,13 +485,16 @@ void DocManageWindow::removeDocument(int row)
         return;
     }
     // Confirmed, the room's dialog deletes a document; an upload entry (no document yet) goes
-    // from this list only.
+    // from this list only, and only the pressed row's entry.
     const uint32_t docId = note->docid();
-    const QString name = note->name();
     QPointer<DocManageWindow> self(this);
-    m_host->confirmDocumentAction(
-        this, 2, docId, doc ? doc->m_saved != 0 : false, name, [self, docId, name](bool confirmed) {
-            if (confirmed && self && docId == 0)
-                self->removeUploadEntries(name);
-        });
+    m_host->confirmDocumentAction(this,
+                                  2,
+                                  docId,
+                                  doc ? doc->m_saved != 0 : false,
+                                  note->name(),
+                                  [self, docId, note](bool confirmed) {
+                                      if (confirmed && self && docId == 0)
+                                          self->removeUploadEntry(note);
+                                  });
 }

@@ -89,8 +89,9 @@ protected:
 
 private:
     bool amPresenter() const;
-    // Drops the upload entries of that name from this list (the area's list keeps them).
-    void removeUploadEntries(const QString &name);
+    // Drops that one upload entry from this list (the area's list keeps it); entries of the same
+    // name stay.
+    void removeUploadEntry(const NoteInfoPtr &entry);
     QWidget *makeCell(int row, const NoteInfoPtr &note);
 
     RoomAccess m_room;

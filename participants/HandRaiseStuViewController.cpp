@@ -1,11 +1,9 @@
 #include "participants/HandRaiseStuViewController.h"
 
+#include "participants/HandRaisePaneLook.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
-#include "ui/CustomButton.h"
-#include "ui/DataConver.h"
 
-#include <QPalette>
 #include <QVBoxLayout>
 
 HandRaiseStuViewController::HandRaiseStuViewController(HandupSeats *seats, QWidget *parent)
@@ -14,17 +12,13 @@ HandRaiseStuViewController::HandRaiseStuViewController(HandupSeats *seats, QWidg
 {
     setObjectName("HandRaiseStuViewController");
     resize(200, 60);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, DataConver::getColor("363B45"));
-    setPalette(palette);
+    HandRaisePaneLook::setUpPane(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
-    m_autoButton = new CustomButton(this);
-    m_autoButton->setObjectName("autoButton");
-    m_autoButton->setTextString(QStringLiteral("举手自动上台"));
-    connect(m_autoButton, &QAbstractButton::clicked, this, [this] {
-        model()->setAutoHandup(!model()->autoHandup());
+    m_autoButton = new HandupCheckButton(this);
+    // The click has turned the state: it is the setting asked for.
+    connect(m_autoButton, &QAbstractButton::clicked, this, [this](bool on) {
+        model()->setAutoHandup(on);
         updateHandupButton();
     });
     layout->addWidget(m_autoButton);
@@ -44,8 +38,7 @@ HandupModel *HandRaiseStuViewController::model()
 
 void HandRaiseStuViewController::updateHandupButton()
 {
-    const QString image = model()->autoHandup() ? "选框5-1" : "选框1-1";
-    m_autoButton->loadEnableImage(image, image);
+    m_autoButton->showState(model()->autoHandup());
     // The switch is the teacher side's: a student sees the class's setting, unchangeable.
     m_autoButton->setEnabled(HandupModel::mayChangeAutoHandup());
 }

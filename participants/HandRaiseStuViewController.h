@@ -1,7 +1,7 @@
 #pragma once
 
+#include "participants/HandRaisePaneLook.h"
 #include "participants/HandupModel.h"
-#include "ui/CustomButton.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -17,11 +17,11 @@ public:
     explicit HandRaiseStuViewController(HandupSeats *seats, QWidget *parent = nullptr);
 
     HandupModel *model();
-    CustomButton *autoButton() const { return m_autoButton; }
+    HandupCheckButton *autoButton() const { return m_autoButton; }
     void updateHandupButton();
 
 private:
     HandupSeats *m_seats = nullptr;
     std::unique_ptr<HandupModel> m_model;
-    QPointer<CustomButton> m_autoButton;
+    QPointer<HandupCheckButton> m_autoButton;
 };

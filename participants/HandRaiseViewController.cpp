@@ -1,9 +1,9 @@
 #include "participants/HandRaiseViewController.h"
 
+#include "participants/HandRaisePaneLook.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "ui/CustomButton.h"
-#include "ui/DataConver.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,26 +16,20 @@ HandRaiseViewController::HandRaiseViewController(HandupSeats *seats, QWidget *pa
 {
     setObjectName("HandRaiseViewController");
     resize(200, 240);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, DataConver::getColor("363B45"));
-    setPalette(palette);
+    HandRaisePaneLook::setUpPane(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     // Names are outside text; list items never interpret markup.
     m_tableView = new QListWidget(this);
     layout->addWidget(m_tableView, 1);
-    m_autoButton = new CustomButton(this);
-    m_autoButton->setObjectName("autoButton");
-    m_autoButton->setTextString(QStringLiteral("举手自动上台"));
-    connect(m_autoButton, &QAbstractButton::clicked, this, [this] {
-        model()->setAutoHandup(!model()->autoHandup());
+    m_autoButton = new HandupCheckButton(this);
+    // The click has turned the state: it is the setting asked for.
+    connect(m_autoButton, &QAbstractButton::clicked, this, [this](bool on) {
+        model()->setAutoHandup(on);
         updateHandupButton();
     });
     layout->addWidget(m_autoButton);
-    m_keySeatsButton = new CustomButton(this);
-    m_keySeatsButton->setObjectName("keySeatsButton");
-    m_keySeatsButton->setTextString(QStringLiteral("一键上台"));
+    m_keySeatsButton = makeKeySeatsButton(this);
     connect(m_keySeatsButton, &QAbstractButton::clicked, this, [this] { model()->allGoRostrum(); });
     layout->addWidget(m_keySeatsButton);
     updateHandupButton();
@@ -54,8 +48,7 @@ HandupModel *HandRaiseViewController::model()
 
 void HandRaiseViewController::updateHandupButton()
 {
-    const QString image = model()->autoHandup() ? "选框5-1" : "选框1-1";
-    m_autoButton->loadEnableImage(image, image);
+    m_autoButton->showState(model()->autoHandup());
     // The switch is the teacher side's: a student sees the class's setting, unchangeable.
     m_autoButton->setEnabled(HandupModel::mayChangeAutoHandup());
 }

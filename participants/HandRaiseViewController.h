@@ -1,7 +1,7 @@
 #pragma once
 
+#include "participants/HandRaisePaneLook.h"
 #include "participants/HandupModel.h"
-#include "ui/CustomButton.h"
 
 #include <QListWidget>
 #include <QPointer>
@@ -20,7 +20,7 @@ public:
     explicit HandRaiseViewController(HandupSeats *seats, QWidget *parent = nullptr);
 
     HandupModel *model();
-    CustomButton *autoButton() const { return m_autoButton; }
+    HandupCheckButton *autoButton() const { return m_autoButton; }
     CustomButton *keySeatsButton() const { return m_keySeatsButton; }
     QListWidget *tableView() const { return m_tableView; }
 
@@ -33,7 +33,7 @@ public:
 private:
     HandupSeats *m_seats = nullptr;
     std::unique_ptr<HandupModel> m_model;
-    QPointer<CustomButton> m_autoButton;
+    QPointer<HandupCheckButton> m_autoButton;
     QPointer<CustomButton> m_keySeatsButton;
     QPointer<QListWidget> m_tableView;
 };

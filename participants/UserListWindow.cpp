@@ -83,10 +83,15 @@ UserListWindow::UserListWindow(QWidget *parent, RoomAccess room, UserListHost *h
 
 void UserListWindow::showEvent(QShowEvent *event)
 {
+    // Whether the window has a place yet, read before the title strip comes: making the window
+    // frameless for the strip marks it as placed.
+    const bool placed = testAttribute(Qt::WA_Moved);
     // The tab bar shows the window directly: the title strip comes with the first showing.
     loadWindowIfNeeded();
-    // Opened by the tab bar directly: over the middle of the room window the first time.
-    WindowPlacement::placeIfUnplaced(this);
+    // Opened by the tab bar directly: over the middle of the room window the first time, with
+    // the strip's height.
+    if (!placed)
+        WindowPlacement::centre(this);
     WindowController::showEvent(event);
 }
 

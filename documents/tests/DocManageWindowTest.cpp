@@ -519,13 +519,30 @@ TEST_F(DocManageWindowTest, AnUploadEntryIsDeletedFromThisListOnly)
     // Cancel keeps everything.
     area.answer(false);
     EXPECT_EQ(window->docListArray().size(), 3);
+    // Confirmed, the pressed row's entry goes and the other entry of the same name stays.
     cellChild<QPushButton>(*window, 2, "deleteBtn")->click();
     area.answer(true);
-    ASSERT_EQ(window->docListArray().size(), 1);
-    EXPECT_EQ(window->docListArray().first()->name(), "b.ppt");
+    EXPECT_EQ(window->docListArray(), (QList<NoteInfoPtr>{list.at(0), list.at(1)}));
+    EXPECT_EQ(window->docTableview()->rowCount(), 2);
+    cellChild<QPushButton>(*window, 0, "deleteBtn")->click();
+    area.answer(true);
+    EXPECT_EQ(window->docListArray(), (QList<NoteInfoPtr>{list.at(1)}));
     EXPECT_EQ(area.documents.size(), 3);
     pump();
     EXPECT_TRUE(teacher->docs.lines.empty());
+}
+
+// A confirmation that comes after the list was filled again (the entry meanwhile gone from it)
+// removes nothing else.
+TEST_F(DocManageWindowTest, AConfirmationForAnEntryNoLongerListedRemovesNothing)
+{
+    const QList<NoteInfoPtr> list = {entry("a.ppt", 4), entry("a.ppt", 0)};
+    window->getDocumentListData(list);
+    cellChild<QPushButton>(*window, 1, "deleteBtn")->click();
+    const QList<NoteInfoPtr> refilled = {list.at(0), entry("a.ppt", 0)};
+    window->getDocumentListData(refilled);
+    area.answer(true);
+    EXPECT_EQ(window->docListArray(), refilled);
 }
 
 TEST_F(DocManageWindowTest, NamesShowAsPlainText)

@@ -1,3 +1,4 @@
+#include "participants/HandRaisePaneLook.h"
 #include "participants/HandRaiseStuViewController.h"
 #include "participants/HandRaiseViewController.h"
 #include "participants/HandupModel.h"
@@ -7,8 +8,15 @@
 #include "roomstate/RoomState.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QImage>
 #include <QLabel>
+#include <QLayout>
+#include <QPainter>
 #include <QVariantMap>
+
+#include <cstdlib>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -253,4 +261,130 @@ TEST_F(HandupFromPeersTest, APeersRaisedHandBecomesARow)
     load();
     model.loadUserInfoList();
     EXPECT_TRUE(model.userInfoList().isEmpty());
+}
+
+namespace {
+
+// The bounding box of the pixels within `tolerance` of `colour` inside `area`.
+QRect inkOf(const QImage &image, const QRect &area, const QColor &colour, int tolerance)
+{
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor p = image.pixelColor(x, y);
+            if (std::abs(p.red() - colour.red()) <= tolerance
+                && std::abs(p.green() - colour.green()) <= tolerance
+                && std::abs(p.blue() - colour.blue()) <= tolerance)
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+bool sameRgb(const QColor &a, const QColor &b)
+{
+    return a.rgb() == b.rgb();
+}
+
+} // namespace
+
+// Both panes as drawn: the pane's colour; the check button without fill or border, its picture
+// (the setting) left of its title in the title colour, the two centred together in the button;
+// the teacher's all-on-stage button filled blue to its edges, its white title centred.
+TEST(HandRaisePanesTest, ButtonsSitCentredInThePanesColours)
+{
+    SeatedRoom room;
+    UserInfo teacher;
+    teacher.m_role = UserRole::Teacher;
+    room.be(&teacher);
+    const QColor pane = HandRaisePaneLook::paneColour();
+    const QColor title = HandRaisePaneLook::switchTitleColour();
+    const QColor on(0x2F, 0x9A, 0xFF);
+    const QColor off(0xD8, 0xD9, 0xDC);
+    const struct
+    {
+        const char *pane;
+        bool teacherPane;
+        bool setting;
+        bool seatAll;   // the all-on-stage button, else the check button
+        QColor picture; // invalid: no picture
+        QColor fill;
+        QColor title;
+    } cases[] = {
+        {"student's, off", false, false, false, off, pane, title},
+        {"student's, on", false, true, false, on, pane, title},
+        {"teacher's, off", true, false, false, off, pane, title},
+        {"teacher's, on", true, true, false, on, pane, title},
+        {"teacher's all on stage",
+         true,
+         false,
+         true,
+         QColor(),
+         HandRaisePaneLook::seatAllColour(),
+         Qt::white},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pane);
+        HandupModel(nullptr).setAutoHandup(c.setting);
+        std::unique_ptr<QWidget> widget;
+        CustomButton *button = nullptr;
+        if (c.teacherPane) {
+            auto pane = std::make_unique<HandRaiseViewController>(nullptr);
+            button = c.seatAll ? pane->keySeatsButton() : pane->autoButton();
+            widget = std::move(pane);
+        } else {
+            auto pane = std::make_unique<HandRaiseStuViewController>(nullptr);
+            button = pane->autoButton();
+            widget = std::move(pane);
+        }
+        widget->layout()->activate();
+        // The buttons take their look at their first layer update, queued as they are made.
+        QCoreApplication::sendPostedEvents();
+        if (!c.seatAll)
+            EXPECT_EQ(button->isChecked(), c.setting);
+        const QImage image = widget->grab().toImage();
+        ASSERT_EQ(image.size(), widget->size());
+        EXPECT_TRUE(sameRgb(image.pixelColor(1, 1), pane));
+        EXPECT_TRUE(sameRgb(image.pixelColor(image.width() - 2, image.height() - 2), pane));
+        const QRect r = button->geometry();
+        ASSERT_TRUE(widget->rect().contains(r));
+        // No border: the button's edges (its rounded corners left out) show its fill.
+        int edge = 0;
+        int filled = 0;
+        for (int x = r.left() + 3; x <= r.right() - 3; ++x) {
+            for (int y : {r.top(), r.bottom()}) {
+                ++edge;
+                filled += sameRgb(image.pixelColor(x, y), c.fill) ? 1 : 0;
+            }
+        }
+        for (int y = r.top() + 3; y <= r.bottom() - 3; ++y) {
+            for (int x : {r.left(), r.right()}) {
+                ++edge;
+                filled += sameRgb(image.pixelColor(x, y), c.fill) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(filled, edge);
+        // The picture first; the title is the ink of its colour outside the picture (whose
+        // blended outline passes through the title's colour too).
+        QRect picture;
+        if (c.picture.isValid()) {
+            picture = inkOf(image, r, c.picture, 12);
+            ASSERT_FALSE(picture.isEmpty()) << "no picture of the setting";
+            EXPECT_GE(picture.width(), 10);
+        }
+        QImage title = image;
+        if (!picture.isEmpty())
+            QPainter(&title).fillRect(picture.adjusted(-1, -1, 1, 1), Qt::black);
+        const QRect text = inkOf(title, r, c.title, 12);
+        ASSERT_FALSE(text.isEmpty()) << "no title in its colour";
+        QRect group = text;
+        if (!picture.isEmpty()) {
+            EXPECT_LT(picture.right(), text.left()) << "the picture is not left of the title";
+            group |= picture;
+        }
+        EXPECT_LE(std::abs((group.left() - r.left()) - (r.right() - group.right())), 2)
+            << "not centred across the button";
+        EXPECT_LE(std::abs((group.top() - r.top()) - (r.bottom() - group.bottom())), 3)
+            << "not centred down the button";
+    }
 }

@@ -7,7 +7,10 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 
+#include <QWidget>
+
 #include <algorithm>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -325,4 +328,26 @@ TEST(ParticipantInvitationTest, InvitationClientsAreInvitedInsteadOfOpened)
                   1)
             << c.clientType;
     }
+}
+
+// The list opens over the middle of the room window the first time (its title strip, added at
+// that first showing, included); a place the user has moved it to is kept for the next showing.
+TEST_F(ParticipantActionsTest, TheListOpensOverTheRoomWindowThenWhereTheUserPutIt)
+{
+    QWidget roomWindow;
+    // Room enough on the test screen (800 × 600) around the list.
+    roomWindow.setGeometry(0, 0, 780, 580);
+    roomWindow.show();
+    QWidget inRoom(&roomWindow);
+    UserListWindow list(&inRoom, room->access(), room.get());
+    list.show();
+    const QRect inside = list.geometry();
+    EXPECT_EQ(inside.size(), QSize(640, 510));
+    // Within the window frame's few points, if any.
+    EXPECT_LE(std::abs(inside.center().x() - roomWindow.geometry().center().x()), 3);
+    EXPECT_LE(std::abs(inside.center().y() - roomWindow.geometry().center().y()), 3);
+    list.hide();
+    list.move(100, 50);
+    list.show();
+    EXPECT_EQ(list.pos(), QPoint(100, 50));
 }

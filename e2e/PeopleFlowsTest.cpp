@@ -1,0 +1,198 @@
+// The people of a class as their users meet them: the teacher's participant list, opened from the
+// side bar, and the chat panel, each played with the real pointer and keys on the clients' own
+// screens and read back from what those screens show.
+#include "e2e/ClassFlow.h"
+
+namespace PeopleFlows {
+
+using namespace ClassFlows;
+
+// The chat panel's bars and input box.
+inline const QColor ChatBarGrey(0x32, 0x37, 0x40);
+// Chat bubbles: the own message's blue, another user's grey.
+inline const QColor OwnBubble(0x2D, 0x97, 0xFA);
+inline const QColor OtherBubble(0x4F, 0x54, 0x66);
+// The medal that grows over a rewarded student's room.
+inline const QColor MedalGold(0xE7, 0xB6, 0x11);
+
+// The participant list: rows 30 high under the window's title strip (30) and its control strip
+// (36), inside the table's 1-point frame; the seat and give-medal columns' centres.
+inline constexpr int ListRowHeight = 30;
+inline constexpr int ListRowsTop = 30 + 36;
+inline constexpr int SeatColumnCentre = 162 + 15;
+inline constexpr int GiveMedalColumnCentre = 562 + 15;
+
+class PeopleFlow : public ClassFlow
+{
+protected:
+    // A button of the side bar, counted from the bar's bottom (0 the bottom one): the bar stands
+    // 10 from the room view's right edge, its buttons 40 high; the teacher's (240 high) is
+    // centred on the view and a student's, shorter, keeps the same bottom edge.
+    QPoint sideBarButton(ClientProcess &client, int fromBottom)
+    {
+        const QRect view = roomView(client);
+        const int bottom = view.y() + (view.height() + 240) / 2;
+        return QPoint(view.right() + 1 - 10 - 30, bottom - 40 * fromBottom - 20);
+    }
+
+    // Clicks a side bar button until `opened` finds what it opens; what it found, or an empty
+    // rectangle. A click the room did not take (the class start's passing notice takes one) is
+    // clicked again and reported.
+    QRect
+    openFromSideBar(ClientProcess &client, int fromBottom, const std::function<QRect()> &opened)
+    {
+        QRect found;
+        for (int attempt = 0; attempt < 4 && found.isEmpty(); ++attempt) {
+            if (attempt > 0)
+                std::cout << client.name().toStdString() << ": side bar click " << attempt + 1
+                          << std::endl;
+            const QPoint button = sideBarButton(client, fromBottom);
+            client.screen().glide(button);
+            client.screen().click(button);
+            TestWait::until(
+                [&] {
+                    found = opened();
+                    return !found.isEmpty();
+                },
+                8000);
+        }
+        return found;
+    }
+
+    // The teacher's participant list: a window of its own, 640 wide.
+    QRect participantList()
+    {
+        for (const XScreen::Window &window : teacher().smallWindows()) {
+            if (window.frame.width() == 640 && window.frame.height() >= 400)
+                return window.frame;
+        }
+        return {};
+    }
+
+    // The centre of a row's element: row n (0 the first), the column's centre.
+    static QPoint rowElement(const QRect &list, int row, int columnCentre)
+    {
+        return QPoint(list.left() + 1 + columnCentre,
+                      list.top() + ListRowsTop + 1 + row * ListRowHeight + ListRowHeight / 2);
+    }
+
+    // The chat panel's input box (320 wide, 70 high, in the panel's bar colour) left of the side
+    // bar, in screen coordinates; empty while the panel is not open.
+    QRect chatInput(ClientProcess &client)
+    {
+        const QRect view = roomView(client);
+        if (view.isEmpty())
+            return {};
+        const QRect strip(view.right() + 1 - 10 - 60 - 10 - 320, view.y(), 320, view.height());
+        const QList<QRect> boxes = ScreenReading::rectanglesOf(
+            client.screen().grab(strip), ChatBarGrey, QSize(300, 50), 2);
+        return boxes.isEmpty() ? QRect() : boxes.last().translated(strip.topLeft());
+    }
+
+    // The panel's message list above the input and the tool row (30) under it.
+    static QRect chatList(const QRect &input)
+    {
+        return QRect(input.left(), input.top() - 30 - 280, input.width(), 280);
+    }
+
+    // The pixels of a bubble colour in the panel's list.
+    int bubblePixels(ClientProcess &client, const QRect &input, QColor colour)
+    {
+        return ScreenReading::countNear(client.screen().grab(chatList(input)), colour, 6);
+    }
+
+    // Types a message into the panel's input with the keys and sends it with 发送 under the
+    // input, blue once there is text.
+    void sendChat(ClientProcess &client, const QRect &input, const QString &text)
+    {
+        client.screen().glide(input.center());
+        client.screen().click(input.center());
+        client.screen().type(text);
+        // The box of the button's blue (its title's strokes split it into short runs).
+        const QRect row(input.left(), input.bottom() + 1, input.width(), 36);
+        std::optional<QRect> send;
+        TestWait::until([&] {
+            send = boxOf(client.screen().grab(row), Blue, 4, 400);
+            return send && send->width() >= 40;
+        });
+        if (send)
+            client.screen().click(send->translated(row.topLeft()).center());
+        ASSERT_TRUE(send) << client.name().toStdString() << ": 发送 does not turn blue";
+    }
+};
+
+// The teacher opens the participant list from the side bar, finds the student's row under the
+// teacher's own, seats the student from the row (the student's own stage shows the student's
+// picture), gives a medal (the medal grows over the student's room) and takes the student off
+// the seat again (the picture leaves the student's stage).
+TEST_F(PeopleFlow, teacherSeatsRewardsAndUnseatsFromTheList)
+{
+    startClass(1);
+    joinAll();
+    startLesson();
+    const QRect list = openFromSideBar(teacher(), 2, [this] { return participantList(); });
+    ASSERT_FALSE(list.isEmpty()) << "the side bar opens no participant list";
+    // The student's row under the teacher's: its name in white.
+    const QPoint name = rowElement(list, 1, 28 + 55);
+    EXPECT_TRUE(TestWait::until([&] {
+        return ScreenReading::countNear(
+                   teacher().screen().grab(QRect(name - QPoint(50, 8), QSize(100, 16))),
+                   Qt::white,
+                   40)
+               > 20;
+    })) << "the list shows no second row";
+    const auto studentSeated
+        = [&] { return tileShowsVideo(student(1), stageTiles(student(1), 1)[0]); };
+    const QPoint seat = rowElement(list, 1, SeatColumnCentre);
+    teacher().screen().glide(seat);
+    teacher().screen().click(seat);
+    ASSERT_TRUE(TestWait::until(studentSeated))
+        << "seated from the list, the student's stage does not show the student";
+    const QPoint medal = rowElement(list, 1, GiveMedalColumnCentre);
+    teacher().screen().glide(medal);
+    teacher().screen().click(medal);
+    EXPECT_TRUE(TestWait::until([&] {
+        return ScreenReading::countNear(
+                   student(1).screen().grab(roomView(student(1))), MedalGold, 8)
+               > 2000;
+    })) << "the student's room shows no medal";
+    teacher().screen().glide(seat);
+    teacher().screen().click(seat);
+    EXPECT_TRUE(TestWait::until([&] {
+        return !showsTestPattern(student(1).screen().grab(stageRowOf(roomView(student(1)))), 30);
+    })) << "taken off from the list, the student's picture stays on the student's stage";
+}
+
+// The teacher types a message and sends it; the student's chat panel shows it; the student
+// answers and the teacher's panel shows the answer.
+TEST_F(PeopleFlow, teacherAndStudentChat)
+{
+    startClass(1);
+    joinAll();
+    // Chat is the button above the bar's bottom one, for the teacher and the student alike.
+    const QRect teachers = openFromSideBar(teacher(), 1, [this] { return chatInput(teacher()); });
+    ASSERT_FALSE(teachers.isEmpty()) << "the teacher's side bar opens no chat panel";
+    const QRect students = openFromSideBar(student(1), 1, [this] { return chatInput(student(1)); });
+    ASSERT_FALSE(students.isEmpty()) << "the student's side bar opens no chat panel";
+    // A message's bubble: 1500 pixels of its colour at least (a short line is 100 × 30). The
+    // panels may already hold notices (who came in), in the other bubbles' grey.
+    const int bubble = 1500;
+    const int teachersGrey = bubblePixels(teacher(), teachers, OtherBubble);
+    const int studentsGrey = bubblePixels(student(1), students, OtherBubble);
+    sendChat(teacher(), teachers, "good morning");
+    EXPECT_TRUE(TestWait::until([&] {
+        return bubblePixels(teacher(), teachers, OwnBubble) > bubble;
+    })) << "the teacher's panel does not show the teacher's message";
+    ASSERT_TRUE(TestWait::until([&] {
+        return bubblePixels(student(1), students, OtherBubble) > studentsGrey + bubble;
+    })) << "the student's panel does not show the teacher's message";
+    sendChat(student(1), students, "hello");
+    EXPECT_TRUE(TestWait::until([&] {
+        return bubblePixels(student(1), students, OwnBubble) > bubble;
+    })) << "the student's panel does not show the student's answer";
+    EXPECT_TRUE(TestWait::until([&] {
+        return bubblePixels(teacher(), teachers, OtherBubble) > teachersGrey + bubble;
+    })) << "the teacher's panel does not show the student's answer";
+}
+
+} // namespace PeopleFlows
