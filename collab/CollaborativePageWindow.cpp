@@ -19,7 +19,11 @@ CollaborativePageWindow::~CollaborativePageWindow()
 QWidget *CollaborativePageWindow::window()
 {
     if (!m_window) {
-        m_window = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+        // A child window of the anchor's window: Qt keeps it transient for that window also when
+        // the engine's first page makes Qt create its native window anew (for OpenGL), which
+        // drops a transient parent set on the window by hand.
+        m_window = new QWidget(m_anchor ? m_anchor->window() : nullptr,
+                               Qt::Tool | Qt::FramelessWindowHint);
         m_window->setObjectName(m_name);
         m_window->setWindowTitle(QStringLiteral("协同浏览器"));
         place(m_hasPages);
@@ -40,6 +44,8 @@ void CollaborativePageWindow::place(bool hasPages)
         if (m_watchedWindow && m_watchedWindow != m_anchor)
             m_watchedWindow->installEventFilter(this);
     }
+    if (m_window->parentWidget() != m_watchedWindow)
+        m_window->setParent(m_watchedWindow, m_window->windowFlags());
     if (hasPages && m_watchedWindow && m_watchedWindow->windowHandle()) {
         m_window->winId();
         m_window->windowHandle()->setTransientParent(m_watchedWindow->windowHandle());

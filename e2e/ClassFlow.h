@@ -118,6 +118,7 @@ protected:
     void startClass(int students)
     {
         m_service = std::make_unique<ClassServiceProcess>(m_folder.path() + "/service");
+        m_service->setRunsSite(m_runsSite);
         ASSERT_TRUE(m_service->start(students)) << m_service->why().toStdString();
         for (int i = 0; i <= students; ++i) {
             auto screen = std::make_unique<XScreen>();
@@ -427,6 +428,9 @@ protected:
     }
 
     QTemporaryDir m_folder{QDir::tempPath() + "/orvandale-e2e-XXXXXX"};
+    // Whether startClass() runs the site stand-in beside the service (for flows that browse its
+    // pages).
+    bool m_runsSite = false;
     std::unique_ptr<ClassServiceProcess> m_service;
     std::vector<std::unique_ptr<XScreen>> m_screens;
     std::vector<std::unique_ptr<ClientProcess>> m_clients;

@@ -50,16 +50,17 @@ bool ClassServiceProcess::start(int students, quint16 port)
     QFile::remove(m_folder + "/codes");
     m_process = std::make_unique<QProcess>();
     m_process->setStandardErrorFile(m_folder + "/service-errors.txt", QIODevice::Append);
-    m_process->start(QStringLiteral(ORV_E2E_SERVICE),
-                     {"--port",
-                      QString::number(m_port),
-                      "--students",
-                      QString::number(students),
-                      "--codes-file",
-                      m_folder + "/codes",
-                      "--key-file",
-                      m_folder + "/key",
-                      "--no-site"});
+    QStringList arguments{"--port",
+                          QString::number(m_port),
+                          "--students",
+                          QString::number(students),
+                          "--codes-file",
+                          m_folder + "/codes",
+                          "--key-file",
+                          m_folder + "/key"};
+    if (!m_runsSite)
+        arguments << "--no-site";
+    m_process->start(QStringLiteral(ORV_E2E_SERVICE), arguments);
     QByteArray output;
     static const QRegularExpression listening(R"(listening on 127\.0\.0\.1:(\d+))");
     QRegularExpressionMatch match;

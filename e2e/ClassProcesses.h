@@ -22,6 +22,9 @@ public:
     // Starts the service for a teacher and `students` students, on `port` (0: any free port, the
     // one it takes is kept for a later start). False with why() when it does not come up.
     bool start(int students, quint16 port = 0);
+    // Runs the site stand-in beside the service from the next start on (flows need none unless
+    // they browse its pages).
+    void setRunsSite(bool runs) { m_runsSite = runs; }
     // Ends it as Ctrl-C would; true once it has exited.
     bool stop();
     // Freezes and thaws it: its clients' line goes quiet, as a cut cable makes it.
@@ -39,6 +42,7 @@ private:
     std::unique_ptr<QProcess> m_process;
     quint16 m_port = 0;
     QString m_why;
+    bool m_runsSite = false;
 };
 
 // One client process in a profile of its own (settings, logs, caches, data and runtime folder),

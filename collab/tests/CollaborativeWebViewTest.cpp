@@ -11,12 +11,15 @@
 #include "testsupport/TestHttpServer.h"
 #include "testsupport/TestWait.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
 
+#include <algorithm>
 #include <csignal>
+#include <iostream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -365,6 +368,8 @@ TEST_F(CollaborativeBrowser, PagesLiveInAWindowOfTheirOwnAndTheRoomWindowStaysRa
     }));
     EXPECT_EQ(pageWindow->geometry(), QRect(browser->mapToGlobal(QPoint(0, 0)), browser->size()));
     EXPECT_EQ(room.windowHandle()->surfaceType(), QSurface::RasterSurface);
+    // Transient for the room window, which a window manager then keeps it above.
+    EXPECT_EQ(pageWindow->windowHandle()->transientParent(), room.windowHandle());
 
     browser->setGeometry(10, 50, 700, 500);
     EXPECT_EQ(pageWindow->geometry(), QRect(browser->mapToGlobal(QPoint(0, 0)), browser->size()));
@@ -374,6 +379,161 @@ TEST_F(CollaborativeBrowser, PagesLiveInAWindowOfTheirOwnAndTheRoomWindowStaysRa
     EXPECT_TRUE(pageWindow->isVisible());
     browser->removeAllWebView();
     EXPECT_FALSE(pageWindow->isVisible());
+}
+
+// The resident memory of a process, in MiB; 0 when it cannot be read.
+double residentMiB(qint64 pid)
+{
+    QFile status(QString("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return 0;
+}
+
+// The longest time the main thread went without running its timers, from start() on.
+class MainThreadGaps
+{
+public:
+    MainThreadGaps()
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_longest = std::max(m_longest, m_sinceTick.restart());
+        });
+    }
+    void start()
+    {
+        m_longest = 0;
+        m_sinceTick.start();
+        m_timer.start();
+    }
+    qint64 longestMs() const { return m_longest; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_sinceTick;
+    qint64 m_longest = 0;
+};
+
+// A page that never finishes keeps its tab loading, and only its tab: the tab keeps the title of
+// the page it showed, the refresh button reloads and then stops it, another tab loads meanwhile,
+// nothing is announced for it but what the refresh button announces, and the tab then loads
+// another page as before.
+TEST_F(CollaborativeBrowser, APageThatNeverFinishesCanBeStoppedAndTheRoomStaysUsable)
+{
+    titleView->setBrowser(browser);
+    const struct
+    {
+        const char *name;
+        TestHttpServer::Delivery delivery;
+    } cases[] = {{"stalled after a few bytes", TestHttpServer::Delivery::Stall},
+                 {"trickled a byte at a time", TestHttpServer::Delivery::Trickle}};
+    for (const auto &c : cases) {
+        const QString path = QString("/never-%1").arg(c.name).replace(' ', '-');
+        server.setResponse(path,
+                           {200,
+                            htmlPage("Never", QByteArray(64 * 1024, ' ')),
+                            c.delivery,
+                            "Content-Type: text/html; charset=utf-8\r\n"});
+        WebPage *page = openTab("/start");
+        MainThreadGaps gaps;
+        gaps.start();
+        const int served = server.requestCount();
+        browser->jumpWebView(page->identifier(), server.url(path).toString());
+        ASSERT_TRUE(TestWait::until([&] { return server.requestCount() > served; })) << c.name;
+        TestWait::quietFor(500);
+        EXPECT_TRUE(page->isLoading()) << c.name;
+        EXPECT_EQ(CollaborativeTitleView::tabTitle(titleView->tabView(page->identifier())), "Start")
+            << c.name;
+
+        // Another tab loads and is announced while this one waits.
+        WebPage *other = openTab("/second");
+        EXPECT_EQ(CollaborativeTitleView::tabTitle(titleView->tabView(other->identifier())),
+                  "Second")
+            << c.name;
+        titleView->changeWebView(page->identifier());
+        ASSERT_EQ(titleView->currentUUID(), page->identifier());
+
+        // The refresh button: a reload, then its stop.
+        browser->refreshCurrentWebView(page->identifier());
+        EXPECT_TRUE(browser->isRefresh()) << c.name;
+        browser->refreshCurrentWebView(page->identifier());
+        EXPECT_FALSE(browser->isRefresh()) << c.name;
+        ASSERT_TRUE(TestWait::until([&] { return !page->isLoading(); })) << c.name;
+        EXPECT_EQ(CollaborativeTitleView::tabTitle(titleView->tabView(page->identifier())), "Start")
+            << c.name;
+        // Shown again, and each press of the refresh button: three announcements, no more.
+        TestWait::quietFor(300);
+        EXPECT_EQ(host.announced(server.url(path)), 3) << c.name;
+
+        browser->jumpWebView(page->identifier(), server.url("/third").toString());
+        ASSERT_TRUE(TestWait::until([&] { return host.announced(server.url("/third")) == 1; }))
+            << c.name;
+        EXPECT_EQ(CollaborativeTitleView::tabTitle(titleView->tabView(page->identifier())), "Third")
+            << c.name;
+        // The room's main thread ran on all along (a generous bound: a hang is far longer).
+        EXPECT_LT(gaps.longestMs(), 5000) << c.name;
+        browser->removeAllWebView();
+        titleView->removeAllTabs();
+        host.navigations.clear();
+    }
+}
+
+// A page of a hundred megabytes: the engine would give its render process several gigabytes while
+// it lays the page out, and the page would not finish for minutes. The page is left once its
+// render process outgrows its bound and the tab returns to the page before; the client's own
+// memory stays as it was, the room's main thread runs on, nothing is announced for the large page
+// and the tab loads the next page as before.
+TEST_F(CollaborativeBrowser, AHundredMegabytePageIsLeftBeforeItsRenderProcessOutgrowsItsBound)
+{
+    constexpr double BoundMiB = 1024;
+    QByteArray body;
+    body.reserve(101 * 1024 * 1024);
+    const QByteArray line = "<p>" + QByteArray(92, 'x') + "</p>\n";
+    while (body.size() < 100 * 1024 * 1024)
+        body += line;
+    server.setResponse("/large",
+                       {200,
+                        htmlPage("Large", body),
+                        TestHttpServer::Delivery::Paced,
+                        "Content-Type: text/html; charset=utf-8\r\n"});
+    body = QByteArray();
+    WebPage *page = openTab("/start");
+    const double clientBefore = residentMiB(QCoreApplication::applicationPid());
+    const int startAnnounced = host.announced(server.url("/start"));
+    MainThreadGaps gaps;
+    gaps.start();
+    browser->jumpWebView(page->identifier(), server.url("/large").toString());
+    double clientMost = clientBefore;
+    double rendererMost = 0;
+    // Back on the page before, announced again once it has finished.
+    ASSERT_TRUE(TestWait::until(
+        [&] {
+            clientMost = std::max(clientMost, residentMiB(QCoreApplication::applicationPid()));
+            rendererMost = std::max(rendererMost, residentMiB(page->renderProcessPid()));
+            return host.announced(server.url("/start")) > startAnnounced;
+        },
+        3 * TestWait::deadlineMs()));
+    std::cout << "large page: " << server.bodySent() / (1024 * 1024)
+              << " MiB taken; render process at most " << rendererMost << " MiB; client "
+              << clientBefore << " -> " << clientMost << " MiB; longest main-thread gap "
+              << gaps.longestMs() << " ms" << std::endl;
+    EXPECT_EQ(page->url(), server.url("/start"));
+    EXPECT_EQ(host.announced(server.url("/large")), 0);
+    EXPECT_EQ(CollaborativeTitleView::tabTitle(titleView->tabView(page->identifier())), "Start");
+    // Read every pass of the loop: the process is ended within a few reads of its bound.
+    EXPECT_LT(rendererMost, BoundMiB + 512);
+    EXPECT_LT(clientMost - clientBefore, 64);
+    EXPECT_LT(gaps.longestMs(), 5000);
+    EXPECT_LT(server.bodySent(), qint64(100) * 1024 * 1024);
+
+    browser->jumpWebView(page->identifier(), server.url("/second").toString());
+    ASSERT_TRUE(TestWait::until([&] { return host.announced(server.url("/second")) == 1; }));
+    EXPECT_EQ(CollaborativeTitleView::tabTitle(titleView->tabView(page->identifier())), "Second");
 }
 
 TEST(CollaborativeKeyFrames, OneTimerRunsWithTheShareAndStopsWithIt)

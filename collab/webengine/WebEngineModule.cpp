@@ -6,8 +6,10 @@
 #include "collab/WebPage.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QMetaObject>
 #include <QPointer>
+#include <QTimer>
 #include <QWebEngineCertificateError>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineHistory>
@@ -19,8 +21,29 @@
 #include <QtDebug>
 
 #include <climits>
+#include <csignal>
 
 namespace {
+
+// A page's render process may hold this much memory while the page loads; a page that needs more
+// (a document of a hundred megabytes, say) is left: its process is ended and the page returns to
+// where it was. The engine itself bounds no page.
+constexpr qint64 RenderMemoryBound = qint64(1024) * 1024 * 1024;
+// How often the render process's memory is read while a page loads.
+constexpr int MemoryCheckMs = 200;
+
+// The resident memory of a process, in bytes; 0 when it cannot be read.
+qint64 residentBytes(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
+}
 
 // Frames inside a page may also show their own blank documents.
 bool isFrameAddress(const QUrl &url)
@@ -118,10 +141,17 @@ public:
         settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
         settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
 
-        QObject::connect(
-            m_page, &QWebEnginePage::loadStarted, m_view, [this] { m_loading = true; });
-        QObject::connect(
-            m_page, &QWebEnginePage::loadFinished, m_view, [this](bool ok) { loadFinished(ok); });
+        m_memoryCheck = new QTimer(m_view);
+        m_memoryCheck->setInterval(MemoryCheckMs);
+        QObject::connect(m_memoryCheck, &QTimer::timeout, m_view, [this] { checkMemory(); });
+        QObject::connect(m_page, &QWebEnginePage::loadStarted, m_view, [this] {
+            m_loading = true;
+            m_memoryCheck->start();
+        });
+        QObject::connect(m_page, &QWebEnginePage::loadFinished, m_view, [this](bool ok) {
+            m_memoryCheck->stop();
+            loadFinished(ok);
+        });
         QObject::connect(m_page, &QWebEnginePage::titleChanged, m_view, [this] {
             m_client->titleChanged(this);
         });
@@ -222,8 +252,40 @@ private:
                                       m_page->showBlank();
                               });
     }
+    // Leaves a loading page whose render process holds more than the bound: the process is
+    // ended (the surest way to give its memory back) and the page returns to where it was.
+    void checkMemory()
+    {
+        const qint64 pid = m_page->renderProcessPid();
+        if (pid <= 0 || m_leftForMemory || residentBytes(pid) <= RenderMemoryBound)
+            return;
+        qInfo().noquote() << "collaborative page left: its render process outgrew"
+                          << RenderMemoryBound / (1024 * 1024) << "MiB";
+        m_memoryCheck->stop();
+        m_leftForMemory = true;
+        m_page->triggerAction(QWebEnginePage::Stop);
+        ::kill(pid_t(pid), SIGKILL);
+    }
     void renderProcessEnded(QWebEnginePage::RenderProcessTerminationStatus status)
     {
+        m_memoryCheck->stop();
+        if (m_leftForMemory) {
+            m_leftForMemory = false;
+            QPointer<QWebEngineView> guard(m_view);
+            QMetaObject::invokeMethod(
+                m_view,
+                [this, guard] {
+                    if (!guard)
+                        return;
+                    if (m_page->history()->canGoBack())
+                        back();
+                    else
+                        m_page->showBlank();
+                },
+                Qt::QueuedConnection);
+            m_client->renderProcessEnded(this);
+            return;
+        }
         if (status == QWebEnginePage::NormalTerminationStatus)
             return;
         qInfo().noquote() << "超时重新加载";
@@ -249,8 +311,10 @@ private:
     WebPageClient *m_client;
     QPointer<QWebEngineView> m_view;
     PolicyPage *m_page;
+    QTimer *m_memoryCheck = nullptr;
     bool m_loading = false;
     bool m_reloadedAfterCrash = false;
+    bool m_leftForMemory = false;
 };
 
 class Module : public WebEngineModule

@@ -78,14 +78,22 @@ SiteServer::SiteServer(QObject *parent)
         return uploadArchive(request);
     });
     // The collaborative browser's pages: the start page and three more, each linking to all.
+    // Each page fills its window with a colour of its own and shows its links as large blocks in
+    // the colours of the pages they lead to, so that whoever looks at a screen can tell the page
+    // and hit its links.
     m_server->route("/collab/<arg>", Method::Get, [](const QString &name) {
         const QStringList pages{"start", "one", "two", "three"};
+        const QList<QByteArray> colours{"#7FD1AE", "#F28AB2", "#B084CC", "#E8D44D"};
         if (!pages.contains(name))
             return QHttpServerResponse(QHttpServerResponder::StatusCode::NotFound);
         QByteArray body = "<!doctype html><html><head><meta charset='utf-8'><title>" + name.toUtf8()
-                          + "</title></head><body><h1>" + name.toUtf8() + "</h1><ul>";
-        for (const QString &page : pages)
-            body += "<li><a href='/collab/" + page.toUtf8() + "'>" + page.toUtf8() + "</a></li>";
+                          + "</title></head><body style='margin:0;padding:8px;background:"
+                          + colours.at(pages.indexOf(name)) + "'><h1>" + name.toUtf8()
+                          + "</h1><ul style='list-style:none;padding:0'>";
+        for (qsizetype n = 0; n < pages.size(); ++n)
+            body += "<li><a href='/collab/" + pages.at(n).toUtf8()
+                    + "' style='display:block;width:200px;height:48px;margin:8px 0;background:"
+                    + colours.at(n) + "'>" + pages.at(n).toUtf8() + "</a></li>";
         body += "</ul></body></html>";
         return QHttpServerResponse("text/html", body);
     });
