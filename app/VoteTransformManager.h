@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ImageUploader.h"
+#include "ui/SingleInstanceError.h"
 #include "votes/VoteModels.h"
 
 #include <QByteArray>
@@ -12,17 +13,6 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
-
-// A second allocation of a class that exists once: the exception named "提示", whose reason is
-// the class name followed by "类只能初始化一次".
-class SingleInstanceError : public std::logic_error
-{
-public:
-    explicit SingleInstanceError(const QString &className)
-        : std::logic_error((className + QStringLiteral("类只能初始化一次")).toStdString())
-    {}
-    static QString name() { return QStringLiteral("提示"); }
-};
 
 // Puts pictures on the picture server and hands back the server's addresses of each: all
 // pictures of a vote question before it is saved, or one chat picture. Each picture is sized for

@@ -12,6 +12,8 @@
 #include "frameworks/site/src/SiteServer.h"
 #include "platform/LinkHandOff.h"
 #include "platform/PostService.h"
+#include "votes/VotePictureLoader.h"
+#include "votes/VotePictureUploader.h"
 
 #include <QApplication>
 #include <QFile>
@@ -49,6 +51,31 @@ public:
     {
         VoteTransformManager::sharedInstanced()->uploadWithImageData(
             data, name, specs, std::move(completion));
+    }
+};
+
+// The paper windows' pictures come down the same way.
+class VotePicturesThroughHttp : public VotePictureLoader
+{
+public:
+    void fetch(const QUrl &url,
+               qint64 maxBytes,
+               int timeoutMs,
+               std::function<void(const QByteArray &)> completion) override
+    {
+        HttpRequest::sharedInstanced()->fetchBytes(url, maxBytes, timeoutMs, std::move(completion));
+    }
+};
+
+// A question's local pictures go up before the question is handed back.
+class VotePicturesThroughTransform : public VotePictureUploader
+{
+public:
+    void uploadImagesWithModel(const std::shared_ptr<VoteQaModel> &model,
+                               std::function<void(bool)> completion) override
+    {
+        VoteTransformManager::sharedInstanced()->uploadImagesWithModel(model,
+                                                                       std::move(completion));
     }
 };
 
@@ -110,6 +137,8 @@ int main(int argc, char **argv)
         [] { return PostService::sharePostService()->userSiteId(); });
     ChatPictureUploader::setShared(std::make_shared<ChatPicturesThroughVoteUploads>());
     ChatPictureLoader::setShared(std::make_shared<ChatPicturesThroughHttp>());
+    VotePictureLoader::setShared(std::make_shared<VotePicturesThroughHttp>());
+    VotePictureUploader::setShared(std::make_shared<VotePicturesThroughTransform>());
 
     AppDelegate delegate;
     QObject::connect(&handOff, &LinkHandOff::raiseRequested, &delegate, &AppDelegate::bringToFront);

@@ -7,8 +7,10 @@
 #include "tools/ReCountDownWindow.h"
 #include "tools/ToolBoxDataManager.h"
 #include "votes/VoteDataManager.h"
+#include "votes/VoteReviewWindowController.h"
 #include "votes/VoteStuAnsWindowController.h"
 #include "votes/VoteStuResultWindowController.h"
+#include "votes/VoteWindowController.h"
 
 #include <QMessageBox>
 #include <QPointer>
@@ -111,18 +113,38 @@ std::shared_ptr<VotePageModel> RoomViewController::updateVoteData(const CVoteGro
 void RoomViewController::mySubmitNotify()
 {
     m_hasSubmit = true;
+    // A later publication of the paper this student answered opens no answer window.
+    if (m_voteStuWindow && m_voteStuWindow->pageModel())
+        ToolBoxDataManager::sharedInstance()->setAnsweredVoteId(
+            m_voteStuWindow->pageModel()->strId);
 }
 
 void RoomViewController::showVoteWindowController()
 {
     voteHost();
-    // The paper list window is the vote windows' business; until it exists there is nothing to show.
+    // The teacher's paper window is made once and kept; later calls show it again.
+    if (!m_voteWindow)
+        m_voteWindow
+            = new VoteWindowController(QStringLiteral("VoteWindowController"), nullptr, this);
+    m_voteWindow->showWindow();
+    m_voteWindow->voteListRefresh();
 }
 
 void RoomViewController::showVoteReviewWindowControllerWithModel(
     const std::shared_ptr<VotePageModel> &model)
 {
+    // The review takes the paper list's place.
+    if (m_voteWindow && m_voteWindow->isVisible())
+        m_voteWindow->hide();
     VoteDataManager::sharedInstanced()->setReviewPage(model);
+    if (m_voteReviewWindow) {
+        m_voteReviewWindow->updateReviewInfo();
+        m_voteReviewWindow->showWindow();
+        return;
+    }
+    m_voteReviewWindow
+        = new VoteReviewWindowController(QStringLiteral("VoteReviewWindowController"), model, this);
+    m_voteReviewWindow->showWindow();
 }
 
 namespace {
@@ -201,6 +223,8 @@ void RoomViewController::OnVoteSubmit(const CVoteGroup &group, int64_t)
         return;
     postVoteListRefresh();
     VoteDataManager::sharedInstanced()->setReviewPage(page);
+    if (m_voteReviewWindow)
+        m_voteReviewWindow->updateReviewInfo();
 }
 
 void RoomViewController::OnVoteDeadline(const CVoteGroup &group, int64_t optUser)

@@ -176,11 +176,13 @@ Document parsePart(const QByteArray &xml)
     if (xml.isEmpty() || xml.size() > ExcelReadWriterModel::MaxPartBytes
         || xml.contains("<!DOCTYPE") || xml.contains("<!ENTITY"))
         return nullptr;
+    // Small text nodes are kept inside their node (the tree is only read).
     Document doc(xmlReadMemory(xml.constData(),
                                int(xml.size()),
                                nullptr,
                                nullptr,
-                               XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+                               XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING
+                                   | XML_PARSE_COMPACT));
     if (!doc || doc->intSubset || doc->extSubset)
         return nullptr;
     const xmlNode *root = xmlDocGetRootElement(doc.get());
@@ -218,25 +220,37 @@ QString textOf(const xmlNode *node)
 {
     if (!node)
         return {};
+    // A single text child is read in place; anything else is put together by libxml2.
+    if (!node->children)
+        return {};
+    if (node->children->type == XML_TEXT_NODE && !node->children->next)
+        return QString::fromUtf8(reinterpret_cast<const char *>(node->children->content));
     xmlChar *content = xmlNodeGetContent(node);
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(content));
     xmlFree(content);
     return text;
 }
 
-QString attribute(const xmlNode *node, const char *name)
+// An attribute's value (whatever its namespace), nothing when the element has none. A value of
+// a single text node is read in place: it lasts as long as the document.
+std::optional<QByteArray> attribute(const xmlNode *node, const char *name)
 {
-    xmlChar *value = xmlGetProp(node, reinterpret_cast<const xmlChar *>(name));
-    if (!value)
-        return {};
-    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(value));
-    xmlFree(value);
-    return text;
-}
-
-bool hasAttribute(const xmlNode *node, const char *name)
-{
-    return xmlHasProp(node, reinterpret_cast<const xmlChar *>(name)) != nullptr;
+    for (const xmlAttr *a = node->properties; a; a = a->next) {
+        if (std::strcmp(reinterpret_cast<const char *>(a->name), name) != 0)
+            continue;
+        const xmlNode *value = a->children;
+        if (!value)
+            return QByteArray();
+        if (value->type == XML_TEXT_NODE && !value->next) {
+            const char *text = reinterpret_cast<const char *>(value->content);
+            return QByteArray::fromRawData(text, qsizetype(std::strlen(text)));
+        }
+        xmlChar *joined = xmlNodeListGetString(node->doc, value, 1);
+        const QByteArray bytes(reinterpret_cast<const char *>(joined));
+        xmlFree(joined);
+        return bytes;
+    }
+    return std::nullopt;
 }
 
 // Spaces and tabs go from both ends; line breaks stay.
@@ -288,8 +302,8 @@ int32_t leadingNumber(const QString &value)
 
 QString cellText(const xmlNode *cell, const QStringList &sharedStrings)
 {
-    const QString type = attribute(cell, "t");
-    if (type == QLatin1String("inlineStr")) {
+    const QByteArray type = attribute(cell, "t").value_or(QByteArray());
+    if (type == "inlineStr") {
         const xmlNode *item = firstChild(cell, "is");
         return item ? itemText(item) : QString();
     }
@@ -297,7 +311,7 @@ QString cellText(const xmlNode *cell, const QStringList &sharedStrings)
     const QString text = textOf(value);
     if (text.isEmpty())
         return {};
-    if (type == QLatin1String("s")) {
+    if (type == "s") {
         const int32_t index = leadingNumber(text);
         return index >= 0 && index < sharedStrings.size() ? sharedStrings[index] : QString();
     }
@@ -377,8 +391,8 @@ QList<QStringList> ExcelReadWriterModel::getSheetArrayFromXml(const QByteArray &
             if (!named(cell, "c"))
                 continue;
             int column = next;
-            if (hasAttribute(cell, "r")) {
-                column = columnOfReference(attribute(cell, "r"));
+            if (const auto reference = attribute(cell, "r")) {
+                column = columnOfReference(QString::fromUtf8(*reference));
                 // A reference past the last column, or none at all, places nothing.
                 if (column < 0)
                     continue;

@@ -2,13 +2,18 @@
 
 #include "bridge/RoomManager.h"
 #include "roomstate/RoomState.h"
+#include "ui/SingleInstanceError.h"
 
 #include <QDesktopServices>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 
 namespace {
+
+// Set once the shared store is made; later allocations are refused.
+std::atomic<bool> g_sharedVoteStoreMade{false};
 
 std::string utf8(const QString &text)
 {
@@ -51,7 +56,15 @@ int32_t wholeSeconds(double seconds)
 VoteDataManager *VoteDataManager::sharedInstanced()
 {
     static VoteDataManager store;
+    static const bool made = g_sharedVoteStoreMade.exchange(true);
+    (void) made;
     return &store;
+}
+
+VoteDataManager::VoteDataManager()
+{
+    if (g_sharedVoteStoreMade.load())
+        throw SingleInstanceError(QStringLiteral("VoteDataManager"));
 }
 
 RoomManager *VoteDataManager::facade() const
@@ -204,6 +217,9 @@ std::shared_ptr<VotePageModel> VoteDataManager::pageWithId(const QString &strId)
 
 bool VoteDataManager::isAnsweredRight(const VoteQaModel &question)
 {
+    // A question without options cannot be answered: it scores nothing.
+    if (question.answers().isEmpty())
+        return false;
     for (const auto &option : question.answers()) {
         if (option.stuSelected != option.selected)
             return false;
@@ -281,6 +297,8 @@ bool VoteDataManager::submitVote(VotePageModel &page)
     }
     if (page.deadline)
         return true;
+    // The count reported here is the client's own; the service's journal keeps its own score
+    // instead (a student's paper carries no key until the results are published).
     const int64_t me = myUserId();
     facade()->uploadVoteTaskWithUserId(
         me, me, utf8(page.strId), static_cast<int32_t>(page.qaList.size()), right);

@@ -45,8 +45,13 @@ public:
     static constexpr int MaxQuestionsPerPaper = 200;
 
     static VoteDataManager *sharedInstanced();
-    // A store of its own (tests); the program uses sharedInstanced().
-    VoteDataManager() = default;
+    // The program's allocation: throws SingleInstanceError once the shared store exists, so that
+    // only sharedInstanced() makes the program's store.
+    VoteDataManager();
+    // A store beside the shared one, for tests that play several clients in one process.
+    struct SeparateStore
+    {};
+    explicit VoteDataManager(SeparateStore) {}
     VoteDataManager(const VoteDataManager &) = delete;
     VoteDataManager &operator=(const VoteDataManager &) = delete;
 
@@ -109,7 +114,7 @@ public:
 
     // --- scoring ------------------------------------------------------------------------------
     // Right when the chosen options are exactly the right ones (no choice on a question without a
-    // right option is right).
+    // right option is right); a question without options is never right.
     static bool isAnsweredRight(const VoteQaModel &question);
     static int32_t rightQuestionCount(const VotePageModel &page);
     // The points of the questions answered right.

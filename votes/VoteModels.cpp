@@ -5,6 +5,8 @@
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
+#include <QRawFont>
 
 namespace {
 
@@ -30,16 +32,104 @@ void reletterFrom(QList<VoteAnsInfoBean> &list, qsizetype from)
         list[i].ansNum = VoteQaModel::letterAt(i);
 }
 
+// The table's font, the same for the whole run (main thread only): looked up once.
+struct VoteTableFont
+{
+    QFont font = SystemFont::fontNamed(QStringLiteral("PingFang SC"), 12);
+    QFontMetricsF metrics{font};
+    QRawFont raw = QRawFont::fromFont(font);
+
+    // The height of the text laid out in the text column, wrapped at word boundaries.
+    double laidOutHeight(const QString &text) const
+    {
+        return metrics
+            .boundingRect(QRectF(0, 0, VoteQaModel::TextWidth, 1e7), Qt::TextWordWrap, text)
+            .height();
+    }
+
+    // One line of the font's own glyphs.
+    const double lineHeight = laidOutHeight(QStringLiteral("A"));
+
+    // Each character's advance in this font, or -1 for a character that keeps a text from being
+    // told one line by advances: one drawn by another font (which would change the line's
+    // height), one that needs shaping (only Latin, digits and punctuation, Han and kana need
+    // none), a mark, a control or format character, or a line break.
+    mutable QHash<char16_t, double> advances;
+
+    double advanceOf(QChar c) const
+    {
+        const auto known = advances.constFind(c.unicode());
+        if (known != advances.cend())
+            return *known;
+        double advance = -1;
+        if (plainCharacter(c)) {
+            const QList<quint32> glyphs = raw.glyphIndexesForString(QString(c));
+            if (glyphs.size() == 1 && glyphs[0] != 0)
+                advance = raw.advancesForGlyphIndexes(glyphs).value(0).x();
+        }
+        advances.insert(c.unicode(), advance);
+        return advance;
+    }
+
+    static bool plainCharacter(QChar c)
+    {
+        if (c.isSurrogate())
+            return false;
+        switch (c.category()) {
+        case QChar::Mark_NonSpacing:
+        case QChar::Mark_SpacingCombining:
+        case QChar::Mark_Enclosing:
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            return false;
+        default:
+            break;
+        }
+        switch (c.script()) {
+        case QChar::Script_Common:
+        case QChar::Script_Latin:
+        case QChar::Script_Han:
+        case QChar::Script_Hiragana:
+        case QChar::Script_Katakana:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // Whether the text is one line of the font's own plain characters, told from their advances
+    // alone (no shaping, no line breaking): they must leave a tenth of the column free, far more
+    // than kerning moves them.
+    bool isOneLine(const QString &text) const
+    {
+        if (text.isEmpty() || !raw.isValid())
+            return false;
+        const double room = 0.9 * VoteQaModel::TextWidth;
+        double width = 0;
+        for (const QChar c : text) {
+            const double advance = advanceOf(c);
+            if (advance < 0)
+                return false;
+            width += advance;
+            if (width > room)
+                return false;
+        }
+        return true;
+    }
+};
+
 double fontMeasure(const QString &text)
 {
     // Without a GUI application there are no fonts to measure with; one line of the font's size
     // keeps a row visible.
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return 17;
-    // The table's font is the same for the whole run (main thread only): looked up once.
-    static const QFontMetricsF metrics(SystemFont::fontNamed(QStringLiteral("PingFang SC"), 12));
-    return metrics.boundingRect(QRectF(0, 0, VoteQaModel::TextWidth, 1e7), Qt::TextWordWrap, text)
-        .height();
+    static const VoteTableFont table;
+    // Most option texts and titles are one short line: their height is known without laying
+    // them out, which costs far more than reading the glyphs' advances.
+    return table.isOneLine(text) ? table.lineHeight : table.laidOutHeight(text);
 }
 
 VoteTextMeasurer &measurerSlot()
@@ -67,14 +157,18 @@ VoteQaModel::VoteQaModel()
     , imageAnsList(getDefaultImageAnsList())
 {}
 
+// Made once: every new question starts from copies of the same lists, which share their
+// storage until one of them changes.
 QList<VoteAnsInfoBean> VoteQaModel::getDefaultTextAnsList()
 {
-    return defaultOptions(VoteAnsInfoBean::TextType);
+    static const QList<VoteAnsInfoBean> options = defaultOptions(VoteAnsInfoBean::TextType);
+    return options;
 }
 
 QList<VoteAnsInfoBean> VoteQaModel::getDefaultImageAnsList()
 {
-    return defaultOptions(VoteAnsInfoBean::PictureType);
+    static const QList<VoteAnsInfoBean> options = defaultOptions(VoteAnsInfoBean::PictureType);
+    return options;
 }
 
 const QStringList &VoteQaModel::maxAnsSerialList()
@@ -142,11 +236,12 @@ double VoteQaModel::calculateQaCellHeight(int64_t row) const
 
 double VoteQaModel::calculateQaCellHeight(int64_t row, const VoteTextMeasurer &measure) const
 {
+    // One pass over the pattern: a stem that holds "%3" stays as written.
     const QString title = QStringLiteral("%1、%2（%3%4）")
-                              .arg(row + 1)
-                              .arg(qInfoBean.quesText)
-                              .arg(score)
-                              .arg(Localized::string(QStringLiteral("分")));
+                              .arg(QString::number(row + 1),
+                                   qInfoBean.quesText,
+                                   QString::number(score),
+                                   Localized::string(QStringLiteral("分")));
     double height = measure(title) + TitleMargins;
     if (qInfoBean.hasPicture())
         height += PictureBlock;

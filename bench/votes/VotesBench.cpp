@@ -135,7 +135,11 @@ void Import20(benchmark::State &state)
     VoteDataManager::sharedInstanced()->exportExcelToPath(workbook, paperOfTwenty());
     const QByteArray strings = entry(workbook, "xl/sharedStrings.xml");
     const QByteArray sheet = entry(workbook, "xl/worksheets/sheet1.xml");
-    VoteDataManager store;
+    VoteDataManager store{VoteDataManager::SeparateStore{}};
+    // Once before the clock runs: the process's one-time costs (the table font's file opened,
+    // the string table and the XML parser set up) are paid before any import in the program,
+    // whose paper list shows texts in that font first.
+    store.importFromExcelPath(workbook);
     double oursMs = 0, referenceMs = 0, readerMs = 0, rows = 0;
     QElapsedTimer clock;
     for (auto _ : state) {

@@ -32,14 +32,21 @@ struct Side : VoteDataManagerDelegate
             side->heard.push_back("del");
             side->store.removeVote(QString::fromStdString(g.m_id));
         }
+        void OnVotePostUrl(const QString &url, int64_t) override
+        {
+            side->heard.push_back("url");
+            side->postedUrls.push_back(url);
+        }
+        void OnVoteClose() override { side->heard.push_back("close"); }
     };
 
     std::unique_ptr<RoomManager> facade;
     std::unique_ptr<pramox::Peer> client = pramox::openPeer();
     std::vector<ReceiverRegistration> registrations;
-    VoteDataManager store;
+    VoteDataManager store{VoteDataManager::SeparateStore{}};
     int64_t id = 0;
     std::vector<std::string> heard;
+    std::vector<QString> postedUrls;
 
     bool open(int64_t userId, const char *role)
     {

@@ -1,3 +1,4 @@
+#include "ui/SingleInstanceError.h"
 #include "votes/VoteDataManager.h"
 
 #include <gtest/gtest.h>
@@ -242,6 +243,7 @@ TEST_F(VoteStoreTest, AQuestionIsRightOnlyWhenTheChoiceIsExactlyTheRightSet)
         {"multi, a superset", {true, false, true}, {0, 1, 2}, false},
         {"no right option, nothing chosen", {false, false}, {}, true},
         {"no right option, one chosen", {false, false}, {1}, false},
+        {"no options at all", {}, {}, false},
     };
     for (const Case &c : cases) {
         auto qa = textQuestion(5, c.right);
@@ -260,7 +262,7 @@ TEST_F(VoteStoreTest, AQuestionIsRightOnlyWhenTheChoiceIsExactlyTheRightSet)
 
 TEST_F(VoteStoreTest, TheServicesPaperReplacesByIdThenByTitleElseIsAppended)
 {
-    VoteDataManager store;
+    VoteDataManager store{VoteDataManager::SeparateStore{}};
     const auto listed = [&](const char *title, const char *id) {
         auto page = std::make_shared<VotePageModel>();
         page->title = title;
@@ -303,7 +305,7 @@ TEST_F(VoteStoreTest, TheServicesPaperReplacesByIdThenByTitleElseIsAppended)
 
 TEST_F(VoteStoreTest, APaperOfTenThousandQuestionsIsRefusedWhole)
 {
-    VoteDataManager store;
+    VoteDataManager store{VoteDataManager::SeparateStore{}};
     CVoteGroup g = recordOfTwoQuestions();
     g.m_questions.resize(10000, g.m_questions[0]);
     EXPECT_EQ(store.updateVoteData(g), nullptr);
@@ -314,7 +316,7 @@ TEST_F(VoteStoreTest, APaperOfTenThousandQuestionsIsRefusedWhole)
 
 TEST_F(VoteStoreTest, SubmittingAfterTheEndMarksTheResultsAndSendsNothing)
 {
-    VoteDataManager store;
+    VoteDataManager store{VoteDataManager::SeparateStore{}};
     // No facade is reachable: a send would fail the test by crashing.
     store.setFacade(nullptr);
     VotePageModel page;
@@ -369,7 +371,7 @@ TEST_F(VoteStoreTest, AnOutsideAddressOpensOnlyOnceTheUserAgrees)
             answer(agree);
         }
     } room;
-    VoteDataManager store;
+    VoteDataManager store{VoteDataManager::SeparateStore{}};
     store.setDelegate(&room);
     QList<QUrl> opened;
     store.setUrlOpener([&](const QUrl &url) {
@@ -384,4 +386,21 @@ TEST_F(VoteStoreTest, AnOutsideAddressOpensOnlyOnceTheUserAgrees)
     store.openThirdVote("file:///etc/passwd"); // not even asked
     EXPECT_EQ(room.asked.size(), 2);
     EXPECT_EQ(opened, QList<QUrl>{QUrl("https://survey.example/1")});
+}
+
+TEST_F(VoteStoreTest, AnotherStoreIsRefusedOnceTheSharedOneExists)
+{
+    VoteDataManager *shared = VoteDataManager::sharedInstanced();
+    EXPECT_EQ(VoteDataManager::sharedInstanced(), shared);
+    try {
+        VoteDataManager second;
+        FAIL() << "a second store was made";
+    } catch (const SingleInstanceError &error) {
+        EXPECT_EQ(SingleInstanceError::name(), "提示");
+        EXPECT_STREQ(error.what(), "VoteDataManager类只能初始化一次");
+    }
+    EXPECT_THROW(std::make_unique<VoteDataManager>(), SingleInstanceError);
+    // A test's own store beside the shared one still works.
+    VoteDataManager own{VoteDataManager::SeparateStore{}};
+    EXPECT_TRUE(own.voteInfoList().isEmpty());
 }

@@ -1,10 +1,19 @@
+#include "ui/SystemFont.h"
 #include "votes/VoteModels.h"
+
+#include <QFontMetricsF>
 
 #include <gtest/gtest.h>
 
 TEST(VoteModelsTest, ANewQuestionHasFourTextAndFourPictureOptions)
 {
+    // What another question did to its options leaves a new question's alone.
+    VoteQaModel edited;
+    edited.textAnsList[0].ansText = QStringLiteral("changed");
+    edited.imageAnsList[1].ansImagePath = QStringLiteral("/pictures/b.png");
+    edited.addTextAns();
     const VoteQaModel question;
+    EXPECT_TRUE(question.textAnsList[0].ansText.isEmpty());
     ASSERT_EQ(question.textAnsList.size(), 4);
     ASSERT_EQ(question.imageAnsList.size(), 4);
     const QStringList letters = {"A", "B", "C", "D"};
@@ -126,6 +135,11 @@ TEST(VoteModelsTest, RowHeightAddsTitleStemPictureAndOptions)
     text.qInfoBean.quesImagePath = "/pictures/stem.png";
     EXPECT_DOUBLE_EQ(text.calculateQaCellHeight(9, known.measurer()),
                      20 + 27 + 160 + 4 * (10 + 20));
+    // The stem is measured as written, whatever it holds.
+    known.measured.clear();
+    text.qInfoBean.quesText = QStringLiteral("增长了%3还是%1？");
+    text.calculateQaCellHeight(0, known.measurer());
+    EXPECT_EQ(known.measured.value(0), QStringLiteral("1、增长了%3还是%1？（5分）"));
 
     struct Case
     {
@@ -141,6 +155,49 @@ TEST(VoteModelsTest, RowHeightAddsTitleStemPictureAndOptions)
         EXPECT_DOUBLE_EQ(picture.calculateQaCellHeight(0, known.measurer()), 10 + 27 + c.height)
             << c.options << " options";
     }
+}
+
+TEST(VoteModelsTest, TheTableFontGivesEachTextTheHeightOfItsLaidOutLines)
+{
+    // The rows' measure answers short texts without laying them out; every answer must still be
+    // the height the text takes laid out in the text column.
+    VoteQaModel::setDefaultMeasurer({});
+    const VoteTextMeasurer measure = VoteQaModel::defaultMeasurer();
+    const QFontMetricsF metrics(SystemFont::fontNamed(QStringLiteral("PingFang SC"), 12));
+    const auto laidOut = [&](const QString &text) {
+        return metrics
+            .boundingRect(QRectF(0, 0, VoteQaModel::TextWidth, 1e7), Qt::TextWordWrap, text)
+            .height();
+    };
+    QStringList texts{
+        QStringLiteral("A.选项内容1"),
+        QStringLiteral("B.true"),
+        QStringLiteral("1、第1题：下列说法中哪一项是正确的？（5分）"),
+        QStringLiteral("Wi-Fi 与 5G 网络，哪个更快？"),
+        QStringLiteral("，。！？「」……"),
+        QStringLiteral("ひらがな カタカナ"),
+        QString(),
+        QStringLiteral(" "),
+        QStringLiteral("第一行\n第二行"),
+        QStringLiteral("a\tb"),
+        QStringLiteral("e\u0301te\u0301"),
+        QStringLiteral("零\u200B宽"),
+        QStringLiteral("不换行\u00A0空格"),
+        QStringLiteral("한국어 문제"),
+        QStringLiteral("ภาษาไทย"),
+        QStringLiteral("مرحبا بالعالم"),
+        QString::fromUtf8("\xF0\x9F\x91\x8D 好"),
+        QString(200, QChar(u'题')),
+        QStringLiteral("long words ").repeated(30),
+    };
+    // Around the column's width (about 42 Han characters): the last texts that fit on one line
+    // and the first that wrap.
+    for (int n = 32; n <= 56; ++n) {
+        texts << QString(n, QChar(u'中')) << QString(n, QChar(u'W')) << QString(3 * n, QChar(u'i'))
+              << QStringLiteral("选项").repeated(n / 2) + QStringLiteral(" mixed");
+    }
+    for (const QString &text : texts)
+        EXPECT_DOUBLE_EQ(measure(text), laidOut(text)) << text.toStdString();
 }
 
 TEST(VoteModelsTest, ACopyCarriesTheAuthoredQuestionOnly)

@@ -299,7 +299,7 @@ TEST_F(VoteWorkbookTest, NothingIsWrittenBesideTheWorkbookWhileReading)
 
 TEST_F(VoteWorkbookTest, ImportFaultsAreReportedPerQuestion)
 {
-    VoteDataManager store;
+    VoteDataManager store{VoteDataManager::SeparateStore{}};
     store.setFacade(nullptr); // nothing may be sent
     const auto errors = store.importFromExcelPath(Other + "import-faults.xlsx");
     ASSERT_TRUE(errors.has_value());

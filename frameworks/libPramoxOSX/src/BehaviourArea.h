@@ -7,8 +7,9 @@
 namespace pramox {
 
 // Behaviour reports and requests. Reported tasks are recorded when the reporting user is the
-// task's operator. Requests 31 (class report) and 192 (online record) are answered from the
-// service's own observations of the class; a student may ask only about itself.
+// task's operator; a vote task's count of right answers is the service's score, not the client's
+// (see BehaviourJournal::record). Requests 31 (class report) and 192 (online record) are answered
+// from the service's own observations of the class; a student may ask only about itself.
 class BehaviourArea
 {
 public:

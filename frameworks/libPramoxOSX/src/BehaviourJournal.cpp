@@ -71,11 +71,64 @@ BehaviourJournal::Figures BehaviourJournal::figures(int64_t userId, int64_t now)
     return f;
 }
 
+void BehaviourJournal::append(Task task)
+{
+    if (m_tasks.size() >= limits::TaskLog) {
+        const Task &oldest = m_tasks.front();
+        if (oldest.kind == "vote") {
+            const auto it = m_voteTasks.find({oldest.userId, oldest.text});
+            if (it != m_voteTasks.end() && it->second == m_firstTask)
+                m_voteTasks.erase(it);
+        }
+        m_tasks.pop_front();
+        ++m_firstTask;
+    }
+    m_tasks.push_back(std::move(task));
+}
+
+BehaviourJournal::Task *BehaviourJournal::voteTask(int64_t userId, const std::string &paperId)
+{
+    const auto it = m_voteTasks.find({userId, paperId});
+    return it == m_voteTasks.end() ? nullptr : &m_tasks[it->second - m_firstTask];
+}
+
+void BehaviourJournal::appendVote(Task task)
+{
+    const std::pair<int64_t, std::string> key{task.userId, task.text};
+    append(std::move(task));
+    m_voteTasks[key] = m_firstTask + m_tasks.size() - 1;
+}
+
 void BehaviourJournal::record(Task task)
 {
-    if (m_tasks.size() >= limits::TaskLog)
-        m_tasks.pop_front();
-    m_tasks.push_back(std::move(task));
+    if (task.kind != "vote") {
+        append(std::move(task));
+        return;
+    }
+    // A report of a submission the journal holds already (the service scored it first, or the
+    // student submitted again) adds nothing: the service's score stands.
+    if (voteTask(task.userId, task.text))
+        return;
+    task.value = 0;
+    appendVote(std::move(task));
+}
+
+void BehaviourJournal::scoreVote(
+    int64_t userId, const std::string &paperId, int32_t questions, uint32_t right, int64_t now)
+{
+    if (Task *task = voteTask(userId, paperId)) {
+        task->action = questions;
+        task->value = right;
+        return;
+    }
+    Task task;
+    task.kind = "vote";
+    task.userId = userId;
+    task.text = paperId;
+    task.action = questions;
+    task.value = right;
+    task.time = now;
+    appendVote(std::move(task));
 }
 
 } // namespace pramox

@@ -51,13 +51,29 @@ public:
     // Figures as of now, with running stays counted up to now.
     Figures figures(int64_t userId, int64_t now) const;
 
+    // Records a task a client reported. The number a "vote" task gives as answered right is not
+    // the client's to say (students answer without the key): the journal keeps one vote task per
+    // user and paper, whose count is the service's score (scoreVote), 0 until it is scored.
     void record(Task task);
+    // The service scored a user's submission of a paper: the user's vote task for that paper
+    // takes the number of questions and the score; the service files the task itself (operating
+    // user 0) when the client reported none.
+    void scoreVote(
+        int64_t userId, const std::string &paperId, int32_t questions, uint32_t right, int64_t now);
     const std::deque<Task> &tasks() const { return m_tasks; }
 
 private:
+    void append(Task task);
+    Task *voteTask(int64_t userId, const std::string &paperId);
+    void appendVote(Task task);
+
     std::map<int64_t, Figures> m_figures;
     std::vector<int64_t> m_seated;
     std::deque<Task> m_tasks;
+    // The place in the whole sequence of recorded tasks of m_tasks.front(), and of each user's
+    // vote task per paper while it is in m_tasks.
+    uint64_t m_firstTask = 0;
+    std::map<std::pair<int64_t, std::string>, uint64_t> m_voteTasks;
 };
 
 } // namespace pramox

@@ -68,8 +68,9 @@ int32_t rightQuestions(const CVoteGroup &group,
 {
     int32_t right = 0;
     for (const auto &q : group.m_questions) {
-        // Right only when the chosen options are exactly the right ones.
-        bool exact = true;
+        // Right only when the chosen options are exactly the right ones; a question without
+        // options cannot be answered.
+        bool exact = !q.m_answers.empty();
         for (const auto &a : q.m_answers) {
             const bool chosen
                 = std::find(choices.begin(), choices.end(), std::make_pair(q.m_id, a.m_id))
@@ -244,16 +245,13 @@ Message VoteArea::submit(RoomCore &core, Member &caller, const msg::VoteSubmit &
     paper->submissions[caller.id()] = std::move(choices);
     count(*paper);
     core.journal().answered(caller.id());
-    // The service scores the submission against the key the student never saw, and files the
-    // paper's behaviour report with that score.
-    BehaviourJournal::Task report;
-    report.kind = "vote";
-    report.userId = caller.id();
-    report.text = paper->group.m_id;
-    report.action = static_cast<int32_t>(paper->group.m_questions.size());
-    report.value = static_cast<uint32_t>(right);
-    report.time = core.now();
-    core.journal().record(std::move(report));
+    // The service scores the submission against the key the student never saw: the paper's
+    // behaviour report carries that score, whatever the student's client reported.
+    core.journal().scoreVote(caller.id(),
+                             paper->group.m_id,
+                             static_cast<int32_t>(paper->group.m_questions.size()),
+                             static_cast<uint32_t>(right),
+                             core.now());
     core.sendTeacherSide(msg::EvVoteSubmit{.paper = paper->group, .actor = caller.id()});
     return reply(true);
 }

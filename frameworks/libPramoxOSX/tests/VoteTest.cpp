@@ -1,5 +1,9 @@
+#include "frameworks/libPramoxOSX/src/BehaviourArea.h"
+#include "frameworks/libPramoxOSX/src/Limits.h"
 #include "frameworks/libPramoxOSX/src/VoteArea.h"
 #include "frameworks/libPramoxOSX/tests/ClassroomFixture.h"
+
+#include <sstream>
 
 using VoteTest = ClassroomTest;
 
@@ -245,6 +249,9 @@ TEST_F(VoteTest, TheServiceScoresExactlyTheRightSet)
     none.m_type = "single";
     none.m_answers.resize(2);
     g.m_questions.push_back(none); // no right option
+    CVoteQuestion empty;
+    empty.m_type = "single";
+    g.m_questions.push_back(empty); // no options: never right, whatever is chosen
     for (std::size_t i = 0; i < g.m_questions.size(); ++i) {
         g.m_questions[i].m_id = "q" + std::to_string(i);
         for (std::size_t j = 0; j < g.m_questions[i].m_answers.size(); ++j)
@@ -266,4 +273,140 @@ TEST_F(VoteTest, TheServiceScoresExactlyTheRightSet)
     };
     for (const Case &c : cases)
         EXPECT_EQ(pramox::rightQuestions(g, c.choices), c.right) << c.what;
+}
+
+namespace {
+
+// A class with a teacher and one student, served by the service's vote and behaviour areas
+// directly, so that a test reads the service's behaviour journal. One paper is published: a
+// single choice and a multiple choice question, each with option A alone right.
+struct VoteReportRoom
+{
+    pramox::RoomCore core{1001, [] { return int64_t{5000}; }};
+    pramox::VoteArea votes;
+    pramox::BehaviourArea behaviour;
+    pramox::Member *teacher = nullptr;
+    pramox::Member *student = nullptr;
+    CVoteGroup published;
+
+    static pramox::Member person(int64_t id, int32_t role)
+    {
+        pramox::Member m;
+        m.connection = id;
+        m.queue = std::make_shared<pramox::EventQueue>();
+        m.user.m_userId = id;
+        m.user.m_role = role;
+        return m;
+    }
+
+    VoteReportRoom()
+    {
+        teacher = &core.add(person(2001, UserRole::Teacher));
+        student = &core.add(person(3001, 0));
+        EXPECT_TRUE(pramox::replyOk(
+            votes.handle(core, *teacher, pramox::msg::VoteAdd{.paper = paper("Quiz")})));
+        std::vector<pramox::Message> events;
+        teacher->queue->takeAll(events);
+        published = events.back().as<pramox::msg::EvVoteAdd>().paper;
+        EXPECT_TRUE(pramox::replyOk(votes.handle(
+            core, *teacher, pramox::msg::VotePublish{.id = published.m_id, .force = true})));
+    }
+
+    // "claim N": the student's client reports the paper with N answered right, as a client
+    // does before it submits; "submit N": the student submits N right answers of the two.
+    bool step(const std::string &text)
+    {
+        std::istringstream in(text);
+        std::string verb;
+        uint32_t n = 0;
+        in >> verb >> n;
+        if (verb == "claim")
+            return pramox::replyOk(
+                behaviour.handle(core,
+                                 *student,
+                                 pramox::msg::TaskUpload{.userId = 3001,
+                                                         .optUserId = 3001,
+                                                         .action = 2,
+                                                         .value = n,
+                                                         .kind = "vote",
+                                                         .text = published.m_id}));
+        const std::vector<std::pair<int, int>> picks[]
+            = {{{0, 1}}, {{0, 0}, {1, 1}}, {{0, 0}, {1, 0}}};
+        pramox::msg::VoteSubmit submit{.id = published.m_id};
+        for (const auto &item : choose(published, picks[n]))
+            submit.choices.push_back({item.m_questionId, item.m_answerId, ""});
+        return pramox::replyOk(votes.handle(core, *student, submit));
+    }
+
+    std::vector<pramox::BehaviourJournal::Task> voteTasks()
+    {
+        std::vector<pramox::BehaviourJournal::Task> found;
+        for (const auto &task : core.journal().tasks()) {
+            if (task.kind == "vote")
+                found.push_back(task);
+        }
+        return found;
+    }
+};
+
+} // namespace
+
+TEST(VoteReportTest, TheVoteReportCarriesTheServicesScoreWhateverTheClientReported)
+{
+    struct Case
+    {
+        const char *what;
+        std::vector<std::string> steps;
+        uint32_t right;
+        int64_t reportedBy;
+    };
+    const Case cases[] = {
+        {"the client's report, then its submission", {"claim 2", "submit 1"}, 1, 3001},
+        {"a submission no client reported", {"submit 1"}, 1, 0},
+        {"a report that comes after the submission", {"submit 1", "claim 2"}, 1, 0},
+        {"a report without a submission", {"claim 2"}, 0, 3001},
+        {"a second submission replaces the first score",
+         {"claim 0", "submit 0", "claim 0", "submit 2"},
+         2,
+         3001},
+    };
+    for (const Case &c : cases) {
+        VoteReportRoom room;
+        for (const auto &step : c.steps)
+            ASSERT_TRUE(room.step(step)) << c.what << ": " << step;
+        const auto tasks = room.voteTasks();
+        ASSERT_EQ(tasks.size(), 1u) << c.what;
+        EXPECT_EQ(tasks[0].userId, 3001) << c.what;
+        EXPECT_EQ(tasks[0].text, room.published.m_id) << c.what;
+        EXPECT_EQ(tasks[0].action, 2) << c.what;
+        EXPECT_EQ(tasks[0].value, c.right) << c.what;
+        EXPECT_EQ(tasks[0].optUserId, c.reportedBy) << c.what;
+    }
+}
+
+TEST(VoteReportTest, AVoteReportThatLeftTheFullJournalIsFiledAgainWhenScored)
+{
+    const auto task = [](const char *kind, int64_t userId, const char *text) {
+        pramox::BehaviourJournal::Task t;
+        t.kind = kind;
+        t.userId = userId;
+        t.optUserId = userId;
+        t.text = text;
+        return t;
+    };
+    pramox::BehaviourJournal journal;
+    journal.record(task("vote", 3001, "paper-1"));
+    for (std::size_t i = 0; i < pramox::limits::TaskLog; ++i)
+        journal.record(task("handup", 3002, ""));
+    ASSERT_EQ(journal.tasks().front().kind, "handup");
+    journal.scoreVote(3001, "paper-1", 2, 1, 7000);
+    ASSERT_EQ(journal.tasks().size(), pramox::limits::TaskLog);
+    const auto &filed = journal.tasks().back();
+    EXPECT_EQ(filed.kind, "vote");
+    EXPECT_EQ(filed.userId, 3001);
+    EXPECT_EQ(filed.value, 1u);
+    EXPECT_EQ(filed.time, 7000);
+    journal.scoreVote(3001, "paper-1", 2, 2, 8000);
+    EXPECT_EQ(journal.tasks().back().value, 2u);
+    EXPECT_EQ(journal.tasks()[journal.tasks().size() - 2].kind, "handup");
 }
