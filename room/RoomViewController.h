@@ -4,6 +4,7 @@
 #include "bridge/IBhvRquestSinkDelegate.h"
 #include "bridge/RoomDelegate.h"
 #include "bridge/VoteDelegate.h"
+#include "chat/ChatHost.h"
 #include "frameworks/libPramoxOSX/include/RoomRecords.h"
 #include "participants/HandupSeats.h"
 #include "participants/UserListHost.h"
@@ -772,6 +773,10 @@ private:
     QPointer<ChangeAskerUserWindow> m_changeUserWindow;
     QPointer<AllSeatsRemindWindowController> m_allSeatsWindow;
     ChatInbox *m_chatInbox = nullptr; // a child of the room
+    // The chat's host (the participant list its partner chooser offers, the pointer over the
+    // panel), installed while the room lives.
+    static std::unique_ptr<ChatHost> makeChatHost(RoomViewController *room);
+    std::unique_ptr<ChatHost> m_chatHost = makeChatHost(this);
     EjectUserWindow *m_ejectUserWindow = nullptr;
 
     // Class status and recording

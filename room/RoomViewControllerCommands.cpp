@@ -3,6 +3,7 @@
 #include "documents/DocView.h"
 #include "platform/Localized.h"
 #include "room/ChildRoomViewController.h"
+#include "room/CustomTitleView.h"
 #include "room/RoomToolWindows.h"
 #include "room/RoomViewController.h"
 #include "tools/CountDownCommand.h"
@@ -56,6 +57,18 @@ void RoomViewController::OnRoomBroadcastCmdFrom(int64_t senderId,
             return;
         }
     }
+    if (textOf(cmd, "type") == QLatin1String("Responder") && senderId != m_myUserId) {
+        // An answer counts only in its sender's own name; publishing, announcing and closing a
+        // turn are the teacher side's.
+        const bool answer = textOf(cmd, "ROperation") == QLatin1String("responder");
+        const UserInfo *sender = manager()->getUserFromId(senderId);
+        const bool allowed = answer ? CountDownCommand::integerValue(textOf(cmd, "RId")) == senderId
+                                    : sender && UserInfoBits::isTeacherSide(*sender);
+        if (!allowed) {
+            qInfo("buzzer command in another user's name dropped");
+            return;
+        }
+    }
     OnRoomBroadcastCmd(cmd);
 }
 
@@ -106,6 +119,11 @@ void RoomViewController::OnRoomBroadcastCmd(const std::map<std::string, std::str
         m_responderStatus = QStringLiteral("publish");
         ++m_responderTimes;
         m_publishTime = getNowTimeTimestamp3();
+        // The export of this turn's list is named after the class and the turn.
+        const QString title = m_titleView && m_titleView->classNameField()
+                                  ? m_titleView->classNameField()->text()
+                                  : QString();
+        panel->setExportNaming(m_responderTimes, title.section(QStringLiteral("- "), -1));
         panel->listArray().clear();
         panel->timeArray().clear();
         panel->nameArray().clear();
@@ -128,7 +146,14 @@ void RoomViewController::OnRoomBroadcastCmd(const std::map<std::string, std::str
     if (operation == QLatin1String("responder")) {
         if (m_responderStatus == QLatin1String("end"))
             return;
-        const QString answerer = textOf(cmd, "RId");
+        // One answer per student, only from the students counted when this client's turn
+        // began, and none once its answering time is over.
+        const QString answerer = textOf(cmd, "RId").trimmed();
+        bool numeric = false;
+        const int64_t answererValue = answerer.toLongLong(&numeric);
+        if (!numeric || !panel->countsAnswerFrom(answererValue)
+            || (iAmTeacherSide() && panel->answeringEnded()))
+            return;
         panel->listArray().append(answerer);
         const int64_t now = CountDownCommand::integerValue(getNowTimeTimestamp3());
         const int64_t published = CountDownCommand::integerValue(m_publishTime);
@@ -154,9 +179,15 @@ void RoomViewController::OnRoomBroadcastCmd(const std::map<std::string, std::str
         if (owner == 0)
             m_responderStatus = QStringLiteral("end");
         ++m_responderCount;
+        if (mine)
+            m_responderStatus = QStringLiteral("end");
         if (!mine) {
             stuPanel->setSuccessId(CountDownCommand::integerValue(textOf(cmd, "RSuccessId")));
-            stuPanel->showFirstResponderUser();
+            // The winner as the announcing client names it, not the first answer this client
+            // happened to receive.
+            stuPanel->setSuccessName(textOf(cmd, "RSuccessName"));
+            if (stuPanel->showFirstResponderUser(m_responderCount))
+                m_responderCount = 0;
         }
         return;
     }

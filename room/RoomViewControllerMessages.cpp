@@ -11,15 +11,7 @@
 #include "room/RoomToolWindows.h"
 #include "room/RoomViewController.h"
 #include "roomstate/RoomDataKeys.h"
-#include "tools/LotteryMainWindowController.h"
-#include "tools/LotteryResultWindowController.h"
-#include "tools/LotteryStuResultWindowController.h"
-#include "tools/LotteryStuWindowController.h"
 #include "tools/RollCallStuWindowController.h"
-#include "tools/SelectMainWindowController.h"
-#include "tools/SelectResultWindowController.h"
-#include "tools/SelectStuResultWindowController.h"
-#include "tools/SelectStuWindowController.h"
 #include "tools/ToolBoxDataManager.h"
 
 #include <QDebug>
@@ -27,36 +19,10 @@
 
 namespace {
 
-// Draw events: 1 a draw began, 2 it has its result, 3 it ended.
-constexpr uint8_t DrawBegan = 1;
-constexpr uint8_t DrawResult = 2;
-constexpr uint8_t DrawEnded = 3;
-
 // The collaborative browsers' own rule: http or https with a host, bounded, no control characters.
 bool isWebAddress(const QString &text)
 {
     return WebAddressRules::isWebAddress(text);
-}
-
-// The students' windows of one draw tool and the teacher's, as the draw events treat them.
-template<typename Model, typename StuWindow, typename StuResultWindow>
-void studentDrawEvent(uint8_t code,
-                      const std::shared_ptr<Model> &model,
-                      const char *stuName,
-                      const char *stuResultName,
-                      StuWindow *&stuWindow,
-                      StuResultWindow *&stuResultWindow,
-                      QWidget *owner)
-{
-    if (code == DrawBegan) {
-        RoomToolWindows::closeAndDrop(stuResultWindow);
-        RoomToolWindows::closeAndDrop(stuWindow);
-        stuWindow = new StuWindow(stuName, model, owner);
-    } else if (code == DrawResult) {
-        RoomToolWindows::closeAndDrop(stuWindow);
-        RoomToolWindows::closeAndDrop(stuResultWindow);
-        stuResultWindow = new StuResultWindow(stuResultName, model, owner);
-    }
 }
 
 } // namespace
@@ -73,6 +39,9 @@ void RoomViewController::OnRoomBroadcastMsg(const std::string &msg)
 
 void RoomViewController::OnRoomRollcall(int32_t value)
 {
+    // Only students sign in.
+    if (iAmTeacherSide())
+        return;
     ToolBoxDataManager *store = ToolBoxDataManager::sharedInstance();
     if (store->stuRollCalling())
         return;
@@ -97,66 +66,6 @@ void RoomViewController::OnRoomSendLog()
         return;
     m_postService->setServerRequest(true);
     m_postService->getSendData();
-}
-
-void RoomViewController::OnLottery(uint8_t code, const std::string &userList)
-{
-    auto model = std::make_shared<LotteryDataModel>();
-    model->resultDataFromInfo(QString::fromStdString(userList));
-    if (code == DrawEnded) {
-        ToolBoxDataManager::sharedInstance()->setLotteryStarted(false);
-        RoomToolWindows::closeAndDrop(m_lotteryWindow);
-        RoomToolWindows::closeAndDrop(m_lotteryResWindow);
-        RoomToolWindows::closeAndDrop(m_lotteryStuWindow);
-        RoomToolWindows::closeAndDrop(m_lotteryStuResultWindow);
-        return;
-    }
-    if (code != DrawBegan && code != DrawResult)
-        return;
-    if (iAmTeacherSide()) {
-        if (code == DrawBegan)
-            showLotteryWindowControllerDataModel(true, model);
-        else
-            showLotteryResWindowController(model);
-        return;
-    }
-    studentDrawEvent(code,
-                     model,
-                     "LotteryStuWindowController",
-                     "LotteryStuResultWindowController",
-                     m_lotteryStuWindow,
-                     m_lotteryStuResultWindow,
-                     this);
-}
-
-void RoomViewController::OnRandomSelect(uint8_t code, const std::string &userlist)
-{
-    auto model = std::make_shared<SelectDataModel>();
-    model->resultDataFromInfo(QString::fromStdString(userlist));
-    if (code == DrawEnded) {
-        ToolBoxDataManager::sharedInstance()->setSelectSrarted(false);
-        RoomToolWindows::closeAndDrop(m_selectWindow);
-        RoomToolWindows::closeAndDrop(m_selectResWindow);
-        RoomToolWindows::closeAndDrop(m_selectStuWindow);
-        RoomToolWindows::closeAndDrop(m_selectStuResultWindow);
-        return;
-    }
-    if (code != DrawBegan && code != DrawResult)
-        return;
-    if (iAmTeacherSide()) {
-        if (code == DrawBegan)
-            showSelectWindowControllerDataModel(true, model);
-        else
-            showSelectResWindowController(model);
-        return;
-    }
-    studentDrawEvent(code,
-                     model,
-                     "SelectStuWindowController",
-                     "SelectStuResultWindowController",
-                     m_selectStuWindow,
-                     m_selectStuResultWindow,
-                     this);
 }
 
 void RoomViewController::OnNetworkReport(uint8_t code)

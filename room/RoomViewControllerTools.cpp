@@ -10,13 +10,9 @@
 #include "tools/AnswerTimerWindowController.h"
 #include "tools/CountDownCommand.h"
 #include "tools/CountDownWindow.h"
-#include "tools/LotteryMainWindowController.h"
-#include "tools/LotteryResultWindowController.h"
 #include "tools/ReCountDownWindow.h"
 #include "tools/RollCallTimeWindowController.h"
 #include "tools/RollCallWindowController.h"
-#include "tools/SelectMainWindowController.h"
-#include "tools/SelectResultWindowController.h"
 #include "tools/ToolBoxDataManager.h"
 
 #include <QPointer>
@@ -127,90 +123,6 @@ void RoomViewController::showRollCallWindowController()
         self->m_rollCallTimeWindow->showWindow();
     });
     m_rollCallWindow->showWindow();
-}
-
-void RoomViewController::showLotteryWindowController()
-{
-    showLotteryWindowControllerDataModel(false, nullptr);
-}
-
-void RoomViewController::showLotteryWindowControllerDataModel(
-    bool started, std::shared_ptr<LotteryDataModel> model)
-{
-    ToolBoxDataManager *store = ToolBoxDataManager::sharedInstance();
-    if (!started && store->lotteryStarted())
-        return;
-    RoomToolWindows::closeAndDrop(m_lotteryWindow);
-    if (started)
-        RoomToolWindows::closeAndDrop(m_lotteryResWindow);
-    m_lotteryWindow = new LotteryMainWindowController("LotteryMainWindowController", this);
-    if (started)
-        m_lotteryWindow->startLotteryWithModel(std::move(model));
-    store->setLotteryStarted(true);
-    QPointer<RoomViewController> self(this);
-    m_lotteryWindow->setResultCallBack([self](std::shared_ptr<LotteryDataModel> result) {
-        if (self)
-            self->showLotteryResWindowController(std::move(result));
-    });
-    m_lotteryWindow->showWindow();
-}
-
-void RoomViewController::showLotteryResWindowController(std::shared_ptr<LotteryDataModel> model)
-{
-    RoomToolWindows::closeAndDrop(m_lotteryWindow);
-    RoomToolWindows::closeAndDrop(m_lotteryResWindow);
-    ToolBoxDataManager::sharedInstance()->setLotteryStarted(true);
-    m_lotteryResWindow = new LotteryResultWindowController(
-        "LotteryResultWindowController", std::move(model), this);
-    QPointer<RoomViewController> self(this);
-    m_lotteryResWindow->setWindowCloseCallBack([self](bool again) {
-        ToolBoxDataManager::sharedInstance()->setLotteryStarted(false);
-        if (self && again)
-            self->showLotteryWindowController();
-    });
-    m_lotteryResWindow->showWindow();
-}
-
-void RoomViewController::showSelectWindowController()
-{
-    showSelectWindowControllerDataModel(false, nullptr);
-}
-
-void RoomViewController::showSelectWindowControllerDataModel(bool started,
-                                                             std::shared_ptr<SelectDataModel> model)
-{
-    ToolBoxDataManager *store = ToolBoxDataManager::sharedInstance();
-    if (!started && store->selectSrarted())
-        return;
-    RoomToolWindows::closeAndDrop(m_selectWindow);
-    if (started)
-        RoomToolWindows::closeAndDrop(m_selectResWindow);
-    m_selectWindow = new SelectMainWindowController("SelectMainWindowController", this);
-    if (started)
-        m_selectWindow->startSelectWithModel(std::move(model));
-    store->setSelectSrarted(true);
-    QPointer<RoomViewController> self(this);
-    m_selectWindow->setResultCallBack([self](std::shared_ptr<SelectDataModel> result) {
-        if (self)
-            self->showSelectResWindowController(std::move(result));
-    });
-    m_selectWindow->showWindow();
-}
-
-void RoomViewController::showSelectResWindowController(std::shared_ptr<SelectDataModel> model)
-{
-    RoomToolWindows::closeAndDrop(m_selectWindow);
-    RoomToolWindows::closeAndDrop(m_selectResWindow);
-    ToolBoxDataManager::sharedInstance()->setSelectSrarted(true);
-    m_selectResWindow
-        = new SelectResultWindowController("SelectResultWindowController", std::move(model), this);
-    QPointer<RoomViewController> self(this);
-    m_selectResWindow->setWindowCloseCallBack([self](bool again) {
-        ToolBoxDataManager::sharedInstance()->setSelectSrarted(false);
-        if (self && again)
-            self->showSelectWindowController();
-    });
-    m_selectResWindow->showWindow();
 }
 
 void RoomViewController::showMsgWindow()

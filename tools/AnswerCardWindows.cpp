@@ -1,12 +1,14 @@
 #include "platform/Localized.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "tools/AnswerCardHeaderCell.h"
 #include "tools/AnswerCardWindowController.h"
 #include "tools/AnswerStuCardWindowController.h"
 #include "tools/AnswerStuResWindowController.h"
 #include "tools/AnswerTimerWindowController.h"
 #include "tools/CardRateView.h"
 #include "tools/ToolBoxDataManager.h"
+#include "ui/Geometry.h"
 #include "ui/Toast.h"
 
 #include <QCloseEvent>
@@ -36,6 +38,17 @@ void colourOption(QPushButton *button, bool chosen)
                               .arg((chosen ? ChosenColour : UnchosenColour).name()));
 }
 
+// The cards' action buttons (发布, 提交, 停止作答并公布答案): no border, centred text, white on
+// (47, 154, 255) when enabled, (120, 123, 128) on (71, 75, 89) when disabled.
+void styleActionButton(QPushButton *button)
+{
+    // A style sheet drops the platform's button height: keep the usual one.
+    button->setMinimumHeight(26);
+    button->setStyleSheet(QStringLiteral(
+        "QPushButton { border: 0; color: white; background: rgb(47, 154, 255); }"
+        "QPushButton:disabled { color: rgb(120, 123, 128); background: rgb(71, 75, 89); }"));
+}
+
 QPushButton *makeOptionButton(const QString &title, QWidget *parent)
 {
     auto *button = new QPushButton(title, parent);
@@ -46,14 +59,19 @@ QPushButton *makeOptionButton(const QString &title, QWidget *parent)
 }
 
 // Options in rows of four, the column step spreading them over the area's width; a card of more
-// than four options takes two rows (the first on top).
-QPoint optionOrigin(int position, int count, int areaWidth)
+// than four options takes two rows (the first on top). The places are measured from the area's
+// bottom left.
+QPoint optionOrigin(int position, int count, const QWidget *area)
 {
-    const int step = (areaWidth - 240) / 3 + OptionSide;
+    const int step = (area->width() - 240) / 3 + OptionSide;
+    QPoint origin;
     if (count == 2)
-        return {(position + 1) * step, 40};
-    const int y = count < 5 ? 40 : (position < 4 ? 0 : 80);
-    return {(position % 4) * step, y};
+        origin = {(position + 1) * step, 40};
+    else
+        origin = {(position % 4) * step, count < 5 ? 40 : (position < 4 ? 80 : 0)};
+    return Geometry::fromBottomLeftRect(QRectF(origin, QSizeF(OptionSide, OptionSide)),
+                                        area->height())
+        .topLeft();
 }
 
 } // namespace
@@ -85,6 +103,7 @@ AnswerCardWindowController::AnswerCardWindowController(const QString &nibName, Q
     counts->addWidget(m_addButton);
     layout->addLayout(counts);
     m_releaseButton = new QPushButton(text("发布"), this);
+    styleActionButton(m_releaseButton);
     layout->addWidget(m_releaseButton);
 
     connect(m_singleButton, &QPushButton::clicked, this, [this] { singleButtonClick(); });
@@ -179,7 +198,7 @@ void AnswerCardWindowController::updateAnswerNumberView()
             = trueFalse ? text(position == 0 ? "√" : "x") : realAnswers().at(position);
         QPushButton *button = makeOptionButton(title, m_answerNumView);
         button->setProperty("position", position);
-        button->move(optionOrigin(position, count, m_answerNumView->width()));
+        button->move(optionOrigin(position, count, m_answerNumView));
         connect(button, &QPushButton::clicked, this, [this, position] { answerSelect(position); });
         button->show();
     }
@@ -314,11 +333,13 @@ AnswerTimerWindowController::AnswerTimerWindowController(const QString &nibName,
     m_ansStatisticalView->setFixedSize(640, 82);
     layout->addWidget(m_ansStatisticalView);
     m_ansTableView = new QTableWidget(0, 2, this);
+    m_ansTableView->setHorizontalHeader(new AnswerCardHeaderCell(m_ansTableView));
     m_ansTableView->setHorizontalHeaderLabels({text("用户昵称"), text("所选答案")});
     m_ansTableView->horizontalHeader()->setStretchLastSection(true);
     m_ansTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     layout->addWidget(m_ansTableView, 1);
     m_stopButton = new QPushButton(text("停止作答并公布答案"), this);
+    styleActionButton(m_stopButton);
     layout->addWidget(m_stopButton);
     connect(m_stopButton, &QPushButton::clicked, this, [this] { stopButtonClick(); });
 
@@ -464,6 +485,7 @@ AnswerStuCardWindowController::AnswerStuCardWindowController(const QString &nibN
     m_ansView->setFixedSize(360, 140);
     layout->addWidget(m_ansView);
     m_completeButton = new QPushButton(text("提交"), this);
+    styleActionButton(m_completeButton);
     m_completeButton->setEnabled(false);
     layout->addWidget(m_completeButton);
     connect(m_completeButton, &QPushButton::clicked, this, [this] { completeButtonClick(); });
@@ -487,7 +509,7 @@ void AnswerStuCardWindowController::addAnsButtons()
     for (int position = 0; position < count; ++position) {
         QPushButton *button
             = makeOptionButton(CardRules::shownOption(items, items.at(position)), m_ansView);
-        button->move(optionOrigin(position, count, m_ansView->width()));
+        button->move(optionOrigin(position, count, m_ansView));
         connect(button, &QPushButton::clicked, this, [this, position] { answerSelect(position); });
         button->show();
         m_optionButtons.append(button);
@@ -563,12 +585,16 @@ void AnswerStuResWindowController::setStuModel(std::shared_ptr<CardStuDataModel>
     const int w = m_resView->width();
     const int gap = (w - 240) / 3;
     for (int position = 0; position < count; ++position) {
+        // Measured from the area's bottom left: a true/false pair centred at 47, else rows of
+        // four, the first at 102.
         QPoint origin;
         if (count == 2)
             origin = {((w - 120) - gap) / 2 + position * (gap + 60), 47};
         else
-            origin = {(position % 4) * (gap + 60), count < 5 || position < 4 ? 0 : 102};
-        auto *view = new CardRateView(QRect(origin, QSize(60, 82)), m_resView);
+            origin = {(position % 4) * (gap + 60), count < 5 || position < 4 ? 102 : 0};
+        const QSize size(CardRateView::Width, CardRateView::Height);
+        auto *view = new CardRateView(
+            Geometry::fromBottomLeftRect(QRectF(origin, size), m_resView->height()), m_resView);
         view->updateInfos(m_stuModel->getRateDictByItem(items.at(position)));
         view->show();
         m_rateViews.append(view);

@@ -8,8 +8,10 @@ class LotteryMainWindowController : public DrawMainWindow<LotteryDataModel>
 {
 public:
     explicit LotteryMainWindowController(const QString &nibName = "LotteryMainWindowController",
-                                         QWidget *parent = nullptr);
-    // A draw begun in the class: its names roll in the window.
+                                         QWidget *parent = nullptr)
+        : DrawMainWindow<LotteryDataModel>(nibName, DrawLook::lottery(), parent)
+    {}
+    // A draw another teacher began: the window rolls with that draw's model.
     void startLotteryWithModel(std::shared_ptr<LotteryDataModel> model)
     {
         startWithModel(std::move(model));

@@ -10,7 +10,6 @@ public:
     LotteryResultWindowController(const QString &nibName,
                                   std::shared_ptr<LotteryDataModel> model,
                                   QWidget *parent = nullptr)
-        : DrawResultWindow<LotteryDataModel>(
-            nibName, QStringLiteral("抽奖结果"), std::move(model), parent)
+        : DrawResultWindow<LotteryDataModel>(nibName, DrawLook::lottery(), std::move(model), parent)
     {}
 };

@@ -3,17 +3,13 @@
 #include "tools/DrawWindows.h"
 #include "tools/LotteryDataModel.h"
 
-// The student's window with the lottery's result.
-class LotteryStuResultWindowController : public DrawStudentWindow
+// The student's lottery result: the drawn students and whether this student is one of them.
+class LotteryStuResultWindowController : public DrawStuResultWindow
 {
 public:
     LotteryStuResultWindowController(const QString &nibName,
                                      std::shared_ptr<LotteryDataModel> model,
                                      QWidget *parent = nullptr)
-        : DrawStudentWindow(nibName,
-                            QStringLiteral("抽奖结果"),
-                            QStringLiteral("抽奖结果"),
-                            std::move(model),
-                            parent)
+        : DrawStuResultWindow(nibName, DrawLook::lottery(), std::move(model), parent)
     {}
 };

@@ -3,17 +3,13 @@
 #include "tools/DrawWindows.h"
 #include "tools/LotteryDataModel.h"
 
-// The student's window while the lottery runs.
-class LotteryStuWindowController : public DrawStudentWindow
+// The student's window while the lottery rolls; it never shows who was drawn.
+class LotteryStuWindowController : public DrawStuWindow
 {
 public:
     LotteryStuWindowController(const QString &nibName,
                                std::shared_ptr<LotteryDataModel> model,
                                QWidget *parent = nullptr)
-        : DrawStudentWindow(nibName,
-                            QStringLiteral("抽奖"),
-                            QStringLiteral("老师正在抽奖……"),
-                            std::move(model),
-                            parent)
+        : DrawStuWindow(nibName, DrawLook::lottery(), std::move(model), parent)
     {}
 };

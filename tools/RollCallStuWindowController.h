@@ -28,10 +28,14 @@ public:
     QPushButton *signInButton() const { return m_signInButton; }
     QWidget *failWindow() const { return m_failWindow; }
     int32_t remaining() const { return m_remaining; }
-    // One second of the sign-in time.
+    // One second of the sign-in time: "%.2d:%.2d" down to 00:01, then the roll call is missed.
     void tick();
+    QLabel *progressLabel() const { return m_label; }
+    bool counting() const;
 
 private:
+    void updateProgress();
+
     std::shared_ptr<RollCallDataModel> m_model;
     int32_t m_remaining = 0;
     QTimer *m_timer = nullptr;

@@ -8,8 +8,10 @@ class SelectMainWindowController : public DrawMainWindow<SelectDataModel>
 {
 public:
     explicit SelectMainWindowController(const QString &nibName = "SelectMainWindowController",
-                                        QWidget *parent = nullptr);
-    // A draw begun in the class: its names roll in the window.
+                                        QWidget *parent = nullptr)
+        : DrawMainWindow<SelectDataModel>(nibName, DrawLook::randomPick(), parent)
+    {}
+    // A draw another teacher began: the window rolls with that draw's model.
     void startSelectWithModel(std::shared_ptr<SelectDataModel> model)
     {
         startWithModel(std::move(model));

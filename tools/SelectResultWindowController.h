@@ -11,6 +11,6 @@ public:
                                  std::shared_ptr<SelectDataModel> model,
                                  QWidget *parent = nullptr)
         : DrawResultWindow<SelectDataModel>(
-            nibName, QStringLiteral("随机选人结果"), std::move(model), parent)
+            nibName, DrawLook::randomPick(), std::move(model), parent)
     {}
 };

@@ -3,17 +3,13 @@
 #include "tools/DrawWindows.h"
 #include "tools/SelectDataModel.h"
 
-// The student's window with the random pick's result.
-class SelectStuResultWindowController : public DrawStudentWindow
+// The student's random pick result: the drawn students and whether this student is one of them.
+class SelectStuResultWindowController : public DrawStuResultWindow
 {
 public:
     SelectStuResultWindowController(const QString &nibName,
                                     std::shared_ptr<SelectDataModel> model,
                                     QWidget *parent = nullptr)
-        : DrawStudentWindow(nibName,
-                            QStringLiteral("随机选人结果"),
-                            QStringLiteral("随机选人结果"),
-                            std::move(model),
-                            parent)
+        : DrawStuResultWindow(nibName, DrawLook::randomPick(), std::move(model), parent)
     {}
 };

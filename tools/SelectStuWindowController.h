@@ -3,17 +3,13 @@
 #include "tools/DrawWindows.h"
 #include "tools/SelectDataModel.h"
 
-// The student's window while the random pick runs.
-class SelectStuWindowController : public DrawStudentWindow
+// The student's window while the random pick rolls; it never shows who was drawn.
+class SelectStuWindowController : public DrawStuWindow
 {
 public:
     SelectStuWindowController(const QString &nibName,
                               std::shared_ptr<SelectDataModel> model,
                               QWidget *parent = nullptr)
-        : DrawStudentWindow(nibName,
-                            QStringLiteral("随机选人"),
-                            QStringLiteral("老师正在随机选人……"),
-                            std::move(model),
-                            parent)
+        : DrawStuWindow(nibName, DrawLook::randomPick(), std::move(model), parent)
     {}
 };

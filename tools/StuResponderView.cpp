@@ -1,72 +1,196 @@
 #include "tools/StuResponderView.h"
 
+#include "bridge/RoomManager.h"
 #include "platform/Localized.h"
+#include "roomstate/RoomState.h"
+#include "tools/MedalView.h"
 
-#include <QLabel>
-#include <QTimer>
+#include <QRandomGenerator>
+
+namespace {
+
+constexpr QSize CardSize(150, 120);
+
+QString shortWinnerName(const QString &name)
+{
+    const QString cut = MedalView::VxSubstringToIndex(6, name);
+    return cut == name ? name : cut + QStringLiteral("...");
+}
+
+QLabel *cardLabel(QWidget *parent, const char *name, const QRect &frame)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    // Names are outside text.
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet("color: white;");
+    label->setGeometry(frame);
+    label->hide();
+    return label;
+}
+
+} // namespace
 
 StuResponderView::StuResponderView(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName("stuResponderView");
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet("#stuResponderView { background: #363B45; border-radius: 4px; }");
     resize(300, 200);
-    m_resultLabel = new QLabel(this);
-    m_resultLabel->setObjectName("resultLabel");
-    // Names are outside text.
-    m_resultLabel->setTextFormat(Qt::PlainText);
-    m_resultLabel->setAlignment(Qt::AlignCenter);
-    m_resultLabel->setGeometry(20, 80, 260, 40);
-    m_resultLabel->hide();
+    m_backView = new QWidget(this);
+    m_backView->setObjectName("backView");
+    m_backView->setAttribute(Qt::WA_StyledBackground);
+    m_backView->setStyleSheet("#backView { background: #363B45; border-radius: 4px; }");
+    m_backView->setGeometry(QRect(QPoint(75, 40), CardSize));
+    m_readyLabel = cardLabel(m_backView, "tipCount", {35, 20, 80, 80});
+    m_readyLabel->setStyleSheet("color: white; font-size: 36px;");
+    m_resultLabel = cardLabel(m_backView, "resultLabel", {5, 50, 140, 24});
+    m_stuRemindLabel = cardLabel(m_backView, "stuRemindLabel", {5, 80, 140, 24});
+    m_stuRemindLabel->setText(Localized::string("toolbar.responder.youwin"));
+    m_tipLabel = cardLabel(m_backView, "tipLabel", {5, 50, 140, 24});
+    m_countDownBtn = new QPushButton(Localized::string("toolbar.responder.press"), m_backView);
+    m_countDownBtn->setObjectName("countDownBtn");
+    m_countDownBtn->setGeometry(25, 35, 100, 50);
+    m_countDownBtn->setStyleSheet("color: white; background: #F56D00; border-radius: 25px;");
+    m_countDownBtn->hide();
+    connect(m_countDownBtn, &QPushButton::clicked, this, &StuResponderView::studentResponderAction);
+    m_timer.setInterval(1000);
+    connect(&m_timer, &QTimer::timeout, this, &StuResponderView::prepareForTheCountdown);
+    // The ring only shows the answering time passing: its end changes nothing.
+    m_answeringTimer.setSingleShot(true);
+    m_answeringTimer.setInterval(AnsweringMilliseconds);
     hide();
 }
 
 void StuResponderView::closeView()
 {
     hide();
-    if (m_readyLabel)
-        m_readyLabel->hide();
+    m_readyLabel->hide();
     m_resultLabel->hide();
+    m_resultLabel->clear();
+    m_stuRemindLabel->hide();
+    m_countDownBtn->hide();
     m_successId = -1;
-    if (m_timer)
-        m_timer->stop();
+    m_successName.clear();
+    m_timer.stop();
+    m_answeringTimer.stop();
+    m_readyCount = 3;
+}
+
+void StuResponderView::setVisible(bool visible)
+{
+    if (!visible) {
+        m_timer.stop();
+        m_answeringTimer.stop();
+    }
+    QWidget::setVisible(visible);
 }
 
 void StuResponderView::showStudentOrPanlistResView()
 {
     show();
     raise();
-    if (!m_readyLabel) {
-        m_readyLabel = new QLabel(this);
-        m_readyLabel->setAlignment(Qt::AlignCenter);
-        m_readyLabel->setGeometry(110, 60, 80, 80);
-    }
-    if (!m_timer) {
-        m_timer = new QTimer(this);
-        m_timer->setInterval(1000);
-        connect(m_timer, &QTimer::timeout, this, [this] {
-            if (m_readyCount > 0)
-                --m_readyCount;
-            m_readyLabel->setText(QString::number(m_readyCount));
-            if (m_readyCount == 0)
-                m_timer->stop();
-        });
-    }
     m_readyCount = 3;
+    m_tipLabel->hide();
+    m_resultLabel->hide();
+    m_stuRemindLabel->hide();
+    m_countDownBtn->hide();
     m_readyLabel->setText(QString::number(m_readyCount));
     m_readyLabel->show();
-    m_resultLabel->hide();
-    m_timer->start();
+    m_timer.start();
 }
 
-void StuResponderView::showFirstResponderUser()
+int StuResponderView::jumpCoordinate(quint32 random, int extent, int cardExtent)
 {
-    if (m_readyLabel)
-        m_readyLabel->hide();
-    if (m_successId > 0 && !m_nameArray.isEmpty())
-        m_resultLabel->setText(m_nameArray.first());
-    else
-        m_resultLabel->setText(Localized::string("responder.nobody"));
+    if (extent <= 0)
+        return 0;
+    int value = int(random % quint32(extent));
+    if (value > extent - cardExtent)
+        value -= cardExtent;
+    return std::max(value, 0);
+}
+
+void StuResponderView::prepareForTheCountdown()
+{
+    --m_readyCount;
+    QRandomGenerator *random = QRandomGenerator::global();
+    m_backView->move(jumpCoordinate(random->generate(), width(), m_backView->width()),
+                     jumpCoordinate(random->generate(), height(), m_backView->height()));
+    m_readyLabel->setText(QString::number(m_readyCount));
+    if (m_readyCount > 0)
+        return;
+    m_readyLabel->hide();
+    m_countDownBtn->show();
+    m_timer.stop();
+    m_answeringTimer.start();
+    m_readyCount = 3;
+}
+
+void StuResponderView::studentResponderAction()
+{
+    if (m_countDownBtn->isHidden())
+        return;
+    m_countDownBtn->hide();
+    m_tipLabel->setText(Localized::string("toolbar.responder.waitresult"));
+    m_tipLabel->show();
+    const RoomState *state = RoomState::shareRoomState();
+    RoomManager::shareRoomManager()->RoomBroadcastCmd(
+        {{"type", "Responder"},
+         {"ROwnerId", std::to_string(m_publishId)},
+         {"RId", std::to_string(state ? state->myUserId() : 0)},
+         {"ROperation", "responder"}},
+        true);
+}
+
+void StuResponderView::centreCard()
+{
+    m_backView->move((width() - m_backView->width()) / 2, (height() - m_backView->height()) / 2);
+}
+
+void StuResponderView::noResultView()
+{
+    centreCard();
+    m_countDownBtn->hide();
+    m_readyLabel->hide();
+    m_resultLabel->hide();
+    m_stuRemindLabel->hide();
+    m_tipLabel->setText(Localized::string("toolbar.responder.norushing"));
+    m_tipLabel->show();
+    m_answeringTimer.stop();
+}
+
+bool StuResponderView::showFirstResponderUser(int64_t responderCount)
+{
+    if (m_successId == 0) {
+        noResultView();
+        m_successId = -1;
+        return false;
+    }
+    if (m_successId < 0 || responderCount != 1)
+        return false;
+    const UserInfo *winner = RoomManager::shareRoomManager()->getUserFromId(m_successId);
+    if (!m_successName.isEmpty()) {
+        m_resultLabel->setText(shortWinnerName(m_successName));
+    } else if (winner) {
+        m_resultLabel->setText(shortWinnerName(QString::fromStdString(winner->m_name)));
+    } else if (!m_nameArray.isEmpty()) {
+        m_resultLabel->setText(
+            QStringLiteral("%1(%2)").arg(shortWinnerName(m_nameArray.first().section('(', 0, 0)),
+                                         Localized::string(QStringLiteral("duvrelum.user.drop"))));
+    } else {
+        noResultView();
+        m_successId = -1;
+        return false;
+    }
+    // The result view.
+    m_countDownBtn->hide();
+    m_tipLabel->hide();
+    m_readyLabel->hide();
     m_resultLabel->show();
+    const RoomState *state = RoomState::shareRoomState();
+    m_stuRemindLabel->setVisible(state && state->myUserId() == m_successId);
+    m_answeringTimer.stop();
+    m_successId = -1;
+    centreCard();
+    return true;
 }

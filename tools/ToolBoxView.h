@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+struct UserInfo;
+
 // What the tool box asks of the room: each tool's opening operation. The room refuses an opening
 // while the tool runs; the tool box itself checks nothing.
 class ToolBoxHost
@@ -22,6 +24,9 @@ public:
     virtual void showLotteryWindowController() = 0;
     virtual void showMsgWindow() = 0;
     virtual void showCollaborativeModeWindow() = 0;
+    // The random pick's "all to seats": puts a student on an interactive seat, or offers the seat
+    // replacement when the seats are full.
+    virtual void userGoRostrumOrAskView(const UserInfo * /*user*/) {}
 };
 
 // The teacher's tool box panel in the child room view: twelve tool buttons with their captions.

@@ -1,8 +1,10 @@
+#include "bridge/RoomManager.h"
 #include "documents/DocView.h"
 #include "platform/Localized.h"
 #include "room/tests/RoomTestWorld.h"
 #include "tools/CountDownWindow.h"
 #include "tools/ReCountDownWindow.h"
+#include "tools/ToolBoxDataManager.h"
 
 #include <map>
 #include <string>
@@ -175,7 +177,13 @@ TEST_F(RoomCommandsTest, ThePublishersOwnCommandsLeaveItsPanelsAlone)
 TEST_F(RoomCommandsTest, AnAnswerFromAnUnknownUserIsNamedByItsId)
 {
     enter(1, "王老师", "teacher");
+    // A student counted when the turn began who has left when the answer arrives.
+    RoomPeer &gone = openPeer(999, "小刚", "student");
+    ASSERT_TRUE(
+        waitFor([] { return ToolBoxDataManager::sharedInstance()->userList().size() == 2; }));
     room->OnRoomBroadcastCmd(responder(2, "publish"));
+    gone.client->Leave(false);
+    ASSERT_TRUE(waitFor([] { return !RoomManager::shareRoomManager()->getUserFromId(999); }));
     room->OnRoomBroadcastCmd(responder(2, "responder", {{"RId", "999"}}));
     ResponderView *panel = child->responderView();
     EXPECT_EQ(panel->nameArray(), QStringList{shownName("999")});
@@ -214,6 +222,7 @@ TEST_F(RoomCommandsTest, BadCommandsDoNoHarm)
     // A buzzer command without an owner or an operation closes the panel, like "close".
     room->OnRoomBroadcastCmd({{"type", "Responder"}});
     EXPECT_TRUE(child->stuResponderView()->isHidden());
+    // An answer without a student id names nobody and is not taken.
     room->OnRoomBroadcastCmd(responder(1, "responder"));
-    EXPECT_EQ(child->responderView()->listArray(), QStringList{""});
+    EXPECT_TRUE(child->responderView()->listArray().isEmpty());
 }

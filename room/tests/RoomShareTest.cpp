@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr uint32_t ToolWindow = 3;
+constexpr uint32_t SharersToolWindow = 3;
 // A window of another program on the synthetic screen, plain green.
 constexpr uint32_t OtherWindow = 5;
 const QRect OtherWindowBounds(100, 100, 400, 300);
@@ -112,7 +112,7 @@ protected:
         QImage desktop(1440, 900, QImage::Format_RGB32);
         desktop.fill(qRgb(30, 120, 200));
         screen = std::make_shared<ScreenCaptureSynthetic>(desktop);
-        screen->addWindow({ToolWindow, "", "me", 1, {0, 0, 1440, 900}}, QColor(0, 0, 0, 0));
+        screen->addWindow({SharersToolWindow, "", "me", 1, {0, 0, 1440, 900}}, QColor(0, 0, 0, 0));
         screen->addWindow({OtherWindow, "课件", "Viewer", 2, OtherWindowBounds}, QColor(0, 160, 0));
         ScreenCapture::setSource(screen);
     }
@@ -193,7 +193,7 @@ TEST_F(RoomShareTest, ATeachersDesktopShareReachesAStudentsViewer)
 
     // The chooser's desktop choice, then its start.
     TabBarView *bar = child->tabbarView();
-    bar->selectWindowAs(ToolWindow);
+    bar->selectWindowAs(SharersToolWindow);
     bar->setAsRect(QRectF(0, 0, 1440, 900), false, "Desktop", nullptr);
     ASSERT_TRUE(manager->SetAsRunning());
     ASSERT_TRUE(manager->AsBegin());

@@ -111,7 +111,7 @@ TEST_F(RoomToolWindowsTest, DrawWindowsChainThroughTheirResult)
     ASSERT_TRUE(room->lotteryWindow()->model());
     EXPECT_EQ(room->lotteryWindow()->model()->resultCount(), 1);
 
-    room->lotteryWindow()->deliverResult(drawn(R"([{"name":"小明","id":"12"}])"));
+    room->lotteryWindow()->stopButtonClick();
     EXPECT_FALSE(room->lotteryWindow());
     ASSERT_TRUE(room->lotteryResWindow());
     room->lotteryResWindow()->againButton()->click();
@@ -119,7 +119,7 @@ TEST_F(RoomToolWindowsTest, DrawWindowsChainThroughTheirResult)
     ASSERT_TRUE(room->lotteryWindow());
 
     room->showLotteryResWindowController(drawn("[]"));
-    room->lotteryResWindow()->closeButton()->click();
+    room->lotteryResWindow()->close();
     EXPECT_FALSE(store()->lotteryStarted());
     EXPECT_FALSE(room->lotteryWindow());
 }
@@ -129,6 +129,8 @@ TEST_F(RoomToolWindowsTest, ATeacherDrawsThroughTheClass)
 {
     enter(1, "王老师", "teacher");
     RoomPeer &student = openPeer(12, "小明", "student");
+    ASSERT_TRUE(
+        waitFor([] { return ToolBoxDataManager::sharedInstance()->userList().size() == 2; }));
     room->showSelectWindowController();
     room->selectWindow()->startButton()->click();
     ASSERT_TRUE(waitFor([&] { return !student.heard("OnRandomSelect 1").empty(); }));

@@ -64,7 +64,7 @@ TEST(ToolModelsTest, DrawResultsReadOnlyJsonListsOfUsers)
         {R"([1, "x", null, {"name":"小刚"}])", {"小刚"}},
     };
     for (const auto &c : cases) {
-        DrawDataModel model;
+        LotteryDataModel model;
         model.resultDataFromInfo(QString::fromUtf8(c.info));
         QStringList names;
         for (const DrawDataModel::Entry &entry : model.resultArray())
@@ -72,7 +72,7 @@ TEST(ToolModelsTest, DrawResultsReadOnlyJsonListsOfUsers)
         EXPECT_EQ(names, c.names) << c.info;
         EXPECT_EQ(model.resultCount(), c.names.size());
     }
-    DrawDataModel numbered;
+    LotteryDataModel numbered;
     numbered.resultDataFromInfo(R"([{"name":"小红","id":13}])");
     EXPECT_EQ(numbered.resultArray().value(0).id, "13");
 }

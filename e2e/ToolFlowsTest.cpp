@@ -1,0 +1,322 @@
+// The classroom tools as their users meet them: the teacher opens the tool box from the side bar
+// with the pointer and runs a count-down, which the student's client shows, and an answer card,
+// which the student answers with its own pointer; each outcome is read from the screens.
+#include "e2e/ClassFlow.h"
+
+namespace ToolFlows {
+
+using namespace ClassFlows;
+
+// The side bar's colour.
+inline const QColor ToolSideBarGrey(0x36, 0x3B, 0x45);
+// An answer card's chosen option, and the rings of the options' shares.
+inline const QColor CardGreen(36, 203, 124);
+// The plain buttons of the count-down window (its arrows, 开始 and 关闭).
+inline const QColor ButtonLight(0xEE, 0xEE, 0xEE);
+// The tool box: cells of 64 points, four to a row, each with a 28-point picture 10 from its top;
+// it lies 10 points left of the side bar, centred on its height.
+inline constexpr int ToolCell = 64;
+inline constexpr int ToolIcon = 28;
+inline constexpr int ToolBoxWidth = 4 * ToolCell;
+
+class ToolFlow : public ClassFlow
+{
+protected:
+    // The side bar along the room view's right edge, in screen coordinates; empty while none shows.
+    QRect toolSideBar(ClientProcess &client)
+    {
+        const QRect view = roomView(client);
+        if (view.isEmpty())
+            return {};
+        // The bar is the longest run of rows mostly of its grey (its pictures cover the rest);
+        // the strip over the page has the same grey but is low.
+        const QRect edge(view.right() + 1 - 10 - 60, view.y(), 60, view.height());
+        const QImage image = client.screen().grab(edge);
+        int bestTop = 0;
+        int bestLength = 0;
+        int runTop = 0;
+        for (int y = 0; y <= image.height(); ++y) {
+            const bool grey = y < image.height()
+                              && ScreenReading::countNear(
+                                     image.copy(0, y, image.width(), 1), ToolSideBarGrey, 2)
+                                     >= image.width() / 3;
+            if (grey)
+                continue;
+            if (y - runTop > bestLength) {
+                bestTop = runTop;
+                bestLength = y - runTop;
+            }
+            runTop = y + 1;
+        }
+        if (bestLength < 150)
+            return {};
+        return QRect(edge.left(), edge.top() + bestTop, edge.width(), bestLength);
+    }
+
+    // The teacher's windows other than the room that `match` accepts; the last such, or empty.
+    QRect teacherWindow(const std::function<bool(const QRect &)> &match)
+    {
+        QRect found;
+        for (const XScreen::Window &window : teacher().smallWindows()) {
+            if (match(window.frame))
+                found = window.frame;
+        }
+        return found;
+    }
+
+    // Opens the tool box with the side bar's third button and clicks the tool in that row and
+    // column of the box, until `opened` finds what it opens; what it found, or empty. A click
+    // the room did not take is made again and reported.
+    QRect openTool(int row, int column, const std::function<QRect()> &opened)
+    {
+        QRect found;
+        for (int attempt = 0; attempt < 4 && found.isEmpty(); ++attempt) {
+            QRect bar;
+            TestWait::until([&] {
+                bar = toolSideBar(teacher());
+                return bar.height() >= 100;
+            });
+            if (bar.isEmpty())
+                return {};
+            if (attempt > 0)
+                std::cout << "teacher: tool box click " << attempt + 1 << std::endl;
+            const QPoint boxButton(bar.center().x(), bar.top() + 40 * 2 + 20);
+            // The box opens while the pointer enters its button; a click first makes the room
+            // window the active one, then the pointer comes in again from the right.
+            teacher().screen().glide(boxButton);
+            teacher().screen().click(boxButton);
+            teacher().screen().glide(boxButton + QPoint(bar.width(), 0));
+            teacher().screen().glide(boxButton);
+            // The box: 10 points left of the side bar, centred on its height, showing its grey
+            // once open.
+            const QRect box(bar.left() - 10 - ToolBoxWidth,
+                            bar.top() + (bar.height() - 3 * ToolCell) / 2,
+                            ToolBoxWidth,
+                            3 * ToolCell);
+            const bool open = TestWait::until(
+                [&] {
+                    return ScreenReading::countNear(teacher().screen().grab(box), ToolBarGrey, 4)
+                           > box.width() * box.height() * 2 / 5;
+                },
+                4000);
+            if (!open) {
+                std::cout << "teacher: no tool box after the side bar click" << std::endl;
+                continue;
+            }
+            const QPoint tool(box.left() + column * ToolCell + ToolCell / 2,
+                              box.top() + row * ToolCell + 10 + ToolIcon / 2);
+            // Straight into the box at the side bar button's height, so that it stays open.
+            teacher().screen().glide(QPoint(box.right() - 10, boxButton.y()));
+            teacher().screen().glide(tool);
+            teacher().screen().click(tool);
+            TestWait::until(
+                [&] {
+                    found = opened();
+                    return !found.isEmpty();
+                },
+                8000);
+        }
+        return found;
+    }
+
+    // The count-down window's lower arrows, in screen coordinates, left to right: light buttons
+    // that stand in pairs and so read as rectangles at least 100 points wide, the lowest such row
+    // in the window's lower half.
+    QList<QRect> lowerArrows(const QRect &window)
+    {
+        const QRect lower(window.left(), window.center().y(), window.width(), window.height() / 2);
+        QList<QRect> buttons;
+        for (const QRect &button : ScreenReading::rectanglesOf(
+                 teacher().screen().grab(lower), ButtonLight, QSize(100, 14), 14))
+            buttons.append(button.translated(lower.topLeft()));
+        int lowest = 0;
+        for (const QRect &button : buttons)
+            lowest = std::max(lowest, button.top());
+        buttons.removeIf([lowest](const QRect &button) { return button.top() < lowest - 4; });
+        std::sort(buttons.begin(), buttons.end(), [](const QRect &a, const QRect &b) {
+            return a.left() < b.left();
+        });
+        return buttons;
+    }
+
+    // The grey answer options of a card window, in screen coordinates, left to right: the runs of
+    // the options' grey along the row that holds most of it (the circles' middle), each at least
+    // 30 long, as 40-high bands.
+    static QList<QRect> cardOptions(ClientProcess &client, const QRect &window)
+    {
+        const QImage image = client.screen().grab(window);
+        const auto grey = [&](int x, int y) {
+            const QColor c = image.pixelColor(x, y);
+            return std::abs(c.red() - Grey.red()) <= 6 && std::abs(c.green() - Grey.green()) <= 6
+                   && std::abs(c.blue() - Grey.blue()) <= 6;
+        };
+        int bestRow = -1;
+        int bestCount = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            int count = 0;
+            for (int x = 0; x < image.width(); ++x)
+                count += grey(x, y) ? 1 : 0;
+            if (count > bestCount) {
+                bestCount = count;
+                bestRow = y;
+            }
+        }
+        QList<QRect> options;
+        if (bestRow < 0)
+            return options;
+        int runLeft = -1;
+        for (int x = 0; x <= image.width(); ++x) {
+            const bool in = x < image.width() && grey(x, bestRow);
+            if (in && runLeft < 0)
+                runLeft = x;
+            if (!in && runLeft >= 0) {
+                if (x - runLeft >= 30)
+                    options.append(QRect(
+                        window.left() + runLeft, window.top() + bestRow - 20, x - runLeft, 40));
+                runLeft = -1;
+            }
+        }
+        return options;
+    }
+
+    // Clicks the last button along a card window's bottom (发布, 提交), whose height the
+    // platform's style sets, until `done` holds: at the usual height first, then a little lower
+    // and higher; whether it did.
+    static bool clickBottomButton(ClientProcess &client,
+                                  const QRect &window,
+                                  const std::function<bool()> &done,
+                                  const char *what)
+    {
+        for (const int up : {36, 30, 42}) {
+            if (clickUntil(client, QPoint(window.center().x(), window.bottom() - up), done, what))
+                return true;
+        }
+        return false;
+    }
+
+    // Clicks `at` until `done` holds, at most three times; whether it did. A click the window did
+    // not take is made again and reported.
+    static bool clickUntil(ClientProcess &client,
+                           QPoint at,
+                           const std::function<bool()> &done,
+                           const char *what)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (attempt > 0)
+                std::cout << client.name().toStdString() << ": " << what << " click " << attempt + 1
+                          << std::endl;
+            client.screen().glide(at);
+            client.screen().click(at);
+            if (TestWait::until(done, 5000))
+                return true;
+        }
+        return false;
+    }
+};
+
+// The teacher opens the count-down from the tool box and starts it at the minute it shows; the
+// student's screen shows the count-down window, and its digits change as it runs.
+TEST_F(ToolFlow, teacherRunsACountDownTheStudentSees)
+{
+    startClass(1);
+    joinAll();
+    const auto countDownWindow
+        = [this] { return teacherWindow([](const QRect &frame) { return frame.width() < 600; }); };
+    const QRect window = openTool(1, 1, countDownWindow);
+    ASSERT_FALSE(window.isEmpty()) << "the tool box opens no count-down window";
+    teacher().screen().saveShot("tools-countdown-teacher");
+    QList<QRect> buttons;
+    ASSERT_TRUE(TestWait::until([&] {
+        buttons = lowerArrows(window);
+        return !buttons.isEmpty();
+    })) << "the count-down window shows no arrows";
+    // 开始 is the next light button below the left pair of arrows.
+    const QRect arrows = buttons.first();
+    const QRect below(
+        arrows.center().x(), arrows.bottom() + 3, 1, window.bottom() - arrows.bottom() - 3);
+    const QImage column = teacher().screen().grab(below);
+    int top = -1;
+    for (int y = 0; y < column.height() && top < 0; ++y) {
+        if (ScreenReading::countNear(column.copy(0, y, 1, 1), ButtonLight, 14) == 1)
+            top = y;
+    }
+    ASSERT_GE(top, 0) << "no start button under the count-down's arrows";
+    const QPoint start(arrows.center().x(), below.top() + top + 10);
+    const auto studentShows = [this] { return !student(1).smallWindows().isEmpty(); };
+    ASSERT_TRUE(clickUntil(teacher(), start, studentShows, "start"))
+        << "started, the count-down shows no window on the student's screen";
+    const QRect shown = student(1).smallWindows().last().frame;
+    student(1).screen().saveShot("tools-countdown-student");
+    const QImage first = student(1).screen().grab(shown);
+    EXPECT_TRUE(TestWait::until([&] {
+        return ScreenReading::changedShare(first, student(1).screen().grab(shown)) > 0.01;
+    })) << "the student's count-down does not count";
+}
+
+// The teacher publishes a single-choice card with B right from the tool box; the student chooses A
+// with the pointer and submits; the teacher's running card shows the answer in A's ring.
+TEST_F(ToolFlow, teacherPublishesACardTheStudentAnswers)
+{
+    startClass(1);
+    joinAll();
+    const auto setUpWindow = [this] {
+        return teacherWindow(
+            [](const QRect &frame) { return frame.width() < 600 && frame.height() > 200; });
+    };
+    const QRect setUp = openTool(0, 1, setUpWindow);
+    ASSERT_FALSE(setUp.isEmpty()) << "the tool box opens no answer-card window";
+    QList<QRect> options;
+    ASSERT_TRUE(TestWait::until([&] {
+        options = cardOptions(teacher(), setUp);
+        return options.size() == 4;
+    })) << "the answer-card window shows no four options";
+    const QRect b = options.at(1);
+    ASSERT_TRUE(clickUntil(
+        teacher(),
+        b.center(),
+        [&] {
+            return ScreenReading::countNear(teacher().screen().grab(b), CardGreen, 8)
+                   > b.width() * b.height() / 2;
+        },
+        "option B"))
+        << "option B does not turn green";
+    teacher().screen().saveShot("tools-card-setup");
+    const auto runningWindow
+        = [this] { return teacherWindow([](const QRect &frame) { return frame.width() >= 600; }); };
+    ASSERT_TRUE(clickBottomButton(
+        teacher(), setUp, [&] { return !runningWindow().isEmpty(); }, "publish"))
+        << "published, the teacher's running card does not open";
+
+    QRect answering;
+    ASSERT_TRUE(TestWait::until([&] {
+        for (const XScreen::Window &window : student(1).smallWindows()) {
+            if (cardOptions(student(1), window.frame).size() == 4)
+                answering = window.frame;
+        }
+        return !answering.isEmpty();
+    })) << "the student's screen shows no answer card";
+    const QRect a = cardOptions(student(1), answering).at(0);
+    ASSERT_TRUE(clickUntil(
+        student(1),
+        a.center(),
+        [&] {
+            return ScreenReading::countNear(student(1).screen().grab(a), CardGreen, 8)
+                   > a.width() * a.height() / 2;
+        },
+        "option A"))
+        << "the student's option A does not turn green";
+    student(1).screen().saveShot("tools-card-student");
+    const QRect running = runningWindow();
+    const int ringsBefore
+        = ScreenReading::countNear(teacher().screen().grab(running), CardGreen, 8);
+    ASSERT_TRUE(clickBottomButton(
+        student(1), answering, [&] { return student(1).smallWindows().isEmpty(); }, "submit"))
+        << "submitted, the student's answer card stays";
+    EXPECT_TRUE(TestWait::until([&] {
+        return ScreenReading::countNear(teacher().screen().grab(running), CardGreen, 8)
+               > ringsBefore + 200;
+    })) << "the teacher's running card does not show the student's answer";
+    teacher().screen().saveShot("tools-card-running");
+}
+
+} // namespace ToolFlows
