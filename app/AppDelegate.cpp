@@ -231,7 +231,9 @@ bool AppDelegate::eventFilter(QObject *watched, QEvent *event)
     const QEvent::Type type = event->type();
     if ((type == QEvent::Resize || type == QEvent::Move) && watched->isWidgetType()) {
         auto *widget = static_cast<QWidget *>(watched);
-        if (widget->isWindow()) {
+        // A button's tip coming up changes nothing of the room: laying the room out again for it
+        // would close what the user has open over the room, the tile menu among them.
+        if (widget->isWindow() && widget->windowType() != Qt::ToolTip) {
             if (type == QEvent::Resize)
                 windowDidResized(widget);
             else

@@ -54,11 +54,6 @@ Placement resized(const QRectF &window, const QRectF &screen, Bounds bounds, boo
     Placement placement;
     placement.bounds = bounds;
     if (screen.width() <= window.width()) {
-        // Another window (a tooltip, a dialog) changing size leaves a room window that already
-        // fits the screen as it is: laying it out again would close what the user has open over
-        // it, the tile menu among them.
-        if (!isRoomWindow && window.width() == screen.width())
-            return placement;
         QRectF frame = window;
         if (window.width() != screen.width()) {
             const double height = screen.width() * 9 / 16;

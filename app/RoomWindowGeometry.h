@@ -59,8 +59,8 @@ struct Placement
 // A window was resized. A room window as wide as the screen or wider: cut back to the screen's
 // width at 16:9 along the screen's bottom, the room view as roomViewFrame, maxWidth := its width.
 // A narrower room window: 16:9 again, its top-left kept, within the bounds; the room view fills
-// the content. Another window, while the room window is narrower than the screen or just as wide:
-// nothing but the panel origin (no relayout).
+// the content. Another window, while the room window is narrower than the screen: nothing but the
+// panel origin (no relayout).
 Placement resized(const QRectF &window, const QRectF &screen, Bounds bounds, bool isRoomWindow);
 
 // The room window is zoomed to the proposed frame. A frame as wide as the screen is taken as it

@@ -89,16 +89,8 @@ TEST(RoomWindowGeometryTest, ZoomingToAnotherFrameMakesItSixteenByNineByItsHeigh
 
 TEST(RoomWindowGeometryTest, AnotherWindowsResizeOnlyPassesThePanelOrigin)
 {
-    // A tooltip or a dialog changing size, with the room window narrower than the screen or just
-    // as wide (what the room has open over it stays open).
-    for (const QRectF &room : {QRectF(0, 0, 1280, 750), QRectF(0, 0, 1920, 1080)}) {
-        const Placement placement = resized(room, Screen, {1500, 900}, false);
-        EXPECT_FALSE(placement.relayout) << room.width();
-        EXPECT_FALSE(placement.windowFrame) << room.width();
-        EXPECT_EQ(placement.bounds.maxWidth, 1500) << room.width();
-    }
-    // A room window wider than the screen is still cut back.
-    const Placement wider = resized(QRectF(0, 0, 2400, 1000), Screen, {1500, 900}, false);
-    EXPECT_TRUE(wider.relayout);
-    EXPECT_TRUE(wider.windowFrame);
+    const Placement placement = resized(QRectF(0, 0, 1280, 750), Screen, {1500, 900}, false);
+    EXPECT_FALSE(placement.relayout);
+    EXPECT_FALSE(placement.windowFrame);
+    EXPECT_EQ(placement.bounds.maxWidth, 1500);
 }
