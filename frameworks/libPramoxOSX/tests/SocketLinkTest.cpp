@@ -6,8 +6,12 @@
 
 #include <chrono>
 #include <future>
+#include <vector>
 
 #include <gtest/gtest.h>
+
+#include <poll.h>
+#include <sys/socket.h>
 
 // The client's side of the line to a class service: a request never holds its caller past the
 // call's deadline, whatever the service does, and a line that went away comes back for the next
@@ -27,6 +31,33 @@ bool answerNextRequest(rawsocket::ListeningService &service)
     std::string bytes;
     pramox::appendFrame(bytes, pramox::reply(true));
     return pramox::sendAll(connection.get(), bytes);
+}
+
+// Reads `count` requests from one connection with one frame reader: requests that arrive together
+// in one read are all kept.
+std::vector<pramox::Message> readRequests(int fd, std::size_t count)
+{
+    pramox::FrameReader reader;
+    std::vector<pramox::Message> requests;
+    std::string frame;
+    char buffer[4096];
+    while (requests.size() < count) {
+        if (reader.next(frame)) {
+            pramox::Message message;
+            if (!pramox::decodeMessage(frame, message))
+                break;
+            requests.push_back(std::move(message));
+            continue;
+        }
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, TestWait::deadlineMs()) <= 0)
+            break;
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+        if (got <= 0)
+            break;
+        reader.add(buffer, static_cast<std::size_t>(got));
+    }
+    return requests;
 }
 
 } // namespace
@@ -126,9 +157,10 @@ TEST(SocketLinkTest, PostedRequestGoesOnAtOnceAndItsLateAnswerIsNotTakenForTheNe
 
     // The service wakes up and answers both in order: the posted request refused, the call yes.
     auto answer = std::async(std::launch::async, [&] { return link->call(pramox::msg::IdcGet{}); });
-    pramox::Message request;
-    ASSERT_TRUE(rawsocket::readFrame(connection.get(), request));
-    ASSERT_TRUE(rawsocket::readFrame(connection.get(), request));
+    const bool bothRead = readRequests(connection.get(), 2).size() == 2;
+    if (!bothRead)
+        connection.reset(); // lets the waiting call go before the test ends
+    ASSERT_TRUE(bothRead) << "the service did not receive the posted request and the call";
     std::string bytes;
     pramox::appendFrame(bytes, pramox::reply(false));
     pramox::appendFrame(bytes, pramox::reply(true));
