@@ -1,6 +1,7 @@
 #include "platform/Localized.h"
 #include "platform/ScreenCapture.h"
 #include "platform/ScreenCapturePermission.h"
+#include "platform/ScreenCapturePipeWire.h"
 #include "platform/ScreenCapturePortal.h"
 #include "platform/tests/PipeWireServer.h"
 #include "testsupport/TestWait.h"
