@@ -20,6 +20,12 @@ int64_t systemNow()
 
 // The in-process line: calls the service directly, optionally through the byte form. Cut, it
 // disconnects from the service; let back, it connects again under a new connection id.
+//
+// A call takes no lock of the line's own: the service's lock covers the request, and the line's
+// state is two atomics, which cut and letBack change under a lock of their own. The client calls,
+// cuts and lets back from its own thread; should a cut from another thread meet a call, the call
+// answers as a cut line does (refused), not with the service's answer for a connection it no
+// longer has.
 class InProcessLink : public ServiceLink
 {
 public:
@@ -38,55 +44,63 @@ public:
 
     void cut() override
     {
-        std::lock_guard lock(m_mutex);
-        if (!m_up)
+        std::lock_guard lock(m_stateMutex);
+        if (!m_up.load(std::memory_order_relaxed))
             return;
-        m_up = false;
+        m_up.store(false, std::memory_order_release);
         m_service.disconnect(m_connection);
         m_queue->post(msg::EvLineLost{});
     }
 
     void letBack() override
     {
-        std::lock_guard lock(m_mutex);
-        if (m_up)
+        std::lock_guard lock(m_stateMutex);
+        if (m_up.load(std::memory_order_relaxed))
             return;
-        m_up = true;
-        m_connection = m_service.connect(m_queue, m_frames);
+        // The new connection before the line is up: a call that sees it up uses that one.
+        m_connection.store(m_service.connect(m_queue, m_frames), std::memory_order_relaxed);
+        m_up.store(true, std::memory_order_release);
         m_queue->post(msg::EvLineBack{});
     }
 
     Message call(const Message &request) override
     {
-        std::lock_guard lock(m_mutex);
-        if (!m_up)
+        if (!m_up.load(std::memory_order_acquire))
             return reply(false);
-        if (!m_serialised)
-            return m_service.handle(m_connection, request);
-        Message sent;
-        if (!decodeMessage(encodeMessage(request), sent))
+        const int64_t connection = m_connection.load(std::memory_order_relaxed);
+        Message answer = m_serialised ? serialisedCall(connection, request)
+                                      : m_service.handle(connection, request);
+        if (!m_up.load(std::memory_order_acquire) && isLineCut(answer))
             return reply(false);
-        Message answer = m_service.handle(m_connection, sent);
-        Message received;
-        if (!decodeMessage(encodeMessage(answer), received))
-            return reply(false);
-        return received;
+        return answer;
     }
 
-    // Not under m_mutex: a picture thread never waits for a call. A cut line's connection is gone
-    // from the service, which then drops the picture.
+    // A picture thread never waits for a call. A cut line's connection is gone from the service,
+    // which then drops the picture.
     bool sendFrame(FrameKind kind, const PicturePtr &picture) override
     {
         return m_service.relayFrame(m_connection.load(), kind, picture);
     }
 
 private:
+    Message serialisedCall(int64_t connection, const Message &request)
+    {
+        Message sent;
+        if (!decodeMessage(encodeMessage(request), sent))
+            return reply(false);
+        Message answer = m_service.handle(connection, sent);
+        Message received;
+        if (!decodeMessage(encodeMessage(answer), received))
+            return reply(false);
+        return received;
+    }
+
     ClassService &m_service;
     const std::shared_ptr<EventQueue> m_queue;
     const std::shared_ptr<FrameReceiver> m_frames;
-    std::mutex m_mutex;
+    std::mutex m_stateMutex; // cut and letBack, one at a time
     std::atomic<int64_t> m_connection;
-    bool m_up = true;
+    std::atomic<bool> m_up{true};
     const bool m_serialised;
 };
 

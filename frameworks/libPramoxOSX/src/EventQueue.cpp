@@ -1,5 +1,7 @@
 #include "frameworks/libPramoxOSX/src/EventQueue.h"
 
+#include <mutex>
+
 namespace pramox {
 
 EventQueue::EventQueue(bool serialised)
@@ -11,36 +13,27 @@ EventQueue::EventQueue(bool serialised, std::function<void()> onFirstEvent)
     , m_onFirstEvent(std::move(onFirstEvent))
 {}
 
-void EventQueue::post(Message &&event)
+void EventQueue::postSerialised(Message &&event)
 {
-    if (m_serialised) {
-        Message copy;
-        if (!decodeMessage(encodeMessage(event), copy))
-            return;
-        event = std::move(copy);
-    }
-    bool first = false;
-    {
-        std::lock_guard lock(m_mutex);
-        first = m_events.empty();
-        m_events.push_back(std::move(event));
-        m_hasEvents.store(true, std::memory_order_release);
-    }
-    if (first && m_onFirstEvent)
-        m_onFirstEvent();
+    Message copy;
+    if (!decodeMessage(encodeMessage(event), copy))
+        return;
+    push(std::move(copy));
 }
 
 void EventQueue::takeAll(std::vector<Message> &out)
 {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_lock);
     out.swap(m_events);
     m_hasEvents.store(false, std::memory_order_release);
 }
 
 void EventQueue::clear()
 {
-    std::lock_guard lock(m_mutex);
-    m_events.clear();
+    // The events go after the lock is left: their bodies may be large.
+    std::vector<Message> dropped;
+    std::lock_guard lock(m_lock);
+    dropped.swap(m_events);
     m_hasEvents.store(false, std::memory_order_release);
 }
 

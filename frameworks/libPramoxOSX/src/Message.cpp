@@ -55,28 +55,30 @@ Decoder decoderFor(MsgType type)
 
 } // namespace
 
+const Message &yesReply()
+{
+    static const msg::Reply body{.ok = true};
+    static const Message yes = Message::lasting(body);
+    return yes;
+}
+
+const Message &noReply()
+{
+    static const msg::Reply body{.ok = false};
+    static const Message no = Message::lasting(body);
+    return no;
+}
+
 Message reply(bool ok, int64_t result)
 {
-    // Most requests answer a bare yes or no: those replies are made once, and their copies share
-    // them without counting references.
-    static const msg::Reply yesBody{.ok = true};
-    static const msg::Reply noBody{.ok = false};
-    static const Message yes = Message::lasting(yesBody);
-    static const Message no = Message::lasting(noBody);
     if (result == 0)
-        return ok ? yes : no;
+        return reply(ok);
     return msg::Reply{.ok = ok, .result = result};
 }
 
 Message lineCut()
 {
     return msg::Reply{.ok = false, .lineCut = true};
-}
-
-bool isLineCut(const Message &answer)
-{
-    const msg::Reply *r = answer.find<msg::Reply>();
-    return r && !r->ok && r->lineCut;
 }
 
 std::string encodeMessage(const Message &message)

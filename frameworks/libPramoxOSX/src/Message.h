@@ -248,8 +248,17 @@ struct Reply
 
 } // namespace msg
 
-// A reply with only a flag (and an optional number).
-Message reply(bool ok, int64_t result = 0);
+// The bare replies, made once: their copies share them without counting references.
+const Message &yesReply();
+const Message &noReply();
+
+// A reply with only a flag (and an optional number). Most requests answer a bare yes or no, which
+// costs a copy of a shared reply.
+inline Message reply(bool ok)
+{
+    return ok ? yesReply() : noReply();
+}
+Message reply(bool ok, int64_t result);
 
 // Whether an answer is a reply that says done.
 inline bool replyOk(const Message &answer)
@@ -260,7 +269,11 @@ inline bool replyOk(const Message &answer)
 
 // The reply to a client whose connection the service no longer has.
 Message lineCut();
-bool isLineCut(const Message &answer);
+inline bool isLineCut(const Message &answer)
+{
+    const msg::Reply *r = answer.find<msg::Reply>();
+    return r && !r->ok && r->lineCut;
+}
 
 // Bytes for a socket, and back. Decoding refuses anything malformed or larger than the limits.
 std::string encodeMessage(const Message &message);
