@@ -2,10 +2,14 @@
 
 #include "roomstate/RoomState.h"
 
+#include <QBackingStore>
+#include <QGraphicsEffect>
+#include <QGuiApplication>
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QThread>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstring>
@@ -112,6 +116,8 @@ void ShowVideoView::updateUI()
         if (m_bgView)
             m_bgView->show();
     }
+    if (showStraight())
+        return;
     // The view's own rectangle, nothing else.
     update();
 }
@@ -292,15 +298,20 @@ bool ShowVideoView::drawIntoBackingStore(QPainter &painter, const QRegion &regio
     // A frame drawn already is copied from the view-size picture, which is made once for it.
     if (!m_bytes || m_directSerial == m_frameSerial)
         return false;
-    setUpDrawingLocked();
     uchar *out = target->bits() + qsizetype(origin.y()) * target->bytesPerLine()
                  + qsizetype(origin.x()) * 4;
-    const int outStride = int(target->bytesPerLine());
+    convertFrameLocked(out, int(target->bytesPerLine()), area.size(), orientation.flipped);
+    return true;
+}
+
+void ShowVideoView::convertFrameLocked(uchar *out, int outStride, const QSize &area, bool flipped)
+{
+    setUpDrawingLocked();
     const int frameWidth = int(m_videoRect.width());
     const int frameHeight = int(m_videoRect.height());
     // A negative height reads the frame's rows bottom first: the flip costs nothing.
-    const int sign = orientation.flipped ? -1 : 1;
-    if (QSize(frameWidth, frameHeight) == area.size()) {
+    const int sign = flipped ? -1 : 1;
+    if (QSize(frameWidth, frameHeight) == area) {
         libyuv::YUY2ToARGB(m_bytes, frameWidth * 2, out, outStride, frameWidth, sign * frameHeight);
     } else {
         const QImage &frame = pictureLocked();
@@ -315,12 +326,217 @@ bool ShowVideoView::drawIntoBackingStore(QPainter &painter, const QRegion &regio
                           libyuv::kFilterBox);
     }
     m_directSerial = m_frameSerial;
+}
+
+bool ShowVideoView::showStraight()
+{
+    // Only where the backing store is the X server's shared picture, which stays the same between
+    // paints, and nothing in the toolkit's round is needed: an opaque window at one device pixel a
+    // pixel, the view whole inside every ancestor, none of them masked or with an effect.
+    static const bool xcb = QGuiApplication::platformName() == QLatin1String("xcb");
+    if (!xcb || !m_drawsStraight || !isVisible() || !updatesEnabled() || devicePixelRatioF() != 1.0)
+        return false;
+    QWidget *top = window();
+    QWindow *handle = top->windowHandle();
+    QBackingStore *store = top->backingStore();
+    // A window with OpenGL-drawn parts is composed as a whole on each flush: not this one.
+    if (!handle || !handle->isExposed() || handle->surfaceType() != QSurface::RasterSurface
+        || !store || store->size() != top->size()
+        || top->testAttribute(Qt::WA_TranslucentBackground))
+        return false;
+    QPaintDevice *device = store->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return false;
+    auto *target = static_cast<QImage *>(device);
+    const QImage::Format format = target->format();
+    if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied)
+        || !target->isDetached() || target->devicePixelRatio() != 1.0)
+        return false;
+    const QRect area(mapTo(top, QPoint(0, 0)), size());
+    if (area.isEmpty() || !target->rect().contains(area))
+        return false;
+    for (const QWidget *widget = this; widget; widget = widget->parentWidget()) {
+        if (widget->graphicsEffect() || !widget->mask().isEmpty())
+            return false;
+        if (widget == top)
+            break;
+        // A native child window of its own would hide what is sent to the window's.
+        if (widget->internalWinId())
+            return false;
+        if (!QRect(widget->mapTo(top, QPoint(0, 0)), widget->size()).contains(area))
+            return false;
+    }
+    if (!top->rect().contains(area) || currentOrientation().mirrored)
+        return false;
+    {
+        std::lock_guard lock(m_lock);
+        // Only a frame not drawn yet: a redraw asked for without one takes the repaint round.
+        if (!m_bytes || m_directSerial == m_frameSerial)
+            return false;
+    }
+    prepareOverlays(top, area);
+
+    // No round trip to the X server first, as the toolkit makes before it paints: the server read
+    // the view's pixels of the last frame when it took that flush, a frame period ago; were it
+    // still reading, the worst is one picture with rows of two consecutive frames.
+    uchar *out
+        = target->bits() + qsizetype(area.y()) * target->bytesPerLine() + qsizetype(area.x()) * 4;
+    const int outStride = int(target->bytesPerLine());
+    {
+        std::lock_guard lock(m_lock);
+        if (!m_bytes)
+            return false;
+        convertFrameLocked(out, outStride, area.size(), currentOrientation().flipped);
+        m_countedSerial = m_frameSerial;
+    }
+    // The widgets above, laid over the frame (their picture is premultiplied, as libyuv's blend
+    // takes it).
+    for (const QRect &part : m_overlayArea) {
+        const uchar *over = m_overlayPicture.constBits()
+                            + qsizetype(part.y()) * m_overlayPicture.bytesPerLine()
+                            + qsizetype(part.x()) * 4;
+        uchar *under = out + qsizetype(part.y()) * outStride + qsizetype(part.x()) * 4;
+        libyuv::ARGBBlend(over,
+                          int(m_overlayPicture.bytesPerLine()),
+                          under,
+                          outStride,
+                          under,
+                          outStride,
+                          part.width(),
+                          part.height());
+    }
+    store->flush(QRegion(area), handle);
+    ++m_framesShown;
+    ++m_straightFrames;
     return true;
+}
+
+void ShowVideoView::prepareOverlays(QWidget *top, const QRect &area)
+{
+    // Bottom first: the view's children, then the later siblings of the view and of each of its
+    // ancestors, those that reach into the view.
+    std::vector<Overlay> now;
+    const auto consider = [&](QObject *object) {
+        auto *widget = qobject_cast<QWidget *>(object);
+        if (!widget || widget->isWindow() || !widget->isVisible())
+            return;
+        // A masked widget draws only within its mask; a shade or other effect draws around the
+        // widget too.
+        QRegion place = widget->mask().isEmpty() ? QRegion(widget->rect()) : widget->mask();
+        if (const QGraphicsEffect *effect = widget->graphicsEffect())
+            place = effect->boundingRectFor(QRectF(widget->rect())).toAlignedRect();
+        place.translate(widget->mapTo(top, QPoint(0, 0)));
+        place &= area;
+        if (!place.isEmpty())
+            now.push_back({widget, place.translated(-area.topLeft())});
+    };
+    for (QObject *child : children())
+        consider(child);
+    for (QWidget *node = this; node != top; node = node->parentWidget()) {
+        const QObjectList &siblings = node->parentWidget()->children();
+        for (qsizetype i = siblings.indexOf(node) + 1; i < siblings.size(); ++i)
+            consider(siblings.at(i));
+    }
+    if (now != m_overlays || m_overlaySize != size()) {
+        m_overlays = std::move(now);
+        m_overlaySize = size();
+        m_overlaysStale = true;
+        watchOverlays();
+    }
+    if (!m_overlaysStale)
+        return;
+    m_overlaysStale = false;
+    m_overlayArea = QRegion();
+    if (m_overlays.empty()) {
+        m_overlayPicture = QImage();
+        return;
+    }
+    for (const Overlay &overlay : m_overlays)
+        m_overlayArea += overlay.area;
+    // The window draws what lies above the view twice, over a black and over a white view: the
+    // two give each pixel's coverage and its premultiplied colour, whatever draws it (shades and
+    // other effects included).
+    QImage overBlack(size(), QImage::Format_RGB32);
+    QImage overWhite(size(), QImage::Format_RGB32);
+    m_renderingOverlays = true;
+    for (QImage *image : {&overBlack, &overWhite}) {
+        m_overlayGround = image == &overBlack ? QColor(Qt::black) : QColor(Qt::white);
+        image->fill(m_overlayGround);
+        QPainter painter(image);
+        top->render(&painter,
+                    m_overlayArea.boundingRect().topLeft(),
+                    m_overlayArea.translated(area.topLeft()),
+                    QWidget::DrawChildren);
+    }
+    m_overlayGround = QColor();
+    m_renderingOverlays = false;
+    if (m_overlayPicture.size() != size())
+        m_overlayPicture = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    m_overlayPicture.fill(Qt::transparent);
+    for (const QRect &part : m_overlayArea) {
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            const auto *black = reinterpret_cast<const QRgb *>(overBlack.constScanLine(y));
+            const auto *white = reinterpret_cast<const QRgb *>(overWhite.constScanLine(y));
+            auto *out = reinterpret_cast<QRgb *>(m_overlayPicture.scanLine(y));
+            for (int x = part.left(); x <= part.right(); ++x) {
+                const int alpha = 255 - std::clamp(qGreen(white[x]) - qGreen(black[x]), 0, 255);
+                out[x] = qRgba(std::min(qRed(black[x]), alpha),
+                               std::min(qGreen(black[x]), alpha),
+                               std::min(qBlue(black[x]), alpha),
+                               alpha);
+            }
+        }
+    }
+}
+
+void ShowVideoView::watchOverlays()
+{
+    for (const QPointer<QWidget> &widget : m_watched)
+        if (widget)
+            widget->removeEventFilter(this);
+    m_watched.clear();
+    for (const Overlay &overlay : m_overlays) {
+        m_watched.push_back(overlay.widget);
+        for (QWidget *child : overlay.widget->findChildren<QWidget *>())
+            m_watched.push_back(child);
+    }
+    for (const QPointer<QWidget> &widget : m_watched)
+        widget->installEventFilter(this);
+}
+
+bool ShowVideoView::eventFilter(QObject *watched, QEvent *event)
+{
+    // A widget above the view that paints has changed: its picture is made again for the next
+    // frame. A child added or removed changes what is watched.
+    switch (event->type()) {
+    case QEvent::Paint:
+        if (!m_renderingOverlays)
+            m_overlaysStale = true;
+        break;
+    case QEvent::ChildAdded:
+    case QEvent::ChildRemoved:
+        m_overlays.clear();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ShowVideoView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
+    if (m_overlayGround.isValid()) { // the widgets above are being drawn over a plain ground
+        painter.fillRect(event->rect(), m_overlayGround);
+        return;
+    }
+    {
+        std::lock_guard lock(m_lock);
+        if (m_bytes && m_countedSerial != m_frameSerial) {
+            m_countedSerial = m_frameSerial;
+            ++m_framesShown;
+        }
+    }
     if (drawIntoBackingStore(painter, event->region()))
         return;
     const QImage &shown = shownPicture();

@@ -3,15 +3,18 @@
 #include "video/FrameBufferPool.h"
 #include "video/FrameRules.h"
 
+#include <QColor>
 #include <QImage>
 #include <QPointer>
 #include <QRectF>
+#include <QRegion>
 #include <QWidget>
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class QPainter;
 
@@ -29,6 +32,15 @@ class QPainter;
 // the view's size or the orientation changes. Nothing in the view makes the window an
 // OpenGL-composed one: an update elsewhere in the window does not redraw the video, and a new frame
 // redraws nothing else.
+//
+// On xcb a new frame skips the toolkit's repaint round altogether when it can: it is converted
+// straight into the window's backing store at the view's place, the widgets above the view (names,
+// marks, menus over a tile) are laid over it from a picture of them made when they last changed,
+// and only the view's rectangle is sent to the X server. The repaint round costs several times
+// the conversion (paint events, a round trip to the server before the backing store is written,
+// the flush); a video frame needs none of it. A view the window clips, a mirrored preview, a
+// translucent, scaled or OpenGL-composed window, a view inside a native child window and every
+// other platform take the repaint round.
 //
 // The frame is either the view's own copy (updateView with bytes) or a pooled frame the view holds
 // (updateView with a FrameRef): no copy, and the buffer goes back to its pool when the next frame
@@ -86,9 +98,17 @@ public:
     int64_t reallocations() const { return m_reallocations.load(); }
     int64_t drawingSetups() const { return m_drawingSetups.load(); }
     int64_t shownSetups() const { return m_shownSetups; }
+    // Whether a new frame goes straight to the screen when it can (on by default); off, every
+    // frame takes the repaint round.
+    bool drawsStraightToScreen() const { return m_drawsStraight; }
+    void setDrawsStraightToScreen(bool straight) { m_drawsStraight = straight; }
+    // Frames that reached the window, by a paint or straight; of them, those sent straight.
+    int64_t framesShown() const { return m_framesShown; }
+    int64_t straightFrames() const { return m_straightFrames; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     FrameRules::Orientation currentOrientation() const;
@@ -104,6 +124,14 @@ private:
     // into, when the paint covers the whole view and nothing needs a picture of its own; false
     // when it drew nothing.
     bool drawIntoBackingStore(QPainter &painter, const QRegion &region);
+    // Under m_lock: converts (and scales) the newest frame into `area` pixels at `out`.
+    void convertFrameLocked(uchar *out, int outStride, const QSize &area, bool flipped);
+    // Sends a new frame straight to the screen (see above); false when it must be repainted.
+    bool showStraight();
+    // The widgets above the view within `area` (the view's place in `top`), and the picture of
+    // them over a transparent ground, made again when they moved, changed or painted.
+    void prepareOverlays(QWidget *top, const QRect &area);
+    void watchOverlays();
 
     mutable std::mutex m_lock; // guards the frame, videoRect, needReset and the frame serial
     std::unique_ptr<uint8_t[]> m_videoData; // the view's own copy
@@ -127,6 +155,31 @@ private:
     FrameRules::Orientation m_shownOrientation;
     QImage m_mirrorScratch;
     int64_t m_shownSetups = 0;
+
+    // The straight path's state: the widgets above the view (the parts of the view they may draw
+    // on, in its coordinates, stacked bottom first), their picture, and the widgets watched for
+    // paints.
+    struct Overlay
+    {
+        QPointer<QWidget> widget;
+        QRegion area;
+        bool operator==(const Overlay &other) const
+        {
+            return widget == other.widget && area == other.area;
+        }
+    };
+    bool m_drawsStraight = true;
+    std::vector<Overlay> m_overlays;
+    std::vector<QPointer<QWidget>> m_watched;
+    QImage m_overlayPicture;
+    QSize m_overlaySize; // the view's size the widgets above were found for
+    QRegion m_overlayArea;
+    bool m_overlaysStale = true;
+    bool m_renderingOverlays = false;
+    QColor m_overlayGround; // while the widgets above are drawn: the view's plain ground
+    uint64_t m_countedSerial = 0;
+    int64_t m_framesShown = 0;
+    int64_t m_straightFrames = 0;
 
     std::atomic<bool> m_uiRequested{false};
     std::atomic<int64_t> m_reallocations{0};

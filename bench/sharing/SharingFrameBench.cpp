@@ -10,6 +10,7 @@
 #include "sharing/AsFrameSupply.h"
 #include "sharing/AsView.h"
 #include "video/AsDrawView.h"
+#include "video/ShowVideoView.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -174,14 +175,17 @@ BENCHMARK(ReceivedFrame)->Unit(benchmark::kMillisecond)->Iterations(20)->UseReal
 // a second in a 1600 × 900 viewer, the whole way to the screen: frames handed to the share view on
 // the main thread as the heart beat does, copied, converted, scaled to the view's pixels, painted
 // and flushed to the X server, for a while (8 s; ORV_BENCH_SECONDS changes it).
-// "cpu_per_frame_ms" is the process's CPU time over the frames the viewer painted; "anchor_ms" the
+// "cpu_per_frame_ms" is the process's CPU time over the frames the viewer showed; "anchor_ms" the
 // least such a frame needs (one memcpy, libyuv's conversion and its scale to the view's pixels,
 // from memory as frames arrive);
-// "ratio" their quotient (goal: 3 or below). Offscreen it says so ("on_screen" 0).
+// "ratio" their quotient (goal: 3 or below). The argument: 1 as built, frames sent straight to the
+// screen where they can be ("frames_straight"); 0 every frame through the toolkit's repaint round,
+// for comparison. Offscreen it says so ("on_screen" 0).
 void ReceivedFrameOnScreen(benchmark::State &state)
 {
     const int seconds = ScreenDrawing::secondsOr(8);
     AsView viewer;
+    viewer.asOpenglView()->videoView()->setDrawsStraightToScreen(state.range(0) == 1);
     viewer.setGeometry(0, 0, 1600, 900);
     viewer.setMyUserId(2);
     viewer.OnAsBegin(1);
@@ -206,6 +210,7 @@ void ReceivedFrameOnScreen(benchmark::State &state)
 
     double cpu = 0;
     int64_t painted = 0;
+    int64_t straight = 0;
     int64_t sent = 0;
     for (auto _ : state) {
         ScreenDrawing::FrameSource source(Width, Height, 10, [&](const std::vector<uint8_t> &f) {
@@ -213,12 +218,15 @@ void ReceivedFrameOnScreen(benchmark::State &state)
             newest = &f;
         });
         ScreenDrawing::runFor(1000);
-        ScreenDrawing::PaintCount paints(viewer.asOpenglView()->videoView());
+        const ShowVideoView *video = viewer.asOpenglView()->videoView();
+        const int64_t shownBefore = video->framesShown();
+        const int64_t straightBefore = video->straightFrames();
         const int64_t sentBefore = source.sent();
         const double cpuStart = ScreenDrawing::processCpuSeconds();
         ScreenDrawing::runFor(seconds * 1000);
         cpu += ScreenDrawing::processCpuSeconds() - cpuStart;
-        painted += paints.paints();
+        painted += video->framesShown() - shownBefore;
+        straight += video->straightFrames() - straightBefore;
         sent += source.sent() - sentBefore;
         source.stop();
         std::lock_guard guard(lock);
@@ -237,11 +245,12 @@ void ReceivedFrameOnScreen(benchmark::State &state)
     state.counters["view_height"] = pixels.height();
     state.counters["frames_sent"] = double(sent);
     state.counters["frames_painted"] = double(painted);
+    state.counters["frames_straight"] = double(straight);
     state.counters["on_screen"] = ScreenDrawing::onScreen() ? 1 : 0;
     if (painted == 0)
         state.SkipWithError("no frame reached the viewer");
 }
-BENCHMARK(ReceivedFrameOnScreen)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(ReceivedFrameOnScreen)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 

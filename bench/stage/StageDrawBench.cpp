@@ -5,8 +5,10 @@
 // 1920 × 1080 window and flushed to the X server, for a while (20 s; ORV_BENCH_SECONDS changes it).
 // "cpu_over_wall" is the process's CPU time over the wall time (goal: below 0.25 with Mesa's
 // software OpenGL under Xvfb); "anchor_over_wall" the least those frames need, libyuv's conversion
-// and scale to each view's pixels and one memcpy a frame, at the same rates. Run it on xcb (under
-// xvfb-run); offscreen it says so ("on_screen" 0).
+// and scale to each view's pixels and one memcpy a frame, at the same rates. The argument: 1 as
+// built, frames sent straight to the screen where they can be; 0 every frame through the toolkit's
+// repaint round, for comparison. Run it on xcb (under xvfb-run); offscreen it says so
+// ("on_screen" 0).
 #include "bench/ScreenDrawing.h"
 #include "video/FrameSlots.h"
 #include "video/ShowVideoView.h"
@@ -87,6 +89,8 @@ void StageDrawing(benchmark::State &state)
     window.show();
     std::vector<ShowVideoView *> views = tiles;
     views.push_back(enlarged);
+    for (ShowVideoView *view : views)
+        view->setDrawsStraightToScreen(state.range(0) == 1);
     // The tiles hold the hand-over's pooled copies, as the stage's tiles do; the enlarged view
     // copies its frames, as the share viewer does.
     FrameSlots handOver([&views, &enlarged](const StageFrame &frame) {
@@ -129,7 +133,7 @@ void StageDrawing(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(StageDrawing)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(StageDrawing)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char **argv)
 {

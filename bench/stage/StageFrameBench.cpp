@@ -17,16 +17,21 @@
 // frames arrive); "ratio" (goal: 3 or below) and "receiver_ratio" the two figures over the anchor.
 // Two tile sizes: the frame's own, and a stage tile's; and, to show what the delivery alone costs,
 // the frame's size with the tile's video marked as left (frames taken, nothing drawn: per frame
-// sent); and what a repaint costs with nothing drawn (frames taken, the tile's rectangle repainted
+// sent); what a repaint costs with nothing drawn (frames taken, the tile's rectangle repainted
 // empty and flushed: per frame painted), the part of a drawn frame's cost that is the toolkit's and
-// the X server's round, not the drawing. Run on xcb (under xvfb-run); offscreen it says so
-// ("on_screen" 0).
+// the X server's round, not the drawing; and, beside the drawn tile, the same tile with every frame
+// taking that repaint round instead of going straight to the screen (frames shown). The drawn
+// tiles carry a name over their video, as the stage's tiles do; "frames_straight" counts the frames
+// that went straight to the screen. Run on xcb (under xvfb-run);
+// offscreen it says so ("on_screen" 0).
 #include "bench/AllocationCount.h"
 #include "bench/ScreenDrawing.h"
 #include "stage/StageController.h"
 #include "video/ShowVideoView.h"
 
 #include <QApplication>
+#include <QGraphicsDropShadowEffect>
+#include <QLabel>
 #include <QTimer>
 
 #include <atomic>
@@ -110,12 +115,14 @@ void StageFramePath(benchmark::State &state)
 BENCHMARK(StageFramePath)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // What the tile does with each frame: draws it; takes it and draws nothing (its video marked as
-// left); or takes it and has its rectangle repainted with nothing drawn in it, which is what the
-// window system's round for a repaint costs whatever is drawn (per frame painted).
+// left); takes it and has its rectangle repainted with nothing drawn in it, which is what the
+// window system's round for a repaint costs whatever is drawn (per frame painted); or draws it
+// through that repaint round.
 enum class Tile {
     DeliveryOnly = 0,
     Drawn = 1,
     EmptyRepaint = 2,
+    DrawnByRepaint = 3,
 };
 
 void TileOnScreen(benchmark::State &state)
@@ -124,6 +131,7 @@ void TileOnScreen(benchmark::State &state)
     const int tileHeight = int(state.range(1));
     const Tile mode = Tile(state.range(2));
     const bool drawn = mode != Tile::DeliveryOnly;
+    const bool shown = mode == Tile::Drawn || mode == Tile::DrawnByRepaint;
     const int seconds = ScreenDrawing::secondsOr(8);
 
     // The room window: dark, full screen, one tile in it.
@@ -136,7 +144,21 @@ void TileOnScreen(benchmark::State &state)
     auto *view = new ShowVideoView(&window);
     view->setGeometry(400, 300, tileWidth, tileHeight);
     view->hide();
-    view->setVideoLeave(mode != Tile::Drawn);
+    view->setVideoLeave(!shown);
+    view->setDrawsStraightToScreen(mode == Tile::Drawn);
+    // The user's name over the video, shaded, as on a stage tile.
+    auto *name = new QLabel(QStringLiteral("王小明"), &window);
+    name->setAttribute(Qt::WA_TranslucentBackground);
+    QPalette white = name->palette();
+    white.setColor(QPalette::WindowText, Qt::white);
+    name->setPalette(white);
+    auto *shade = new QGraphicsDropShadowEffect(name);
+    shade->setOffset(1, 1);
+    shade->setBlurRadius(3);
+    shade->setColor(QColor(0, 0, 0, 220));
+    name->setGraphicsEffect(shade);
+    name->setGeometry(view->x() + 8, view->y() + tileHeight - 24, 120, 20);
+    name->setVisible(shown);
     // In its place, for the empty repaint: a widget that paints nothing over its whole rectangle.
     auto *blank = new QWidget(&window);
     blank->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -155,6 +177,7 @@ void TileOnScreen(benchmark::State &state)
     double pacing = 0;
     int64_t painted = 0;
     int64_t sent = 0;
+    int64_t straight = 0;
     for (auto _ : state) {
         // The stand-in library thread's own pacing (the CPU its thread spends between two posts,
         // sleeping until the next frame is due) is the sender's, not the receiver's: it is counted
@@ -172,13 +195,16 @@ void TileOnScreen(benchmark::State &state)
         });
         ScreenDrawing::runFor(1000);
         ScreenDrawing::PaintCount paints(mode == Tile::EmptyRepaint ? blank : view);
+        const int64_t shownBefore = view->framesShown();
+        const int64_t straightBefore = view->straightFrames();
         const int64_t sentBefore = source.sent();
         const int64_t pacingBefore = pacingNs.load();
         const double cpuStart = ScreenDrawing::processCpuSeconds();
         ScreenDrawing::runFor(seconds * 1000);
         cpu += ScreenDrawing::processCpuSeconds() - cpuStart;
         pacing += double(pacingNs.load() - pacingBefore) / 1e9;
-        painted += paints.paints();
+        painted += shown ? view->framesShown() - shownBefore : paints.paints();
+        straight += view->straightFrames() - straightBefore;
         sent += source.sent() - sentBefore;
     }
     const double anchor = ScreenDrawing::anchorCpuSeconds(Width, Height, tileWidth, tileHeight);
@@ -192,13 +218,16 @@ void TileOnScreen(benchmark::State &state)
     state.counters["receiver_ratio"] = anchor > 0 ? receivedPerFrame / anchor : 0;
     state.counters["frames_sent"] = double(sent);
     state.counters["frames_painted"] = double(painted);
+    state.counters["frames_straight"] = double(straight);
     state.counters["on_screen"] = ScreenDrawing::onScreen() ? 1 : 0;
     if (frames == 0)
         state.SkipWithError("no frame reached the tile");
 }
 // Arguments: the tile's width and height, and what it does with a frame (Tile).
 BENCHMARK(TileOnScreen)
+    ->Args({640, 480, int(Tile::DrawnByRepaint)})
     ->Args({640, 480, int(Tile::Drawn)})
+    ->Args({320, 240, int(Tile::DrawnByRepaint)})
     ->Args({320, 240, int(Tile::Drawn)})
     ->Args({640, 480, int(Tile::DeliveryOnly)})
     ->Args({640, 480, int(Tile::EmptyRepaint)})

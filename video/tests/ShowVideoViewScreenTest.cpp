@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QLabel>
 #include <QOpenGLWidget>
 #include <QRegion>
 #include <QScreen>
@@ -104,8 +106,8 @@ TEST(ShowVideoViewScreenTest, TheFrameReachesTheScreenAsLibyuvConvertsIt)
 }
 
 // A window that holds frame views stays a plain raster window: no OpenGL widget composes it, so
-// a frame repaints the view's rectangle and nothing else, and a change elsewhere in the window
-// does not redraw the video.
+// a frame repaints the view's rectangle and nothing else (a camera tile's frame goes straight to
+// the screen and repaints nothing), and a change elsewhere in the window does not redraw the video.
 TEST(ShowVideoViewScreenTest, AFrameRepaintsOnlyItsViewInARasterWindow)
 {
     QWidget window;
@@ -129,10 +131,17 @@ TEST(ShowVideoViewScreenTest, AFrameRepaintsOnlyItsViewInARasterWindow)
     EXPECT_EQ(window.windowHandle()->surfaceType(), QSurface::RasterSurface);
 
     RepaintedArea repainted(&window);
+    const int64_t straight = tile->straightFrames();
     tile->updateView(frame.data(), int32_t(frame.size()), QRectF(0, 0, 64, 36));
-    ASSERT_TRUE(TestWait::until([&] { return !repainted.area().isEmpty(); }));
     QCoreApplication::processEvents();
-    EXPECT_EQ(repainted.area(), QRegion(tile->geometry()));
+    EXPECT_EQ(tile->straightFrames(), straight + 1);
+    EXPECT_TRUE(repainted.area().isEmpty());
+    const int64_t shareStraight = share->videoView()->straightFrames();
+    share->updateView(frame.data(), QRect(0, 0, 64, 36), int64_t(frame.size()));
+    ASSERT_TRUE(
+        TestWait::until([&] { return share->videoView()->straightFrames() == shareStraight + 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(repainted.area().isEmpty());
 
     repainted.clear();
     label->update();
@@ -283,4 +292,66 @@ TEST(ShowVideoViewScreenTest, AFrameLandsOnTheViewsPixelsAtItsPlaceInTheWindow)
         EXPECT_TRUE(TestWait::until([&] { return looksRight(expected(second)); }))
             << name << " " << wrong;
     }
+}
+
+// A frame sent straight to the screen looks as the same frame drawn through a repaint: the widgets
+// above the view (a shaded name, an opaque block across its edge, a masked one over everything, a
+// child of the view) stay on top, and one that changed between two frames shows its change.
+TEST(ShowVideoViewScreenTest, AFrameSentStraightLooksAsARepaintedOne)
+{
+    std::vector<uint8_t> first(std::size_t(64) * 36 * 2);
+    std::vector<uint8_t> second(first.size());
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        first[i] = uint8_t(16 + (i * 37) % 220);
+        second[i] = uint8_t(16 + (i * 53 + 90) % 220);
+    }
+    const auto show = [&](bool straight, int64_t *straightFrames) {
+        QWidget window;
+        window.setAutoFillBackground(true);
+        QPalette palette = window.palette();
+        palette.setColor(QPalette::Window, QColor(37, 42, 51));
+        window.setPalette(palette);
+        window.resize(240, 140);
+        auto *view = new ShowVideoView(&window);
+        view->setDrawsStraightToScreen(straight);
+        view->setGeometry(20, 10, 160, 90);
+        colourBlock(view, QRect(150, 2, 8, 8), QColor(30, 200, 30));
+        auto *name = new QLabel(QStringLiteral("王小明"), &window);
+        name->setAttribute(Qt::WA_TranslucentBackground);
+        QPalette white = name->palette();
+        white.setColor(QPalette::WindowText, Qt::white);
+        name->setPalette(white);
+        auto *shade = new QGraphicsDropShadowEffect(name);
+        shade->setOffset(1, 1);
+        shade->setBlurRadius(3);
+        shade->setColor(QColor(0, 0, 0, 220));
+        name->setGraphicsEffect(shade);
+        name->setGeometry(24, 76, 100, 20);
+        colourBlock(&window, QRect(170, 40, 30, 10), QColor(200, 30, 30));
+        // A widget over the whole view that draws only within its mask, as the child room does.
+        colourBlock(&window, window.rect(), QColor(30, 30, 200))
+            ->setMask(QRegion(QRect(100, 20, 20, 20), QRegion::Ellipse));
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window, TestWait::deadlineMs()));
+        const auto shownAfter = [&](const std::vector<uint8_t> &frame, int64_t count) {
+            view->updateView(frame.data(), int32_t(frame.size()), QRectF(0, 0, 64, 36));
+            EXPECT_TRUE(TestWait::until([&] { return view->framesShown() >= count; }));
+            QCoreApplication::processEvents();
+        };
+        shownAfter(first, 1);
+        name->setText(QStringLiteral("李四"));
+        QCoreApplication::processEvents();
+        shownAfter(second, 2);
+        *straightFrames = view->straightFrames();
+        return onScreen(window);
+    };
+    int64_t repaintedStraight = -1;
+    int64_t straightFrames = -1;
+    const QImage repainted = show(false, &repaintedStraight);
+    const QImage straight = show(true, &straightFrames);
+    EXPECT_EQ(repaintedStraight, 0);
+    EXPECT_GE(straightFrames, 1);
+    ASSERT_EQ(straight.size(), repainted.size());
+    // libyuv's blend rounds a step apart from the toolkit's on the name's shaded edge.
+    EXPECT_LE(FrameTestPictures::channelDistance(straight, repainted), 2);
 }
