@@ -433,12 +433,7 @@ void ChatMainView::dragStep(const QPointF &globalPosition)
     m_lastLocation = globalPosition;
     if (m_selectType != 1)
         return;
-    const QRect before = geometry();
     move(m_selectRect.topLeft().toPoint());
-    // What the panel uncovered is drawn again: a move over the room's GL-drawn page is otherwise
-    // only blitted, leaving the old panel behind.
-    if (QWidget *parent = parentWidget())
-        parent->update(QRegion(before).subtracted(geometry()));
 }
 
 void ChatMainView::mouseMoveEvent(QMouseEvent *event)

@@ -26,9 +26,32 @@ QWidget *CollaborativePageWindow::window()
                                Qt::Tool | Qt::FramelessWindowHint);
         m_window->setObjectName(m_name);
         m_window->setWindowTitle(QStringLiteral("协同浏览器"));
+        m_window->installEventFilter(this);
         place(m_hasPages);
     }
     return m_window;
+}
+
+void CollaborativePageWindow::setCovers(CoverQuery covers)
+{
+    m_covers = std::move(covers);
+}
+
+QRegion CollaborativePageWindow::visibleRegion(const QRect &frame, const QRegion &covers)
+{
+    return (QRegion(frame) - covers).translated(-frame.topLeft());
+}
+
+void CollaborativePageWindow::applyShape(const QRegion &visible)
+{
+    // The whole window shows: no shape at all (an empty mask means none).
+    if (visible == QRegion(m_window->rect())) {
+        if (!m_window->mask().isEmpty())
+            m_window->clearMask();
+        return;
+    }
+    if (!visible.isEmpty() && m_window->mask() != visible)
+        m_window->setMask(visible);
 }
 
 void CollaborativePageWindow::place(bool hasPages)
@@ -50,10 +73,13 @@ void CollaborativePageWindow::place(bool hasPages)
         m_window->winId();
         m_window->windowHandle()->setTransientParent(m_watchedWindow->windowHandle());
     }
-    m_window->setGeometry(QRect(m_anchor->mapToGlobal(QPoint(0, 0)), m_anchor->size()));
+    const QRect frame(m_anchor->mapToGlobal(QPoint(0, 0)), m_anchor->size());
+    m_window->setGeometry(frame);
     for (QWidget *page : m_window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         page->setGeometry(m_window->rect());
-    const bool shown = m_anchor->isVisible() && hasPages;
+    const QRegion visible = visibleRegion(frame, m_covers ? m_covers() : QRegion());
+    applyShape(visible);
+    const bool shown = m_anchor->isVisible() && hasPages && !visible.isEmpty();
     if (shown && !m_window->isVisible())
         m_window->show();
     else if (!shown && m_window->isVisible())
@@ -76,6 +102,11 @@ bool CollaborativePageWindow::eventFilter(QObject *watched, QEvent *event)
         default:
             break;
         }
+    } else if (watched == m_window && event->type() == QEvent::WinIdChange) {
+        // A native window made anew (the engine's first page asks for OpenGL) starts unshaped.
+        const QRegion shape = m_window->mask();
+        if (!shape.isEmpty() && m_window->windowHandle())
+            m_window->windowHandle()->setMask(shape);
     }
     return QObject::eventFilter(watched, event);
 }

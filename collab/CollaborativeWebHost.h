@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRegion>
 #include <QWidget>
 
 #include <cstdint>
@@ -24,4 +25,8 @@ public:
     virtual void writeBrowseMode(int64_t value) = 0;
     // The room's flag of a share of the browser window.
     virtual void setIsWebSharing(bool sharing) = 0;
+    // The room's controls that show over the pages (the side bar, the tool box, the hand button,
+    // an open chat panel), in global coordinates. The page windows leave them out of their shape;
+    // the room tells the browsers when they change (roomControlsChanged).
+    virtual QRegion roomControlsRegion() const { return {}; }
 };

@@ -31,7 +31,16 @@ CollaborativeWebView::CollaborativeWebView(QWidget *parent)
 
 CollaborativeWebView::~CollaborativeWebView()
 {
+    // The page window outlives this view's members while the view's children go.
+    m_pageWindow->setCovers({});
     m_pages.clear();
+}
+
+void CollaborativeWebView::setHost(CollaborativeWebHost *host)
+{
+    m_host = host;
+    m_pageWindow->setCovers([this] { return m_host ? m_host->roomControlsRegion() : QRegion(); });
+    m_pageWindow->coversChanged();
 }
 
 void CollaborativeWebView::setTitleView(CollaborativeTitleView *titleView)
@@ -47,6 +56,11 @@ CollaborativeTitleView *CollaborativeWebView::titleView() const
 QWidget *CollaborativeWebView::pageWindow()
 {
     return m_pageWindow->window();
+}
+
+void CollaborativeWebView::roomControlsChanged()
+{
+    m_pageWindow->coversChanged();
 }
 
 void CollaborativeWebView::placePageWindow()

@@ -29,7 +29,7 @@ public:
     explicit CollaborativeWebView(QWidget *parent = nullptr);
     ~CollaborativeWebView() override;
 
-    void setHost(CollaborativeWebHost *host) { m_host = host; }
+    void setHost(CollaborativeWebHost *host);
     void setTitleView(CollaborativeTitleView *titleView);
     CollaborativeTitleView *titleView() const;
 
@@ -66,6 +66,8 @@ public:
 
     // The window that holds the pages (made on first need).
     QWidget *pageWindow();
+    // The room's controls over the pages moved, showed or hid: the page window's shape follows.
+    void roomControlsChanged();
     int pageCount() const { return int(m_pages.size()); }
 
 private:

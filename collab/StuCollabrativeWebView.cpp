@@ -2,6 +2,7 @@
 
 #include "collab/CollaborativePageWindow.h"
 #include "collab/CollaborativeWebEngine.h"
+#include "collab/CollaborativeWebHost.h"
 #include "collab/WebAddressRules.h"
 
 #include <QtDebug>
@@ -33,6 +34,8 @@ StuCollabrativeWebView::StuCollabrativeWebView(QWidget *parent)
 
 StuCollabrativeWebView::~StuCollabrativeWebView()
 {
+    // The page window outlives this view's members while the view's children go.
+    m_pageWindow->setCovers({});
     m_page.reset();
 }
 
@@ -53,6 +56,18 @@ void StuCollabrativeWebView::setWkWebView(QWidget *view)
 QWidget *StuCollabrativeWebView::pageWindow()
 {
     return m_pageWindow->window();
+}
+
+void StuCollabrativeWebView::setHost(CollaborativeWebHost *host)
+{
+    m_host = host;
+    m_pageWindow->setCovers([this] { return m_host ? m_host->roomControlsRegion() : QRegion(); });
+    m_pageWindow->coversChanged();
+}
+
+void StuCollabrativeWebView::roomControlsChanged()
+{
+    m_pageWindow->coversChanged();
 }
 
 void StuCollabrativeWebView::resizeEvent(QResizeEvent *event)

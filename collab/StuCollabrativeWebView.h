@@ -10,6 +10,7 @@
 #include <memory>
 
 class CollaborativePageWindow;
+class CollaborativeWebHost;
 
 // The students' view that follows the presenter's collaborative browser in interactive mode: one
 // web page under a 26-point strip with the page's title. A student may click links in it; they
@@ -36,6 +37,10 @@ public:
     QWidget *titleBackView() const { return m_titleBackView; }
     // The window the page lives in (see CollaborativePageWindow).
     QWidget *pageWindow();
+    // The room, asked only for its controls that show over the page.
+    void setHost(CollaborativeWebHost *host);
+    // The room's controls over the page moved, showed or hid: the page window's shape follows.
+    void roomControlsChanged();
 
     void resetAsviewFrame();
     // Loads the address in the page (made when there is none); "未命名" until it has loaded. An
@@ -59,6 +64,7 @@ private:
     QPointer<QLabel> m_namelabel;
     QPointer<QWidget> m_webArea;
     CollaborativePageWindow *m_pageWindow = nullptr;
+    CollaborativeWebHost *m_host = nullptr;
     std::unique_ptr<WebPage> m_page;
     QString m_loadedUrl;
 };

@@ -38,11 +38,13 @@ protected:
     // The side bar's third button (the tool box), under the share button.
     QPoint toolBoxButton(ClientProcess &client) { return shareButton(client) + QPoint(0, 40); }
 
-    // The tool box opens left of the side bar while the pointer rests on its button; its frame.
+    // The tool box opens left of the side bar, centred on it, while the pointer rests on its
+    // button; its frame. (The collaborative title bar above, in the box's grey, is left out.)
     std::optional<QRect> toolBox(ClientProcess &client)
     {
         const QRect view = roomView(client);
-        const QRect left(view.right() + 1 - 10 - 60 - 320, view.y(), 320, view.height());
+        const QRect left(
+            view.right() + 1 - 10 - 60 - 320, view.y() + (view.height() - 240) / 2 - 40, 320, 320);
         const std::optional<QRect> box = boxOf(client.screen().grab(left), ToolBarGrey, 2, 20000);
         return box ? std::optional<QRect>(box->translated(left.topLeft())) : std::nullopt;
     }
@@ -149,6 +151,46 @@ TEST_F(CollabFlow, teacherBrowsesAndTheStudentFollows)
         })) << client->name().toStdString()
             << ": the room does not come back after the mode ends";
     }
+}
+
+// In the mode the pages lie over the room's lower part, and the room's own controls stay over them:
+// the teacher opens the tool box from the side bar with the pointer; the student, following the
+// teacher's page, raises a hand with the hand button, and the teacher's hand button shows it. The
+// pages stay in view around the controls.
+TEST_F(CollabFlow, theRoomsControlsStayUsableOverThePages)
+{
+    startClass(1);
+    joinAll();
+    startLesson();
+    takePresenterSeat();
+    openCollaborativeMode();
+    ASSERT_TRUE(TestWait::until([&] { return showsPage(teacher(), CollabStartColour); }))
+        << "the teacher's browser does not show the start page";
+    ASSERT_TRUE(TestWait::until([&] { return showsPage(student(1), CollabStartColour); }))
+        << "the student's room does not follow to the start page";
+    // The pointer leaves the mode dialog's place; the tool box is closed.
+    teacher().screen().glide(roomView(teacher()).center());
+    ASSERT_TRUE(TestWait::until([&] { return !toolBox(teacher()).has_value(); }))
+        << "the tool box stays open";
+
+    std::optional<QRect> box;
+    for (int attempt = 0; attempt < 3 && !box; ++attempt) {
+        if (attempt > 0)
+            std::cout << "teacher: the tool box did not open; try " << attempt + 1 << std::endl;
+        teacher().screen().glide(toolBoxButton(teacher()));
+        teacher().screen().click(toolBoxButton(teacher()));
+        TestWait::until([&] { return (box = toolBox(teacher())).has_value(); }, 10000);
+    }
+    ASSERT_TRUE(box) << "the side bar's tool box does not open over the pages";
+    EXPECT_GE(box->width(), 200) << "the tool box shows only in part";
+    EXPECT_TRUE(showsPage(teacher(), CollabStartColour)) << "the pages left the teacher's view";
+
+    raiseHand(student(1));
+    EXPECT_TRUE(showsPage(student(1), CollabStartColour)) << "the pages left the student's view";
+    const QRect handArea(handButton(teacher()) - QPoint(24, 32), QSize(48, 64));
+    EXPECT_TRUE(TestWait::until([&] {
+        return yellowPixels(teacher().screen().grab(handArea)) > 10;
+    })) << "the teacher's hand button shows no raised hand over the pages";
 }
 
 } // namespace

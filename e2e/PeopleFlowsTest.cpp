@@ -195,4 +195,56 @@ TEST_F(PeopleFlow, teacherAndStudentChat)
     })) << "the teacher's panel does not show the student's answer";
 }
 
+// The teacher drags the chat panel by its own background, beside 发送, leftwards over the
+// whiteboard page in steps, as a hand does: the panel follows each step, and where it was the
+// page shows again, with no copy of the panel left over it.
+TEST_F(PeopleFlow, theChatPanelDraggedOverThePageLeavesNoCopyBehind)
+{
+    startClass(0);
+    joinAll();
+    // The whole page, before the panel covers part of it; its inside, clear of its border.
+    std::optional<QRect> whole;
+    ASSERT_TRUE(TestWait::until([&] {
+        whole = whitePage(teacher());
+        return whole.has_value();
+    })) << "the teacher's room shows no whiteboard page";
+    const QRect page = whole->adjusted(4, 4, -4, -4);
+    const QRect input = openFromSideBar(teacher(), 1, [this] { return chatInput(teacher()); });
+    ASSERT_FALSE(input.isEmpty()) << "the side bar opens no chat panel";
+    // The panel (320 × 500) ends in the send row (36) under its input box.
+    const QRect panel(input.left(), input.bottom() + 1 + 36 - 500, 320, 500);
+    const QPoint step(-100, 0);
+    const int steps = 3;
+    const QRect moved = panel.translated(step * steps);
+    // Where the panel was over the page and no longer is.
+    const QRect left = QRect(moved.right() + 1, panel.top(), panel.right() - moved.right(), 500)
+                           .intersected(page);
+    ASSERT_GE(left.width(), 100) << "the panel does not open over the page";
+
+    // The input box shows at a place: the panel has come there.
+    const auto inputAt = [&](const QRect &box) {
+        return ScreenReading::countNear(teacher().screen().grab(box), ChatBarGrey, 3)
+               >= box.width() * box.height() * 9 / 10;
+    };
+    const QPoint grip(panel.left() + 20, panel.bottom() - 12);
+    teacher().screen().glide(grip);
+    teacher().screen().press();
+    for (int n = 1; n <= steps; ++n) {
+        teacher().screen().glide(grip + step * n);
+        const QRect box = input.translated(step * n);
+        EXPECT_TRUE(TestWait::until([&] { return inputAt(box); }))
+            << "the panel does not follow the pointer to step " << n;
+    }
+    teacher().screen().release();
+
+    // The page's white fills the place the panel left: nothing of the panel's greys stays there.
+    const auto pageShowsAgain = [&] {
+        return ScreenReading::countNear(teacher().screen().grab(left), Qt::white, 2)
+               >= left.width() * left.height() * 98 / 100;
+    };
+    EXPECT_TRUE(TestWait::until(pageShowsAgain))
+        << "a copy of the panel stays over the page where the panel was";
+    EXPECT_TRUE(inputAt(input.translated(step * steps))) << "the panel does not stay where dropped";
+}
+
 } // namespace PeopleFlows

@@ -479,7 +479,19 @@ QImage ScreenCaptureX11::windowImage(uint32_t window)
     if (!top || !d->viewable(top) || !d->geometry(window, bounds)
         || !d->geometry(top, topBounds, &depth))
         return {};
-    return d->windowPart(top, bounds.translated(-topBounds.topLeft()), depth);
+    const QRect part = bounds.translated(-topBounds.topLeft());
+    QImage image = d->windowPart(top, part, depth);
+    // Outside a shaped window's shape its copy holds whatever the screen showed when the copy was
+    // made (other windows' pixels, never updated since): the picture is black there instead.
+    const QRegion hidden = QRegion(part) - d->visibleRegion(top, topBounds);
+    if (!image.isNull() && !hidden.isEmpty()) {
+        if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
+            image = image.convertToFormat(QImage::Format_RGB32);
+        QPainter painter(&image);
+        painter.setClipRegion(hidden.translated(-part.topLeft()));
+        painter.fillRect(image.rect(), Qt::black);
+    }
+    return image;
 }
 
 QImage ScreenCaptureX11::rectImage(const QRect &rect)

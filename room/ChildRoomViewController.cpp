@@ -11,6 +11,7 @@
 #include "ui/SystemFont.h"
 
 #include <QChildEvent>
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QRegion>
 #include <QTextLayout>
@@ -21,6 +22,29 @@
 namespace {
 
 ChildRoomViewController *g_sharedChildRoom = nullptr;
+
+// Posted when a view has moved, behind the repaint the move asked for: the place the view left
+// may then leave the mask.
+class LeftPlaceEvent : public QEvent
+{
+public:
+    explicit LeftPlaceEvent(const QRegion &place)
+        : QEvent(eventType())
+        , place(place)
+    {}
+    static QEvent::Type eventType()
+    {
+        static const auto type = QEvent::Type(QEvent::registerEventType());
+        return type;
+    }
+    const QRegion place;
+};
+
+// An empty mask would mean no mask at all; one pixel in the corner stands for "nothing".
+QRegion maskFor(const QRegion &region)
+{
+    return region.isEmpty() ? QRegion(0, 0, 1, 1) : region;
+}
 
 QWidget *makeTipBox(const QString &name, QWidget *parent)
 {
@@ -247,9 +271,12 @@ void ChildRoomViewController::childEvent(QChildEvent *event)
 bool ChildRoomViewController::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::Move:
+        keepLeftPlace();
+        updateMask();
+        break;
     case QEvent::Show:
     case QEvent::Hide:
-    case QEvent::Move:
     case QEvent::Resize:
         updateMask();
         break;
@@ -259,7 +286,32 @@ bool ChildRoomViewController::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void ChildRoomViewController::updateMask()
+bool ChildRoomViewController::event(QEvent *event)
+{
+    if (event->type() == LeftPlaceEvent::eventType()) {
+        m_leftPlaces -= static_cast<LeftPlaceEvent *>(event)->place;
+        setMask(maskFor(controlsRegion() + m_leftPlaces));
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void ChildRoomViewController::keepLeftPlace()
+{
+    // Qt moves a view that paints all of itself by copying its pixels to the new place, and
+    // leaves the old place to a repaint of this view, which the mask clips. A mask cut to the
+    // new place at once kept the room under the old place from being painted again: the chat
+    // panel dragged over a page left copies of itself there. The old place stays in the mask
+    // until that repaint is done (posted events of one priority arrive in the order posted, and
+    // the window's repaint request went first, at the same low priority).
+    const QRegion left = mask() - controlsRegion();
+    if (left.isEmpty() || !isVisible())
+        return;
+    m_leftPlaces += left;
+    QCoreApplication::postEvent(this, new LeftPlaceEvent(left), Qt::LowEventPriority);
+}
+
+QRegion ChildRoomViewController::controlsRegion() const
 {
     QRegion region;
     for (QObject *object : children()) {
@@ -267,6 +319,11 @@ void ChildRoomViewController::updateMask()
         if (view && !view->isHidden())
             region += view->geometry();
     }
-    // An empty mask would mean no mask at all; one pixel in the corner stands for "nothing".
-    setMask(region.isEmpty() ? QRegion(0, 0, 1, 1) : region);
+    return region;
+}
+
+void ChildRoomViewController::updateMask()
+{
+    setMask(maskFor(controlsRegion() + m_leftPlaces));
+    emit controlsChanged();
 }

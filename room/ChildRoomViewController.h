@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegion>
 #include <QWidget>
 
 // The child room view over the room view: the side and collapsed tab bars, the chat panel, the
@@ -63,6 +64,12 @@ public:
     void setTipsText(const QString &text);
     static constexpr int TipsMaximumLines = 3;
     static constexpr int TipsWidth = 360;
+    // Where its own views show, in its coordinates: the part of it that takes the pointer.
+    QRegion controlsRegion() const;
+
+signals:
+    // Its views moved, showed or hid (controlsRegion changed).
+    void controlsChanged();
 
 protected:
     // The hand-raise button and its picture and count stay at the bottom right.
@@ -71,10 +78,15 @@ protected:
     // of its own views shows, and lets it through everywhere else.
     bool eventFilter(QObject *watched, QEvent *event) override;
     void childEvent(QChildEvent *event) override;
+    // Lets go of a place a view left once the room under it has been painted again.
+    bool event(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
     void updateMask();
+    // Keeps what the moved view no longer covers in the mask until the repaint that Qt has
+    // already asked for is done.
+    void keepLeftPlace();
     void placeTipsView();
 
     QPointer<ProgressHUD> m_offlineView;
@@ -95,4 +107,6 @@ private:
     QPointer<ChatMainView> m_chatView;
     QPointer<QWidget> m_tipsView;
     QPointer<QLabel> m_tipsLabel;
+    // Places views have left that the mask still holds (see keepLeftPlace).
+    QRegion m_leftPlaces;
 };

@@ -3,12 +3,14 @@
 #include "collab/CollaborativeWebHost.h"
 #include "collab/CollaborativeWebView.h"
 #include "collab/CollaborativeWebWindow.h"
+#include "collab/StuCollabrativeWebView.h"
 #include "room/ChildRoomViewController.h"
 #include "room/RoomViewController.h"
 #include "room/TabBarView.h"
 #include "roomstate/RoomDataKeys.h"
 
 #include <QObject>
+#include <QPointer>
 
 namespace {
 
@@ -22,6 +24,42 @@ public:
         : QObject(room)
         , m_room(room)
     {}
+    ~RoomCollaborativeLink() override
+    {
+        if (m_browser)
+            m_browser->setHost(nullptr);
+        if (m_student)
+            m_student->setHost(nullptr);
+    }
+
+    // The browsers this link answers; their page windows follow the child room view's controls.
+    void follow(CollaborativeWebView *browser,
+                StuCollabrativeWebView *student,
+                ChildRoomViewController *child)
+    {
+        if (browser && browser != m_browser)
+            browser->setHost(this);
+        if (student && student != m_student)
+            student->setHost(this);
+        m_browser = browser;
+        m_student = student;
+        if (child && child != m_child) {
+            if (m_child)
+                disconnect(m_child, nullptr, this, nullptr);
+            m_child = child;
+            connect(child,
+                    &ChildRoomViewController::controlsChanged,
+                    this,
+                    &RoomCollaborativeLink::controlsChanged);
+        }
+    }
+    void controlsChanged()
+    {
+        if (m_browser)
+            m_browser->roomControlsChanged();
+        if (m_student)
+            m_student->roomControlsChanged();
+    }
 
     void navigate(const std::string &address) override
     {
@@ -57,9 +95,21 @@ public:
             m_room->setCollaborativeMode(value);
     }
     void setIsWebSharing(bool sharing) override { m_room->setIsWebSharing(sharing); }
+    // The child room view lies over the room, and its visible views (the side and collapsed tab
+    // bars, the tool box, the hand button, the chat panel, the buzzer panels...) stay over the
+    // pages, as they do over the rest of the room.
+    QRegion roomControlsRegion() const override
+    {
+        if (!m_child || !m_child->isVisible())
+            return {};
+        return m_child->controlsRegion().translated(m_child->mapToGlobal(QPoint(0, 0)));
+    }
 
 private:
     RoomViewController *m_room;
+    QPointer<CollaborativeWebView> m_browser;
+    QPointer<StuCollabrativeWebView> m_student;
+    QPointer<ChildRoomViewController> m_child;
 };
 
 } // namespace
@@ -70,12 +120,12 @@ void RoomViewController::wireCollaborative()
         m_collaborativeLink = new RoomCollaborativeLink(this);
     CollaborativeWebView *browser
         = m_collaborativeWebWindow ? m_collaborativeWebWindow->collaborativeWebView() : nullptr;
+    static_cast<RoomCollaborativeLink *>(m_collaborativeLink)
+        ->follow(browser, m_stuCollabrativeWebView, ChildRoomViewController::shareRoomUI());
     if (m_collaborativeTitleView) {
         m_collaborativeTitleView->setHost(m_collaborativeLink);
         m_collaborativeTitleView->setBrowser(browser);
     }
-    if (browser) {
-        browser->setHost(m_collaborativeLink);
+    if (browser)
         browser->setTitleView(m_collaborativeTitleView);
-    }
 }

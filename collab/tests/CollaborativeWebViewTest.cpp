@@ -381,6 +381,38 @@ TEST_F(CollaborativeBrowser, PagesLiveInAWindowOfTheirOwnAndTheRoomWindowStaysRa
     EXPECT_FALSE(pageWindow->isVisible());
 }
 
+// The room's controls over the pages (here one green panel at the browser's right, as the side bar
+// stands) show through the page window and the page shows around them; a control that hides gives
+// its place back to the page.
+TEST_F(CollaborativeBrowser, TheRoomsControlsShowThroughThePageWindow)
+{
+    server.setResponse("/red",
+                       html("Red", "<div style='width:100vw;height:100vh;background:#f00'>"));
+    auto *control = new QWidget(&room);
+    control->setAttribute(Qt::WA_StyledBackground);
+    control->setStyleSheet("background: #0f0");
+    control->setGeometry(820, 200, 60, 240);
+    control->show();
+    host.controls = QRegion(QRect(control->mapToGlobal(QPoint(0, 0)), control->size()));
+    browser->roomControlsChanged();
+    openTab("/red");
+    QWidget *pageWindow = browser->pageWindow();
+    ASSERT_TRUE(TestWait::until([&] { return pageWindow->isVisible(); }));
+    const auto screenColour = [&](QPoint at) {
+        const QImage pixel = pageWindow->screen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage();
+        return pixel.isNull() ? QColor() : pixel.pixelColor(0, 0);
+    };
+    const QPoint onControl = control->mapToGlobal(control->rect().center());
+    const QPoint onPage = browser->mapToGlobal(browser->rect().center());
+    EXPECT_TRUE(TestWait::until([&] { return screenColour(onPage) == QColor(255, 0, 0); }));
+    EXPECT_TRUE(TestWait::until([&] { return screenColour(onControl) == QColor(0, 255, 0); }));
+
+    control->hide();
+    host.controls = QRegion();
+    browser->roomControlsChanged();
+    EXPECT_TRUE(TestWait::until([&] { return screenColour(onControl) == QColor(255, 0, 0); }));
+}
+
 // The resident memory of a process, in MiB; 0 when it cannot be read.
 double residentMiB(qint64 pid)
 {

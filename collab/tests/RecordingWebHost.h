@@ -27,6 +27,7 @@ public:
     void forceKeyFrame() override { ++keyFrames; }
     void writeBrowseMode(int64_t value) override { modes.push_back(value); }
     void setIsWebSharing(bool sharing) override { webSharing = sharing; }
+    QRegion roomControlsRegion() const override { return controls; }
 
     int announced(const QUrl &url) const
     {
@@ -41,4 +42,5 @@ public:
     bool webSharing = false;
     int stops = 0;
     int keyFrames = 0;
+    QRegion controls;
 };

@@ -309,6 +309,35 @@ TEST_F(ScreenCaptureX11Test, BelowShowsThroughAShapedWindowOutsideItsShape)
     EXPECT_TRUE(near(part.pixel(50, 50), qRgb(255, 255, 0))) << std::hex << part.pixel(50, 50);
 }
 
+// A shaped window's own picture (the pages of the collaborative mode cut round the room's
+// controls, shared as a window) is black outside its shape: its copy there holds stale pixels of
+// whatever the screen showed, which may be another window's.
+TEST_F(ScreenCaptureX11Test, AShapedWindowsPictureIsBlackOutsideItsShape)
+{
+    // Shown whole first, then cut: its copy keeps the green it had outside the shape.
+    const xcb_window_t shaped = client->window({700, 400, 300, 200}, 0x00ff00);
+    client->stack({red, blue, tiny, toolbar, hidden, shaped, ours}, {shaped});
+    client->sync();
+    client->shape(shaped, {{0, 0, 50, 50}, {250, 150, 50, 50}});
+    client->sync();
+
+    const QImage picture = source->windowImage(shaped);
+    ASSERT_EQ(picture.size(), QSize(300, 200));
+    const struct
+    {
+        QPoint at;
+        QRgb shows;
+    } cases[] = {
+        {{10, 10}, qRgb(0, 255, 0)},   // in the shape's first rectangle
+        {{290, 190}, qRgb(0, 255, 0)}, // in its second
+        {{150, 100}, qRgb(0, 0, 0)},   // outside the shape
+        {{60, 10}, qRgb(0, 0, 0)},     // just right of the first rectangle
+    };
+    for (const auto &c : cases)
+        EXPECT_TRUE(near(picture.pixel(c.at), c.shows))
+            << c.at.x() << "," << c.at.y() << " " << std::hex << picture.pixel(c.at);
+}
+
 TEST_F(ScreenCaptureX11Test, AreaShowsTheScreenAndBlackBeyondIt)
 {
     const QImage area = source->rectImage({1900, 1060, 40, 40});

@@ -3,12 +3,17 @@
 #include "chat/ChatMainView.h"
 #include "chat/ChatRichText.h"
 #include "chat/PriSelectPersonViewController.h"
+#include "documents/DocOpenGLView.h"
+#include "documents/DocView.h"
 #include "platform/Localized.h"
 #include "room/ChildRoomViewController.h"
 #include "room/tests/RoomTestWorld.h"
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTest>
 
 #include <algorithm>
 #include <string>
@@ -293,4 +298,84 @@ TEST_F(RoomChatTest, ThePointerOverTheChatPanelIsNotedByTheRoom)
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(panel, &leave);
     EXPECT_FALSE(room->isinchatview());
+}
+
+// The teacher drags the chat panel over the class's whiteboard page in steps, by its own
+// background: where the panel was, the window shows the page again, not a copy of the panel.
+TEST_F(RoomChatTest, ThePanelDraggedOverThePageLeavesNoCopyOfItselfBehind)
+{
+    enter(1, "王老师", "teacher");
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), TestWait::deadlineMs()));
+    room->resetWindowView();
+    DocView *view = room->docView();
+    ASSERT_TRUE(waitFor([view] { return view->document() != nullptr; }));
+    auto *page = dynamic_cast<DocOpenGLView *>(view->pagePlayer());
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitFor([page] { return page->isVisible() && page->width() > 400; }));
+    child->tabbarView()->showChatWindow();
+    ChatMainView *panel = child->chatView();
+    ASSERT_TRUE(panel->isVisible());
+
+    // What the window shows, as it last painted it.
+    const auto shown = [this] { return window->screen()->grabWindow(window->winId()).toImage(); };
+    const auto inWindow = [this](const QWidget *widget) {
+        return QRect(widget->mapTo(window.get(), QPoint(0, 0)), widget->size());
+    };
+    const QRect pageRect = inWindow(page);
+    const QRect before = inWindow(panel);
+    const QPoint shift(-150, 0);
+    // A point of the page under the panel's right part, which the panel leaves, and one under
+    // its left part, which it still covers.
+    const QPoint left(std::min(before.right(), pageRect.right()) - 20, before.center().y());
+    const QPoint covered(before.left() + 20, before.center().y());
+    ASSERT_TRUE(pageRect.contains(left) && !before.translated(shift).contains(left)
+                && pageRect.contains(covered + shift))
+        << "the panel does not lie over the page";
+    // The page's and the panel's own colours at those points, as each draws itself.
+    const QRgb pageColour = page->grab().toImage().pixel(page->mapFrom(window.get(), left));
+    const QRgb panelColour = panel->grab().toImage().pixel(panel->mapFrom(window.get(), covered));
+    ASSERT_NE(QColor(pageColour), QColor(panelColour));
+    const int64_t pageDraws = page->pageDraws();
+
+    // Pressed on its own background beside the send button, then moved in three steps.
+    const QPoint grip(20, panel->height() - 12);
+    ASSERT_EQ(panel->childAt(grip), nullptr);
+    const auto send = [panel](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        const QPointF global = panel->mapToGlobal(QPointF(at));
+        QMouseEvent event(type,
+                          panel->mapFromGlobal(global),
+                          global,
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(panel, &event);
+    };
+    send(QEvent::MouseButtonPress, grip, Qt::LeftButton);
+    for (int step = 1; step <= 3; ++step) {
+        // Each step is given where the pointer is now, over the moved panel.
+        send(QEvent::MouseMove, grip + shift / 3, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    send(QEvent::MouseButtonRelease, grip, Qt::NoButton);
+    ASSERT_EQ(inWindow(panel), before.translated(shift));
+
+    // Colours by name, so a failure reads as one.
+    const auto name = [](QRgb colour) { return QColor(colour).name().toStdString(); };
+    QImage image;
+    waitFor([&] {
+        image = shown();
+        return image.pixel(covered + shift) == panelColour && image.pixel(left) == pageColour;
+    });
+    EXPECT_EQ(name(image.pixel(covered + shift)), name(panelColour))
+        << "the panel is not painted at its new place";
+    EXPECT_EQ(name(image.pixel(left)), name(pageColour))
+        << "a copy of the panel stays over the page where the panel was";
+    // The page is shown again from its picture, not drawn anew.
+    EXPECT_EQ(page->pageDraws(), pageDraws);
+    // And the pointer reaches the room there again, not the child view over it.
+    EXPECT_TRUE(waitFor([&] {
+        QWidget *under = window->childAt(left);
+        return under && under != child && !child->isAncestorOf(under);
+    })) << "the place the panel left still takes the pointer away from the room";
 }

@@ -61,6 +61,27 @@ TEST_F(RoomCollaborativeTest, AStudentFollowsThePresentersPagesInInteractiveMode
     WebPage *page = view->page();
     ASSERT_TRUE(page);
     EXPECT_EQ(page->url(), server.url("/one"));
+
+    // The room's controls stay over the page: its window leaves the child view's hand button out
+    // of its shape, and the chat panel while it shows.
+    QWidget *pageWindow = view->pageWindow();
+    const auto placeIn = [&](QWidget *control) {
+        return QRegion(QRect(pageWindow->mapFromGlobal(control->mapToGlobal(QPoint(0, 0))),
+                             control->size()))
+               & pageWindow->rect();
+    };
+    ASSERT_FALSE(placeIn(child->handRaiseButton()).isEmpty());
+    EXPECT_TRUE(waitFor([&] {
+        return !pageWindow->mask().isEmpty()
+               && !pageWindow->mask().intersects(placeIn(child->handRaiseButton()));
+    }));
+    QWidget *chat = child->chatView();
+    ASSERT_FALSE(placeIn(chat).isEmpty());
+    EXPECT_TRUE(pageWindow->mask().intersects(placeIn(chat)));
+    chat->show();
+    EXPECT_FALSE(pageWindow->mask().intersects(placeIn(chat)));
+    chat->hide();
+    EXPECT_TRUE(pageWindow->mask().intersects(placeIn(chat)));
     ASSERT_TRUE(teacher.client->Navigate(address("/two")));
     ASSERT_TRUE(waitFor([&] { return view->namelabel()->text() == "Two"; }));
     EXPECT_EQ(view->page(), page);
