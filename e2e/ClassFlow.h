@@ -36,6 +36,8 @@ inline const QColor Grey(0x4F, 0x54, 0x66);
 // The sharer's tool bar, and the green of the borders that mark what is shared.
 inline const QColor ToolBarGrey(0x3C, 0x42, 0x4D);
 inline const QColor ShareGreen(0x1F, 0xC4, 0x5A);
+// The side bar's grey.
+inline const QColor SideBarGrey(0x36, 0x3B, 0x45);
 // A window of another program on the teacher's desk.
 inline const QColor Orange(0xFF, 0x8C, 0x00);
 
@@ -375,6 +377,37 @@ protected:
             TestWait::until(seated, 5000);
         }
         ASSERT_TRUE(seated()) << "the teacher's seat shows no camera after 上互动席";
+    }
+
+    // The side bar along the room view's right edge, in screen coordinates; empty while none shows.
+    QRect sideBar(ClientProcess &client)
+    {
+        const QRect view = roomView(client);
+        if (view.isEmpty())
+            return {};
+        // The bar is the longest run of rows mostly of its grey (its pictures cover the rest);
+        // the strip over the page has the same grey but is low.
+        const QRect edge(view.right() + 1 - 10 - 60, view.y(), 60, view.height());
+        const QImage image = client.screen().grab(edge);
+        int bestTop = 0;
+        int bestLength = 0;
+        int runTop = 0;
+        for (int y = 0; y <= image.height(); ++y) {
+            const bool grey
+                = y < image.height()
+                  && ScreenReading::countNear(image.copy(0, y, image.width(), 1), SideBarGrey, 2)
+                         >= image.width() / 3;
+            if (grey)
+                continue;
+            if (y - runTop > bestLength) {
+                bestTop = runTop;
+                bestLength = y - runTop;
+            }
+            runTop = y + 1;
+        }
+        if (bestLength < 150)
+            return {};
+        return QRect(edge.left(), edge.top() + bestTop, edge.width(), bestLength);
     }
 
     // The share button: the second of the side bar's 40-point buttons; the bar (60 × 240) stands

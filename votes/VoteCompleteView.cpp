@@ -4,6 +4,7 @@
 #include "ui/Geometry.h"
 #include "ui/SystemFont.h"
 
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -77,6 +78,11 @@ void VoteCompleteView::mouseMoveEvent(QMouseEvent *event)
 }
 
 void VoteCompleteView::wheelEvent(QWheelEvent *event)
+{
+    event->accept();
+}
+
+void VoteCompleteView::contextMenuEvent(QContextMenuEvent *event)
 {
     event->accept();
 }

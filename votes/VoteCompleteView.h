@@ -31,6 +31,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    // A right click's menu request stops here too: the owner beneath offers no menu.
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     QPointer<QWidget> m_centerBgView;

@@ -2,14 +2,22 @@
 
 #include "platform/ImageCatalogue.h"
 #include "platform/Localized.h"
-#include "ui/CustomSlider.h"
+#include "ui/CustomSliderCell.h"
 #include "ui/Geometry.h"
 #include "ui/SystemFont.h"
 #include "votes/VotePictureLoader.h"
 
-#include <QAbstractButton>
+#include <QCache>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QTextLayout>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -25,10 +33,12 @@ constexpr int PublishedTextWidth = 400;
 constexpr int OptionX = 55;
 constexpr int OptionGap = 20;
 constexpr int BarWidth = 150;
+constexpr int BarHeight = 10;
 constexpr int CountWidth = 70;
 constexpr int PictureStep = 152;
 constexpr int PictureLeft = 52;
 constexpr int PictureContainerHeight = 135;
+constexpr QSize MarkSize(36, 16);
 
 // Measures text wrapped within width (anywhere, as the cells wrap at characters).
 QSize measured(const QFont &font, const QString &text, int width, int height = INT_MAX / 2)
@@ -38,63 +48,63 @@ QSize measured(const QFont &font, const QString &text, int width, int height = I
         .size();
 }
 
-// The cells' text font, looked up once.
-const QFont &cellFont()
+// The kind and the title are in the system font, the options in the cells' text font.
+const QFont &titleFont()
+{
+    static const QFont font = SystemFont::systemFontOfSize(12);
+    return font;
+}
+
+const QFont &optionFont()
 {
     static const QFont font = SystemFont::fontNamed(QStringLiteral("PingFang SC"), 12);
     return font;
 }
 
-// White text on no background, by palette: a style sheet per label would cost a style
-// resolution for every label of every row.
-QLabel *cellLabel(const QString &text, QWidget *parent, Qt::Alignment alignment)
+const QImage &rightMarkImage()
 {
-    auto *label = new QLabel(parent);
-    label->show();
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setWordWrap(true);
-    label->setAlignment(alignment | Qt::AlignTop);
-    label->setFont(cellFont());
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    label->setPalette(palette);
-    return label;
-}
-
-QLabel *rightMark(QWidget *parent, const QRect &frame, bool shown)
-{
-    static const QPixmap right = ImageCatalogue::imageNamed(QStringLiteral("正确"), QSize(36, 16));
-    auto *mark = new QLabel(parent);
-    mark->setObjectName("rightMark");
-    mark->setGeometry(frame);
-    mark->setPixmap(right);
-    mark->setVisible(shown);
+    static const QImage mark
+        = ImageCatalogue::imageNamed(QStringLiteral("正确"), MarkSize).toImage();
     return mark;
 }
 
-// The full-size button over a picture: it takes clicks and draws nothing.
-class CellPictureButton : public QAbstractButton
+// Lays text out in lines of width, broken anywhere when wraps (as measured), each line centred
+// when centred; the lines stand from the layout's top.
+std::shared_ptr<QTextLayout>
+layOutText(const QString &text, const QFont &font, int width, bool wraps, bool centred)
 {
-public:
-    using QAbstractButton::QAbstractButton;
+    auto layout = std::make_shared<QTextLayout>(text, font);
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(wraps ? QTextOption::WrapAnywhere : QTextOption::NoWrap);
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    qreal y = 0;
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(centred ? (width - line.naturalTextWidth()) / 2 : 0, y));
+        y += line.height();
+    }
+    layout->endLayout();
+    return layout;
+}
 
-protected:
-    void paintEvent(QPaintEvent *) override {}
-};
-
-void showPictureIn(QLabel *view, const QString &localPath, const QStringList &addresses)
+// The pictures of every row scaled to the size they are drawn at, by source and size, so that a
+// row made again (scrolling back, a reload, the preview) draws them as they are. Costs are in
+// kilobytes.
+QCache<QString, QImage> &drawnPictures()
 {
-    QPointer<QLabel> guard(view);
-    auto show = [guard](const QImage &image) {
-        if (guard && !image.isNull())
-            guard->setPixmap(QPixmap::fromImage(
-                image.scaled(guard->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-    };
-    if (addresses.size() >= 2)
-        VotePictureLoader::loadPicture(addresses.first(), view, show);
-    else if (!localPath.isEmpty())
-        show(VotePictureLoader::readLocalFile(localPath));
+    static QCache<QString, QImage> cache(48 * 1024);
+    return cache;
+}
+
+QString drawnKey(const QString &source, const QSize &size, qreal ratio)
+{
+    return QStringLiteral("%1\n%2x%3@%4")
+        .arg(source)
+        .arg(size.width())
+        .arg(size.height())
+        .arg(ratio);
 }
 
 } // namespace
@@ -104,25 +114,6 @@ VoteQaCellView::VoteQaCellView(QWidget *parent)
 {
     setObjectName("qaCell");
     resize(CellWidth, 100);
-    m_typeLabel = cellLabel(QString(), this, Qt::AlignLeft);
-    m_typeLabel->setObjectName("typeLabel");
-    m_typeLabel->setFont(SystemFont::systemFontOfSize(12));
-    m_questLabel = cellLabel(QString(), this, Qt::AlignLeft);
-    m_questLabel->setObjectName("questLabel");
-    m_questLabel->setFont(SystemFont::systemFontOfSize(12));
-
-    m_quesImageView = new QLabel(this);
-    m_quesImageView->setObjectName("quesImageView");
-    m_quesImageView->resize(QuestionPictureWidth, QuestionPictureHeight);
-    m_quesImageView->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    auto *fullSize = new CellPictureButton(m_quesImageView);
-    fullSize->setObjectName("quesBigPhotoButton");
-    fullSize->setGeometry(m_quesImageView->rect());
-    connect(fullSize, &QAbstractButton::clicked, this, &VoteQaCellView::showQuesBigPhoto);
-
-    m_ansView = new QWidget(this);
-    m_ansView->setObjectName("ansView");
-
     m_editButton = new CustomButton(QRect(CellWidth - 96, 10, 40, 22), this);
     m_editButton->setObjectName("editButton");
     m_editButton->setTitle(
@@ -159,41 +150,50 @@ void VoteQaCellView::updateFramesWithModel(const std::shared_ptr<VoteQaModel> &m
     m_model = model;
     if (!model)
         return;
+    ++m_generation;
+    m_texts.clear();
+    m_answerTexts.clear();
+    m_options.clear();
+    m_pictures.clear();
+    m_pressedPicture.reset();
     m_editButton->setBorderWidth(0);
     m_deleteButton->setBorderWidth(0);
     const int height = int(std::max(model->cellHeight, 1.0));
     resize(width() > 0 ? width() : CellWidth, height);
 
-    const QString kind = Localized::string(model->isMultiSelect ? QStringLiteral("【多选】")
-                                                                : QStringLiteral("【单选】"));
-    m_typeLabel->setText(kind);
-    const QSize kindSize = measured(m_typeLabel->font(), kind, 60, 20).boundedTo(QSize(60, 20));
+    m_typeText = Localized::string(model->isMultiSelect ? QStringLiteral("【多选】")
+                                                        : QStringLiteral("【单选】"));
+    const QSize kindSize = measured(titleFont(), m_typeText, 60, 20).boundedTo(QSize(60, 20));
     const QRectF kindFrame(
         CellMargin, height - CellMargin - kindSize.height(), kindSize.width() + 4, 20);
-    m_typeLabel->setGeometry(Geometry::fromBottomLeftRect(kindFrame, height));
+    m_typeFrame = Geometry::fromBottomLeftRect(kindFrame, height);
+    m_texts.append(
+        {layOutText(m_typeText, titleFont(), m_typeFrame.width(), true, false), m_typeFrame});
 
-    const QString title = QStringLiteral("%1、%2（%3%4）")
-                              .arg(row + 1)
-                              .arg(model->qInfoBean.quesText)
-                              .arg(model->score)
-                              .arg(Localized::string(QStringLiteral("分")));
-    m_questLabel->setText(title);
-    const int titleHeight = measured(m_questLabel->font(), title, TitleWidth).height();
+    m_questText = QStringLiteral("%1、%2（%3%4）")
+                      .arg(row + 1)
+                      .arg(model->qInfoBean.quesText)
+                      .arg(model->score)
+                      .arg(Localized::string(QStringLiteral("分")));
+    const int titleHeight = measured(titleFont(), m_questText, TitleWidth).height();
     const QRectF titleFrame(
         kindFrame.right(), height - CellMargin - titleHeight, TitleWidth, titleHeight);
-    m_questLabel->setGeometry(Geometry::fromBottomLeftRect(titleFrame, height));
+    m_questFrame = Geometry::fromBottomLeftRect(titleFrame, height);
+    m_texts.append({layOutText(m_questText, titleFont(), TitleWidth, true, false), m_questFrame});
 
     const VoteQuesInfoBean &stem = model->qInfoBean;
-    const bool shown = stem.quesImgUrlList.size() >= 2 || !stem.quesImagePath.isEmpty();
-    m_quesImageView->clear();
+    m_quesImageShown = stem.quesImgUrlList.size() >= 2 || !stem.quesImagePath.isEmpty();
     const QRectF pictureFrame(titleFrame.x(),
                               titleFrame.y() - QuestionPictureHeight - 12,
                               QuestionPictureWidth,
                               QuestionPictureHeight);
-    m_quesImageView->setGeometry(Geometry::fromBottomLeftRect(pictureFrame, height));
-    m_quesImageView->setVisible(shown);
-    if (shown)
-        showPictureIn(m_quesImageView, stem.quesImagePath, stem.quesImgUrlList);
+    m_quesImageFrame = Geometry::fromBottomLeftRect(pictureFrame, height);
+    if (m_quesImageShown)
+        addPicture(-1,
+                   m_quesImageFrame,
+                   Qt::AlignLeft | Qt::AlignVCenter,
+                   stem.quesImagePath,
+                   stem.quesImgUrlList);
 
     const bool counted = !stem.quesImgUrlList.isEmpty() || !stem.quesImagePath.isEmpty();
     QRectF area;
@@ -207,133 +207,293 @@ void VoteQaCellView::updateFramesWithModel(const std::shared_ptr<VoteQaModel> &m
     }
     if (area.height() < 0)
         area.setHeight(0);
-    m_ansView->setGeometry(Geometry::fromBottomLeftRect(area, height));
+    m_ansViewFrame = Geometry::fromBottomLeftRect(area, height);
 
-    const QList<QWidget *> old = m_ansView->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-    qDeleteAll(old);
-
-    if (isPublish) {
-        m_ansView->resize(width() - 30, m_ansView->height());
-        publishAnsViewFrame(*model);
-    } else {
-        noPublishAnsViewFrame(*model);
-    }
-}
-
-void VoteQaCellView::noPublishAnsViewFrame(const VoteQaModel &model)
-{
-    if (model.type == VoteQaModel::TextOptions)
-        addTextOptions(model, false);
+    if (isPublish)
+        m_ansViewFrame.setWidth(width() - 30);
+    if (model->type == VoteQaModel::TextOptions)
+        addTextOptions(*model, isPublish);
     else
-        addPictureOptions(model, false);
-}
-
-void VoteQaCellView::publishAnsViewFrame(const VoteQaModel &model)
-{
-    if (model.type == VoteQaModel::TextOptions)
-        addTextOptions(model, true);
-    else
-        addPictureOptions(model, true);
+        addPictureOptions(*model, isPublish);
+    update();
 }
 
 void VoteQaCellView::addTextOptions(const VoteQaModel &model, bool isPublish)
 {
-    const int areaHeight = m_ansView->height();
-    const int areaWidth = m_ansView->width();
-    const QFont &font = cellFont();
+    const int areaHeight = m_ansViewFrame.height();
+    const int areaWidth = m_ansViewFrame.width();
+    const QFont &font = optionFont();
+    const int textWidth = isPublish ? PublishedTextWidth : TitleWidth;
     double textTotal = 0;
     double gaps = 0;
-    for (const VoteAnsInfoBean &option : model.textAnsList) {
-        const QString text = option.ansNum + QLatin1Char('.') + option.ansText;
-        const QSize size = measured(font, text, isPublish ? PublishedTextWidth : TitleWidth);
+    for (const VoteAnsInfoBean &answer : model.textAnsList) {
+        Option option;
+        option.text = answer.ansNum + QLatin1Char('.') + answer.ansText;
+        const QSize size = measured(font, option.text, textWidth);
         textTotal += size.height();
         const QRectF labelFrame(
             OptionX, areaHeight - (gaps + textTotal), size.width() + 10, size.height());
-        QLabel *label = cellLabel(text, m_ansView, Qt::AlignLeft);
-        label->setObjectName("optionLabel");
-        label->setGeometry(Geometry::fromBottomLeftRect(labelFrame, areaHeight));
+        option.frame = Geometry::fromBottomLeftRect(labelFrame, areaHeight);
+        option.textFrame = option.frame;
+        m_answerTexts.append({layOutText(option.text, font, textWidth, true, false), option.frame});
         const double labelTop = labelFrame.bottom();
-        rightMark(
-            m_ansView,
-            Geometry::fromBottomLeftRect(QRectF(OptionX - 36, labelTop - 17, 36, 16), areaHeight),
-            option.selected);
+        option.marked = answer.selected;
+        option.markFrame = Geometry::fromBottomLeftRect(
+            QRectF(OptionX - 36, labelTop - 17, MarkSize.width(), MarkSize.height()), areaHeight);
         if (isPublish) {
-            const double share = answerShare(option.userCount, model.userCount);
-            const QString count = countText(option.userCount, model.userCount);
-            const int countHeight
-                = measured(font, count, CountWidth, 21).boundedTo(QSize(CountWidth, 21)).height();
-            CustomSliderCell sliderCell;
-            sliderCell.setSliderHeight(10);
-            sliderCell.setSliderBarRadius(5);
-            sliderCell.setSliderKnobWidth(0);
-            sliderCell.setMinValue(0);
-            sliderCell.setMaxValue(1);
-            sliderCell.setDoubleValue(share);
-            sliderCell.setSliderBackgroundColor(cellColour(79, 84, 102));
-            sliderCell.setSliderProgressColor(cellColour(47, 154, 255));
-            auto *bar = new CustomSlider(sliderCell, m_ansView);
-            bar->setObjectName("shareBar");
+            option.share = answerShare(answer.userCount, model.userCount);
+            option.count = countText(answer.userCount, model.userCount);
+            const int countHeight = measured(font, option.count, CountWidth, 21)
+                                        .boundedTo(QSize(CountWidth, 21))
+                                        .height();
             const QRectF barFrame(
                 areaWidth - BarWidth - CountWidth, labelTop - countHeight, BarWidth, countHeight);
-            bar->setGeometry(Geometry::fromBottomLeftRect(barFrame, areaHeight));
-            bar->setEnabled(false);
-            bar->show();
-            QLabel *countLabel = cellLabel(count, m_ansView, Qt::AlignLeft);
-            countLabel->setObjectName("countLabel");
-            countLabel->setWordWrap(false);
-            countLabel->setGeometry(Geometry::fromBottomLeftRect(
-                QRectF(barFrame.right(), barFrame.y(), CountWidth, countHeight), areaHeight));
+            option.barFrame = Geometry::fromBottomLeftRect(barFrame, areaHeight);
+            option.countFrame = Geometry::fromBottomLeftRect(
+                QRectF(barFrame.right(), barFrame.y(), CountWidth, countHeight), areaHeight);
+            m_answerTexts.append(
+                {layOutText(option.count, font, CountWidth, false, false), option.countFrame});
         }
+        m_options.append(option);
         gaps += OptionGap;
     }
 }
 
 void VoteQaCellView::addPictureOptions(const VoteQaModel &model, bool isPublish)
 {
-    const int areaHeight = m_ansView->height();
+    const int areaHeight = m_ansViewFrame.height();
     const qsizetype count = model.imageAnsList.size();
     for (qsizetype i = 0; i < count; ++i) {
-        const VoteAnsInfoBean &option = model.imageAnsList.at(i);
+        const VoteAnsInfoBean &answer = model.imageAnsList.at(i);
+        Option option;
         const QRectF containerFrame(double(i % 4) * PictureStep + PictureLeft,
                                     count > 4 && i < 4 ? PictureContainerHeight : 0,
                                     100,
                                     PictureContainerHeight);
-        auto *container = new QWidget(m_ansView);
-        container->setObjectName(QStringLiteral("pictureOption%1").arg(i));
-        container->setGeometry(Geometry::fromBottomLeftRect(containerFrame, areaHeight));
+        option.frame = Geometry::fromBottomLeftRect(containerFrame, areaHeight);
+        option.pictureFrame
+            = Geometry::fromBottomLeftRect(QRectF(0, 35, 100, 100), PictureContainerHeight)
+                  .translated(option.frame.topLeft());
+        addPicture(int(i),
+                   option.pictureFrame.translated(m_ansViewFrame.topLeft()),
+                   Qt::AlignCenter,
+                   answer.ansImagePath,
+                   answer.ansImgUrlList);
 
-        auto *picture = new QLabel(container);
-        picture->setObjectName("pictureView");
-        picture->setAlignment(Qt::AlignCenter);
-        picture->setGeometry(
-            Geometry::fromBottomLeftRect(QRectF(0, 35, 100, 100), PictureContainerHeight));
-        picture->show();
-        showPictureIn(picture, option.ansImagePath, option.ansImgUrlList);
-        auto *fullSize = new CellPictureButton(container);
-        fullSize->setObjectName("bigPhotoButton");
-        fullSize->setGeometry(picture->geometry());
-        fullSize->show();
-        const int index = int(i);
-        connect(fullSize, &QAbstractButton::clicked, this, [this, index] { showBigPhoto(index); });
+        option.text = isPublish ? answer.ansNum + QLatin1Char(':')
+                                      + countText(answer.userCount, model.userCount)
+                                : answer.ansNum;
+        option.textFrame
+            = Geometry::fromBottomLeftRect(
+                  isPublish ? QRectF(0, 0, 100, 30) : QRectF(35, 0, 30, 30), PictureContainerHeight)
+                  .translated(option.frame.topLeft());
+        m_answerTexts.append(
+            {layOutText(option.text, optionFont(), option.textFrame.width(), true, true),
+             option.textFrame});
 
-        const QString caption = isPublish ? option.ansNum + QLatin1Char(':')
-                                                + countText(option.userCount, model.userCount)
-                                          : option.ansNum;
-        QLabel *label = cellLabel(caption, container, Qt::AlignHCenter);
-        label->setObjectName("captionLabel");
-        label->setGeometry(Geometry::fromBottomLeftRect(
-            isPublish ? QRectF(0, 0, 100, 30) : QRectF(35, 0, 30, 30), PictureContainerHeight));
-
-        rightMark(m_ansView,
-                  Geometry::fromBottomLeftRect(
-                      QRectF(containerFrame.x() - 36,
-                             containerFrame.y() + (PictureContainerHeight - 16 + 35) / 2,
-                             36,
-                             16),
-                      areaHeight),
-                  option.selected);
-        container->show();
+        option.marked = answer.selected;
+        option.markFrame = Geometry::fromBottomLeftRect(
+            QRectF(containerFrame.x() - 36,
+                   containerFrame.y() + (PictureContainerHeight - MarkSize.height() + 35) / 2,
+                   MarkSize.width(),
+                   MarkSize.height()),
+            areaHeight);
+        m_options.append(option);
     }
+}
+
+void VoteQaCellView::addPicture(int index,
+                                const QRect &frame,
+                                Qt::Alignment alignment,
+                                const QString &localPath,
+                                const QStringList &addresses)
+{
+    m_pictures.append({index, frame, alignment, QImage()});
+    const qreal ratio = devicePixelRatioF();
+    if (addresses.size() >= 2) {
+        const QString key = drawnKey(addresses.first(), frame.size(), ratio);
+        if (const QImage *drawn = drawnPictures().object(key)) {
+            m_pictures.last().image = *drawn;
+            return;
+        }
+        QPointer<VoteQaCellView> self(this);
+        const quint64 generation = m_generation;
+        VotePictureLoader::loadPicture(
+            addresses.first(), this, [self, index, generation, key](const QImage &image) {
+                if (self)
+                    self->pictureArrived(index, generation, key, image);
+            });
+    } else if (!localPath.isEmpty()) {
+        // A file this user chose: the same path chosen again after a change is read again.
+        const QString source
+            = QStringLiteral("file:%1@%2")
+                  .arg(localPath,
+                       QString::number(QFileInfo(localPath).lastModified().toMSecsSinceEpoch()));
+        const QString key = drawnKey(source, frame.size(), ratio);
+        if (const QImage *drawn = drawnPictures().object(key)) {
+            m_pictures.last().image = *drawn;
+            return;
+        }
+        pictureArrived(index, m_generation, key, VotePictureLoader::readLocalFile(localPath));
+    }
+}
+
+void VoteQaCellView::pictureArrived(int index,
+                                    quint64 generation,
+                                    const QString &key,
+                                    const QImage &image)
+{
+    if (generation != m_generation || image.isNull())
+        return;
+    for (Picture &picture : m_pictures) {
+        if (picture.index != index)
+            continue;
+        const qreal ratio = devicePixelRatioF();
+        QImage drawn = image
+                           .scaled(picture.frame.size() * ratio,
+                                   Qt::KeepAspectRatio,
+                                   Qt::SmoothTransformation)
+                           .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        drawn.setDevicePixelRatio(ratio);
+        drawnPictures().insert(
+            key, new QImage(drawn), int(std::max<qsizetype>(1, drawn.sizeInBytes() / 1024)));
+        picture.image = drawn;
+        update(picture.frame);
+        return;
+    }
+}
+
+bool VoteQaCellView::hasPicture(int index) const
+{
+    return std::any_of(m_pictures.begin(), m_pictures.end(), [index](const Picture &picture) {
+        return picture.index == index && !picture.image.isNull();
+    });
+}
+
+QStringList VoteQaCellView::shownTexts() const
+{
+    QStringList texts;
+    for (const QList<LaidText> *list : {&m_texts, &m_answerTexts}) {
+        for (const LaidText &text : *list)
+            texts << text.layout->text();
+    }
+    return texts;
+}
+
+void VoteQaCellView::paintEvent(QPaintEvent *event)
+{
+    if (!m_model)
+        return;
+    const QRect dirty = event->rect();
+    QPainter painter(this);
+    painter.setPen(Qt::white);
+    const auto drawText = [&](const LaidText &text, const QPoint &offset) {
+        const QRect frame = text.frame.translated(offset);
+        if (!frame.intersects(dirty))
+            return;
+        // A text is seen only within its frame, as a label would show it.
+        painter.save();
+        painter.setClipRect(frame, Qt::IntersectClip);
+        text.layout->draw(&painter, frame.topLeft());
+        painter.restore();
+    };
+    for (const LaidText &text : m_texts)
+        drawText(text, QPoint());
+    for (const Picture &picture : m_pictures) {
+        if (picture.index >= 0 || picture.image.isNull() || !picture.frame.intersects(dirty))
+            continue;
+        const QSize size
+            = (QSizeF(picture.image.size()) / picture.image.devicePixelRatio()).toSize();
+        painter.drawImage(
+            QStyle::alignedRect(layoutDirection(), picture.alignment, size, picture.frame),
+            picture.image);
+    }
+
+    // The answer area shows nothing beyond its bounds.
+    if (!m_ansViewFrame.intersects(dirty))
+        return;
+    painter.setClipRect(m_ansViewFrame);
+    const QPoint area = m_ansViewFrame.topLeft();
+    for (const Picture &picture : m_pictures) {
+        if (picture.index < 0 || picture.image.isNull() || !picture.frame.intersects(dirty))
+            continue;
+        const QSize size
+            = (QSizeF(picture.image.size()) / picture.image.devicePixelRatio()).toSize();
+        painter.drawImage(
+            QStyle::alignedRect(layoutDirection(), picture.alignment, size, picture.frame),
+            picture.image);
+    }
+    for (const LaidText &text : m_answerTexts)
+        drawText(text, area);
+    CustomSliderCell bar;
+    bar.setSliderHeight(BarHeight);
+    bar.setSliderBarRadius(BarHeight / 2.0);
+    bar.setSliderKnobWidth(0);
+    bar.setMinValue(0);
+    bar.setMaxValue(1);
+    bar.setSliderBackgroundColor(cellColour(79, 84, 102));
+    bar.setSliderProgressColor(cellColour(47, 154, 255));
+    for (const Option &option : m_options) {
+        if (option.marked && option.markFrame.translated(area).intersects(dirty))
+            painter.drawImage(option.markFrame.translated(area), rightMarkImage());
+        const QRect barFrame = option.barFrame.translated(area);
+        if (barFrame.isEmpty() || !barFrame.intersects(dirty))
+            continue;
+        // Drawn as the flat slider draws its bar, across the middle of the bar's frame.
+        bar.setDoubleValue(option.share);
+        painter.save();
+        painter.translate(barFrame.topLeft());
+        bar.drawBarInside(
+            &painter,
+            QRectF(0, (barFrame.height() - BarHeight) / 2.0, barFrame.width(), BarHeight),
+            true,
+            barFrame.width());
+        painter.restore();
+    }
+}
+
+std::optional<int> VoteQaCellView::pictureAt(const QPoint &point) const
+{
+    if (m_quesImageShown && m_quesImageFrame.contains(point))
+        return -1;
+    if (!m_ansViewFrame.contains(point))
+        return std::nullopt;
+    const QPoint inArea = point - m_ansViewFrame.topLeft();
+    for (qsizetype i = 0; i < m_options.size(); ++i) {
+        if (m_options[i].pictureFrame.contains(inArea))
+            return int(i);
+    }
+    return std::nullopt;
+}
+
+void VoteQaCellView::mousePressEvent(QMouseEvent *event)
+{
+    m_pressedPicture.reset();
+    if (event->button() == Qt::LeftButton)
+        m_pressedPicture = pictureAt(event->position().toPoint());
+    if (!m_pressedPicture) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void VoteQaCellView::mouseReleaseEvent(QMouseEvent *event)
+{
+    const std::optional<int> pressed = m_pressedPicture;
+    m_pressedPicture.reset();
+    if (event->button() != Qt::LeftButton || !pressed) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    // A click is a press and a release on the same picture.
+    if (pictureAt(event->position().toPoint()) != pressed)
+        return;
+    if (*pressed < 0)
+        showQuesBigPhoto();
+    else
+        showBigPhoto(*pressed);
 }
 
 void VoteQaCellView::editButtonClick()

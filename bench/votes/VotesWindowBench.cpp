@@ -8,9 +8,18 @@
 //                 decoded by laying the table out a second time (aim: 0).
 //   ScrollPaper100  a scripted scroll through the same table, 40 points a frame, each frame
 //                 painted at once: "maxFrameMs" the slowest frame (aim ≤ 16), "meanFrameMs";
+//                 "maxFrameCpuMs" and "meanFrameCpuMs" the same frames in the main thread's own
+//                 processor time, which a loaded machine does not inflate, and
+//                 "meanRowPaintCpuMs" the part of it spent painting the question rows;
 //                 "decodes" over the opening and the whole scroll (aim: 400, none twice).
+// Every round serves its paper's pictures at addresses of its own, as a new paper would.
+//
+// The figures of the question rows built from child widgets (about 25 a row), measured with this
+// program on the same machine, are printed in the output's context as the reference ("before");
+// the rows now paint themselves.
 #include "votes/VoteDataManager.h"
 #include "votes/VotePictureLoader.h"
+#include "votes/VoteQaCellView.h"
 #include "votes/VoteWindowController.h"
 
 #include <QApplication>
@@ -18,6 +27,8 @@
 #include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTimer>
+
+#include <ctime>
 
 #include <benchmark/benchmark.h>
 
@@ -44,8 +55,18 @@ struct BenchPictureServer : VotePictureLoader
     }
 };
 
+// The processor time the calling thread has used, in milliseconds.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 std::shared_ptr<VotePageModel> paperOfPictures()
 {
+    static int round = 0;
+    ++round;
     auto page = std::make_shared<VotePageModel>();
     page->title = QStringLiteral("图片题测验");
     for (int i = 0; i < Questions; ++i) {
@@ -54,7 +75,8 @@ std::shared_ptr<VotePageModel> paperOfPictures()
         qa->qInfoBean.quesText = QStringLiteral("第%1题：哪一张图片是正确的？").arg(i + 1);
         qa->score = 1;
         for (int k = 0; k < PicturesPerQuestion; ++k) {
-            const QString base = QStringLiteral("http://pictures.test/%1-%2").arg(i).arg(k);
+            const QString base
+                = QStringLiteral("http://pictures.test/r%1/%2-%3").arg(round).arg(i).arg(k);
             qa->imageAnsList[k].ansImgUrlList = {base + "-s.png", base + "-f.png"};
         }
         qa->imageAnsList[i % PicturesPerQuestion].selected = true;
@@ -63,6 +85,33 @@ std::shared_ptr<VotePageModel> paperOfPictures()
         page->totalScore += qa->score;
     }
     return page;
+}
+
+// Adds up the main thread's processor time spent painting question rows (a row and anything
+// inside it), so that the rows' share of a frame shows apart from the table's own drawing.
+struct RowPaintClockApplication : QApplication
+{
+    using QApplication::QApplication;
+    double rowPaintMs = 0;
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint)
+            return QApplication::notify(receiver, event);
+        const double start = threadCpuMs();
+        const bool handled = QApplication::notify(receiver, event);
+        for (QObject *object = receiver; object; object = object->parent()) {
+            if (qobject_cast<VoteQaCellView *>(object)) {
+                rowPaintMs += threadCpuMs() - start;
+                break;
+            }
+        }
+        return handled;
+    }
+};
+
+RowPaintClockApplication *rowPaintClock()
+{
+    return static_cast<RowPaintClockApplication *>(QCoreApplication::instance());
 }
 
 // Counts the paints a widget receives.
@@ -141,20 +190,30 @@ void ScrollPaper100(benchmark::State &state)
         QWidget *viewport = open.window.qaTableView()->viewport();
         double slowest = 0;
         double total = 0;
+        double slowestCpu = 0;
+        double totalCpu = 0;
         int frames = 0;
+        rowPaintClock()->rowPaintMs = 0;
         for (int value = 0; value <= bar->maximum(); value += 40) {
             QElapsedTimer frame;
             frame.start();
+            const double cpuStart = threadCpuMs();
             bar->setValue(value);
             viewport->repaint();
             QCoreApplication::processEvents();
+            const double cpu = threadCpuMs() - cpuStart;
             const double ms = double(frame.nsecsElapsed()) / 1e6;
             slowest = std::max(slowest, ms);
             total += ms;
+            slowestCpu = std::max(slowestCpu, cpu);
+            totalCpu += cpu;
             ++frames;
         }
         state.counters["maxFrameMs"] = slowest;
         state.counters["meanFrameMs"] = frames ? total / frames : 0;
+        state.counters["maxFrameCpuMs"] = slowestCpu;
+        state.counters["meanFrameCpuMs"] = frames ? totalCpu / frames : 0;
+        state.counters["meanRowPaintCpuMs"] = frames ? rowPaintClock()->rowPaintMs / frames : 0;
         state.counters["frames"] = frames;
         // Pictures still on their way arrive before the count.
         QElapsedTimer late;
@@ -173,8 +232,15 @@ BENCHMARK(ScrollPaper100)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetit
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    RowPaintClockApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    // The reference: the rows built from child widgets, measured by this program on this machine
+    // under the same load (about 13 on 8 cores), ranges over six rounds.
+    benchmark::AddCustomContext("before: OpenPaper100",
+                                "firstPaintMs 25-88, decodes 20, decodesAgain 0");
+    benchmark::AddCustomContext("before: ScrollPaper100",
+                                "maxFrameMs 14-24, meanFrameMs 3.5-5.7, maxFrameCpuMs 4.2-10.1, "
+                                "meanFrameCpuMs 1.8-2.8, meanRowPaintCpuMs 0.41-0.63, decodes 400");
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

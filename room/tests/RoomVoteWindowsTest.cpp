@@ -65,6 +65,13 @@ protected:
             return label->isVisibleTo(widget) && label->text().contains(text);
         });
     }
+    // A question row paints its texts itself.
+    static bool showsText(const VoteQaCellView *cell, const QString &text)
+    {
+        const QStringList texts = cell->shownTexts();
+        return std::any_of(
+            texts.begin(), texts.end(), [&](const QString &shown) { return shown.contains(text); });
+    }
 };
 
 } // namespace

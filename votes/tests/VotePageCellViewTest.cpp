@@ -2,6 +2,7 @@
 #include "votes/VotePageCellView.h"
 
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -137,4 +138,30 @@ TEST(VoteCompleteViewTest, ThePanelIsCentredAndTheOverlaySwallowsClicks)
     VoteCompleteView succeeded(QRect(0, 0, 700, 500), "导出成功", "提示", true, &owner);
     EXPECT_EQ(succeeded.imageName(), "vote_succeed");
     EXPECT_EQ(succeeded.remindLabel()->text(), "提示");
+}
+
+TEST(VoteCompleteViewTest, NoClickOrMenuReachesTheWindowBeneath)
+{
+    QWidget owner;
+    owner.resize(700, 500);
+    owner.setContextMenuPolicy(Qt::CustomContextMenu);
+    QSignalSpy menus(&owner, &QWidget::customContextMenuRequested);
+    auto *beneath = new QPushButton(&owner);
+    beneath->setGeometry(0, 0, 700, 500);
+    QSignalSpy clicks(beneath, &QPushButton::clicked);
+    auto *view = new VoteCompleteView(QRect(0, 0, 700, 500), "导出成功", "提示", true, &owner);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    // Beside the panel, and on the panel's message: left and right clicks as the window gets them.
+    for (const QPoint at : {QPoint(20, 20), QPoint(350, 275)}) {
+        QTest::mouseClick(owner.windowHandle(), Qt::LeftButton, {}, at);
+        QTest::mouseClick(owner.windowHandle(), Qt::RightButton, {}, at);
+    }
+    EXPECT_EQ(clicks.count(), 0);
+    EXPECT_EQ(menus.count(), 0);
+    // The message in white, the second line in grey (169, 173 and 179 in 256ths).
+    EXPECT_EQ(view->textLabel()->palette().color(QPalette::WindowText).rgb(),
+              QColor(Qt::white).rgb());
+    EXPECT_EQ(view->remindLabel()->palette().color(QPalette::WindowText).rgb(),
+              QColor::fromRgbF(0.66015625f, 0.67578125f, 0.69921875f).rgb());
 }

@@ -73,10 +73,9 @@ struct ReviewWindowFixture : ::testing::Test
 
 bool cellShows(const VoteQaCellView *cell, const QString &text)
 {
-    const auto labels = cell->findChildren<QLabel *>();
-    return std::any_of(labels.begin(), labels.end(), [&](const QLabel *label) {
-        return label->text().contains(text);
-    });
+    const QStringList texts = cell->shownTexts();
+    return std::any_of(
+        texts.begin(), texts.end(), [&](const QString &shown) { return shown.contains(text); });
 }
 
 } // namespace
