@@ -8,9 +8,10 @@ namespace ToolFlows {
 using namespace ClassFlows;
 
 // The side bar's colour.
-inline const QColor ToolSideBarGrey(0x36, 0x3B, 0x45);
 // An answer card's chosen option, and the rings of the options' shares.
 inline const QColor CardGreen(36, 203, 124);
+// The verdict of a wrong answer on the student's result.
+inline const QColor CardWrongRed(234, 73, 75);
 // The plain buttons of the count-down window (its arrows, 开始 and 关闭).
 inline const QColor ButtonLight(0xEE, 0xEE, 0xEE);
 // The tool box: cells of 64 points, four to a row, each with a 28-point picture 10 from its top;
@@ -22,37 +23,6 @@ inline constexpr int ToolBoxWidth = 4 * ToolCell;
 class ToolFlow : public ClassFlow
 {
 protected:
-    // The side bar along the room view's right edge, in screen coordinates; empty while none shows.
-    QRect toolSideBar(ClientProcess &client)
-    {
-        const QRect view = roomView(client);
-        if (view.isEmpty())
-            return {};
-        // The bar is the longest run of rows mostly of its grey (its pictures cover the rest);
-        // the strip over the page has the same grey but is low.
-        const QRect edge(view.right() + 1 - 10 - 60, view.y(), 60, view.height());
-        const QImage image = client.screen().grab(edge);
-        int bestTop = 0;
-        int bestLength = 0;
-        int runTop = 0;
-        for (int y = 0; y <= image.height(); ++y) {
-            const bool grey = y < image.height()
-                              && ScreenReading::countNear(
-                                     image.copy(0, y, image.width(), 1), ToolSideBarGrey, 2)
-                                     >= image.width() / 3;
-            if (grey)
-                continue;
-            if (y - runTop > bestLength) {
-                bestTop = runTop;
-                bestLength = y - runTop;
-            }
-            runTop = y + 1;
-        }
-        if (bestLength < 150)
-            return {};
-        return QRect(edge.left(), edge.top() + bestTop, edge.width(), bestLength);
-    }
-
     // The teacher's windows other than the room that `match` accepts; the last such, or empty.
     QRect teacherWindow(const std::function<bool(const QRect &)> &match)
     {
@@ -73,7 +43,7 @@ protected:
         for (int attempt = 0; attempt < 4 && found.isEmpty(); ++attempt) {
             QRect bar;
             TestWait::until([&] {
-                bar = toolSideBar(teacher());
+                bar = sideBar(teacher());
                 return bar.height() >= 100;
             });
             if (bar.isEmpty())
@@ -254,7 +224,9 @@ TEST_F(ToolFlow, teacherRunsACountDownTheStudentSees)
 }
 
 // The teacher publishes a single-choice card with B right from the tool box; the student chooses A
-// with the pointer and submits; the teacher's running card shows the answer in A's ring.
+// with the pointer and submits; the teacher's running card shows the answer in A's ring. The
+// teacher stops the card: the student sees the result with its red verdict; the teacher's second
+// press ends the card, which closes the student's result, and opens a new set-up window.
 TEST_F(ToolFlow, teacherPublishesACardTheStudentAnswers)
 {
     startClass(1);
@@ -317,6 +289,178 @@ TEST_F(ToolFlow, teacherPublishesACardTheStudentAnswers)
                > ringsBefore + 200;
     })) << "the teacher's running card does not show the student's answer";
     teacher().screen().saveShot("tools-card-running");
+
+    // 停止作答并公布答案 lies in the bar along the running card's bottom.
+    QRect result;
+    const auto studentResult = [&] {
+        for (const XScreen::Window &window : student(1).smallWindows()) {
+            if (ScreenReading::countNear(student(1).screen().grab(window.frame), CardWrongRed, 8)
+                > 20)
+                result = window.frame;
+        }
+        return !result.isEmpty();
+    };
+    ASSERT_TRUE(clickBottomButton(teacher(), running, studentResult, "stop"))
+        << "stopped, the student's screen shows no result with a red verdict";
+    student(1).screen().saveShot("tools-card-result");
+    teacher().screen().saveShot("tools-card-stopped");
+    EXPECT_GT(ScreenReading::countNear(student(1).screen().grab(result), CardGreen, 8), 200)
+        << "the result shows no ring of A's answer";
+
+    // The same button, now 重新开始答题, ends the card and opens a new set-up window.
+    const auto newCard = [&] { return runningWindow().isEmpty() && !setUpWindow().isEmpty(); };
+    ASSERT_TRUE(clickBottomButton(teacher(), running, newCard, "again"))
+        << "pressed again, the running card stays or no new set-up window opens";
+    EXPECT_TRUE(TestWait::until([&] { return student(1).smallWindows().isEmpty(); }))
+        << "the card ended, the student's result stays";
+    teacher().screen().saveShot("tools-card-again");
+}
+
+// White text pixels in a part of a window: how much a label writes.
+inline int whiteInk(ClientProcess &client, const QRect &area)
+{
+    return ScreenReading::countNear(client.screen().grab(area), Qt::white, 60);
+}
+
+// The teacher calls the roll from the tool box for 10 s; the student signs in with the pointer in
+// the sign-in window that opens; when the count-down ends the teacher's window shows its result
+// with the rate grown from "0%" to "100%" (read as the rate label's white ink).
+TEST_F(ToolFlow, teacherCallsTheRollTheStudentSignsIn)
+{
+    startClass(1);
+    joinAll();
+    // The start window: 360 × 190 under its 30-point strip; three round duration buttons, 60
+    // across, from x 60 at y 30, and the start button below them.
+    const auto startWindow = [this] {
+        return teacherWindow([](const QRect &frame) {
+            return std::abs(frame.width() - 360) <= 4 && std::abs(frame.height() - 220) <= 4;
+        });
+    };
+    const QRect start = openTool(0, 2, startWindow);
+    ASSERT_FALSE(start.isEmpty()) << "the tool box opens no roll-call window";
+    const QRect tenSeconds(start.left() + 70, start.top() + 70, 40, 40);
+    ASSERT_TRUE(TestWait::until([&] {
+        return ScreenReading::countNear(teacher().screen().grab(tenSeconds), Grey, 6) > 800;
+    })) << "the roll-call window shows no grey 10 s button";
+    ASSERT_TRUE(clickUntil(
+        teacher(),
+        tenSeconds.center(),
+        [&] {
+            return ScreenReading::countNear(teacher().screen().grab(tenSeconds), Blue, 6) > 800;
+        },
+        "10 s"))
+        << "the 10 s button does not turn blue";
+    teacher().screen().saveShot("tools-rollcall-start");
+
+    const auto progressWindow = [this] {
+        return teacherWindow([](const QRect &frame) {
+            return std::abs(frame.width() - 420) <= 4 && std::abs(frame.height() - 430) <= 4;
+        });
+    };
+    const auto signInWindow = [this] {
+        QRect found;
+        for (const XScreen::Window &window : student(1).smallWindows()) {
+            if (std::abs(window.frame.width() - 300) <= 4
+                && std::abs(window.frame.height() - 330) <= 4)
+                found = window.frame;
+        }
+        return found;
+    };
+    ASSERT_TRUE(clickUntil(
+        teacher(),
+        QPoint(start.left() + 180, start.top() + 30 + 125 + 18),
+        [&] { return !progressWindow().isEmpty(); },
+        "start"))
+        << "started, the teacher's roll call shows no count-down";
+    const QRect progress = progressWindow();
+    // The rate: the right half of the figures' row.
+    const QRect rate(progress.left() + 210, progress.top() + 30 + 34, 210, 30);
+    int noRate = 0;
+    EXPECT_TRUE(TestWait::until([&] {
+        noRate = whiteInk(teacher(), rate);
+        return noRate > 0;
+    })) << "the teacher's window shows no rate";
+
+    QRect signIn;
+    ASSERT_TRUE(TestWait::until([&] {
+        signIn = signInWindow();
+        return !signIn.isEmpty();
+    })) << "the student's screen shows no sign-in window";
+    student(1).screen().saveShot("tools-rollcall-student");
+    const QPoint signButton(signIn.left() + 150, signIn.top() + 30 + 240 + 18);
+    ASSERT_GT(
+        ScreenReading::countNear(
+            student(1).screen().grab(QRect(signButton - QPoint(30, 8), QSize(60, 16))), Blue, 6),
+        400)
+        << "the sign-in window shows no blue 签到 button";
+    ASSERT_TRUE(clickUntil(
+        student(1), signButton, [&] { return signInWindow().isEmpty(); }, "签到"))
+        << "signed in, the student's sign-in window stays";
+
+    // The result shows with the blue call-again button once the 10 s have run out.
+    const QRect callAgain(progress.left() + 150, progress.top() + 30 + 76 + 262, 120, 24);
+    ASSERT_TRUE(TestWait::until(
+        [&] {
+            return ScreenReading::countNear(teacher().screen().grab(callAgain), Blue, 6)
+                   > callAgain.width() * callAgain.height() / 2;
+        },
+        30000))
+        << "the teacher's roll call shows no result";
+    teacher().screen().saveShot("tools-rollcall-result");
+    EXPECT_GT(whiteInk(teacher(), rate), noRate * 3 / 2)
+        << "the teacher's rate does not grow from 0% to 100%";
+}
+
+// The teacher starts a buzzer turn from the tool box; after the 3-2-1 ready count the
+// student presses the orange buzzer button with the pointer; the only student having answered,
+// the teacher's panel shows its result at once with the list and new-turn buttons, and the
+// student's card shows the announced winner.
+TEST_F(ToolFlow, teacherRunsABuzzerTurnTheStudentWins)
+{
+    startClass(1);
+    joinAll();
+    const QColor buzzerOrange(0xF5, 0x6D, 0x00);
+    // The panels lie in the middle of the room view.
+    const auto middle = [this](ClientProcess &client) {
+        const QRect view = roomView(client);
+        return QRect(view.center() - QPoint(250, 200), QSize(500, 400));
+    };
+    const auto startButton = [&]() -> QRect {
+        const QRect area = middle(teacher());
+        for (const QRect &button :
+             ScreenReading::rectanglesOf(teacher().screen().grab(area), Blue, QSize(90, 6)))
+            return button.translated(area.topLeft());
+        return {};
+    };
+    const QRect start = openTool(1, 0, startButton);
+    ASSERT_FALSE(start.isEmpty()) << "the tool box opens no buzzer panel";
+    teacher().screen().saveShot("tools-buzzer-start");
+    const auto buzzer = [&]() -> QRect {
+        const QRect area = roomView(student(1));
+        const std::optional<QRect> box
+            = ScreenReading::boxOf(student(1).screen().grab(area), buzzerOrange, 8, 1500);
+        return box ? box->translated(area.topLeft()) : QRect();
+    };
+    ASSERT_TRUE(clickUntil(
+        teacher(), start.center(), [&] { return !buzzer().isEmpty(); }, "开始抢答"))
+        << "started, the student's screen shows no buzzer button";
+    student(1).screen().saveShot("tools-buzzer-student");
+    teacher().screen().saveShot("tools-buzzer-teacher-answering");
+    const QRect press = buzzer();
+    // The new-turn and list buttons side by side under the result read as one blue band.
+    const auto results = [&] {
+        const QRect area = middle(teacher());
+        const QList<QRect> bands
+            = ScreenReading::rectanglesOf(teacher().screen().grab(area), Blue, QSize(170, 6));
+        return !bands.isEmpty();
+    };
+    ASSERT_TRUE(clickUntil(
+        student(1), press.center(), [&] { return buzzer().isEmpty(); }, "抢答"))
+        << "pressed, the student's buzzer button stays";
+    EXPECT_TRUE(TestWait::until(results, 15000))
+        << "the teacher's panel shows no result with its list and new-turn buttons";
+    teacher().screen().saveShot("tools-buzzer-teacher-result");
+    student(1).screen().saveShot("tools-buzzer-student-result");
 }
 
 } // namespace ToolFlows

@@ -112,6 +112,14 @@ void RoomViewController::showRollCallWindowController()
     m_rollCallWindow->setCompleteCallBack([self](std::shared_ptr<RollCallDataModel> model) {
         if (!self)
             return;
+        // A result row's chat button opens the private chat as the participant list does.
+        model->setPrivateChat([self](const UserInfo &user) {
+            if (self)
+                self->participantsHost()->privateChatWithUser(&user);
+        });
+        // The replaced window's close must not end the roll call that starts now.
+        if (self->m_rollCallTimeWindow)
+            self->m_rollCallTimeWindow->setWindowCloseCallBack({});
         RoomToolWindows::closeAndDrop(self->m_rollCallTimeWindow);
         self->m_rollCallTimeWindow = new RollCallTimeWindowController(
             "RollCallTimeWindowController", std::move(model), self);

@@ -8,7 +8,6 @@
 namespace {
 const QColor HeaderFill(48, 50, 56);
 const QColor HeaderText(120, 123, 128);
-constexpr int TitleIndent = 30;
 } // namespace
 
 AnswerCardHeaderCell::AnswerCardHeaderCell(QWidget *parent)

@@ -10,6 +10,9 @@ class QPainter;
 class AnswerCardHeaderCell : public QHeaderView
 {
 public:
+    // How far in from a column's left edge its title starts.
+    static constexpr int TitleIndent = 30;
+
     explicit AnswerCardHeaderCell(QWidget *parent = nullptr);
 
     // The rectangle a header of that frame fills: the frame less a 1-point strip at its bottom

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "tools/CardDataConnectModel.h"
+#include "tools/CardKindButton.h"
+#include "ui/CustomButton.h"
 #include "ui/ToolWindow.h"
 
+#include <QLabel>
 #include <QList>
 #include <QPointer>
-#include <QPushButton>
 #include <QWidget>
 
 #include <functional>
@@ -44,13 +46,15 @@ public:
     const std::set<int> &answerSet() const { return m_answerSet; }
     QStringList realAnswers() const;
 
-    QPushButton *singleButton() const { return m_singleButton; }
-    QPushButton *multiButton() const { return m_multiButton; }
-    QPushButton *trueFalseButton() const { return m_trueFalseButton; }
-    QPushButton *addButton() const { return m_addButton; }
-    QPushButton *delButton() const { return m_delButton; }
-    QPushButton *releaseButton() const { return m_releaseButton; }
-    QList<QPushButton *> optionButtons() const;
+    CardKindButton *singleButton() const { return m_singleButton; }
+    CardKindButton *multiButton() const { return m_multiButton; }
+    CardKindButton *trueFalseButton() const { return m_trueFalseButton; }
+    QWidget *answerNumView() const { return m_answerNumView; }
+    CustomButton *addButton() const { return m_addButton; }
+    CustomButton *delButton() const { return m_delButton; }
+    CustomButton *releaseButton() const { return m_releaseButton; }
+    // The option buttons in option order.
+    QList<CustomButton *> optionButtons() const;
     AnswerExistWindowController *existWindow() const { return m_existWindow; }
 
 protected:
@@ -71,13 +75,13 @@ private:
     uint64_t m_type = 0;
     std::set<int> m_answerSet;
     bool m_cardContinue = false;
-    QPointer<QPushButton> m_singleButton;
-    QPointer<QPushButton> m_multiButton;
-    QPointer<QPushButton> m_trueFalseButton;
+    QPointer<CardKindButton> m_singleButton;
+    QPointer<CardKindButton> m_multiButton;
+    QPointer<CardKindButton> m_trueFalseButton;
     QPointer<QWidget> m_answerNumView;
-    QPointer<QPushButton> m_addButton;
-    QPointer<QPushButton> m_delButton;
-    QPointer<QPushButton> m_releaseButton;
+    QPointer<CustomButton> m_addButton;
+    QPointer<CustomButton> m_delButton;
+    QPointer<CustomButton> m_releaseButton;
     QPointer<AnswerExistWindowController> m_existWindow;
 };
 
@@ -91,13 +95,15 @@ public:
     void setResultCallBack(std::function<void(bool)> block) { m_result = std::move(block); }
     void sureButtonClick() { answer(true); }
     void cancelButtonClick() { answer(false); }
-    QPushButton *sureButton() const { return m_sureButton; }
-    QPushButton *cancelButton() const { return m_cancelButton; }
+    QLabel *remindLabel() const { return m_remindLabel; }
+    CustomButton *sureButton() const { return m_sureButton; }
+    CustomButton *cancelButton() const { return m_cancelButton; }
 
 private:
     void answer(bool yes);
 
     std::function<void(bool)> m_result;
-    QPointer<QPushButton> m_sureButton;
-    QPointer<QPushButton> m_cancelButton;
+    QPointer<QLabel> m_remindLabel;
+    QPointer<CustomButton> m_sureButton;
+    QPointer<CustomButton> m_cancelButton;
 };

@@ -6,16 +6,22 @@
 #include "tools/AnswerStuCardWindowController.h"
 #include "tools/AnswerStuResWindowController.h"
 #include "tools/AnswerTimerWindowController.h"
+#include "tools/CardAnswerLabel.h"
+#include "tools/CardKindButton.h"
 #include "tools/CardRateView.h"
 #include "tools/ToolBoxDataManager.h"
+#include "ui/CommonTitleBarViewController.h"
+#include "ui/CommonTitleView.h"
 #include "ui/Geometry.h"
+#include "ui/SystemFont.h"
+#include "ui/TitleBar.h"
 #include "ui/Toast.h"
+#include "ui/WindowPlacement.h"
 
 #include <QCloseEvent>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QVBoxLayout>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 
@@ -24,43 +30,184 @@ namespace {
 constexpr int OptionSide = 60;
 const QColor ChosenColour(36, 203, 124);
 const QColor UnchosenColour(79, 84, 102);
+const QColor ActionBlue(47, 154, 255);
+const QColor ActionDisabled(71, 75, 89);
+const QColor ActionDisabledText(120, 123, 128);
+const QColor CountDisabled(79, 84, 102);
+const QColor CaptionGrey(169, 173, 179);
+const QColor WrongRed(234, 73, 75);
+const QColor BottomBar(64, 66, 73);
+const QColor Separator(41, 46, 56);
+const QColor TableBackground(56, 59, 66);
+
+// The windows' content lies under the 30-point title strip the windows get as they load; their
+// figures are given from the top of the content.
+constexpr int Top = TitleBar::StripHeight;
+
+// The set-up window: 420 × 300 of content; the kind buttons along the top, the options in their
+// area, the count buttons under it and 发布 at the bottom.
+constexpr QSize SetUpSize(420, 300);
+constexpr int KindTop = 24;
+constexpr int KindLeft = 60;
+constexpr int KindPitch = 112;
+constexpr QRect AnswerNumFrame(30, 68, 360, 140);
+constexpr QRect DelFrame(170, 214, 30, 30);
+constexpr QRect AddFrame(220, 214, 30, 30);
+constexpr QRect ReleaseFrame(150, 258, 120, 30);
+// The notice over it while another card runs.
+constexpr QSize ExistSize(300, 140);
+constexpr QRect ExistTextFrame(20, 16, 260, 60);
+constexpr QRect SureFrame(34, 90, 100, 30);
+constexpr QRect CancelFrame(166, 90, 100, 30);
+// The running card: three figures along the top, the rates under them, the answers' table and
+// the bar with the button at the bottom.
+constexpr QSize RunningSize(680, 480);
+constexpr int FigureLeft = 40;
+constexpr int FigureWidth = 200;
+constexpr int FigureCaptionTop = 16;
+constexpr int FigureValueTop = 36;
+constexpr QRect StatisticalFrame(20, 76, 640, 82);
+constexpr QRect TableFrame(20, 172, 640, 240);
+constexpr QRect BottomFrame(0, 424, 680, 56);
+constexpr QRect StopFrame(250, 12, 180, 32);
+// The student's answering window: the options' area and 提交.
+constexpr QSize AnsweringSize(420, 260);
+constexpr QRect AnsFrame(30, 28, 360, 140);
+constexpr QRect CompleteFrame(150, 204, 120, 30);
+// The student's result: the rates, a separator, the right and own answers on one row either side
+// of the middle, and the verdict under them. A card of three or four letters has one row of
+// rates at the area's top: what lies under the area moves up by the empty second row and the
+// window is that much shorter.
+constexpr QSize ResultSize(420, 300);
+constexpr int ResultSecondRow = 102;
+constexpr QRect ResFrame(30, 20, 360, 184);
+constexpr QRect SeperateFrame(20, 220, 380, 1);
+constexpr QRect MyAnsFrame(226, 236, 174, 16);
+constexpr QRect RemindFrame(20, 264, 380, 20);
+
+// The answers' table draws its texts 30 points in, under the header titles.
+class IndentedCellDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter,
+               const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem indented = option;
+        indented.rect.adjust(AnswerCardHeaderCell::TitleIndent, 0, 0, 0);
+        QStyledItemDelegate::paint(painter, indented, index);
+    }
+};
 
 QString text(const char *key)
 {
     return Localized::string(QString::fromUtf8(key));
 }
 
-void colourOption(QPushButton *button, bool chosen)
+QRect below(const QRect &frame)
+{
+    return frame.translated(0, Top);
+}
+
+// Places the window over the room, gives it the dark title strip (which shows it) and returns the
+// strip.
+CommonTitleView *loadTitle(QWidget *window, const QVariant &title)
+{
+    WindowPlacement::placeIfUnplaced(window);
+    return TitleBar::resetTitleBarWithString(window, title);
+}
+
+// "答题卡" in grey, then the rest in the strip's own colour.
+AttributedString cardTitle(const QString &rest)
+{
+    AttributedString title;
+    title.append(text("答题卡"), CaptionGrey, SystemFont::fontNamed("PingFang SC", 12));
+    title.append(rest);
+    return title;
+}
+
+void colourOption(CustomButton *button, bool chosen)
 {
     button->setChecked(chosen);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: white; font-size: 20px; "
-                                         "border-radius: 30px; background: %1; }")
-                              .arg((chosen ? ChosenColour : UnchosenColour).name()));
+    button->setBackgroundColor(chosen ? ChosenColour : UnchosenColour);
+    button->updateLayer();
 }
 
-// The cards' action buttons (发布, 提交, 停止作答并公布答案): no border, centred text, white on
-// (47, 154, 255) when enabled, (120, 123, 128) on (71, 75, 89) when disabled.
-void styleActionButton(QPushButton *button)
+// An option: a 60-point disc, grey until chosen, with its letter or, on a true/false card, its
+// picture.
+CustomButton *makeOptionButton(const QString &title, const QString &picture, QWidget *parent)
 {
-    // A style sheet drops the platform's button height: keep the usual one.
-    button->setMinimumHeight(26);
-    button->setStyleSheet(QStringLiteral(
-        "QPushButton { border: 0; color: white; background: rgb(47, 154, 255); }"
-        "QPushButton:disabled { color: rgb(120, 123, 128); background: rgb(71, 75, 89); }"));
-}
-
-QPushButton *makeOptionButton(const QString &title, QWidget *parent)
-{
-    auto *button = new QPushButton(title, parent);
+    auto *button = new CustomButton(QRect(0, 0, OptionSide, OptionSide), parent);
     button->setCheckable(true);
-    button->setFixedSize(OptionSide, OptionSide);
+    button->setBorderWidth(0);
+    button->setCornerRadius(OptionSide / 2.0);
+    if (picture.isEmpty()) {
+        button->setTitle(title, Qt::white, 20, Qt::AlignCenter);
+        button->setFont(SystemFont::fontNamed("PingFang SC", 20));
+    } else {
+        button->setAccessibleName(title);
+        button->loadEnableImage(picture, picture);
+        button->setImageEnable(true);
+    }
     colourOption(button, false);
     return button;
 }
 
+// The cards' action buttons (发布, 提交, 停止作答并公布答案): no border, centred title, white on
+// blue while they can be pressed, grey on dark grey while they cannot.
+CustomButton *makeActionButton(const QString &title, const QRect &frame, QWidget *parent)
+{
+    auto *button = new CustomButton(frame, parent);
+    button->setBorderWidth(0);
+    button->setCornerRadius(4);
+    button->loadEnableTextColor(Qt::white, ActionDisabledText);
+    button->loadEnableBgColor(ActionBlue, ActionDisabled);
+    button->setTitle(title, Qt::white, 14, Qt::AlignCenter);
+    return button;
+}
+
+void setActionEnabled(CustomButton *button, bool enabled)
+{
+    button->setTextEnable(enabled);
+    button->setTextString(button->text());
+    button->updateLayer();
+}
+
+// The set-up window's two count buttons: a 30-point disc with a plus or a minus, blue while it
+// can be pressed, grey while it cannot.
+CustomButton *makeCountButton(const QString &enableImage,
+                              const QString &disableImage,
+                              const QRect &frame,
+                              QWidget *parent)
+{
+    auto *button = new CustomButton(frame, parent);
+    button->setBorderWidth(0);
+    button->setCornerRadius(15);
+    button->loadEnableImage(enableImage, disableImage);
+    button->loadEnableBgColor(ActionBlue, CountDisabled);
+    button->setImageEnable(true);
+    button->updateLayer();
+    return button;
+}
+
+QLabel *makeLabel(QWidget *parent, const QRect &frame, const QColor &colour, qreal size)
+{
+    auto *label = new QLabel(parent);
+    label->setGeometry(frame);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    label->setFont(SystemFont::systemFontOfSize(size));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    return label;
+}
+
 // Options in rows of four, the column step spreading them over the area's width; a card of more
-// than four options takes two rows (the first on top). The places are measured from the area's
-// bottom left.
+// than four options takes two rows (the first on top), a true/false card its pair from the
+// second column. The places are measured from the area's bottom left.
 QPoint optionOrigin(int position, int count, const QWidget *area)
 {
     const int step = (area->width() - 240) / 3 + OptionSide;
@@ -79,41 +226,32 @@ QPoint optionOrigin(int position, int count, const QWidget *area)
 // --- set-up ----------------------------------------------------------------------------------------
 
 AnswerCardWindowController::AnswerCardWindowController(const QString &nibName, QWidget *parent)
-    : ToolWindow(nibName, QSize(420, 300), parent)
+    : ToolWindow(nibName, SetUpSize, parent)
 {
     setWindowTitle(text("答题卡"));
-    auto *layout = new QVBoxLayout(this);
-    auto *kinds = new QHBoxLayout;
-    m_singleButton = new QPushButton(text("单选题"), this);
-    m_multiButton = new QPushButton(text("多选题"), this);
-    m_trueFalseButton = new QPushButton(text("判断题"), this);
-    for (QPushButton *button :
-         {m_singleButton.data(), m_multiButton.data(), m_trueFalseButton.data()}) {
-        button->setCheckable(true);
-        kinds->addWidget(button);
+    int x = KindLeft;
+    for (auto [button, key] : {std::pair{&m_singleButton, "单选题"},
+                               std::pair{&m_multiButton, "多选题"},
+                               std::pair{&m_trueFalseButton, "判断题"}}) {
+        *button = new CardKindButton(text(key), this);
+        (*button)->move(x, Top + KindTop);
+        x += KindPitch;
     }
-    layout->addLayout(kinds);
     m_answerNumView = new QWidget(this);
-    m_answerNumView->setFixedSize(360, 140);
-    layout->addWidget(m_answerNumView);
-    auto *counts = new QHBoxLayout;
-    m_delButton = new QPushButton(QStringLiteral("−"), this);
-    m_addButton = new QPushButton(QStringLiteral("+"), this);
-    counts->addWidget(m_delButton);
-    counts->addWidget(m_addButton);
-    layout->addLayout(counts);
-    m_releaseButton = new QPushButton(text("发布"), this);
-    styleActionButton(m_releaseButton);
-    layout->addWidget(m_releaseButton);
+    m_answerNumView->setGeometry(below(AnswerNumFrame));
+    m_delButton = makeCountButton("card_del_enable", "card_del_disable", below(DelFrame), this);
+    m_addButton = makeCountButton("card_add_enable", "card_add_disable", below(AddFrame), this);
+    m_releaseButton = makeActionButton(text("发布"), below(ReleaseFrame), this);
 
-    connect(m_singleButton, &QPushButton::clicked, this, [this] { singleButtonClick(); });
-    connect(m_multiButton, &QPushButton::clicked, this, [this] { multiButtonClick(); });
-    connect(m_trueFalseButton, &QPushButton::clicked, this, [this] { trueFalseButtonClick(); });
-    connect(m_addButton, &QPushButton::clicked, this, [this] { addButtonClick(); });
-    connect(m_delButton, &QPushButton::clicked, this, [this] { delButtonClick(); });
-    connect(m_releaseButton, &QPushButton::clicked, this, [this] { releaseButtonClick(); });
+    connect(m_singleButton, &QAbstractButton::clicked, this, [this] { singleButtonClick(); });
+    connect(m_multiButton, &QAbstractButton::clicked, this, [this] { multiButtonClick(); });
+    connect(m_trueFalseButton, &QAbstractButton::clicked, this, [this] { trueFalseButtonClick(); });
+    connect(m_addButton, &QAbstractButton::clicked, this, [this] { addButtonClick(); });
+    connect(m_delButton, &QAbstractButton::clicked, this, [this] { delButtonClick(); });
+    connect(m_releaseButton, &QAbstractButton::clicked, this, [this] { releaseButtonClick(); });
     changeAnswerMode();
     updateAddDelButtonsEnable();
+    loadTitle(this, text("答题卡"));
 }
 
 AnswerCardWindowController::~AnswerCardWindowController()
@@ -137,11 +275,11 @@ std::shared_ptr<CardDataConnectModel> AnswerCardWindowController::dataModel()
     return m_dataModel;
 }
 
-QList<QPushButton *> AnswerCardWindowController::optionButtons() const
+QList<CustomButton *> AnswerCardWindowController::optionButtons() const
 {
-    QList<QPushButton *> buttons
-        = m_answerNumView->findChildren<QPushButton *>(QString(), Qt::FindDirectChildrenOnly);
-    std::sort(buttons.begin(), buttons.end(), [](QPushButton *a, QPushButton *b) {
+    QList<CustomButton *> buttons
+        = m_answerNumView->findChildren<CustomButton *>(QString(), Qt::FindDirectChildrenOnly);
+    std::sort(buttons.begin(), buttons.end(), [](CustomButton *a, CustomButton *b) {
         return a->property("position").toInt() < b->property("position").toInt();
     });
     return buttons;
@@ -189,17 +327,20 @@ void AnswerCardWindowController::delButtonClick()
 
 void AnswerCardWindowController::updateAnswerNumberView()
 {
-    for (QPushButton *button : optionButtons())
+    for (CustomButton *button : optionButtons())
         delete button;
     const bool trueFalse = m_type == 2;
     const int count = trueFalse ? 2 : int(m_answerButtonCount);
     for (int position = 0; position < count; ++position) {
-        const QString title
-            = trueFalse ? text(position == 0 ? "√" : "x") : realAnswers().at(position);
-        QPushButton *button = makeOptionButton(title, m_answerNumView);
+        CustomButton *button
+            = trueFalse ? makeOptionButton(text(position == 0 ? "√" : "x"),
+                                           position == 0 ? "card_true" : "card_false",
+                                           m_answerNumView)
+                        : makeOptionButton(realAnswers().at(position), QString(), m_answerNumView);
         button->setProperty("position", position);
         button->move(optionOrigin(position, count, m_answerNumView));
-        connect(button, &QPushButton::clicked, this, [this, position] { answerSelect(position); });
+        connect(
+            button, &QAbstractButton::clicked, this, [this, position] { answerSelect(position); });
         button->show();
     }
     // Fewer options also drop the right ones past the end.
@@ -221,21 +362,27 @@ void AnswerCardWindowController::answerSelect(int position)
 
 void AnswerCardWindowController::refreshAnswerButtons()
 {
-    for (QPushButton *button : optionButtons())
+    for (CustomButton *button : optionButtons())
         colourOption(button, m_answerSet.count(button->property("position").toInt()) > 0);
 }
 
 void AnswerCardWindowController::updateAddDelButtonsEnable()
 {
-    m_delButton->setEnabled(m_answerButtonCount > 3);
-    m_addButton->setEnabled(m_answerButtonCount < uint64_t(CardRules::MaxOptions));
+    m_addButton->setImageEnable(true);
+    m_delButton->setImageEnable(true);
+    if (m_answerButtonCount <= 3)
+        m_delButton->setImageEnable(false);
+    if (m_answerButtonCount >= uint64_t(CardRules::MaxOptions))
+        m_addButton->setImageEnable(false);
+    m_addButton->updateLayer();
+    m_delButton->updateLayer();
 }
 
 void AnswerCardWindowController::updateReleaseButtonState()
 {
     // A multiple-choice card has at least two right options, every card at least one.
     const std::size_t needed = m_type == 1 ? 2 : 1;
-    m_releaseButton->setEnabled(m_answerSet.size() >= needed);
+    setActionEnabled(m_releaseButton, m_answerSet.size() >= needed);
 }
 
 void AnswerCardWindowController::releaseButtonClick()
@@ -286,19 +433,22 @@ void AnswerCardWindowController::closeEvent(QCloseEvent *event)
 }
 
 AnswerExistWindowController::AnswerExistWindowController(const QString &nibName, QWidget *parent)
-    : ToolWindow(nibName, QSize(300, 140), parent)
+    : ToolWindow(nibName, ExistSize, parent)
 {
     setWindowTitle(text("提示"));
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(text("当前有正在进行的答题卡，是否结束并发布新的答题卡？"), this));
-    auto *row = new QHBoxLayout;
-    m_sureButton = new QPushButton(text("确定"), this);
-    m_cancelButton = new QPushButton(text("取消"), this);
-    row->addWidget(m_sureButton);
-    row->addWidget(m_cancelButton);
-    layout->addLayout(row);
-    connect(m_sureButton, &QPushButton::clicked, this, [this] { sureButtonClick(); });
-    connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancelButtonClick(); });
+    m_remindLabel = makeLabel(this, below(ExistTextFrame), Qt::white, 13);
+    m_remindLabel->setWordWrap(true);
+    m_remindLabel->setText(text("当前有正在进行的答题卡，是否结束并发布新的答题卡？"));
+    m_sureButton = makeActionButton(text("确定"), below(SureFrame), this);
+    m_cancelButton = makeActionButton(text("取消"), below(CancelFrame), this);
+    // Both can always be pressed: 确定 blue, 取消 grey.
+    m_cancelButton->loadEnableBgColor(UnchosenColour, UnchosenColour);
+    m_cancelButton->loadEnableTextColor(Qt::white, Qt::white);
+    setActionEnabled(m_sureButton, true);
+    setActionEnabled(m_cancelButton, true);
+    connect(m_sureButton, &QAbstractButton::clicked, this, [this] { sureButtonClick(); });
+    connect(m_cancelButton, &QAbstractButton::clicked, this, [this] { cancelButtonClick(); });
+    loadTitle(this, text("提示"));
 }
 
 void AnswerExistWindowController::answer(bool yes)
@@ -312,46 +462,65 @@ void AnswerExistWindowController::answer(bool yes)
 // --- running card ----------------------------------------------------------------------------------
 
 AnswerTimerWindowController::AnswerTimerWindowController(const QString &nibName, QWidget *parent)
-    : ToolWindow(nibName, QSize(640, 480), parent)
+    : ToolWindow(nibName, RunningSize, parent)
 {
-    setWindowTitle(text("答题卡"));
-    auto *layout = new QVBoxLayout(this);
-    m_clockLabel = new QLabel(this);
-    layout->addWidget(m_clockLabel);
-    auto *top = new QHBoxLayout;
-    auto addFigure = [this, top](const char *caption, QPointer<QLabel> &value) {
-        top->addWidget(new QLabel(text(caption), this));
-        value = new QLabel(this);
-        value->setTextFormat(Qt::PlainText);
-        top->addWidget(value);
-    };
-    addFigure("答题人数", m_ansPersonNumLabel);
-    addFigure("正确答案", m_correctAnsLabel);
-    addFigure("正确率", m_rateAnsLabel);
-    layout->addLayout(top);
+    setWindowTitle(titleString().string());
+    int x = FigureLeft;
+    for (auto [caption, value] : {std::pair{"答题人数", &m_ansPersonNumLabel},
+                                  std::pair{"正确答案", &m_correctAnsLabel},
+                                  std::pair{"正确率", &m_rateAnsLabel}}) {
+        makeLabel(this, QRect(x, Top + FigureCaptionTop, FigureWidth, 16), CaptionGrey, 12)
+            ->setText(text(caption));
+        *value = makeLabel(this, QRect(x, Top + FigureValueTop, FigureWidth, 24), Qt::white, 18);
+        x += FigureWidth;
+    }
     m_ansStatisticalView = new QWidget(this);
-    m_ansStatisticalView->setFixedSize(640, 82);
-    layout->addWidget(m_ansStatisticalView);
+    m_ansStatisticalView->setGeometry(below(StatisticalFrame));
+
     m_ansTableView = new QTableWidget(0, 2, this);
+    m_ansTableView->setGeometry(below(TableFrame));
     m_ansTableView->setHorizontalHeader(new AnswerCardHeaderCell(m_ansTableView));
     m_ansTableView->setHorizontalHeaderLabels({text("用户昵称"), text("所选答案")});
-    m_ansTableView->horizontalHeader()->setStretchLastSection(true);
+    m_ansTableView->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_ansTableView->horizontalHeader()->setFixedHeight(30);
+    m_ansTableView->verticalHeader()->hide();
+    m_ansTableView->verticalHeader()->setDefaultSectionSize(30);
+    m_ansTableView->setShowGrid(false);
+    m_ansTableView->setFrameShape(QFrame::NoFrame);
+    m_ansTableView->setFocusPolicy(Qt::NoFocus);
+    m_ansTableView->setSelectionMode(QAbstractItemView::NoSelection);
     m_ansTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    layout->addWidget(m_ansTableView, 1);
-    m_stopButton = new QPushButton(text("停止作答并公布答案"), this);
-    styleActionButton(m_stopButton);
-    layout->addWidget(m_stopButton);
-    connect(m_stopButton, &QPushButton::clicked, this, [this] { stopButtonClick(); });
+    m_ansTableView->setFont(SystemFont::fontNamed("PingFang SC", 12));
+    // The rows on the window's colour, their texts in line with the header titles.
+    m_ansTableView->setStyleSheet(QStringLiteral("QTableWidget { background: %1; color: white; }")
+                                      .arg(TableBackground.name()));
+    m_ansTableView->setItemDelegate(new IndentedCellDelegate(m_ansTableView));
+
+    m_bottomView = new QWidget(this);
+    m_bottomView->setGeometry(below(BottomFrame));
+    m_bottomView->setAutoFillBackground(true);
+    QPalette bar = m_bottomView->palette();
+    bar.setColor(QPalette::Window, BottomBar);
+    m_bottomView->setPalette(bar);
+    m_stopButton = makeActionButton(text("停止作答并公布答案"), StopFrame, m_bottomView);
+    setActionEnabled(m_stopButton, true);
+    connect(m_stopButton, &QAbstractButton::clicked, this, [this] { stopButtonClick(); });
 
     // The clock ticks once a second while the card runs, also while menus are open.
     m_timer.setInterval(1000);
     connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
-    m_timer.start();
-    m_clockLabel->setText(clockText());
     NotificationCenter::defaultCenter().addObserver(
         this, NotificationNames::CardSubmitNotification, [this](const QVariantMap &info) {
             updateStuAnsResult(info);
         });
+    m_titleView = loadTitle(this, QVariant::fromValue(titleString()));
+    // Until the card is stopped the window closes only through its button; it is never
+    // minimised.
+    if (auto *buttons = findChild<CommonTitleBarViewController *>();
+        buttons && buttons->minimizeButton())
+        buttons->minimizeButton()->hide();
+    showCloseButton(false);
+    m_timer.start();
 }
 
 void AnswerTimerWindowController::setDataModel(std::shared_ptr<CardDataConnectModel> model)
@@ -370,11 +539,29 @@ QString AnswerTimerWindowController::clockText() const
                              static_cast<unsigned long long>(m_seconds % 60));
 }
 
+AttributedString AnswerTimerWindowController::titleString() const
+{
+    return cardTitle(QStringLiteral("  %1   ").arg(clockText()));
+}
+
 void AnswerTimerWindowController::tick()
 {
     ++m_seconds;
-    m_clockLabel->setText(clockText());
-    setWindowTitle(QStringLiteral("%1  %2   ").arg(text("答题卡"), clockText()));
+    const AttributedString title = titleString();
+    setWindowTitle(title.string());
+    if (m_titleView)
+        m_titleView->setTitleLabelAttributeString(title);
+}
+
+void AnswerTimerWindowController::showCloseButton(bool shown)
+{
+    auto *buttons = findChild<CommonTitleBarViewController *>();
+    if (!buttons)
+        return;
+    if (QAbstractButton *close = buttons->closeButton())
+        close->setVisible(shown);
+    // Without its button the corner keeps the strip's colour.
+    buttons->setVisible(shown);
 }
 
 void AnswerTimerWindowController::updateStuAnsResult(const QVariantMap &info)
@@ -456,7 +643,8 @@ void AnswerTimerWindowController::stopButtonClick()
     }
     m_model->uploadCardUserTask();
     m_completeCard = true;
-    m_stopButton->setText(text("重新开始答题"));
+    m_stopButton->setTextString(text("重新开始答题"));
+    showCloseButton(true);
     m_timer.stop();
 }
 
@@ -477,18 +665,16 @@ void AnswerTimerWindowController::closeEvent(QCloseEvent *event)
 
 AnswerStuCardWindowController::AnswerStuCardWindowController(const QString &nibName,
                                                              QWidget *parent)
-    : ToolWindow(nibName, QSize(420, 260), parent)
+    : ToolWindow(nibName, AnsweringSize, parent)
 {
-    setWindowTitle(QStringLiteral("%1  %2  ").arg(text("答题卡"), text("请选择正确答案")));
-    auto *layout = new QVBoxLayout(this);
+    const AttributedString title = cardTitle(QStringLiteral("  %1  ").arg(text("请选择正确答案")));
+    setWindowTitle(title.string());
     m_ansView = new QWidget(this);
-    m_ansView->setFixedSize(360, 140);
-    layout->addWidget(m_ansView);
-    m_completeButton = new QPushButton(text("提交"), this);
-    styleActionButton(m_completeButton);
-    m_completeButton->setEnabled(false);
-    layout->addWidget(m_completeButton);
-    connect(m_completeButton, &QPushButton::clicked, this, [this] { completeButtonClick(); });
+    m_ansView->setGeometry(below(AnsFrame));
+    m_completeButton = makeActionButton(text("提交"), below(CompleteFrame), this);
+    setActionEnabled(m_completeButton, false);
+    connect(m_completeButton, &QAbstractButton::clicked, this, [this] { completeButtonClick(); });
+    loadTitle(this, QVariant::fromValue(title));
 }
 
 void AnswerStuCardWindowController::setStuModel(std::shared_ptr<CardStuDataModel> model)
@@ -506,11 +692,16 @@ void AnswerStuCardWindowController::addAnsButtons()
         return;
     const auto &items = m_stuModel->publishArray();
     const int count = int(items.size());
+    // A true/false card shows a tick and a cross; any other its letters.
+    const bool trueFalse = count == 2 && m_stuModel->type() == CardRules::SingleType;
     for (int position = 0; position < count; ++position) {
-        QPushButton *button
-            = makeOptionButton(CardRules::shownOption(items, items.at(position)), m_ansView);
+        const QString title = CardRules::shownOption(items, items.at(position));
+        const QString picture
+            = trueFalse ? QString(position == 0 ? "card_true" : "card_false") : QString();
+        CustomButton *button = makeOptionButton(title, picture, m_ansView);
         button->move(optionOrigin(position, count, m_ansView));
-        connect(button, &QPushButton::clicked, this, [this, position] { answerSelect(position); });
+        connect(
+            button, &QAbstractButton::clicked, this, [this, position] { answerSelect(position); });
         button->show();
         m_optionButtons.append(button);
     }
@@ -534,7 +725,7 @@ void AnswerStuCardWindowController::refreshButtons()
 {
     for (int position = 0; position < m_optionButtons.size(); ++position)
         colourOption(m_optionButtons.at(position), m_answerSet.count(position) > 0);
-    m_completeButton->setEnabled(!m_answerSet.empty());
+    setActionEnabled(m_completeButton, !m_answerSet.empty());
 }
 
 void AnswerStuCardWindowController::completeButtonClick()
@@ -554,23 +745,32 @@ void AnswerStuCardWindowController::completeButtonClick()
 // --- student's result ------------------------------------------------------------------------------
 
 AnswerStuResWindowController::AnswerStuResWindowController(const QString &nibName, QWidget *parent)
-    : ToolWindow(nibName, QSize(420, 300), parent)
+    : ToolWindow(nibName, ResultSize, parent)
 {
     setWindowTitle(text("答题卡"));
-    auto *layout = new QVBoxLayout(this);
     m_resView = new QWidget(this);
-    m_resView->setFixedSize(360, 184);
-    layout->addWidget(m_resView);
-    auto *answers = new QHBoxLayout;
-    m_correctAnsLabel = new QLabel(this);
-    m_myAnsLabel = new QLabel(this);
-    answers->addWidget(m_correctAnsLabel);
-    answers->addWidget(m_myAnsLabel);
-    layout->addLayout(answers);
-    m_remindLabel = new QLabel(this);
-    layout->addWidget(m_remindLabel);
-    for (QLabel *label : {m_correctAnsLabel.data(), m_myAnsLabel.data(), m_remindLabel.data()})
-        label->setTextFormat(Qt::PlainText);
+    m_resView->setGeometry(below(ResFrame));
+    m_seperateView = new QWidget(this);
+    m_seperateView->setGeometry(below(SeperateFrame));
+    m_seperateView->setAutoFillBackground(true);
+    QPalette line = m_seperateView->palette();
+    line.setColor(QPalette::Window, Separator);
+    m_seperateView->setPalette(line);
+    m_correctAnsLabel = new CardAnswerLabel(this);
+    m_myAnsLabel = new CardAnswerLabel(this);
+    m_remindLabel = makeLabel(this, QRect(), Qt::white, 14);
+    placeUnderRates(0);
+    loadTitle(this, text("答题卡"));
+}
+
+void AnswerStuResWindowController::placeUnderRates(int emptyRow)
+{
+    const QPoint up(0, -emptyRow);
+    m_seperateView->setGeometry(below(SeperateFrame).translated(up));
+    m_myAnsLabel->setGeometry(below(MyAnsFrame).translated(up));
+    m_correctAnsLabel->setGeometry(m_myAnsLabel->geometry().translated(-MyAnsFrame.width(), 0));
+    m_remindLabel->setGeometry(below(RemindFrame).translated(up));
+    resize(ResultSize.width(), contentsMargins().top() + ResultSize.height() - emptyRow);
 }
 
 void AnswerStuResWindowController::setStuModel(std::shared_ptr<CardStuDataModel> model)
@@ -599,15 +799,29 @@ void AnswerStuResWindowController::setStuModel(std::shared_ptr<CardStuDataModel>
         view->show();
         m_rateViews.append(view);
     }
-    m_correctAnsLabel->setText(text("正确答案") + m_stuModel->getCorrectAnsString());
+    placeUnderRates(count > 2 && count < 5 ? ResultSecondRow : 0);
+
+    // The right answer ends 26 points before the own answer, whatever its width.
+    m_correctAnsLabel->setCaptionAndAnswer(
+        text("正确答案"), m_stuModel->getCorrectAnsString(), ChosenColour);
+    const int w0 = m_correctAnsLabel->textWidth();
+    QRect frame = m_correctAnsLabel->geometry();
+    frame.setX(m_myAnsLabel->x() - 36 - w0);
+    frame.setWidth(w0 + 10);
+    m_correctAnsLabel->setGeometry(frame);
+
+    QPalette palette = m_remindLabel->palette();
     if (m_stuModel->userAnswers().isEmpty()) {
         m_remindLabel->setText(text("很遗憾，您本次未作答"));
-        m_myAnsLabel->setText(text("我的答案") + QStringLiteral("-"));
+        palette.setColor(QPalette::WindowText, Qt::white);
+        m_remindLabel->setPalette(palette);
+        m_myAnsLabel->setCaptionAndAnswer(text("我的答案") + QStringLiteral("-"), QString(), {});
         return;
     }
     const bool right = m_stuModel->isAnswerRight();
-    const QColor colour = right ? QColor(36, 203, 124) : QColor(234, 73, 75);
+    const QColor colour = right ? ChosenColour : WrongRed;
     m_remindLabel->setText(text(right ? "恭喜你，答对啦！" : "很遗憾，答错啦！"));
-    m_remindLabel->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
-    m_myAnsLabel->setText(text("我的答案") + m_stuModel->userAnsString());
+    palette.setColor(QPalette::WindowText, colour);
+    m_remindLabel->setPalette(palette);
+    m_myAnsLabel->setCaptionAndAnswer(text("我的答案"), m_stuModel->userAnsString(), colour);
 }

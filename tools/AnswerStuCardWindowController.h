@@ -1,11 +1,11 @@
 #pragma once
 
 #include "tools/CardStuDataModel.h"
+#include "ui/CustomButton.h"
 #include "ui/ToolWindow.h"
 
 #include <QList>
 #include <QPointer>
-#include <QPushButton>
 
 #include <memory>
 #include <set>
@@ -23,8 +23,9 @@ public:
     void answerSelect(int position);
     void completeButtonClick();
     const std::set<int> &answerSet() const { return m_answerSet; }
-    QList<QPushButton *> optionButtons() const { return m_optionButtons; }
-    QPushButton *completeButton() const { return m_completeButton; }
+    QWidget *ansView() const { return m_ansView; }
+    QList<CustomButton *> optionButtons() const { return m_optionButtons; }
+    CustomButton *completeButton() const { return m_completeButton; }
 
 private:
     void addAnsButtons();
@@ -33,6 +34,6 @@ private:
     std::shared_ptr<CardStuDataModel> m_stuModel;
     std::set<int> m_answerSet;
     QPointer<QWidget> m_ansView;
-    QPointer<QPushButton> m_completeButton;
-    QList<QPushButton *> m_optionButtons;
+    QPointer<CustomButton> m_completeButton;
+    QList<CustomButton *> m_optionButtons;
 };

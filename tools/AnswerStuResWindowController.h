@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/CardAnswerLabel.h"
 #include "tools/CardStuDataModel.h"
 #include "ui/ToolWindow.h"
 
@@ -21,16 +22,22 @@ public:
     // Reads the model once: the window shows the result as it is now.
     void setStuModel(std::shared_ptr<CardStuDataModel> model);
     std::shared_ptr<CardStuDataModel> stuModel() const { return m_stuModel; }
-    QLabel *correctAnsLabel() const { return m_correctAnsLabel; }
-    QLabel *myAnsLabel() const { return m_myAnsLabel; }
+    QWidget *resView() const { return m_resView; }
+    QWidget *seperateView() const { return m_seperateView; }
+    CardAnswerLabel *correctAnsLabel() const { return m_correctAnsLabel; }
+    CardAnswerLabel *myAnsLabel() const { return m_myAnsLabel; }
     QLabel *remindLabel() const { return m_remindLabel; }
     const QList<CardRateView *> &rateViews() const { return m_rateViews; }
 
 private:
+    // Places what lies under the rates, moved up by an empty row of rates, and sizes the window.
+    void placeUnderRates(int emptyRow);
+
     std::shared_ptr<CardStuDataModel> m_stuModel;
     QPointer<QWidget> m_resView;
-    QPointer<QLabel> m_correctAnsLabel;
-    QPointer<QLabel> m_myAnsLabel;
+    QPointer<QWidget> m_seperateView;
+    QPointer<CardAnswerLabel> m_correctAnsLabel;
+    QPointer<CardAnswerLabel> m_myAnsLabel;
     QPointer<QLabel> m_remindLabel;
     QList<CardRateView *> m_rateViews;
 };

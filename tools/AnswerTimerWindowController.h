@@ -1,12 +1,14 @@
 #pragma once
 
 #include "tools/CardDataConnectModel.h"
+#include "ui/AttributedString.h"
+#include "ui/CommonTitleView.h"
+#include "ui/CustomButton.h"
 #include "ui/ToolWindow.h"
 
 #include <QLabel>
 #include <QList>
 #include <QPointer>
-#include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -47,8 +49,13 @@ public:
     bool completeCard() const { return m_completeCard; }
     bool openFlag() const { return m_openFlag; }
     QString clockText() const;
+    // The title with the clock: "答题卡" in grey, then the time.
+    AttributedString titleString() const;
+    CommonTitleView *titleView() const { return m_titleView; }
     QTimer *timer() { return &m_timer; }
-    QPushButton *stopButton() const { return m_stopButton; }
+    CustomButton *stopButton() const { return m_stopButton; }
+    QWidget *ansStatisticalView() const { return m_ansStatisticalView; }
+    QWidget *bottomView() const { return m_bottomView; }
     QLabel *ansPersonNumLabel() const { return m_ansPersonNumLabel; }
     QLabel *correctAnsLabel() const { return m_correctAnsLabel; }
     QLabel *rateAnsLabel() const { return m_rateAnsLabel; }
@@ -64,6 +71,7 @@ private:
     void updateRateViews();
     void updateTopInfos();
     void reloadTable();
+    void showCloseButton(bool shown);
 
     std::shared_ptr<CardDataConnectModel> m_model;
     std::function<void(bool)> m_closeBlock;
@@ -72,12 +80,13 @@ private:
     bool m_closed = false;
     uint64_t m_seconds = 0;
     QTimer m_timer;
-    QPointer<QLabel> m_clockLabel;
+    QPointer<CommonTitleView> m_titleView;
     QPointer<QLabel> m_ansPersonNumLabel;
     QPointer<QLabel> m_correctAnsLabel;
     QPointer<QLabel> m_rateAnsLabel;
     QPointer<QWidget> m_ansStatisticalView;
     QPointer<QTableWidget> m_ansTableView;
-    QPointer<QPushButton> m_stopButton;
+    QPointer<QWidget> m_bottomView;
+    QPointer<CustomButton> m_stopButton;
     QList<CardRateView *> m_rateViews;
 };

@@ -23,16 +23,17 @@ const QColor PickAgainEnabled(79, 84, 102);
 const QColor PickAgainDisabled(71, 75, 89);
 const QColor WindowBackground(56, 59, 66);
 
-// Sizes of the windows' content and the frames of their tile areas.
-// The title strip the windows get as they load lies over the top TitleBar::StripHeight points.
+// Sizes of the windows' content and the frames of their tile areas. The title strip the
+// windows get as they load makes them TitleBar::StripHeight points taller and lies over the top
+// of the window: the content's frames start below it.
 constexpr int Top = TitleBar::StripHeight;
-constexpr QSize MainSize(600, 440 + Top);
+constexpr QSize MainSize(600, 440);
 constexpr QRect MainFrame(20, 90 + Top, 560, 290);
-constexpr QSize StuSize(600, 340 + Top);
+constexpr QSize StuSize(600, 340);
 constexpr QRect StuFrame(20, 20 + Top, 560, 300);
-constexpr QSize ResultSize(320, 380 + Top);
+constexpr QSize ResultSize(320, 380);
 constexpr QRect ResultFrame(10, 10 + Top, 300, 310);
-constexpr QSize StuResultSize(320, 360 + Top);
+constexpr QSize StuResultSize(320, 360);
 constexpr QRect StuResultFrame(10, 50 + Top, 300, 300);
 
 // Enables or disables a button and shows the matching picture, text colour and fill at once.

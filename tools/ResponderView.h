@@ -1,6 +1,9 @@
 #pragma once
 
 #include "tools/ResponderListWindow.h"
+#include "ui/CustomButton.h"
+#include "ui/CustomWindowController.h"
+#include "ui/VxCircleProgressView.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -18,6 +21,7 @@
 // and tells the class with a "success" command, seating the winner when the class setting asks
 // for it and the winner has a microphone. The answers arrive in arrival order as ids, "%.2f"
 // times and display names.
+
 class ResponderView : public QWidget
 {
     Q_OBJECT
@@ -75,20 +79,35 @@ public:
     int answeredCount() const { return int(m_listArray.size()); }
     int64_t currentNum() const { return m_currentNum; }
     QLabel *readyLabel() const { return m_readyLabel; }
+    QWidget *readyView() const { return m_readyView; }
+    QWidget *waitView() const { return m_waitView; }
+    QWidget *backImageView() const { return m_backImageView; }
+    // The 9-second answering ring over the card's disc; null once removed (every student
+    // answered, or the panel closed) until the next turn makes it again.
+    VxCircleProgressView *progressView() const { return m_progressView; }
     QLabel *waitCountLabel() const { return m_waitCountLabel; }
     QWidget *resultView() const { return m_resultView; }
     QLabel *nameLbel() const { return m_nameLbel; }
     QLabel *noResultLabel() const { return m_noResultLabel; }
     QLabel *tipsLabel() const { return m_tipsLabel; }
+    // The notice over the panel when the winner cannot be seated; its close button hides it.
+    QWidget *tipView() const { return m_tipView; }
+    void closeTipsView();
+    // The one-button notice for a winner who left before the result; made on first need.
+    CustomWindowController *remindWindowController() const { return m_remindWindowController; }
     QTimer *readyTimer() { return &m_timer; }
     QTimer *answeringTimer() { return &m_answeringTimer; }
 
-private:
+    // One tick of the ready timer: "2", "1", then the answering time with its ring.
     void prepareForTheCountdown();
+
+private:
     void showResultView();
     void sendCmdAndGoAsker();
     void creatMap();
     void broadcast(const QString &operation, const std::map<std::string, std::string> &more);
+    void makeRing();
+    void removeRing();
 
     QStringList m_listArray;
     QStringList m_timeArray;
@@ -102,11 +121,21 @@ private:
     int64_t m_turn = 0;
     QString m_className;
     QPointer<QWidget> m_resultView;
+    QPointer<QWidget> m_backView;
+    QPointer<QWidget> m_backImageView;
+    QPointer<VxCircleProgressView> m_progressView;
+    QPointer<QWidget> m_readyView;
+    QPointer<QLabel> m_readyTipLabel;
     QPointer<QLabel> m_readyLabel;
+    QPointer<QWidget> m_waitView;
+    QPointer<QLabel> m_waitTipLabel;
     QPointer<QLabel> m_waitCountLabel;
     QPointer<QLabel> m_nameLbel;
     QPointer<QLabel> m_noResultLabel;
+    QPointer<QWidget> m_tipView;
     QPointer<QLabel> m_tipsLabel;
+    QPointer<QPushButton> m_tipCloseBtn;
+    QPointer<CustomWindowController> m_remindWindowController;
     QTimer m_timer;
     QTimer m_answeringTimer;
     int m_readyCount = 0;

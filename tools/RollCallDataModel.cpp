@@ -36,8 +36,9 @@ void RollCallDataModel::receiveRollCallAsk(int64_t userId)
     }
 }
 
-QStringList RollCallDataModel::unAskUserListForTableView() const
+QStringList RollCallDataModel::unAskUserListForTableView()
 {
+    m_resultUserList = m_unAskUserList;
     QStringList names;
     for (const auto &info : m_unAskUserList)
         names.append(info->userName());
@@ -50,4 +51,12 @@ QString RollCallDataModel::askRateString() const
         return QStringLiteral("0%");
     return QString::asprintf("%d%%",
                              int(int64_t(m_askUserList.size()) * 100 / m_currentUserList.size()));
+}
+
+void RollCallDataModel::priChatWithIndex(int row) const
+{
+    if (row < 0 || row >= m_resultUserList.size() || !m_privateChat)
+        return;
+    if (const UserInfo *user = m_resultUserList.at(row)->userInfo())
+        m_privateChat(*user);
 }

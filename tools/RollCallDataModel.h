@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 // A roll call's data: how long the students have to sign in and, on the teacher's side, the
@@ -31,10 +32,20 @@ public:
     // A sign-in: an unsigned student of the snapshot moves to the signed list; any other id
     // (signed already, not a student, not in the snapshot) changes nothing.
     void receiveRollCallAsk(int64_t userId);
-    // The names of the students who have not signed in, in snapshot order.
-    QStringList unAskUserListForTableView() const;
+    // The names of the students who have not signed in, in snapshot order. The students behind
+    // them are kept as the result's rows: priChatWithIndex() reaches them even after later
+    // sign-ins.
+    QStringList unAskUserListForTableView();
     // "0%" without students, else the signed share in whole percent, truncated ("%d%%").
     QString askRateString() const;
+
+    // What the room offers for a private chat with a student: the chat panel beside the side bar,
+    // on its private tab with the student. Without it a chat row does nothing.
+    using PrivateChat = std::function<void(const UserInfo &)>;
+    void setPrivateChat(PrivateChat block) { m_privateChat = std::move(block); }
+    // Opens the private chat with the student of that row of the result; a row outside the result
+    // does nothing.
+    void priChatWithIndex(int row) const;
 
     const UserList &unAskUserList() const { return m_unAskUserList; }
     const UserList &askUserList() const { return m_askUserList; }
@@ -44,5 +55,7 @@ private:
     UserList m_unAskUserList;
     UserList m_askUserList;
     UserList m_currentUserList;
+    UserList m_resultUserList;
+    PrivateChat m_privateChat;
     int32_t m_duration = 0;
 };

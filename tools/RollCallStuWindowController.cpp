@@ -1,93 +1,148 @@
 #include "tools/RollCallStuWindowController.h"
 
-#include "bridge/RoomManager.h"
 #include "platform/Localized.h"
 #include "tools/ToolBoxDataManager.h"
+#include "ui/CustomButton.h"
+#include "ui/TipWindowStyle.h"
+#include "ui/TitleBar.h"
 #include "ui/Toast.h"
+#include "ui/VxCircleProgressView.h"
 
-#include <QTimer>
-#include <QVBoxLayout>
+namespace {
+
+const QColor Blue(47, 154, 255);
+constexpr int Top = TitleBar::StripHeight;
+
+CustomButton *blueButton(QWidget *parent, const char *name, const QString &title)
+{
+    auto *button = new CustomButton(parent);
+    button->setObjectName(name);
+    button->setBorderWidth(0);
+    button->setBackgroundColor(Blue);
+    button->setTextAlignment(Qt::AlignCenter);
+    button->setTextString(title);
+    return button;
+}
+
+} // namespace
+
+RollCallFailWindowController::RollCallFailWindowController(const QString &nibName,
+                                                           const QString &text,
+                                                           QWidget *parent)
+    : ToolWindow(nibName, TipWindowStyle::WindowSize, parent)
+    , m_textStr(text)
+{
+    const QSize size = TipWindowStyle::WindowSize;
+    m_remindLabel = TipWindowStyle::makeTextLabel(this);
+    m_remindLabel->setObjectName("remindLabel");
+    m_remindLabel->setGeometry(20, 16 + Top, size.width() - 40, 64);
+    m_remindLabel->setText(m_textStr);
+    m_sureButton = blueButton(this, "sureButton", Localized::string(QStringLiteral("确定")));
+    m_sureButton->setGeometry((size.width() - TipWindowStyle::ButtonSize.width()) / 2,
+                              size.height() - 20 - TipWindowStyle::ButtonSize.height() + Top,
+                              TipWindowStyle::ButtonSize.width(),
+                              TipWindowStyle::ButtonSize.height());
+    connect(m_sureButton, &QAbstractButton::clicked, this, [this] { sureButtonClick(); });
+    TitleBar::resetTitleBarWithTitle(this, Localized::string(QStringLiteral("提示")));
+}
 
 RollCallStuWindowController::RollCallStuWindowController(const QString &nibName,
                                                          std::shared_ptr<RollCallDataModel> model,
                                                          QWidget *parent)
-    : ToolWindow(nibName, QSize(260, 130), parent)
-    , m_model(std::move(model))
+    : ToolWindow(nibName, ContentSize, parent)
+    , m_dataModel(model ? std::move(model) : std::make_shared<RollCallDataModel>())
 {
-    setWindowTitle(QStringLiteral("签到"));
-    m_remaining = m_model ? m_model->duration() : 0;
-    auto *layout = new QVBoxLayout(this);
-    m_label = new QLabel(this);
-    layout->addWidget(m_label);
-    m_signInButton = new QPushButton(QStringLiteral("签到"), this);
-    layout->addWidget(m_signInButton);
-    connect(m_signInButton,
-            &QPushButton::clicked,
-            this,
-            &RollCallStuWindowController::signInButtonClick);
-    m_timer = new QTimer(this);
-    m_timer->setInterval(1000);
-    connect(m_timer, &QTimer::timeout, this, &RollCallStuWindowController::tick);
-    m_timer->start();
+    m_progressView = new QWidget(this);
+    m_progressView->setObjectName("progressView");
+    m_progressView->setGeometry((ContentSize.width() - 200) / 2, 16 + Top, 200, 200);
+    m_progressLabel = new QLabel(m_progressView);
+    m_progressLabel->setObjectName("progressLabel");
+    m_progressLabel->setAlignment(Qt::AlignCenter);
+    m_progressLabel->setGeometry(0, 0, 200, 200);
+    m_progressLabel->setStyleSheet(QStringLiteral("color: white; font-size: 40px;"));
+    m_signButton = blueButton(this, "signButton", Localized::string(QStringLiteral("签到")));
+    m_signButton->setGeometry((ContentSize.width() - 140) / 2, 240 + Top, 140, 36);
+    connect(m_signButton, &QAbstractButton::clicked, this, [this] { signButtonClick(); });
+
+    m_currentCount = m_dataModel->duration();
     updateProgress();
+
+    // The ring fills from empty to full over the whole roll call.
+    m_proView = new VxCircleProgressView(QRect(4, 4, 192, 192), m_progressView);
+    m_proView->setProgressStrokeColor(Blue);
+    m_proView->setDuration(std::max(m_dataModel->duration(), 0));
+    m_proView->setProgressLineWidth(10);
+    m_proView->setAnimationStop([] {});
+    m_progressLabel->raise();
+
+    m_timer.setInterval(1000);
+    connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
+
+    TitleBar::resetTitleBarWithTitle(this, Localized::string(QStringLiteral("点名")));
+    // Nobody else shows this window: it opens over the room window.
     showWindow();
+    m_proView->setProgress(1.0, true);
+    m_timer.start();
 }
 
 RollCallStuWindowController::~RollCallStuWindowController()
 {
     // Dropped while it still counts (the connection was lost): this roll call is over for the
     // student, so that the next one opens a window again.
-    if (m_timer->isActive())
+    if (m_timer.isActive())
         ToolBoxDataManager::sharedInstance()->setStuRollCalling(false);
-    delete m_failWindow;
+    delete m_failWc;
 }
 
 void RollCallStuWindowController::updateProgress()
 {
-    m_label->setText(QString::asprintf("%.2d:%.2d", m_remaining / 60, m_remaining % 60));
+    m_progressLabel->setText(
+        QString::asprintf("%.2d:%.2d", m_currentCount / 60, m_currentCount % 60));
 }
 
-void RollCallStuWindowController::signInButtonClick()
+void RollCallStuWindowController::signButtonClick()
 {
-    m_timer->stop();
+    if (!m_timer.isActive())
+        return;
+    m_timer.stop();
     ToolBoxDataManager::sharedInstance()->setStuRollCalling(false);
     // A sign-in the service refuses (the roll call is over, or this student signed in already)
     // is not reported as a success.
-    const bool accepted = RoomManager::shareRoomManager()->RoomRollcallAck();
+    const bool accepted = m_dataModel->stuRollCallAsk();
     Toast::shared()->showText(accepted ? QStringLiteral("签到成功")
-                                       : Localized::string(QStringLiteral("签到失败")),
-                              this);
+                                       : Localized::string(QStringLiteral("签到失败")));
     close();
 }
 
 void RollCallStuWindowController::clearSubwindows()
 {
-    if (m_failWindow)
-        m_failWindow->close();
+    if (m_failWc) {
+        m_failWc->close();
+        m_failWc->deleteLater();
+        m_failWc = nullptr;
+    }
 }
 
 void RollCallStuWindowController::tick()
 {
-    if (m_remaining > 1) {
-        --m_remaining;
+    if (m_currentCount > 1) {
+        --m_currentCount;
         updateProgress();
         return;
     }
-    m_timer->stop();
     ToolBoxDataManager::sharedInstance()->setStuRollCalling(false);
+    m_timer.stop();
     close();
-    if (!m_failWindow) {
-        m_failWindow = new ToolWindow("RollCallFailWindow", QSize(220, 80));
-        auto *layout = new QVBoxLayout(m_failWindow);
-        auto *message = new QLabel(
-            Localized::string(QStringLiteral("您错过了当次点名。下次请注意噢~")), m_failWindow);
-        message->setObjectName("remindLabel");
-        layout->addWidget(message);
-    }
-    m_failWindow->show();
+    clearSubwindows();
+    m_failWc = new RollCallFailWindowController(
+        QStringLiteral("RollCallFailWindowController"),
+        Localized::string(QStringLiteral("您错过了当次点名。下次请注意噢~")));
+    m_failWc->showWindow();
 }
 
-bool RollCallStuWindowController::counting() const
+void RollCallStuWindowController::closeEvent(QCloseEvent *event)
 {
-    return m_timer->isActive();
+    if (m_proView && m_proView->isAnimating())
+        m_proView->animationDidStop(false);
+    ToolWindow::closeEvent(event);
 }

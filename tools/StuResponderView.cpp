@@ -4,12 +4,15 @@
 #include "platform/Localized.h"
 #include "roomstate/RoomState.h"
 #include "tools/MedalView.h"
+#include "ui/VxCircleProgressView.h"
 
 #include <QRandomGenerator>
 
 namespace {
 
 constexpr QSize CardSize(150, 120);
+// The card's disc, which the ready count, the buzzer button and the ring share.
+constexpr QRect Disc(25, 10, 100, 100);
 
 QString shortWinnerName(const QString &name)
 {
@@ -42,7 +45,13 @@ StuResponderView::StuResponderView(QWidget *parent)
     m_backView->setAttribute(Qt::WA_StyledBackground);
     m_backView->setStyleSheet("#backView { background: #363B45; border-radius: 4px; }");
     m_backView->setGeometry(QRect(QPoint(75, 40), CardSize));
-    m_readyLabel = cardLabel(m_backView, "tipCount", {35, 20, 80, 80});
+    m_stuBackImageView = new QWidget(m_backView);
+    m_stuBackImageView->setObjectName("stuBackImageView");
+    m_stuBackImageView->setAttribute(Qt::WA_StyledBackground);
+    m_stuBackImageView->setStyleSheet(
+        "#stuBackImageView { background: #2B2F38; border-radius: 50px; }");
+    m_stuBackImageView->setGeometry(Disc);
+    m_readyLabel = cardLabel(m_backView, "tipCount", Disc);
     m_readyLabel->setStyleSheet("color: white; font-size: 36px;");
     m_resultLabel = cardLabel(m_backView, "resultLabel", {5, 50, 140, 24});
     m_stuRemindLabel = cardLabel(m_backView, "stuRemindLabel", {5, 80, 140, 24});
@@ -50,8 +59,8 @@ StuResponderView::StuResponderView(QWidget *parent)
     m_tipLabel = cardLabel(m_backView, "tipLabel", {5, 50, 140, 24});
     m_countDownBtn = new QPushButton(Localized::string("toolbar.responder.press"), m_backView);
     m_countDownBtn->setObjectName("countDownBtn");
-    m_countDownBtn->setGeometry(25, 35, 100, 50);
-    m_countDownBtn->setStyleSheet("color: white; background: #F56D00; border-radius: 25px;");
+    m_countDownBtn->setGeometry(QRect(Disc.center() - QPoint(39, 39), QSize(80, 80)));
+    m_countDownBtn->setStyleSheet("color: white; background: #F56D00; border-radius: 40px;");
     m_countDownBtn->hide();
     connect(m_countDownBtn, &QPushButton::clicked, this, &StuResponderView::studentResponderAction);
     m_timer.setInterval(1000);
@@ -59,7 +68,44 @@ StuResponderView::StuResponderView(QWidget *parent)
     // The ring only shows the answering time passing: its end changes nothing.
     m_answeringTimer.setSingleShot(true);
     m_answeringTimer.setInterval(AnsweringMilliseconds);
+    setProgressView();
     hide();
+}
+
+void StuResponderView::setProgressView()
+{
+    if (m_progressView)
+        return;
+    m_progressView = new VxCircleProgressView(m_stuBackImageView->geometry(), m_backView);
+    m_progressView->setObjectName("progressView");
+    m_progressView->setProgressStrokeColor(Qt::white);
+    m_progressView->setDuration(AnsweringMilliseconds / 1000.0);
+    m_progressView->setProgress(0, false);
+    // The ring only shows the answering time passing: its end changes nothing.
+    m_progressView->setAnimationStop([] {});
+    m_progressView->stackUnder(m_readyLabel);
+    m_progressView->show();
+    m_stuRemindLabel->hide();
+    m_resultLabel->hide();
+}
+
+void StuResponderView::emptyRing()
+{
+    if (!m_progressView)
+        return;
+    if (m_progressView->isAnimating())
+        m_progressView->animationDidStop(false);
+    m_progressView->setProgress(0, false);
+}
+
+void StuResponderView::removeRing()
+{
+    if (!m_progressView)
+        return;
+    VxCircleProgressView *ring = m_progressView;
+    m_progressView = nullptr;
+    ring->hide();
+    ring->deleteLater();
 }
 
 void StuResponderView::closeView()
@@ -74,6 +120,7 @@ void StuResponderView::closeView()
     m_successName.clear();
     m_timer.stop();
     m_answeringTimer.stop();
+    removeRing();
     m_readyCount = 3;
 }
 
@@ -90,6 +137,7 @@ void StuResponderView::showStudentOrPanlistResView()
 {
     show();
     raise();
+    setProgressView();
     m_readyCount = 3;
     m_tipLabel->hide();
     m_resultLabel->hide();
@@ -123,6 +171,10 @@ void StuResponderView::prepareForTheCountdown()
     m_countDownBtn->show();
     m_timer.stop();
     m_answeringTimer.start();
+    if (m_progressView) {
+        m_progressView->setDuration(AnsweringMilliseconds / 1000.0);
+        m_progressView->setProgress(1.0, true);
+    }
     m_readyCount = 3;
 }
 
@@ -157,6 +209,8 @@ void StuResponderView::noResultView()
     m_tipLabel->setText(Localized::string("toolbar.responder.norushing"));
     m_tipLabel->show();
     m_answeringTimer.stop();
+    m_readyLabel->setText(QStringLiteral("3"));
+    emptyRing();
 }
 
 bool StuResponderView::showFirstResponderUser(int64_t responderCount)
@@ -191,6 +245,8 @@ bool StuResponderView::showFirstResponderUser(int64_t responderCount)
     m_stuRemindLabel->setVisible(state && state->myUserId() == m_successId);
     m_answeringTimer.stop();
     m_successId = -1;
+    emptyRing();
+    removeRing();
     centreCard();
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/VxCircleProgressView.h"
+
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -15,6 +17,7 @@
 // one press sends this student's answer. The result names the winner the teacher's client
 // announced, with a remark when it is this student, or says that nobody answered. Hiding the
 // panel (a lost connection) stops its timers.
+
 class StuResponderView : public QWidget
 {
     Q_OBJECT
@@ -52,6 +55,12 @@ public:
     QLabel *tipLabel() const { return m_tipLabel; }
     QPushButton *countDownBtn() const { return m_countDownBtn; }
     QWidget *backView() const { return m_backView; }
+    QWidget *stuBackImageView() const { return m_stuBackImageView; }
+    // The 9-second ring over the card's disc; made when missing for a turn, removed by the
+    // result and by closeView().
+    VxCircleProgressView *progressView() const { return m_progressView; }
+    // Makes the ring when there is none.
+    void setProgressView();
     int readyCount() const { return m_readyCount; }
     QTimer *readyTimer() { return &m_timer; }
     QTimer *answeringTimer() { return &m_answeringTimer; }
@@ -59,16 +68,23 @@ public:
     // Hiding the panel (the room does so when the connection drops) stops its timers.
     void setVisible(bool visible) override;
 
-private:
+    // One tick of the ready timer: the card jumps; at the third the buzzer button and its ring.
     void prepareForTheCountdown();
+
+private:
     void noResultView();
     void centreCard();
+    // Stops a running fill and empties the ring.
+    void emptyRing();
+    void removeRing();
 
     QStringList m_nameArray;
     int64_t m_publishId = 0;
     int64_t m_successId = -1;
     QString m_successName;
     QPointer<QWidget> m_backView;
+    QPointer<QWidget> m_stuBackImageView;
+    QPointer<VxCircleProgressView> m_progressView;
     QPointer<QLabel> m_readyLabel;
     QPointer<QLabel> m_resultLabel;
     QPointer<QLabel> m_stuRemindLabel;

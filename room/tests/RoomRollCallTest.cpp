@@ -1,11 +1,16 @@
 #include "bridge/RoomManager.h"
+#include "chat/ChatMainView.h"
 #include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
 #include "platform/Localized.h"
 #include "room/ChildRoomViewController.h"
 #include "room/tests/RoomTestWorld.h"
 #include "tools/RollCallStuWindowController.h"
+#include "tools/RollCallTimeWindowController.h"
+#include "tools/RollCallWindowController.h"
 #include "tools/ToolBoxDataManager.h"
 #include "ui/Toast.h"
+
+#include <atomic>
 
 namespace {
 
@@ -16,6 +21,12 @@ protected:
     {
         RoomTest::SetUp();
         ToolBoxDataManager::sharedInstance()->setStuRollCalling(false);
+        ToolBoxDataManager::sharedInstance()->setRollCallStart(false);
+    }
+    void TearDown() override
+    {
+        pramox::setServiceClock(nullptr);
+        RoomTest::TearDown();
     }
     bool calling() const { return ToolBoxDataManager::sharedInstance()->stuRollCalling(); }
 };
@@ -107,4 +118,89 @@ TEST_F(RoomRollCallTest, ALostConnectionEndsTheSignIn)
     room->OnRoomRollcall(20);
     ASSERT_TRUE(room->stuRollWindow());
     EXPECT_EQ(room->stuRollWindow()->progressLabel()->text(), "00:20");
+}
+
+// The teacher's whole round with the class service: a roll call of 10 s; B signs in twice, C
+// after the teacher's result but while the service still runs it, A once it is over (refused).
+// The result lists A and C with 1/3 and 33%; C's late sign-in raises the figures, not the rows;
+// a row's chat button opens the private chat with that student. Starts the service refuses
+// show their toasts: one running (started by an assistant), one within a minute of the last.
+TEST_F(RoomRollCallTest, TheTeachersRoundWithTheClass)
+{
+    std::atomic<int64_t> now = 1'765'000'000'000;
+    pramox::setServiceClock([&now] { return now.load(); });
+    enter(1, "王老师", "teacher");
+    RoomPeer &a = openPeer(12, "A", "student");
+    RoomPeer &b = openPeer(13, "B", "student");
+    RoomPeer &c = openPeer(14, "C", "student");
+    RoomPeer &assistant = openPeer(2, "助教", "assistant");
+    ASSERT_TRUE(
+        waitFor([] { return ToolBoxDataManager::sharedInstance()->userList().size() == 5; }));
+
+    room->showRollCallWindowController();
+    ASSERT_TRUE(room->rollCallWindow());
+    room->rollCallWindow()->tenSButton()->click();
+    room->rollCallWindow()->startButton()->click();
+    RollCallTimeWindowController *running = room->rollCallTimeWindow();
+    ASSERT_TRUE(running);
+    EXPECT_FALSE(room->rollCallWindow()->isVisible());
+    EXPECT_TRUE(ToolBoxDataManager::sharedInstance()->rollCallStart());
+    EXPECT_EQ(running->timerLabel()->text(), "00:10");
+    for (RoomPeer *student : {&a, &b, &c})
+        ASSERT_TRUE(waitFor([&] { return student->events.has("OnRoomRollcall 10"); }));
+    EXPECT_TRUE(assistant.heard("OnRoomRollcall").empty());
+
+    b.client->RoomRollcallAck();
+    b.client->RoomRollcallAck();
+    ASSERT_TRUE(waitFor([&] { return running->signInNumLabel()->text() == "1/3"; }));
+    settle();
+    EXPECT_EQ(running->signInNumLabel()->text(), "1/3");
+    EXPECT_EQ(running->inClassRateLabel()->text(), "33%");
+
+    for (int tick = 0; tick < 10; ++tick)
+        running->timerUpdateProgress();
+    ASSERT_TRUE(running->resultView()->isVisible());
+    EXPECT_EQ(running->notSignArray(), QStringList({"A", "C"}));
+    EXPECT_EQ(running->inClassRateLabel()->text(), "33%");
+
+    now += 5'000;
+    c.client->RoomRollcallAck();
+    ASSERT_TRUE(waitFor([&] { return running->signInNumLabel()->text() == "2/3"; }));
+    EXPECT_EQ(running->inClassRateLabel()->text(), "66%");
+    now += 6'000;
+    EXPECT_FALSE(a.client->RoomRollcallAck());
+    settle();
+    EXPECT_EQ(running->signInNumLabel()->text(), "2/3");
+    EXPECT_EQ(running->notSignArray(), QStringList({"A", "C"}));
+
+    running->chatButton(1)->click();
+    const ChatMainView::PictureAudience audience = child->chatView()->currentAudience();
+    EXPECT_TRUE(audience.isPrivate);
+    EXPECT_EQ(audience.partnerId, 14);
+    EXPECT_FALSE(child->chatView()->isHidden());
+
+    running->windowCloseButton()->click();
+    EXPECT_FALSE(ToolBoxDataManager::sharedInstance()->rollCallStart());
+
+    // An assistant's roll call runs: the teacher's start is refused as running.
+    now += 61'000;
+    ASSERT_EQ(assistant.client->RoomRollcall(30), 0);
+    room->showRollCallWindowController();
+    RollCallWindowController *start = room->rollCallWindow();
+    start->tenSButton()->click();
+    start->startButton()->click();
+    EXPECT_EQ(Toast::shared()->text(), Localized::string("点名操作正在进行，请结束后再发起!"));
+    EXPECT_TRUE(start->isVisible());
+    EXPECT_EQ(room->rollCallTimeWindow(), running);
+    // Over, but less than a minute ago.
+    now += 31'000;
+    start->startButton()->click();
+    EXPECT_EQ(Toast::shared()->text(), Localized::string("两次点名间隔不少于1分钟"));
+    EXPECT_TRUE(start->isVisible());
+    now += 30'000;
+    start->startButton()->click();
+    EXPECT_FALSE(start->isVisible());
+    ASSERT_TRUE(room->rollCallTimeWindow());
+    EXPECT_NE(room->rollCallTimeWindow(), running);
+    EXPECT_TRUE(ToolBoxDataManager::sharedInstance()->rollCallStart());
 }

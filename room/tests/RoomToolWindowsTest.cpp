@@ -75,26 +75,29 @@ TEST_F(RoomToolWindowsTest, TheRollCallChainsAndCountsTheSignedIn)
 {
     enter(1, "王老师", "teacher");
     RoomPeer &student = openPeer(12, "小明", "student");
+    ASSERT_TRUE(
+        waitFor([] { return ToolBoxDataManager::sharedInstance()->userList().size() == 2; }));
     room->showRollCallWindowController();
-    room->rollCallWindow()->secondsBox()->setValue(30);
+    room->rollCallWindow()->thirtySButton()->click();
     room->rollCallWindow()->startButton()->click();
     RollCallTimeWindowController *running = room->rollCallTimeWindow();
     ASSERT_TRUE(running);
-    EXPECT_EQ(running->remaining(), 30);
+    EXPECT_EQ(running->currentSec(), 30);
     ASSERT_TRUE(waitFor([&] { return student.events.has("OnRoomRollcall 30"); }));
     student.client->RoomRollcallAck();
     student.client->RoomRollcallAck();
-    ASSERT_TRUE(waitFor([&] { return running->signedInCount() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return running->dataModel()->askUserList().size() == 1; }));
     settle();
-    EXPECT_EQ(running->signedInCount(), 1u);
+    EXPECT_EQ(running->dataModel()->askUserList().size(), 1);
+    EXPECT_EQ(running->signInNumLabel()->text(), "1/1");
 
-    running->againButton()->click();
+    running->showResultView();
+    running->reCallButton()->click();
     EXPECT_TRUE(store()->rollCallStart());
     ASSERT_TRUE(room->rollCallWindow());
     EXPECT_TRUE(room->rollCallWindow()->isVisible());
 
-    room->rollCallWindow()->startButton()->click();
-    room->rollCallTimeWindow()->closeButton()->click();
+    room->rollCallWindow()->close();
     EXPECT_FALSE(store()->rollCallStart());
 }
 

@@ -1,11 +1,19 @@
+#include "platform/ImageCatalogue.h"
+#include "platform/Localized.h"
 #include "tools/AnswerCardHeaderCell.h"
 #include "tools/AnswerCardWindowController.h"
 #include "tools/AnswerStuCardWindowController.h"
 #include "tools/AnswerStuResWindowController.h"
 #include "tools/AnswerTimerWindowController.h"
+#include "tools/CardAnswerLabel.h"
+#include "tools/CardKindButton.h"
 #include "tools/CardRateView.h"
 #include "tools/ToolBoxDataManager.h"
+#include "ui/CommonTitleBarViewController.h"
+#include "ui/CommonTitleView.h"
 
+#include <QCoreApplication>
+#include <QEnterEvent>
 #include <QImage>
 #include <QPainter>
 #include <QStandardItemModel>
@@ -22,10 +30,10 @@ QVariantList layoutOptions(int count)
     return list;
 }
 
-QList<QPoint> originsOf(const QList<QPushButton *> &buttons)
+QList<QPoint> originsOf(const QList<CustomButton *> &buttons)
 {
     QList<QPoint> origins;
-    for (const QPushButton *button : buttons)
+    for (const CustomButton *button : buttons)
         origins.append(button->pos());
     return origins;
 }
@@ -85,7 +93,7 @@ TEST(CardLayoutsTest, TheAnswerButtonsLieWhereTheirRowsPutThem)
             while (c.kind != 2 && setUp.answerButtonCount() < uint64_t(c.count))
                 setUp.addButtonClick();
             EXPECT_EQ(originsOf(setUp.optionButtons()), c.origins);
-            for (const QPushButton *button : setUp.optionButtons())
+            for (const CustomButton *button : setUp.optionButtons())
                 EXPECT_EQ(button->size(), QSize(60, 60));
         } else {
             auto model = std::make_shared<CardStuDataModel>();
@@ -119,6 +127,16 @@ TEST(CardLayoutsTest, TheResultRatesLieWhereTheirRowsPutThem)
         AnswerStuResWindowController result;
         result.setStuModel(model);
         EXPECT_EQ(originsOf(result.rateViews()), c.origins);
+        // Under the rates, the separator: 16 points below a row of letters (the window shorter by
+        // an empty second row); a true/false pair keeps the whole area.
+        int lowest = 0;
+        for (const CardRateView *view : result.rateViews())
+            lowest = std::max(lowest, result.resView()->y() + view->geometry().bottom() + 1);
+        if (c.count == 2)
+            EXPECT_EQ(result.seperateView()->y(), result.resView()->geometry().bottom() + 1 + 16);
+        else
+            EXPECT_EQ(result.seperateView()->y(), lowest + 16);
+        EXPECT_EQ(result.height() - result.remindLabel()->geometry().bottom() - 1, 16);
     }
 }
 
@@ -212,7 +230,7 @@ TEST(CardLayoutsTest, TheActionButtonsShowWhetherTheyCanBePressed)
 {
     const QColor enabled(47, 154, 255);
     const QColor disabled(71, 75, 89);
-    const auto fill = [](QPushButton *button) {
+    const auto fill = [](CustomButton *button) {
         button->resize(120, 30);
         return button->grab().toImage().pixelColor(4, 4);
     };
@@ -237,6 +255,144 @@ TEST(CardLayoutsTest, TheRunningCardsTableUsesTheAnswerCardHeader)
 {
     AnswerTimerWindowController running;
     ASSERT_TRUE(dynamic_cast<AnswerCardHeaderCell *>(running.ansTableView()->horizontalHeader()));
+}
+
+// The kind buttons: the chosen kind's mark is the selected one (pressing it again keeps it
+// chosen), the mark under the pointer the hover one, the others the normal one.
+TEST(CardLayoutsTest, TheKindButtonsShowWhichKindIsChosen)
+{
+    AnswerCardWindowController setUp;
+    const auto marks = [&] {
+        return QStringList{setUp.singleButton()->markName(),
+                           setUp.multiButton()->markName(),
+                           setUp.trueFalseButton()->markName()};
+    };
+    const QString normal = "card_kind_normal";
+    const QString hover = "card_kind_hover";
+    const QString selected = "card_kind_selected";
+    EXPECT_EQ(marks(), (QStringList{selected, normal, normal})) << "single choice at first";
+    setUp.singleButton()->click();
+    EXPECT_EQ(marks(), (QStringList{selected, normal, normal})) << "the chosen kind pressed again";
+    EXPECT_EQ(setUp.type(), 0u);
+    setUp.trueFalseButton()->click();
+    EXPECT_EQ(marks(), (QStringList{normal, normal, selected}));
+    EXPECT_EQ(setUp.type(), 2u);
+
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(setUp.multiButton(), &enter);
+    EXPECT_EQ(marks(), (QStringList{normal, hover, selected}));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(setUp.multiButton(), &leave);
+    EXPECT_EQ(marks(), (QStringList{normal, normal, selected}));
+    EXPECT_EQ(setUp.trueFalseButton()->storedTextColor(), QColor(Qt::white));
+    EXPECT_EQ(setUp.singleButton()->storedTextColor(), QColor(169, 173, 179));
+}
+
+// A true/false card shows a tick and a cross as pictures on both sides; a letter card shows its
+// letters as titles.
+TEST(CardLayoutsTest, TrueFalseOptionsArePicturesLettersAreTitles)
+{
+    AnswerCardWindowController setUp;
+    setUp.trueFalseButtonClick();
+    auto trueFalse = std::make_shared<CardStuDataModel>();
+    trueFalse->OnCardPublish(CardRules::SingleType, layoutOptions(2), 0);
+    AnswerStuCardWindowController answering;
+    answering.setStuModel(trueFalse);
+    for (const auto &buttons : {setUp.optionButtons(), answering.optionButtons()}) {
+        ASSERT_EQ(buttons.size(), 2);
+        for (const CustomButton *button : buttons) {
+            EXPECT_FALSE(button->image().isNull());
+            EXPECT_TRUE(button->text().isEmpty());
+        }
+        EXPECT_EQ(buttons.at(0)->image().toImage(),
+                  ImageCatalogue::imageNamed("card_true").toImage());
+        EXPECT_EQ(buttons.at(1)->image().toImage(),
+                  ImageCatalogue::imageNamed("card_false").toImage());
+    }
+
+    auto letters = std::make_shared<CardStuDataModel>();
+    letters->OnCardPublish(CardRules::SingleType, layoutOptions(3), 0);
+    answering.setStuModel(letters);
+    QStringList titles;
+    for (const CustomButton *button : answering.optionButtons()) {
+        EXPECT_TRUE(button->image().isNull());
+        titles << button->text();
+    }
+    EXPECT_EQ(titles, (QStringList{"A", "B", "C"}));
+}
+
+// The result's right answer is placed by its own width: it ends 26 points before the own answer
+// (x = own x − 36 − w, width w + 10) on the same row, its answer part green.
+TEST(CardLayoutsTest, TheRightAnswerEndsBeforeTheOwnAnswer)
+{
+    const struct
+    {
+        const char *name;
+        int32_t type;
+        QList<bool> right;
+        QString shown;
+    } cases[] = {
+        {"one right letter", CardRules::SingleType, {0, 1, 0, 0}, "正确答案B"},
+        {"five right letters", CardRules::MultipleType, {1, 1, 1, 1, 1, 0}, "正确答案A B C D E"},
+        {"true/false", CardRules::SingleType, {0, 1}, "正确答案" + Localized::string("x")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto model = std::make_shared<CardStuDataModel>();
+        model->OnCardPublish(c.type, layoutOptions(int(c.right.size())), 0);
+        QVariantList results;
+        for (const bool right : c.right)
+            results.append(QVariantMap{{"submitNum", 1}, {"isRight", right}});
+        model->OnCardResultPublish(c.type, int32_t(c.right.size()), results);
+        AnswerStuResWindowController result;
+        result.setStuModel(model);
+        const CardAnswerLabel *right = result.correctAnsLabel();
+        const CardAnswerLabel *own = result.myAnsLabel();
+        EXPECT_EQ(right->text(), c.shown);
+        const int w = right->textWidth();
+        ASSERT_GT(w, 0);
+        EXPECT_EQ(right->geometry(), QRect(own->x() - 36 - w, own->y(), w + 10, own->height()));
+        EXPECT_GE(right->x(), 0);
+        EXPECT_EQ(right->answerColour(), QColor(36, 203, 124));
+        // Nothing was submitted here.
+        EXPECT_EQ(own->text(), "我的答案-");
+        EXPECT_EQ(result.remindLabel()->text(), "很遗憾，您本次未作答");
+    }
+}
+
+// The running card: the clock in the title strip after "答题卡" in grey; the window's close button
+// hidden while the card runs.
+TEST(CardLayoutsTest, TheRunningCardsTitleCountsAndItHasNoCloseButtonWhileRunning)
+{
+    auto model = std::make_shared<CardDataConnectModel>();
+    model->publishArray().append(CardItem{.itemId = 1, .isRight = true, .itemStr = "A"});
+    AnswerTimerWindowController running;
+    running.setDataModel(model);
+    ASSERT_TRUE(running.titleView());
+    const AttributedString title = running.titleString();
+    ASSERT_EQ(title.runs().size(), 2);
+    EXPECT_EQ(title.runs().at(0).color.value_or(QColor()), QColor(169, 173, 179));
+    int ticks = 0;
+    for (const auto &[seconds, shown] : {std::pair{0, "答题卡  00:00:00   "},
+                                         std::pair{65, "答题卡  00:01:05   "},
+                                         std::pair{3600, "答题卡  01:00:00   "}}) {
+        while (ticks < seconds) {
+            running.tick();
+            ++ticks;
+        }
+        EXPECT_EQ(running.titleString().string(), QString::fromUtf8(shown));
+        EXPECT_TRUE(
+            running.titleView()->titleLabel()->text().contains(QString::fromUtf8(shown).mid(5, 8)))
+            << shown;
+    }
+    // No class is joined here: the result cannot be published, so the card keeps running and the
+    // window keeps its close button hidden.
+    auto *buttons = running.findChild<CommonTitleBarViewController *>();
+    ASSERT_TRUE(buttons && buttons->closeButton());
+    EXPECT_TRUE(buttons->closeButton()->isHidden());
+    running.stopButtonClick();
+    EXPECT_FALSE(running.completeCard());
+    EXPECT_TRUE(buttons->closeButton()->isHidden());
 }
 
 } // namespace
