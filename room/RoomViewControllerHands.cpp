@@ -116,22 +116,26 @@ void RoomViewController::setHandImage(const QString &name, double offsetFromButt
 
 void RoomViewController::showHandRaiseView()
 {
+    // The lists belong to the child room view, beside the hand button: there they stay above
+    // whatever the window lays over the room (the pages of the collaborative mode), and count
+    // among the controls kept clear of it.
+    ChildRoomViewController *child = childRoom();
+    QWidget *parent = child ? static_cast<QWidget *>(child) : this;
     if (!m_handupViewCol) {
-        m_handupViewCol = new HandRaiseViewController(this, this);
+        m_handupViewCol = new HandRaiseViewController(this, parent);
         m_handupViewCol->installEventFilter(this);
     }
-    ChildRoomViewController *child = childRoom();
     QRect button;
     if (child) {
         const QPushButton *handButton = child->handRaiseButton();
-        button = QRect(mapFromGlobal(handButton->mapToGlobal(QPoint())), handButton->size());
+        button = QRect(handButton->mapTo(child, QPoint()), handButton->size());
     }
     m_handupViewCol->hide();
     // Left of the button, its bottom edge 20 points below the button's.
     m_handupViewCol->move(button.x() - m_handupViewCol->width() - 10,
                           button.bottom() + 1 + 20 - m_handupViewCol->height());
     if (!m_handupStuViewCol) {
-        m_handupStuViewCol = new HandRaiseStuViewController(this, this);
+        m_handupStuViewCol = new HandRaiseStuViewController(this, parent);
         m_handupStuViewCol->installEventFilter(this);
     }
     m_handupStuViewCol->move(button.x() - m_handupStuViewCol->width() - 10,
@@ -194,8 +198,8 @@ void RoomViewController::OnRoomHanddown(int64_t /*userId*/)
 void RoomViewController::refreshAfterHandEvent()
 {
     updateHandup();
-    if ((m_handupViewCol && m_handupViewCol->isVisibleTo(this))
-        || (m_handupStuViewCol && m_handupStuViewCol->isVisibleTo(this)))
+    if ((m_handupViewCol && !m_handupViewCol->isHidden())
+        || (m_handupStuViewCol && !m_handupStuViewCol->isHidden()))
         showHandRaiseView();
     ChildRoomViewController *child = childRoom();
     StartSharingWindow *sharing = child ? child->tabbarView()->startSharingWindow() : nullptr;

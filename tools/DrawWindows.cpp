@@ -26,15 +26,15 @@ const QColor WindowBackground(56, 59, 66);
 // Sizes of the windows' content and the frames of their tile areas. The title strip the
 // windows get as they load makes them TitleBar::StripHeight points taller and lies over the top
 // of the window: the content's frames start below it.
-constexpr int Top = TitleBar::StripHeight;
+constexpr int DrawTop = TitleBar::StripHeight;
 constexpr QSize MainSize(600, 440);
-constexpr QRect MainFrame(20, 90 + Top, 560, 290);
+constexpr QRect MainFrame(20, 90 + DrawTop, 560, 290);
 constexpr QSize StuSize(600, 340);
-constexpr QRect StuFrame(20, 20 + Top, 560, 300);
-constexpr QSize ResultSize(320, 380);
-constexpr QRect ResultFrame(10, 10 + Top, 300, 310);
+constexpr QRect StuFrame(20, 20 + DrawTop, 560, 300);
+constexpr QSize DrawResultSize(320, 380);
+constexpr QRect ResultFrame(10, 10 + DrawTop, 300, 310);
 constexpr QSize StuResultSize(320, 360);
-constexpr QRect StuResultFrame(10, 50 + Top, 300, 300);
+constexpr QRect StuResultFrame(10, 50 + DrawTop, 300, 300);
 
 // Enables or disables a button and shows the matching picture, text colour and fill at once.
 void setButtonEnabled(CustomButton *button, bool enabled)
@@ -323,16 +323,16 @@ DrawMainWindowBase::DrawMainWindowBase(const QString &nibName,
     });
 
     m_remindLabel = plainLabel(this, "remindLabel");
-    m_remindLabel->setGeometry(20, 10 + Top, 560, 20);
+    m_remindLabel->setGeometry(20, 10 + DrawTop, 560, 20);
     m_remindLabel->setText(
         Localized::string(look.pick ? "draw.pick.remind" : "draw.lottery.remind"));
     m_titleLabel = plainLabel(this, "lotterTitleLabel");
-    m_titleLabel->setGeometry(20, 50 + Top, 200, 24);
+    m_titleLabel->setGeometry(20, 50 + DrawTop, 200, 24);
     m_titleLabel->setText(Localized::string(look.pick ? "draw.pick.count" : "draw.lottery.count"));
 
     m_numView = new QWidget(this);
     m_numView->setObjectName("numView");
-    m_numView->setGeometry(230, 44 + Top, 140, 36);
+    m_numView->setGeometry(230, 44 + DrawTop, 140, 36);
     m_numView->setStyleSheet(
         QStringLiteral("#numView { border: 1px solid %1; }").arg(CountAreaBorder.name()));
     m_delButton = new CustomButton(m_numView);
@@ -356,10 +356,10 @@ DrawMainWindowBase::DrawMainWindowBase(const QString &nibName,
     m_addButton->loadEnableImage("加2", "加1");
 
     m_startButton = blueButton(this, "startButton", Localized::string(look.startKey));
-    m_startButton->setGeometry(240, 392 + Top, 120, 36);
+    m_startButton->setGeometry(240, 392 + DrawTop, 120, 36);
     setButtonEnabled(m_startButton, false);
     m_stopButton = blueButton(this, "stopButton", Localized::string(look.stopKey));
-    m_stopButton->setGeometry(240, 392 + Top, 120, 36);
+    m_stopButton->setGeometry(240, 392 + DrawTop, 120, 36);
     setButtonEnabled(m_stopButton, true);
     m_stopButton->hide();
 
@@ -555,7 +555,7 @@ DrawResultWindowBase::DrawResultWindowBase(const QString &nibName,
                                            const DrawLook &look,
                                            std::shared_ptr<DrawDataModel> model,
                                            QWidget *parent)
-    : DrawWindowBase(nibName, ResultSize, parent)
+    : DrawWindowBase(nibName, DrawResultSize, parent)
     , m_look(look)
     , m_baseModel(std::move(model))
 {
@@ -655,7 +655,7 @@ DrawStuResultWindow::DrawStuResultWindow(const QString &nibName,
     , m_model(std::move(model))
 {
     m_remindLabel = plainLabel(this, "remindLabel");
-    m_remindLabel->setGeometry(10, 14 + Top, 300, 24);
+    m_remindLabel->setGeometry(10, 14 + DrawTop, 300, 24);
     const bool winner = m_model->isWinner();
     m_remindLabel->setText(Localized::string(winner ? look.winKey : look.loseKey));
     if (!look.pick) {

@@ -11,7 +11,7 @@
 namespace {
 
 const QColor Blue(47, 154, 255);
-constexpr int Top = TitleBar::StripHeight;
+constexpr int SignInTop = TitleBar::StripHeight;
 
 CustomButton *blueButton(QWidget *parent, const char *name, const QString &title)
 {
@@ -35,11 +35,11 @@ RollCallFailWindowController::RollCallFailWindowController(const QString &nibNam
     const QSize size = TipWindowStyle::WindowSize;
     m_remindLabel = TipWindowStyle::makeTextLabel(this);
     m_remindLabel->setObjectName("remindLabel");
-    m_remindLabel->setGeometry(20, 16 + Top, size.width() - 40, 64);
+    m_remindLabel->setGeometry(20, 16 + SignInTop, size.width() - 40, 64);
     m_remindLabel->setText(m_textStr);
     m_sureButton = blueButton(this, "sureButton", Localized::string(QStringLiteral("确定")));
     m_sureButton->setGeometry((size.width() - TipWindowStyle::ButtonSize.width()) / 2,
-                              size.height() - 20 - TipWindowStyle::ButtonSize.height() + Top,
+                              size.height() - 20 - TipWindowStyle::ButtonSize.height() + SignInTop,
                               TipWindowStyle::ButtonSize.width(),
                               TipWindowStyle::ButtonSize.height());
     connect(m_sureButton, &QAbstractButton::clicked, this, [this] { sureButtonClick(); });
@@ -54,14 +54,14 @@ RollCallStuWindowController::RollCallStuWindowController(const QString &nibName,
 {
     m_progressView = new QWidget(this);
     m_progressView->setObjectName("progressView");
-    m_progressView->setGeometry((ContentSize.width() - 200) / 2, 16 + Top, 200, 200);
+    m_progressView->setGeometry((ContentSize.width() - 200) / 2, 16 + SignInTop, 200, 200);
     m_progressLabel = new QLabel(m_progressView);
     m_progressLabel->setObjectName("progressLabel");
     m_progressLabel->setAlignment(Qt::AlignCenter);
     m_progressLabel->setGeometry(0, 0, 200, 200);
     m_progressLabel->setStyleSheet(QStringLiteral("color: white; font-size: 40px;"));
     m_signButton = blueButton(this, "signButton", Localized::string(QStringLiteral("签到")));
-    m_signButton->setGeometry((ContentSize.width() - 140) / 2, 240 + Top, 140, 36);
+    m_signButton->setGeometry((ContentSize.width() - 140) / 2, 240 + SignInTop, 140, 36);
     connect(m_signButton, &QAbstractButton::clicked, this, [this] { signButtonClick(); });
 
     m_currentCount = m_dataModel->duration();

@@ -17,11 +17,11 @@
 
 namespace {
 
-const QColor Blue(47, 154, 255);
+const QColor ProgressBlue(47, 154, 255);
 const QColor TitleGrey(169, 173, 179);
 const QColor RowFill(56, 59, 66);
 
-constexpr int Top = TitleBar::StripHeight;
+constexpr int ProgressTop = TitleBar::StripHeight;
 constexpr int ChatTagBase = 1000;
 
 QLabel *label(QWidget *parent, const char *name, const QRect &frame, int pixelSize, QColor colour)
@@ -51,15 +51,18 @@ RollCallTimeWindowController::RollCallTimeWindowController(const QString &nibNam
 {
     // The figures stand above both the count-down and the result.
     const int half = ContentSize.width() / 2;
-    m_signInTitleLabel = label(this, "signInTitleLabel", {0, 12 + Top, half, 20}, 13, TitleGrey);
+    m_signInTitleLabel
+        = label(this, "signInTitleLabel", {0, 12 + ProgressTop, half, 20}, 13, TitleGrey);
     m_signInTitleLabel->setText(Localized::string(QStringLiteral("签到人数")));
-    m_signInNumLabel = label(this, "signInNumLabel", {0, 34 + Top, half, 30}, 22, Qt::white);
+    m_signInNumLabel
+        = label(this, "signInNumLabel", {0, 34 + ProgressTop, half, 30}, 22, Qt::white);
     m_inClassTitleLabel
-        = label(this, "inClassTitleLabel", {half, 12 + Top, half, 20}, 13, TitleGrey);
+        = label(this, "inClassTitleLabel", {half, 12 + ProgressTop, half, 20}, 13, TitleGrey);
     m_inClassTitleLabel->setText(Localized::string(QStringLiteral("到课率")));
-    m_inClassRateLabel = label(this, "inClassRateLabel", {half, 34 + Top, half, 30}, 22, Qt::white);
+    m_inClassRateLabel
+        = label(this, "inClassRateLabel", {half, 34 + ProgressTop, half, 30}, 22, Qt::white);
 
-    const QRect body(0, 76 + Top, ContentSize.width(), ContentSize.height() - 76);
+    const QRect body(0, 76 + ProgressTop, ContentSize.width(), ContentSize.height() - 76);
     m_countDownView = new QWidget(this);
     m_countDownView->setObjectName("countDownView");
     m_countDownView->setGeometry(body);
@@ -107,7 +110,7 @@ RollCallTimeWindowController::RollCallTimeWindowController(const QString &nibNam
     m_reCallButton->setGeometry((body.width() - 140) / 2, 256, 140, 36);
     m_reCallButton->setBorderWidth(0);
     m_reCallButton->setTextAlignment(Qt::AlignCenter);
-    m_reCallButton->setBackgroundColor(Blue);
+    m_reCallButton->setBackgroundColor(ProgressBlue);
     m_reCallButton->setTextString(Localized::string(QStringLiteral("重新开始点名")));
     connect(m_reCallButton, &QAbstractButton::clicked, this, [this] { reCallButtonClick(); });
 
@@ -119,7 +122,7 @@ RollCallTimeWindowController::RollCallTimeWindowController(const QString &nibNam
 
     // The ring fills from empty to full over the whole roll call.
     m_proView = new VxCircleProgressView(QRect(4, 4, 192, 192), m_progressView);
-    m_proView->setProgressStrokeColor(Blue);
+    m_proView->setProgressStrokeColor(ProgressBlue);
     m_proView->setDuration(std::max(m_dataModel->duration(), 0));
     m_proView->setProgressLineWidth(10);
     m_proView->setAnimationStop([] {});
@@ -230,7 +233,7 @@ void RollCallTimeWindowController::reloadTable()
         button->setCursor(Qt::PointingHandCursor);
         button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; "
                                              "border: none; border-radius: 3px; }")
-                                  .arg(Blue.name()));
+                                  .arg(ProgressBlue.name()));
         connect(button, &QPushButton::clicked, this, [this, button] {
             chatButtonClick(button->property("tag").toInt());
         });

@@ -15,14 +15,14 @@ const QColor ChosenBlue(47, 154, 255);
 const QColor DisabledText(120, 123, 128);
 const QColor DisabledFill(71, 75, 89);
 
-constexpr int Top = TitleBar::StripHeight;
+constexpr int StartTop = TitleBar::StripHeight;
 constexpr int DurationSide = 60;
 
 CustomButton *durationButton(QWidget *parent, const char *name, const QString &caption, int x)
 {
     auto *button = new CustomButton(parent);
     button->setObjectName(name);
-    button->setGeometry(x, 30 + Top, DurationSide, DurationSide);
+    button->setGeometry(x, 30 + StartTop, DurationSide, DurationSide);
     button->setBorderWidth(0);
     button->setBackgroundColor(DurationGrey);
     button->setTextAlignment(Qt::AlignCenter);
@@ -42,7 +42,7 @@ RollCallWindowController::RollCallWindowController(const QString &nibName, QWidg
 
     m_startButton = new CustomButton(this);
     m_startButton->setObjectName("startButton");
-    m_startButton->setGeometry(110, 125 + Top, 140, 36);
+    m_startButton->setGeometry(110, 125 + StartTop, 140, 36);
     m_startButton->setBorderWidth(0);
     m_startButton->setTextAlignment(Qt::AlignCenter);
     m_startButton->loadEnableTextColor(Qt::white, DisabledText);

@@ -12,7 +12,7 @@ namespace {
 
 constexpr QSize CardSize(150, 120);
 // The card's disc, which the ready count, the buzzer button and the ring share.
-constexpr QRect Disc(25, 10, 100, 100);
+constexpr QRect StuDisc(25, 10, 100, 100);
 
 QString shortWinnerName(const QString &name)
 {
@@ -50,8 +50,8 @@ StuResponderView::StuResponderView(QWidget *parent)
     m_stuBackImageView->setAttribute(Qt::WA_StyledBackground);
     m_stuBackImageView->setStyleSheet(
         "#stuBackImageView { background: #2B2F38; border-radius: 50px; }");
-    m_stuBackImageView->setGeometry(Disc);
-    m_readyLabel = cardLabel(m_backView, "tipCount", Disc);
+    m_stuBackImageView->setGeometry(StuDisc);
+    m_readyLabel = cardLabel(m_backView, "tipCount", StuDisc);
     m_readyLabel->setStyleSheet("color: white; font-size: 36px;");
     m_resultLabel = cardLabel(m_backView, "resultLabel", {5, 50, 140, 24});
     m_stuRemindLabel = cardLabel(m_backView, "stuRemindLabel", {5, 80, 140, 24});
@@ -59,7 +59,7 @@ StuResponderView::StuResponderView(QWidget *parent)
     m_tipLabel = cardLabel(m_backView, "tipLabel", {5, 50, 140, 24});
     m_countDownBtn = new QPushButton(Localized::string("toolbar.responder.press"), m_backView);
     m_countDownBtn->setObjectName("countDownBtn");
-    m_countDownBtn->setGeometry(QRect(Disc.center() - QPoint(39, 39), QSize(80, 80)));
+    m_countDownBtn->setGeometry(QRect(StuDisc.center() - QPoint(39, 39), QSize(80, 80)));
     m_countDownBtn->setStyleSheet("color: white; background: #F56D00; border-radius: 40px;");
     m_countDownBtn->hide();
     connect(m_countDownBtn, &QPushButton::clicked, this, &StuResponderView::studentResponderAction);

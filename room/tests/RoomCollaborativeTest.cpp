@@ -10,6 +10,7 @@
 #include "collab/CollaborativeWebWindow.h"
 #include "collab/ExitCollaborativeModeWindow.h"
 #include "collab/StuCollabrativeWebView.h"
+#include "participants/HandRaiseStuViewController.h"
 #include "platform/UserDefaults.h"
 #include "room/tests/RoomTestWorld.h"
 #include "testsupport/TestHttpServer.h"
@@ -130,6 +131,21 @@ TEST_F(RoomCollaborativeTest, ThePresentersModeReachesTheClassInBothForms)
     }));
     EXPECT_EQ(room->collaborativeMode(), 1);
     EXPECT_EQ(webWindow->collaborativeWebView()->pageCount(), 1);
+
+    // The raised hands' list opened from the hand button shows over the pages: their window
+    // leaves its place out of its shape, and takes it back when the list closes.
+    QWidget *pageWindow = webWindow->collaborativeWebView()->pageWindow();
+    ASSERT_TRUE(waitFor([&] { return pageWindow->isVisible() && !pageWindow->mask().isEmpty(); }));
+    room->pointerEnteredHandArea();
+    QWidget *list = room->handupStuViewCol(); // no hand raised: the list's empty form
+    ASSERT_TRUE(list && list->isVisible());
+    const QRegion listPlace
+        = QRegion(QRect(pageWindow->mapFromGlobal(list->mapToGlobal(QPoint(0, 0))), list->size()))
+          & pageWindow->rect();
+    ASSERT_FALSE(listPlace.isEmpty());
+    EXPECT_TRUE(waitFor([&] { return !pageWindow->mask().intersects(listPlace); }));
+    room->pointerLeftHandArea();
+    EXPECT_TRUE(waitFor([&] { return pageWindow->mask().intersects(listPlace); }));
 
     // Sharing: the browser's window is shared.
     bar->switchCollaborativeMode();

@@ -218,29 +218,29 @@ TEST_F(RoomHandsTest, TheTeachersPaneFollowsTheRaisedHands)
     ASSERT_TRUE(room->handupViewCol());
     ASSERT_TRUE(room->handupStuViewCol());
     EXPECT_TRUE(room->isInHandupButton());
-    EXPECT_TRUE(room->handupStuViewCol()->isVisibleTo(room));
-    EXPECT_FALSE(room->handupViewCol()->isVisibleTo(room));
+    EXPECT_TRUE(room->handupStuViewCol()->isVisibleTo(child));
+    EXPECT_FALSE(room->handupViewCol()->isVisibleTo(child));
     EXPECT_EQ(seatUpdates, 1);
-    // Left of the button.
-    const QRect button(room->mapFromGlobal(child->handRaiseButton()->mapToGlobal(QPoint())),
-                       child->handRaiseButton()->size());
-    EXPECT_EQ(room->handupStuViewCol()->geometry().right() + 1, button.x() - 10);
+    // Left of the button, in the child view with it.
+    EXPECT_EQ(room->handupStuViewCol()->parentWidget(), child);
+    EXPECT_EQ(room->handupStuViewCol()->geometry().right() + 1,
+              child->handRaiseButton()->mapTo(child, QPoint()).x() - 10);
 
     student.client->RoomHandup("");
     ASSERT_TRUE(waitFor([this] { return room->handupNum() == 1; }));
     settle();
     room->pointerEnteredHandArea();
-    EXPECT_TRUE(room->handupViewCol()->isVisibleTo(room));
-    EXPECT_FALSE(room->handupStuViewCol()->isVisibleTo(room));
+    EXPECT_TRUE(room->handupViewCol()->isVisibleTo(child));
+    EXPECT_FALSE(room->handupStuViewCol()->isVisibleTo(child));
     EXPECT_EQ(room->handupViewCol()->tableView()->count(), 1);
     EXPECT_EQ(room->handupViewCol()->tableView()->item(0)->text(), "小明");
 
     room->pointerLeftHandArea();
-    EXPECT_FALSE(room->handupViewCol()->isVisibleTo(room));
+    EXPECT_FALSE(room->handupViewCol()->isVisibleTo(child));
     EXPECT_FALSE(room->isInHandupButton());
 
     room->OnRoomData("video.layout.switch", 1);
     room->pointerEnteredHandArea();
-    EXPECT_FALSE(room->handupViewCol()->isVisibleTo(room));
-    EXPECT_FALSE(room->handupStuViewCol()->isVisibleTo(room));
+    EXPECT_FALSE(room->handupViewCol()->isVisibleTo(child));
+    EXPECT_FALSE(room->handupStuViewCol()->isVisibleTo(child));
 }

@@ -52,7 +52,7 @@ TEST_F(RoomTwoClientTest, ATeacherAndAStudentShareSettingsSeatsAndHands)
     EXPECT_EQ(child->handRaiseLabel()->text(), "1");
     room->pointerEnteredHandArea();
     ASSERT_TRUE(room->handupViewCol());
-    EXPECT_TRUE(room->handupViewCol()->isVisibleTo(room));
+    EXPECT_TRUE(room->handupViewCol()->isVisibleTo(child));
     EXPECT_EQ(room->handupViewCol()->tableView()->count(), 1);
 
     // Seating all raised hands from the pane puts the student back on a seat.
