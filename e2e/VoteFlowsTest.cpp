@@ -9,10 +9,6 @@ namespace VoteFlows {
 
 using namespace ClassFlows;
 
-// The side bar's colour, and the tool box's cells: 64 points, four to a row, each with a
-// 28-point picture 10 from its top; the box lies 10 points left of the side bar, centred on it.
-inline constexpr int ToolCell = 64;
-inline constexpr int ToolIcon = 28;
 // The right answer's green (letters and the 正确 tag) and a wrong answer's red.
 inline const QColor RightGreen(36, 203, 124);
 inline const QColor WrongRed(234, 73, 75);
@@ -155,55 +151,11 @@ protected:
         });
     }
 
-    // Opens the tool box with the side bar's third button and clicks its first tool, the papers,
-    // until the paper window shows; its frame, or empty.
+    // Opens the tool box and clicks its first tool, the papers, until the paper window shows; its
+    // frame, or empty.
     QRect openPaperWindow()
     {
-        QRect found;
-        for (int attempt = 0; attempt < 4 && found.isEmpty(); ++attempt) {
-            QRect bar;
-            TestWait::until([&] {
-                bar = sideBar(teacher());
-                return bar.height() >= 100;
-            });
-            if (bar.isEmpty())
-                return {};
-            if (attempt > 0)
-                std::cout << "teacher: tool box click " << attempt + 1 << std::endl;
-            const QPoint boxButton(bar.center().x(), bar.top() + 40 * 2 + 20);
-            // The box opens while the pointer enters its button; a click first makes the room
-            // window the active one, then the pointer comes in again from the right.
-            teacher().screen().glide(boxButton);
-            teacher().screen().click(boxButton);
-            teacher().screen().glide(boxButton + QPoint(bar.width(), 0));
-            teacher().screen().glide(boxButton);
-            const QRect box(bar.left() - 10 - 4 * ToolCell,
-                            bar.top() + (bar.height() - 3 * ToolCell) / 2,
-                            4 * ToolCell,
-                            3 * ToolCell);
-            const bool open = TestWait::until(
-                [&] {
-                    return ScreenReading::countNear(teacher().screen().grab(box), ToolBarGrey, 4)
-                           > box.width() * box.height() * 2 / 5;
-                },
-                4000);
-            if (!open) {
-                std::cout << "teacher: no tool box after the side bar click" << std::endl;
-                continue;
-            }
-            const QPoint papers(box.left() + ToolCell / 2, box.top() + 10 + ToolIcon / 2);
-            // Straight into the box at the side bar button's height, so that it stays open.
-            teacher().screen().glide(QPoint(box.right() - 10, boxButton.y()));
-            teacher().screen().glide(papers);
-            teacher().screen().click(papers);
-            TestWait::until(
-                [&] {
-                    found = windowOfSize(teacher(), PaperWindow);
-                    return !found.isEmpty();
-                },
-                8000);
-        }
-        return found;
+        return openTool(0, 0, [&] { return windowOfSize(teacher(), PaperWindow); });
     }
 
     // The radio marks of the options of a sheet's one question, top to bottom, in screen

@@ -241,10 +241,18 @@ TEST(VoteQaCellViewTest, EachPictureIsFetchedAndScaledOnceForEveryRow)
 
     // A picture arriving after its row went on to another question stays out of it.
     VoteQaCellView reused;
-    reused.updateFramesWithModel(uploadedPictures("late", 1), 0, false);
+    const auto late = uploadedPictures("late", 1);
+    reused.updateFramesWithModel(late, 0, false);
     reused.updateFramesWithModel(cellQuestion(VoteQaModel::PictureOptions, 1), 0, false);
-    ASSERT_TRUE(TestWait::until([&] { return server->fetched.size() == 6; }));
-    QTest::qWait(50);
+    // Asked for again, the picture comes once the first delivery (the row's, queued first) is done.
+    QObject probe;
+    bool delivered = false;
+    ASSERT_TRUE(TestWait::until([&] {
+        VotePictureLoader::loadPicture(late->imageAnsList[0].ansImgUrlList[0],
+                                       &probe,
+                                       [&](const QImage &image) { delivered = !image.isNull(); });
+        return delivered;
+    }));
     EXPECT_FALSE(reused.hasPicture(0));
     VotePictureLoader::setShared(nullptr);
 }
