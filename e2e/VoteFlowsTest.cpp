@@ -353,6 +353,21 @@ protected:
             "option"))
             << "the student's option " << option << " does not turn blue";
     }
+    // The teacher presses the review's 结束答题: the button's title changes to 发布结果.
+    void endAnswering(const QRect &endButton)
+    {
+        const QImage answering = teacher().screen().grab(endButton);
+        ASSERT_TRUE(clickUntil(
+            teacher(),
+            endButton.center(),
+            [&] {
+                return filledWith(teacher(), endButton, Blue)
+                       && ScreenReading::changedShare(answering, teacher().screen().grab(endButton))
+                              > 0.02;
+            },
+            "结束答题"))
+            << "结束答题 does not turn into 发布结果";
+    }
     // The sheet's 提交: the blue button under the options (the box of its blue; its title splits
     // its rows); nothing once the sheet is submitted.
     std::optional<QRect> submitButton(const Published &published)
@@ -443,17 +458,9 @@ TEST_P(VoteFlow, teacherWritesAndPublishesAPaperTheStudentAnswers)
     teacher().screen().saveShot("votes-review");
 
     // 结束答题, then 发布结果: the button's title changes, then the button goes.
-    const QImage answering = teacher().screen().grab(endButton);
-    ASSERT_TRUE(clickUntil(
-        teacher(),
-        endButton.center(),
-        [&] {
-            return filledWith(teacher(), endButton, Blue)
-                   && ScreenReading::changedShare(answering, teacher().screen().grab(endButton))
-                          > 0.02;
-        },
-        "结束答题"))
-        << "结束答题 does not turn into 发布结果";
+    endAnswering(endButton);
+    if (HasFatalFailure())
+        return;
     ASSERT_TRUE(clickUntil(
         teacher(),
         endButton.center(),
@@ -515,17 +522,9 @@ TEST_F(PaperFlow, theEndOfAnsweringSubmitsTheStudentsChoice)
         return;
     // 结束答题: the review's button turns into 发布结果; the student's sheet submits by itself.
     const QRect &endButton = published.endButton;
-    const QImage answering = teacher().screen().grab(endButton);
-    ASSERT_TRUE(clickUntil(
-        teacher(),
-        endButton.center(),
-        [&] {
-            return filledWith(teacher(), endButton, Blue)
-                   && ScreenReading::changedShare(answering, teacher().screen().grab(endButton))
-                          > 0.02;
-        },
-        "结束答题"))
-        << "结束答题 does not turn into 发布结果";
+    endAnswering(endButton);
+    if (HasFatalFailure())
+        return;
     ASSERT_TRUE(TestWait::until([&] { return showsResultBand(published); }))
         << "ended, the student's sheet does not submit by itself";
     EXPECT_FALSE(submitButton(published)) << "ended, the student's sheet keeps its 提交";

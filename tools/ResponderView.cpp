@@ -4,8 +4,8 @@
 #include "bridge/UserInfoBits.h"
 #include "platform/Localized.h"
 #include "roomstate/RoomState.h"
-#include "tools/MedalView.h"
 #include "tools/ResponderListWindow.h"
+#include "tools/ResponderLook.h"
 #include "tools/ToolBoxDataManager.h"
 #include "tools/ToolBoxView.h"
 #include "ui/CustomWindowController.h"
@@ -14,25 +14,6 @@
 #include <QDebug>
 
 namespace {
-
-// The winner's name on the panel: shortened to six units, "..." when cut.
-QString shortName(const QString &name)
-{
-    const QString cut = MedalView::VxSubstringToIndex(6, name);
-    return cut == name ? name : cut + QStringLiteral("...");
-}
-
-QLabel *panelLabel(QWidget *parent, const char *name, const QRect &frame)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet("color: white;");
-    label->setGeometry(frame);
-    label->hide();
-    return label;
-}
 
 QPushButton *
 panelButton(QWidget *parent, const char *name, const QString &title, const QRect &frame)
@@ -69,11 +50,11 @@ ResponderView::ResponderView(QWidget *parent)
     m_readyView->setObjectName("readyView");
     m_readyView->setGeometry(0, 0, 300, 200);
     m_readyView->hide();
-    m_readyLabel = panelLabel(m_readyView, "readyCountLabel", Disc);
+    m_readyLabel = ResponderLook::label(m_readyView, "readyCountLabel", Disc);
     m_readyLabel->setStyleSheet("color: white; font-size: 40px;");
     m_readyLabel->setText(QString::number(ReadySeconds));
     m_readyLabel->show();
-    m_readyTipLabel = panelLabel(m_readyView, "readyTipLabel", {20, 150, 260, 20});
+    m_readyTipLabel = ResponderLook::label(m_readyView, "readyTipLabel", {20, 150, 260, 20});
     m_readyTipLabel->setText(Localized::string("toolbar.responder.ready"));
     m_readyTipLabel->show();
     // While answers are taken: answered/students in the disc under the ring.
@@ -81,7 +62,7 @@ ResponderView::ResponderView(QWidget *parent)
     m_waitView->setObjectName("waitView");
     m_waitView->setGeometry(0, 0, 300, 200);
     m_waitView->hide();
-    m_waitTipLabel = panelLabel(m_waitView, "waitTipLabel", {20, 150, 260, 20});
+    m_waitTipLabel = ResponderLook::label(m_waitView, "waitTipLabel", {20, 150, 260, 20});
     m_waitTipLabel->setText(Localized::string("toolbar.responder.answering"));
     m_waitTipLabel->show();
     m_responderBtn = panelButton(this,
@@ -102,15 +83,16 @@ ResponderView::ResponderView(QWidget *parent)
     m_closeBtn->setObjectName("closeBtn");
     m_closeBtn->setGeometry(270, 6, 24, 24);
     m_closeBtn->setStyleSheet("color: white; background: transparent; border: none;");
-    m_waitCountLabel = panelLabel(m_waitView, "waitCountLabel", Disc);
+    m_waitCountLabel = ResponderLook::label(m_waitView, "waitCountLabel", Disc);
     m_waitCountLabel->setStyleSheet("color: white; font-size: 22px;");
     m_listBtn = panelButton(
         m_resultView, "listBtn", Localized::string("toolbar.responder.list"), {190, 154, 90, 32});
     m_listBtn->hide();
     connect(m_listBtn, &QPushButton::clicked, this, &ResponderView::getUserList);
-    m_nameLbel = panelLabel(m_resultView, "nameLbel", {20, Disc.center().y() - 15, 260, 30});
-    m_noResultLabel
-        = panelLabel(m_resultView, "noResultLabel", {20, Disc.center().y() - 15, 260, 30});
+    m_nameLbel
+        = ResponderLook::label(m_resultView, "nameLbel", {20, Disc.center().y() - 15, 260, 30});
+    m_noResultLabel = ResponderLook::label(
+        m_resultView, "noResultLabel", {20, Disc.center().y() - 15, 260, 30});
     m_noResultLabel->setText(Localized::string("toolbar.responder.norushing"));
     // The notice for a winner who cannot be seated: white text on black with its close button.
     m_tipView = new QWidget(this);
@@ -119,7 +101,7 @@ ResponderView::ResponderView(QWidget *parent)
     m_tipView->setStyleSheet("#tipView { background: black; }");
     m_tipView->setGeometry(0, 0, 300, 30);
     m_tipView->hide();
-    m_tipsLabel = panelLabel(m_tipView, "tipsLabel", {10, 0, 250, 30});
+    m_tipsLabel = ResponderLook::label(m_tipView, "tipsLabel", {10, 0, 250, 30});
     m_tipsLabel->show();
     m_tipCloseBtn = new QPushButton(QStringLiteral("×"), m_tipView);
     m_tipCloseBtn->setObjectName("tipCloseBtn");
@@ -298,11 +280,12 @@ void ResponderView::showResultView()
     const UserInfo *winner
         = RoomManager::shareRoomManager()->getUserFromId(m_listArray.first().toLongLong());
     if (winner) {
-        m_nameLbel->setText(shortName(QString::fromStdString(winner->m_name)));
+        m_nameLbel->setText(ResponderLook::winnerName(QString::fromStdString(winner->m_name)));
     } else {
         const QString recorded = m_nameArray.value(0).section('(', 0, 0);
-        m_nameLbel->setText(QStringLiteral("%1(%2)").arg(
-            shortName(recorded), Localized::string(QStringLiteral("duvrelum.user.drop"))));
+        m_nameLbel->setText(
+            QStringLiteral("%1(%2)").arg(ResponderLook::winnerName(recorded),
+                                         Localized::string(QStringLiteral("duvrelum.user.drop"))));
     }
     m_nameLbel->show();
 }

@@ -3,7 +3,7 @@
 #include "bridge/RoomManager.h"
 #include "platform/Localized.h"
 #include "roomstate/RoomState.h"
-#include "tools/MedalView.h"
+#include "tools/ResponderLook.h"
 #include "ui/VxCircleProgressView.h"
 
 #include <QRandomGenerator>
@@ -13,25 +13,6 @@ namespace {
 constexpr QSize CardSize(150, 120);
 // The card's disc, which the ready count, the buzzer button and the ring share.
 constexpr QRect StuDisc(25, 10, 100, 100);
-
-QString shortWinnerName(const QString &name)
-{
-    const QString cut = MedalView::VxSubstringToIndex(6, name);
-    return cut == name ? name : cut + QStringLiteral("...");
-}
-
-QLabel *cardLabel(QWidget *parent, const char *name, const QRect &frame)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    // Names are outside text.
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet("color: white;");
-    label->setGeometry(frame);
-    label->hide();
-    return label;
-}
 
 } // namespace
 
@@ -51,12 +32,12 @@ StuResponderView::StuResponderView(QWidget *parent)
     m_stuBackImageView->setStyleSheet(
         "#stuBackImageView { background: #2B2F38; border-radius: 50px; }");
     m_stuBackImageView->setGeometry(StuDisc);
-    m_readyLabel = cardLabel(m_backView, "tipCount", StuDisc);
+    m_readyLabel = ResponderLook::label(m_backView, "tipCount", StuDisc);
     m_readyLabel->setStyleSheet("color: white; font-size: 36px;");
-    m_resultLabel = cardLabel(m_backView, "resultLabel", {5, 50, 140, 24});
-    m_stuRemindLabel = cardLabel(m_backView, "stuRemindLabel", {5, 80, 140, 24});
+    m_resultLabel = ResponderLook::label(m_backView, "resultLabel", {5, 50, 140, 24});
+    m_stuRemindLabel = ResponderLook::label(m_backView, "stuRemindLabel", {5, 80, 140, 24});
     m_stuRemindLabel->setText(Localized::string("toolbar.responder.youwin"));
-    m_tipLabel = cardLabel(m_backView, "tipLabel", {5, 50, 140, 24});
+    m_tipLabel = ResponderLook::label(m_backView, "tipLabel", {5, 50, 140, 24});
     m_countDownBtn = new QPushButton(Localized::string("toolbar.responder.press"), m_backView);
     m_countDownBtn->setObjectName("countDownBtn");
     m_countDownBtn->setGeometry(QRect(StuDisc.center() - QPoint(39, 39), QSize(80, 80)));
@@ -224,13 +205,13 @@ bool StuResponderView::showFirstResponderUser(int64_t responderCount)
         return false;
     const UserInfo *winner = RoomManager::shareRoomManager()->getUserFromId(m_successId);
     if (!m_successName.isEmpty()) {
-        m_resultLabel->setText(shortWinnerName(m_successName));
+        m_resultLabel->setText(ResponderLook::winnerName(m_successName));
     } else if (winner) {
-        m_resultLabel->setText(shortWinnerName(QString::fromStdString(winner->m_name)));
+        m_resultLabel->setText(ResponderLook::winnerName(QString::fromStdString(winner->m_name)));
     } else if (!m_nameArray.isEmpty()) {
-        m_resultLabel->setText(
-            QStringLiteral("%1(%2)").arg(shortWinnerName(m_nameArray.first().section('(', 0, 0)),
-                                         Localized::string(QStringLiteral("duvrelum.user.drop"))));
+        m_resultLabel->setText(QStringLiteral("%1(%2)").arg(
+            ResponderLook::winnerName(m_nameArray.first().section('(', 0, 0)),
+            Localized::string(QStringLiteral("duvrelum.user.drop"))));
     } else {
         noResultView();
         m_successId = -1;
