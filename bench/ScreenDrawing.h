@@ -150,45 +150,97 @@ private:
 
 // The least any path from a received frame to a picture of the view's size does: one memcpy of
 // the frame, libyuv's YUY2 to ARGB conversion, and its box-filtered scale to the view's pixels when
-// the sizes differ. CPU seconds a frame, the mean of many runs on this thread. As in the path, a
-// frame that arrives is not in the processor's caches: each run takes the next of a ring of frames
-// and pictures larger than the caches (64 MiB of frames at least), not the same buffers again.
-inline double anchorCpuSeconds(int width, int height, int viewWidth, int viewHeight)
+// the sizes differ. As in the path, a frame that arrives is not in the processor's caches: each
+// run takes the next of a ring of frames and pictures larger than the caches (64 MiB of frames at
+// least), not the same buffers again.
+class AnchorWork
 {
+public:
+    AnchorWork(int width, int height, int viewWidth, int viewHeight)
+        : m_width(width)
+        , m_height(height)
+        , m_viewWidth(viewWidth)
+        , m_viewHeight(viewHeight)
+        , m_frameBytes(std::size_t(width) * std::size_t(height) * 2)
+    {
+        const std::size_t ring = std::max<std::size_t>(8, (std::size_t(64) << 20) / m_frameBytes);
+        m_buffers.resize(ring);
+        for (std::size_t i = 0; i < ring; ++i) {
+            m_buffers[i].frame = rampFrame(width, height, int(i));
+            m_buffers[i].copy.resize(m_frameBytes);
+            m_buffers[i].argb.resize(m_frameBytes * 2);
+            m_buffers[i].scaled.resize(std::size_t(viewWidth) * std::size_t(viewHeight) * 4);
+        }
+        for (std::size_t i = 0; i < ring; ++i) // every page touched once before the count
+            runNext();
+    }
+    std::size_t ring() const { return m_buffers.size(); }
+
+    void runNext()
+    {
+        Buffers &b = m_buffers[m_next++ % m_buffers.size()];
+        std::memcpy(b.copy.data(), b.frame.data(), m_frameBytes);
+        libyuv::YUY2ToARGB(
+            b.copy.data(), m_width * 2, b.argb.data(), m_width * 4, m_width, m_height);
+        if (m_viewWidth != m_width || m_viewHeight != m_height)
+            libyuv::ARGBScale(b.argb.data(),
+                              m_width * 4,
+                              m_width,
+                              m_height,
+                              b.scaled.data(),
+                              m_viewWidth * 4,
+                              m_viewWidth,
+                              m_viewHeight,
+                              libyuv::kFilterBox);
+    }
+
+private:
     struct Buffers
     {
         std::vector<uint8_t> frame, copy, argb, scaled;
     };
-    const std::size_t frameBytes = std::size_t(width) * std::size_t(height) * 2;
-    const std::size_t ring = std::max<std::size_t>(8, (std::size_t(64) << 20) / frameBytes);
-    std::vector<Buffers> buffers(ring);
-    for (std::size_t i = 0; i < ring; ++i) {
-        buffers[i].frame = rampFrame(width, height, int(i));
-        buffers[i].copy.resize(frameBytes);
-        buffers[i].argb.resize(frameBytes * 2);
-        buffers[i].scaled.resize(std::size_t(viewWidth) * std::size_t(viewHeight) * 4);
-    }
-    const auto run = [&](Buffers &b) {
-        std::memcpy(b.copy.data(), b.frame.data(), frameBytes);
-        libyuv::YUY2ToARGB(b.copy.data(), width * 2, b.argb.data(), width * 4, width, height);
-        if (viewWidth != width || viewHeight != height)
-            libyuv::ARGBScale(b.argb.data(),
-                              width * 4,
-                              width,
-                              height,
-                              b.scaled.data(),
-                              viewWidth * 4,
-                              viewWidth,
-                              viewHeight,
-                              libyuv::kFilterBox);
-    };
-    for (Buffers &b : buffers) // every page touched once before the count
-        run(b);
-    const std::size_t runs = std::max<std::size_t>(ring * 2, 40);
+    int m_width, m_height, m_viewWidth, m_viewHeight;
+    std::size_t m_frameBytes;
+    std::vector<Buffers> m_buffers;
+    std::size_t m_next = 0;
+};
+
+// The anchor's work back to back: CPU seconds a frame, the mean of many runs on this thread.
+inline double anchorCpuSeconds(int width, int height, int viewWidth, int viewHeight)
+{
+    AnchorWork work(width, height, viewWidth, viewHeight);
+    const std::size_t runs = std::max<std::size_t>(work.ring() * 2, 40);
     const double start = threadCpuSeconds();
     for (std::size_t i = 0; i < runs; ++i)
-        run(buffers[i % ring]);
+        work.runNext();
     return (threadCpuSeconds() - start) / double(runs);
+}
+
+// The anchor's work as frames arrive: once a frame period, on a thread that sleeps in between, as
+// a program that only converts the frames it receives would run. A processor that idles between
+// frames runs the next one several times slower than back to back (cold caches and predictors,
+// and on a virtual machine the host's own scheduling), and every receiver pays that, whatever it
+// does with the frame. CPU seconds a frame: the thread's whole CPU time, its wake-ups included,
+// over the frames it converted, for `seconds`.
+inline double
+pacedAnchorCpuSeconds(int width, int height, int viewWidth, int viewHeight, int fps, int seconds)
+{
+    AnchorWork work(width, height, viewWidth, viewHeight);
+    const int frames = std::max(1, fps * seconds);
+    double cpu = 0;
+    std::thread paced([&] {
+        const auto period = std::chrono::microseconds(1000000 / fps);
+        auto next = std::chrono::steady_clock::now();
+        const double start = threadCpuSeconds();
+        for (int i = 0; i < frames; ++i) {
+            work.runNext();
+            next += period;
+            std::this_thread::sleep_until(next);
+        }
+        cpu = threadCpuSeconds() - start;
+    });
+    paced.join();
+    return cpu / double(frames);
 }
 
 } // namespace ScreenDrawing

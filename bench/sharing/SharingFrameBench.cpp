@@ -177,8 +177,10 @@ BENCHMARK(ReceivedFrame)->Unit(benchmark::kMillisecond)->Iterations(20)->UseReal
 // and flushed to the X server, for a while (8 s; ORV_BENCH_SECONDS changes it).
 // "cpu_per_frame_ms" is the process's CPU time over the frames the viewer showed; "anchor_ms" the
 // least such a frame needs (one memcpy, libyuv's conversion and its scale to the view's pixels,
-// from memory as frames arrive);
-// "ratio" their quotient (goal: 3 or below). The argument: 1 as built, frames sent straight to the
+// from memory, once a frame period on a thread that sleeps in between, as frames arrive);
+// "ratio" their quotient (goal: 3 or below); "anchor_back_to_back_ms" the same work run without a
+// pause, which a processor idling between frames never gets, and "ratio_back_to_back" the figure
+// over it. The argument: 1 as built, frames sent straight to the
 // screen where they can be ("frames_straight"); 0 every frame through the toolkit's repaint round,
 // for comparison. Offscreen it says so ("on_screen" 0).
 void ReceivedFrameOnScreen(benchmark::State &state)
@@ -235,12 +237,17 @@ void ReceivedFrameOnScreen(benchmark::State &state)
     heartBeat.stop();
     const QSize pixels = viewer.asOpenglView()->videoView()->size()
                          * viewer.asOpenglView()->videoView()->devicePixelRatio();
-    const double anchor
+    // Once: the paced anchor takes as long as the figure.
+    static const double anchor = ScreenDrawing::pacedAnchorCpuSeconds(
+        Width, Height, pixels.width(), pixels.height(), 10, seconds);
+    const double backToBack
         = ScreenDrawing::anchorCpuSeconds(Width, Height, pixels.width(), pixels.height());
     const double perFrame = painted > 0 ? cpu / double(painted) : 0;
     state.counters["cpu_per_frame_ms"] = perFrame * 1e3;
     state.counters["anchor_ms"] = anchor * 1e3;
+    state.counters["anchor_back_to_back_ms"] = backToBack * 1e3;
     state.counters["ratio"] = anchor > 0 ? perFrame / anchor : 0;
+    state.counters["ratio_back_to_back"] = backToBack > 0 ? perFrame / backToBack : 0;
     state.counters["view_width"] = pixels.width();
     state.counters["view_height"] = pixels.height();
     state.counters["frames_sent"] = double(sent);

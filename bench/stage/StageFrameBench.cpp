@@ -13,8 +13,11 @@
 // changes it). "cpu_per_frame_us" is the process's CPU time over the frames the tile painted;
 // "receiver_cpu_per_frame_us" the same without the stand-in library thread's pacing between frames
 // (the sender's sleep, which on a virtual machine costs CPU of its own); "anchor_us" the least such
-// a frame needs (one memcpy, libyuv's conversion and its scale to the tile's pixels, from memory as
-// frames arrive); "ratio" (goal: 3 or below) and "receiver_ratio" the two figures over the anchor.
+// a frame needs (one memcpy, libyuv's conversion and its scale to the tile's pixels, from memory,
+// once a frame period on a thread that sleeps in between, as frames arrive); "ratio" (goal: 3 or
+// below) and "receiver_ratio" the two figures over the anchor. "anchor_back_to_back_us" is the same
+// work run without a pause, which a processor idling between frames never gets, and
+// "ratio_back_to_back" the figure over it.
 // Two tile sizes: the frame's own, and a stage tile's; and, to show what the delivery alone costs,
 // the frame's size with the tile's video marked as left (frames taken, nothing drawn: per frame
 // sent); what a repaint costs with nothing drawn (frames taken, the tile's rectangle repainted
@@ -38,7 +41,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -207,14 +212,22 @@ void TileOnScreen(benchmark::State &state)
         straight += view->straightFrames() - straightBefore;
         sent += source.sent() - sentBefore;
     }
-    const double anchor = ScreenDrawing::anchorCpuSeconds(Width, Height, tileWidth, tileHeight);
+    // Once a tile size: the paced anchor takes as long as the figure.
+    static std::map<std::pair<int, int>, double> pacedAnchors;
+    double &anchor = pacedAnchors[{tileWidth, tileHeight}];
+    if (anchor == 0)
+        anchor = ScreenDrawing::pacedAnchorCpuSeconds(
+            Width, Height, tileWidth, tileHeight, 15, seconds);
+    const double backToBack = ScreenDrawing::anchorCpuSeconds(Width, Height, tileWidth, tileHeight);
     const int64_t frames = drawn ? painted : sent;
     const double perFrame = frames > 0 ? cpu / double(frames) : 0;
     const double receivedPerFrame = frames > 0 ? (cpu - pacing) / double(frames) : 0;
     state.counters["cpu_per_frame_us"] = perFrame * 1e6;
     state.counters["receiver_cpu_per_frame_us"] = receivedPerFrame * 1e6;
     state.counters["anchor_us"] = anchor * 1e6;
+    state.counters["anchor_back_to_back_us"] = backToBack * 1e6;
     state.counters["ratio"] = anchor > 0 ? perFrame / anchor : 0;
+    state.counters["ratio_back_to_back"] = backToBack > 0 ? perFrame / backToBack : 0;
     state.counters["receiver_ratio"] = anchor > 0 ? receivedPerFrame / anchor : 0;
     state.counters["frames_sent"] = double(sent);
     state.counters["frames_painted"] = double(painted);
