@@ -285,6 +285,17 @@ void DocView::initAnnoStatus()
 
 bool DocView::eventFilter(QObject *watched, QEvent *event)
 {
+    // Every event of the application passes here (the heart beat's a hundred timer events a
+    // second among them): all but these four leave at once.
+    switch (event->type()) {
+    case QEvent::Enter:
+    case QEvent::Leave:
+    case QEvent::MouseMove:
+    case QEvent::Resize:
+        break;
+    default:
+        return false;
+    }
     trackPointer(watched, event);
     if (event->type() == QEvent::Resize && watched->isWidgetType()
         && static_cast<QWidget *>(watched)->isWindow())

@@ -1,9 +1,14 @@
 #include "ui/GuideView.h"
 
 #include "platform/ImageCatalogue.h"
+#include "ui/StraightToScreen.h"
 
+#include <QPainter>
 #include <QResizeEvent>
+#include <QStyle>
 #include <QTimer>
+
+#include <cstring>
 
 GuideView::GuideView(QWidget *parent)
     : QWidget(parent)
@@ -15,6 +20,7 @@ GuideView::GuideView(QWidget *parent)
     m_imageView->setObjectName("imageView");
     m_imageView->setGeometry(rect());
     m_imageView->setAlignment(Qt::AlignCenter);
+    m_imageView->installEventFilter(this);
 
     // One step a picture: the pictures are spread evenly over the round, 150 ms each.
     m_stepTimer = new QTimer(this);
@@ -47,6 +53,7 @@ const QList<QPixmap> &GuideView::imageArray()
 void GuideView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    groundChanged();
     if (m_imageView)
         m_imageView->setGeometry(rect());
     if (event->size() == event->oldSize() || m_imageArray.isEmpty())
@@ -68,12 +75,121 @@ void GuideView::showFrame(int index)
     if (index < 0 || index >= frames.size())
         return;
     m_currentFrame = index;
+    if (stepStraight(index, frames[index])) {
+        keepPicture(frames[index]);
+        return;
+    }
     m_imageView->setPixmap(frames[index]);
+}
+
+void GuideView::keepPicture(const QPixmap &frame)
+{
+    m_imageView->setAttribute(Qt::WA_UpdatesDisabled, true);
+    m_imageView->setPixmap(frame);
+    m_imageView->setAttribute(Qt::WA_UpdatesDisabled, false);
+}
+
+bool GuideView::stepStraight(int index, const QPixmap &frame)
+{
+    if (!m_stepsStraight || m_straightBlocked || !m_imageView || m_imageView->geometry() != rect()
+        || !m_imageView->isVisible())
+        return false;
+    const std::optional<StraightToScreen::Target> target = StraightToScreen::targetFor(this);
+    if (!target)
+        return false;
+    const QRect shown(target->offset, target->area.size());
+    for (const StraightToScreen::Above &above : StraightToScreen::widgetsAbove(this, false)) {
+        if (above.area.intersects(shown))
+            return false;
+    }
+    const QSize size = target->area.size();
+    const qsizetype rowBytes = qsizetype(size.width()) * 4;
+    if (!m_groundStale && m_written >= 0) {
+        // No repaint since the last step, yet the pixels changed: something beneath writes
+        // straight too, and only the repaint round keeps the two in order.
+        const QImage &written = m_composed[std::size_t(m_written)];
+        for (int y = 0; y < size.height(); ++y) {
+            if (std::memcmp(target->bits() + qsizetype(y) * target->stride(),
+                            written.constScanLine(y),
+                            std::size_t(rowBytes))
+                != 0) {
+                m_straightBlocked = true;
+                return false;
+            }
+        }
+    }
+    if (m_groundStale || m_ground.size() != size) {
+        m_ground = QImage(size, target->image->format());
+        m_ground.fill(Qt::black);
+        QPainter painter(&m_ground);
+        m_takingGround = true;
+        window()->render(&painter,
+                         QPoint(0, 0),
+                         QRegion(target->area),
+                         QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        m_takingGround = false;
+        m_groundStale = false;
+        m_composed.assign(FrameCount, QImage());
+    }
+    // Each picture over the ground is made once for as long as the ground holds.
+    QImage &composed = m_composed[std::size_t(index)];
+    if (composed.isNull()) {
+        composed = m_ground.copy();
+        QPainter painter(&composed);
+        const QRect place = QStyle::alignedRect(layoutDirection(),
+                                                m_imageView->alignment(),
+                                                frame.deviceIndependentSize().toSize(),
+                                                m_imageView->contentsRect());
+        painter.drawPixmap(place.topLeft() - target->offset, frame);
+    }
+    m_written = index;
+    // No round trip to the X server first: it read the last step's pixels a step ago.
+    for (int y = 0; y < size.height(); ++y)
+        std::memcpy(target->bits() + qsizetype(y) * target->stride(),
+                    composed.constScanLine(y),
+                    std::size_t(rowBytes));
+    target->flush();
+    ++m_straightSteps;
+    return true;
+}
+
+void GuideView::groundChanged()
+{
+    m_groundStale = true;
+    m_written = -1;
+}
+
+bool GuideView::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Paint:
+    case QEvent::Move:
+        // A repaint of the guide's rectangle: what lies beneath may have changed.
+        if (!m_takingGround)
+            groundChanged();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+bool GuideView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_imageView && event->type() == QEvent::Paint) {
+        // Taking what lies under the guide leaves its picture out.
+        if (m_takingGround)
+            return true;
+        groundChanged();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void GuideView::setVisible(bool visible)
 {
     QWidget::setVisible(visible);
+    m_straightBlocked = false;
+    groundChanged();
     removeAllAnimation();
     if (visible)
         addAnimation();

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QImage>
 #include <QLabel>
 #include <QList>
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
+
+#include <cstdint>
+#include <vector>
 
 class QTimer;
 
@@ -13,6 +17,14 @@ class QTimer;
 // from its first picture; hiding it stops the sequence. The pictures are drawn for the frame the
 // view is given (again after a resize), and the view steps once a picture, every 150 ms: it
 // repaints only when the picture changes.
+//
+// On xcb a step skips the toolkit's repaint round (a round trip to the X server and a repaint of
+// every widget under the guide, several times what the picture itself costs): the picture is laid
+// over what lies under the guide, taken once from the window, and written straight into the
+// window's backing store (StraightToScreen). What lies under is taken again after any repaint of
+// the guide's rectangle. A widget above the guide, or pixels under it that changed without a
+// repaint (a view beneath that writes straight as well), send the steps through the repaint round
+// until the guide is shown again.
 class GuideView : public QWidget
 {
     Q_OBJECT
@@ -36,17 +48,36 @@ public:
     void removeAllAnimation();
 
     bool isPlaying() const;
+    // Whether steps may go straight to the screen (on by default), and how many did.
+    void setStepsStraightToScreen(bool straight) { m_stepsStraight = straight; }
+    int64_t straightSteps() const { return m_straightSteps; }
     // The index of the picture shown, -1 before the sequence first played.
     int currentFrameIndex() const { return m_currentFrame; }
 
 protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void showFrame(int index);
+    bool stepStraight(int index, const QPixmap &frame);
+    // What lies under the guide is to be taken again before the next straight step.
+    void groundChanged();
+    // The label takes the picture for later repaints without asking for one.
+    void keepPicture(const QPixmap &frame);
 
     QPointer<QLabel> m_imageView;
     QList<QPixmap> m_imageArray;
     QTimer *m_stepTimer = nullptr;
     int m_currentFrame = -1;
+
+    bool m_stepsStraight = true;
+    bool m_straightBlocked = false; // until the guide is shown again
+    bool m_groundStale = true;
+    bool m_takingGround = false;
+    QImage m_ground;                // what the window shows under the guide, without it
+    std::vector<QImage> m_composed; // each picture over the ground, made on first use
+    int m_written = -1;             // the picture last written straight, -1 after a repaint
+    int64_t m_straightSteps = 0;
 };

@@ -1,15 +1,12 @@
 #include "video/ShowVideoView.h"
 
 #include "roomstate/RoomState.h"
+#include "ui/StraightToScreen.h"
 
-#include <QBackingStore>
-#include <QGraphicsEffect>
-#include <QGuiApplication>
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QThread>
-#include <QWindow>
 
 #include <algorithm>
 #include <cstring>
@@ -330,43 +327,11 @@ void ShowVideoView::convertFrameLocked(uchar *out, int outStride, const QSize &a
 
 bool ShowVideoView::showStraight()
 {
-    // Only where the backing store is the X server's shared picture, which stays the same between
-    // paints, and nothing in the toolkit's round is needed: an opaque window at one device pixel a
-    // pixel, the view whole inside every ancestor, none of them masked or with an effect.
-    static const bool xcb = QGuiApplication::platformName() == QLatin1String("xcb");
-    if (!xcb || !m_drawsStraight || !isVisible() || !updatesEnabled() || devicePixelRatioF() != 1.0)
+    if (!m_drawsStraight || currentOrientation().mirrored)
         return false;
-    QWidget *top = window();
-    QWindow *handle = top->windowHandle();
-    QBackingStore *store = top->backingStore();
-    // A window with OpenGL-drawn parts is composed as a whole on each flush: not this one.
-    if (!handle || !handle->isExposed() || handle->surfaceType() != QSurface::RasterSurface
-        || !store || store->size() != top->size()
-        || top->testAttribute(Qt::WA_TranslucentBackground))
-        return false;
-    QPaintDevice *device = store->paintDevice();
-    if (!device || device->devType() != QInternal::Image)
-        return false;
-    auto *target = static_cast<QImage *>(device);
-    const QImage::Format format = target->format();
-    if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied)
-        || !target->isDetached() || target->devicePixelRatio() != 1.0)
-        return false;
-    const QRect area(mapTo(top, QPoint(0, 0)), size());
-    if (area.isEmpty() || !target->rect().contains(area))
-        return false;
-    for (const QWidget *widget = this; widget; widget = widget->parentWidget()) {
-        if (widget->graphicsEffect() || !widget->mask().isEmpty())
-            return false;
-        if (widget == top)
-            break;
-        // A native child window of its own would hide what is sent to the window's.
-        if (widget->internalWinId())
-            return false;
-        if (!QRect(widget->mapTo(top, QPoint(0, 0)), widget->size()).contains(area))
-            return false;
-    }
-    if (!top->rect().contains(area) || currentOrientation().mirrored)
+    // The frame is converted for the whole view: only a view that shows whole.
+    const std::optional<StraightToScreen::Target> target = StraightToScreen::targetFor(this);
+    if (!target || target->area.size() != size())
         return false;
     {
         std::lock_guard lock(m_lock);
@@ -374,19 +339,18 @@ bool ShowVideoView::showStraight()
         if (!m_bytes || m_directSerial == m_frameSerial)
             return false;
     }
-    prepareOverlays(top, area);
+    prepareOverlays(window(), target->area);
 
     // No round trip to the X server first, as the toolkit makes before it paints: the server read
     // the view's pixels of the last frame when it took that flush, a frame period ago; were it
     // still reading, the worst is one picture with rows of two consecutive frames.
-    uchar *out
-        = target->bits() + qsizetype(area.y()) * target->bytesPerLine() + qsizetype(area.x()) * 4;
-    const int outStride = int(target->bytesPerLine());
+    uchar *out = target->bits();
+    const int outStride = target->stride();
     {
         std::lock_guard lock(m_lock);
         if (!m_bytes)
             return false;
-        convertFrameLocked(out, outStride, area.size(), currentOrientation().flipped);
+        convertFrameLocked(out, outStride, target->area.size(), currentOrientation().flipped);
         m_countedSerial = m_frameSerial;
     }
     // The widgets above, laid over the frame (their picture is premultiplied, as libyuv's blend
@@ -405,7 +369,7 @@ bool ShowVideoView::showStraight()
                           part.width(),
                           part.height());
     }
-    store->flush(QRegion(area), handle);
+    target->flush();
     ++m_framesShown;
     ++m_straightFrames;
     return true;
@@ -413,30 +377,7 @@ bool ShowVideoView::showStraight()
 
 void ShowVideoView::prepareOverlays(QWidget *top, const QRect &area)
 {
-    // Bottom first: the view's children, then the later siblings of the view and of each of its
-    // ancestors, those that reach into the view.
-    std::vector<Overlay> now;
-    const auto consider = [&](QObject *object) {
-        auto *widget = qobject_cast<QWidget *>(object);
-        if (!widget || widget->isWindow() || !widget->isVisible())
-            return;
-        // A masked widget draws only within its mask; a shade or other effect draws around the
-        // widget too.
-        QRegion place = widget->mask().isEmpty() ? QRegion(widget->rect()) : widget->mask();
-        if (const QGraphicsEffect *effect = widget->graphicsEffect())
-            place = effect->boundingRectFor(QRectF(widget->rect())).toAlignedRect();
-        place.translate(widget->mapTo(top, QPoint(0, 0)));
-        place &= area;
-        if (!place.isEmpty())
-            now.push_back({widget, place.translated(-area.topLeft())});
-    };
-    for (QObject *child : children())
-        consider(child);
-    for (QWidget *node = this; node != top; node = node->parentWidget()) {
-        const QObjectList &siblings = node->parentWidget()->children();
-        for (qsizetype i = siblings.indexOf(node) + 1; i < siblings.size(); ++i)
-            consider(siblings.at(i));
-    }
+    std::vector<StraightToScreen::Above> now = StraightToScreen::widgetsAbove(this, true);
     if (now != m_overlays || m_overlaySize != size()) {
         m_overlays = std::move(now);
         m_overlaySize = size();
@@ -451,7 +392,7 @@ void ShowVideoView::prepareOverlays(QWidget *top, const QRect &area)
         m_overlayPicture = QImage();
         return;
     }
-    for (const Overlay &overlay : m_overlays)
+    for (const StraightToScreen::Above &overlay : m_overlays)
         m_overlayArea += overlay.area;
     // The window draws what lies above the view twice, over a black and over a white view: the
     // two give each pixel's coverage and its premultiplied colour, whatever draws it (shades and
@@ -495,7 +436,7 @@ void ShowVideoView::watchOverlays()
         if (widget)
             widget->removeEventFilter(this);
     m_watched.clear();
-    for (const Overlay &overlay : m_overlays) {
+    for (const StraightToScreen::Above &overlay : m_overlays) {
         m_watched.push_back(overlay.widget);
         for (QWidget *child : overlay.widget->findChildren<QWidget *>())
             m_watched.push_back(child);

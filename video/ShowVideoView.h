@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/StraightToScreen.h"
 #include "video/FrameBufferPool.h"
 #include "video/FrameRules.h"
 
@@ -159,17 +160,8 @@ private:
     // The straight path's state: the widgets above the view (the parts of the view they may draw
     // on, in its coordinates, stacked bottom first), their picture, and the widgets watched for
     // paints.
-    struct Overlay
-    {
-        QPointer<QWidget> widget;
-        QRegion area;
-        bool operator==(const Overlay &other) const
-        {
-            return widget == other.widget && area == other.area;
-        }
-    };
     bool m_drawsStraight = true;
-    std::vector<Overlay> m_overlays;
+    std::vector<StraightToScreen::Above> m_overlays;
     std::vector<QPointer<QWidget>> m_watched;
     QImage m_overlayPicture;
     QSize m_overlaySize; // the view's size the widgets above were found for

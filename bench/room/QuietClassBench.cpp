@@ -1,11 +1,14 @@
 // A joined, quiet teacher's class in a 1920 × 1080 room window, with the room's chrome shown (tab
 // bar, collapsed bar, strip, tool box, title view), against a bare window of the same size that
-// runs the same 10 ms heart-beat timer and nothing else. Four cases: the first-use guide playing
-// or hidden, before the class starts or after (the lesson clock then ticks every second).
+// runs the same 10 ms heart-beat timer and nothing else, measured over the same wall time in a
+// process of its own, so that both meet the same load of the machine. Four cases: the first-use
+// guide playing or hidden, before the class starts or after (the lesson clock then ticks every
+// second).
 // The counter "ratio" is the process CPU time of the class over that of the bare window for the
 // same wall time (goal: 1.3 or below); an idle room should stay near 1 (only 1 s timers, no
 // repaint without a change, and a change repaints only its own rectangle).
-// ORV_BENCH_SECONDS sets the wall time of each half (20 s unless set). It runs where users run the
+// "guide_straight_steps_per_s" counts the guide's picture steps written straight to the screen.
+// ORV_BENCH_SECONDS sets the wall time measured (20 s unless set). It runs where users run the
 // program, on xcb (under xvfb-run); without a display it runs offscreen and says so ("on_screen"
 // 0): nothing then reaches a screen, and the figure leaves the flush to the X server out.
 #include "DeviceDetection/DeviceTestWindowController.h"
@@ -23,8 +26,12 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <string>
 
 #include <benchmark/benchmark.h>
 
@@ -37,7 +44,7 @@ double processCpuSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-int secondsPerHalf()
+int secondsMeasured()
 {
     const int seconds = qEnvironmentVariableIntValue("ORV_BENCH_SECONDS");
     return seconds > 0 ? seconds : 20;
@@ -92,24 +99,67 @@ private:
     QRect m_largest;
 };
 
-double bareWindowCpu(int seconds)
+// The bare window, in a process of its own (this program with --bare-window): shown, settled,
+// then "ready" on its output, and the CPU seconds of the next `seconds` after it.
+int runBareWindow(int seconds)
 {
     QWidget window;
     window.resize(1920, 1080);
     window.show();
+    // The same watch on paints as the class's, so that both pay for it.
+    RepaintedArea repainted(&window);
     QTimer beat;
     int beats = 0;
     QObject::connect(&beat, &QTimer::timeout, [&] { ++beats; });
     beat.start(10);
-    return cpuOver(seconds);
+    QTest::qWait(1000);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    std::printf("%.6f\n", cpuOver(seconds));
+    return 0;
 }
+
+// Starts the bare window's process and waits until it measures; its figure comes from finish().
+// Its output is read through a plain pipe, not a QProcess, whose watchers would add to this
+// process's event loop while it is measured.
+class BareWindow
+{
+public:
+    ~BareWindow() { finish(); }
+    void start(int seconds)
+    {
+        const std::string command = "'" + QCoreApplication::applicationFilePath().toStdString()
+                                    + "' --bare-window " + std::to_string(seconds);
+        m_pipe = popen(command.c_str(), "r");
+        char line[64];
+        if (m_pipe && !std::fgets(line, sizeof line, m_pipe)) // "ready"
+            finish();
+    }
+    double finish()
+    {
+        if (!m_pipe)
+            return m_cpu;
+        char line[64];
+        if (std::fgets(line, sizeof line, m_pipe))
+            m_cpu = std::atof(line);
+        pclose(m_pipe);
+        m_pipe = nullptr;
+        return m_cpu;
+    }
+
+private:
+    FILE *m_pipe = nullptr;
+    double m_cpu = 0;
+};
 
 double quietClassCpu(int seconds,
                      bool guide,
                      bool started,
                      bool &guideShown,
                      double &repaintedPixels,
-                     QRect &largest)
+                     QRect &largest,
+                     int64_t &guideStraightSteps,
+                     BareWindow &bare)
 {
     pramox::resetService();
     QWidget window;
@@ -145,7 +195,10 @@ double quietClassCpu(int seconds,
     QTest::qWait(6000);
     guideShown = room->guideView() && room->guideView()->isVisible();
     RepaintedArea repainted(&window);
+    const int64_t straightBefore = guideShown ? room->guideView()->straightSteps() : 0;
+    bare.start(seconds);
     const double cpu = cpuOver(seconds);
+    guideStraightSteps = guideShown ? room->guideView()->straightSteps() - straightBefore : 0;
     repaintedPixels = repainted.pixels();
     largest = repainted.largest();
     delete room;
@@ -155,21 +208,31 @@ double quietClassCpu(int seconds,
 
 void BM_QuietClassVersusBareWindow(benchmark::State &state)
 {
-    const int seconds = secondsPerHalf();
+    const int seconds = secondsMeasured();
     const bool guide = state.range(0) != 0;
     const bool started = state.range(1) != 0;
     for (auto _ : state) {
-        const double bare = bareWindowCpu(seconds);
         bool guideShown = false;
         double repaintedPixels = 0;
         QRect largest;
-        const double room
-            = quietClassCpu(seconds, guide, started, guideShown, repaintedPixels, largest);
-        // A quiet room repaints only what changes: the guide's picture, the clock's digits.
+        int64_t guideStraightSteps = 0;
+        BareWindow bareWindow;
+        const double room = quietClassCpu(seconds,
+                                          guide,
+                                          started,
+                                          guideShown,
+                                          repaintedPixels,
+                                          largest,
+                                          guideStraightSteps,
+                                          bareWindow);
+        const double bare = bareWindow.finish();
+        // A quiet room repaints only what changes: the clock's digits; the guide's picture steps
+        // go straight to the screen where they can.
         state.counters["repainted_kpx_per_s"] = repaintedPixels / 1000 / seconds;
         state.counters["largest_repaint_w"] = largest.width();
         state.counters["largest_repaint_h"] = largest.height();
         state.counters["guide_shown"] = guideShown ? 1 : 0;
+        state.counters["guide_straight_steps_per_s"] = double(guideStraightSteps) / seconds;
         state.counters["class_started"] = started ? 1 : 0;
         state.counters["on_screen"] = ScreenDrawing::onScreen() ? 1 : 0;
         state.counters["bare_cpu_s"] = bare;
@@ -193,6 +256,8 @@ int main(int argc, char **argv)
 {
     ScreenDrawing::chooseScreenPlatform();
     QApplication app(argc, argv);
+    if (argc > 2 && qstrcmp(argv[1], "--bare-window") == 0)
+        return runBareWindow(std::atoi(argv[2]));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QPointer>
+#include <QRect>
+#include <QRegion>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+class QBackingStore;
+class QImage;
+class QWindow;
+
+// Writing a widget's pixels straight into its window's backing store and sending only its
+// rectangle to the X server, without the toolkit's repaint round (which asks the server for a
+// round trip and repaints every widget under the rectangle first). Only where the backing store is
+// the X server's shared picture, which stays the same between paints: the xcb platform, an opaque
+// raster window at one device pixel a pixel, the widget visible, the part of it that shows (within
+// every ancestor) inside their masks, none of them with an effect or a native window of its own.
+// What the widget writes must be its picture of that part, as a repaint would have drawn it;
+// widgets above it are the caller's to lay over (widgetsAbove).
+namespace StraightToScreen {
+
+struct Target
+{
+    QImage *image = nullptr; // the backing store's picture
+    QRect area;              // the part of the widget's rectangle that shows, in it
+    QPoint offset;           // where that part starts in the widget
+    QBackingStore *store = nullptr;
+    QWindow *window = nullptr;
+
+    uchar *bits() const;
+    int stride() const;
+    // Sends the widget's rectangle to the screen.
+    void flush() const;
+};
+
+// Where the widget's pixels go, or nothing when they cannot go straight.
+std::optional<Target> targetFor(QWidget *widget);
+
+// A visible widget stacked above another and the part of the other it may draw on, in the other's
+// coordinates.
+struct Above
+{
+    QPointer<QWidget> widget;
+    QRegion area;
+    bool operator==(const Above &other) const
+    {
+        return widget == other.widget && area == other.area;
+    }
+};
+
+// The widgets above `widget` that reach into it, bottom first: its children (when asked), then
+// the later siblings of it and of each of its ancestors up to its window.
+std::vector<Above> widgetsAbove(QWidget *widget, bool withChildren);
+
+} // namespace StraightToScreen
