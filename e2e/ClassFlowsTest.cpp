@@ -666,4 +666,50 @@ TEST_F(ClassFlow, secondClientOfTheSameUserRunsItsOwn)
     second->waitForFinished(15000);
 }
 
+// Before the class starts, a teacher who takes the presenter's seat is shown the first-use guide
+// beside 上课: a blue ring that keeps pulsing over the stage row's own dark ground, with no box of
+// another colour around it, and 上课 above it untouched.
+TEST_F(ClassFlow, theGuidePulsesBesideTheClassButton)
+{
+    startClass(0);
+    joinAll();
+    takePresenterSeat();
+    std::optional<QRect> pill;
+    ASSERT_TRUE(TestWait::until([&] {
+        const QRect strip = titleStrip(teacher());
+        const QList<QRect> pills
+            = ScreenReading::rectanglesOf(teacher().screen().grab(strip), Blue, QSize(30, 10));
+        if (pills.isEmpty())
+            return false;
+        pill = pills.first().translated(strip.topLeft());
+        return true;
+    })) << "the teacher's room has no 上课 button";
+    // The guide hangs under the button, cut by the room view's top edge (inside the stage row's
+    // dark frame).
+    const QRect guide(pill->center().x() - 80, roomView(teacher()).top() + 4, 160, 90);
+    ASSERT_TRUE(TestWait::until([&] {
+        const QImage image = teacher().screen().grab(guide);
+        return ScreenReading::countNear(image, Blue, 40) > 40
+               && ScreenReading::countNear(image, Qt::black, 8) == 0;
+    })) << "no guide beside 上课";
+    const QImage first = teacher().screen().grab(guide);
+    EXPECT_TRUE(TestWait::until([&] {
+        return ScreenReading::changedShare(first, teacher().screen().grab(guide)) > 0.01;
+    })) << "the guide does not move";
+    // Around the ring, the ground the room shows beside the guide; no box of another colour.
+    const QImage shown = teacher().screen().grab(guide);
+    const QRgb ground
+        = teacher()
+              .screen()
+              .grab(QRect(guide.topLeft() - QPoint(20, -guide.height() + 1), QSize(1, 1)))
+              .pixel(0, 0);
+    EXPECT_GT(ScreenReading::countNear(shown, QColor(ground), 6),
+              guide.width() * guide.height() / 3);
+    EXPECT_EQ(ScreenReading::countNear(shown, Qt::black, 8), 0);
+    EXPECT_FALSE(ScreenReading::rectanglesOf(
+                     teacher().screen().grab(titleStrip(teacher())), Blue, QSize(30, 10))
+                     .isEmpty())
+        << "the guide drew over 上课";
+}
+
 } // namespace
