@@ -1,3 +1,4 @@
+#include "testsupport/ScreenPictures.h"
 #include "testsupport/TestWait.h"
 #include "ui/GuideView.h"
 #include "ui/StraightToScreen.h"
@@ -5,12 +6,9 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
-#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
-#include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -21,30 +19,8 @@
 
 namespace {
 
-// What the screen shows of a window.
-QImage onScreen(QWidget &window)
-{
-    return window.screen()
-        ->grabWindow(window.winId())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-}
-
-int channelDistance(const QImage &a, const QImage &b)
-{
-    int worst = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            worst = std::max({worst,
-                              std::abs(qRed(p) - qRed(q)),
-                              std::abs(qGreen(p) - qGreen(q)),
-                              std::abs(qBlue(p) - qBlue(q))});
-        }
-    }
-    return worst;
-}
+using ScreenPictures::channelDistance;
+using ScreenPictures::onScreen;
 
 // A widget under the guide that paints stripes in a colour that can change.
 class Stripes : public QWidget

@@ -58,21 +58,4 @@ inline QImage reference(const std::vector<uint8_t> &frame, int width, int height
     return image;
 }
 
-// The largest difference of any colour channel between two images of the same size.
-inline int channelDistance(const QImage &a, const QImage &b)
-{
-    int worst = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            worst = std::max({worst,
-                              std::abs(qRed(p) - qRed(q)),
-                              std::abs(qGreen(p) - qGreen(q)),
-                              std::abs(qBlue(p) - qBlue(q))});
-        }
-    }
-    return worst;
-}
-
 } // namespace FrameTestPictures

@@ -1,4 +1,5 @@
 #include "roomstate/RoomState.h"
+#include "testsupport/ScreenPictures.h"
 #include "testsupport/TestWait.h"
 #include "video/AsDrawView.h"
 #include "video/ShowVideoView.h"
@@ -10,7 +11,6 @@
 #include <QLabel>
 #include <QOpenGLWidget>
 #include <QRegion>
-#include <QScreen>
 #include <QTest>
 #include <QWindow>
 
@@ -24,14 +24,8 @@
 
 namespace {
 
-// What the screen shows of a window.
-QImage onScreen(QWidget &window)
-{
-    return window.screen()
-        ->grabWindow(window.winId())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-}
+using ScreenPictures::channelDistance;
+using ScreenPictures::onScreen;
 
 // The region every widget of a window was asked to paint, in the window's coordinates.
 class RepaintedArea : public QObject
@@ -99,8 +93,7 @@ TEST(ShowVideoViewScreenTest, TheFrameReachesTheScreenAsLibyuvConvertsIt)
 
     EXPECT_TRUE(TestWait::until([&] {
         const QImage shown = onScreen(window);
-        return shown.size() == QSize(4, 2)
-               && FrameTestPictures::channelDistance(shown, expected) == 0;
+        return shown.size() == QSize(4, 2) && channelDistance(shown, expected) == 0;
     }));
     EXPECT_EQ(view->drawingSetups(), 1);
 }
@@ -163,8 +156,7 @@ TEST(ShowVideoViewScreenTest, AViewMovedToAnotherWindowDrawsItsFrameThere)
     const auto frame = FrameTestPictures::fourByTwo();
     view->updateView(frame.data(), int32_t(frame.size()), QRectF(0, 0, 4, 2));
     const QImage expected = FrameTestPictures::reference(frame, 4, 2);
-    ASSERT_TRUE(TestWait::until(
-        [&] { return FrameTestPictures::channelDistance(onScreen(first), expected) == 0; }));
+    ASSERT_TRUE(TestWait::until([&] { return channelDistance(onScreen(first), expected) == 0; }));
 
     view->setParent(&second);
     view->setGeometry(0, 0, 4, 2);
@@ -173,8 +165,7 @@ TEST(ShowVideoViewScreenTest, AViewMovedToAnotherWindowDrawsItsFrameThere)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&second, TestWait::deadlineMs()));
     EXPECT_TRUE(TestWait::until([&] {
         const QImage shown = onScreen(second);
-        return shown.size() == QSize(4, 2)
-               && FrameTestPictures::channelDistance(shown, expected) == 0;
+        return shown.size() == QSize(4, 2) && channelDistance(shown, expected) == 0;
     }));
 }
 
@@ -353,5 +344,5 @@ TEST(ShowVideoViewScreenTest, AFrameSentStraightLooksAsARepaintedOne)
     EXPECT_GE(straightFrames, 1);
     ASSERT_EQ(straight.size(), repainted.size());
     // libyuv's blend rounds a step apart from the toolkit's on the name's shaded edge.
-    EXPECT_LE(FrameTestPictures::channelDistance(straight, repainted), 2);
+    EXPECT_LE(channelDistance(straight, repainted), 2);
 }

@@ -1,4 +1,5 @@
 #include "roomstate/RoomState.h"
+#include "testsupport/ScreenPictures.h"
 #include "video/FrameBufferPool.h"
 #include "video/FrameRules.h"
 #include "video/ShowVideoView.h"
@@ -97,7 +98,7 @@ TEST(ShowVideoViewTest, SoftwarePathDrawsTheFrameAsLibyuvConvertsIt)
     EXPECT_TRUE(view.isVisible()) << "a frame shows the view";
     const QImage drawn = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(drawn.size(), QSize(4, 2));
-    EXPECT_EQ(FrameTestPictures::channelDistance(drawn, expected), 0);
+    EXPECT_EQ(ScreenPictures::channelDistance(drawn, expected), 0);
 }
 
 TEST(ShowVideoViewTest, MirroringAndFlippingApplyOnlyBeforeTheJoin)
@@ -117,7 +118,7 @@ TEST(ShowVideoViewTest, MirroringAndFlippingApplyOnlyBeforeTheJoin)
 
     room.setJoined(true);
     const QImage joined = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(FrameTestPictures::channelDistance(joined, upright), 0);
+    EXPECT_EQ(ScreenPictures::channelDistance(joined, upright), 0);
 }
 
 TEST(ShowVideoViewTest, ShortFramesAreDroppedAndLongOnesCut)
@@ -152,8 +153,8 @@ TEST(ShowVideoViewTest, AHeldFrameIsDrawnUncopiedAndGoesBackToItsPoolWhenReplace
         view.updateView(pool.copy(bytes.data(), int64_t(bytes.size())),
                         int64_t(bytes.size()),
                         QRectF(0, 0, 4, 2));
-        EXPECT_EQ(FrameTestPictures::channelDistance(view.picture(),
-                                                     FrameTestPictures::reference(bytes, 4, 2)),
+        EXPECT_EQ(ScreenPictures::channelDistance(view.picture(),
+                                                  FrameTestPictures::reference(bytes, 4, 2)),
                   0)
             << i;
     }
@@ -199,7 +200,7 @@ TEST(ShowVideoViewTest, AHeldFrameIsTakenOnlyWholeFromWithinItsBuffer)
         const QRectF rect = c.taken ? c.rect : QRectF(0, 0, 4, 2);
         EXPECT_EQ(view.videoRect(), rect) << c.bufferBytes << " " << c.length;
         const auto &bytes = c.taken ? next : kept;
-        EXPECT_EQ(FrameTestPictures::channelDistance(
+        EXPECT_EQ(ScreenPictures::channelDistance(
                       view.picture(),
                       FrameTestPictures::reference(bytes, int(rect.width()), int(rect.height()))),
                   0)
@@ -323,12 +324,11 @@ TEST(ShowVideoViewTest, TheShownPictureIsTheFrameScaledToTheViewsPixels)
         ASSERT_EQ(shown.size(), c.view) << c.view.width();
         // A flipped frame is scaled upside down: the filter's rounding may differ by a step or two.
         const int tolerance = flipped ? 2 : 0;
-        EXPECT_LE(FrameTestPictures::channelDistance(shown, expected), tolerance)
+        EXPECT_LE(ScreenPictures::channelDistance(shown, expected), tolerance)
             << c.view.width() << "x" << c.view.height() << " mirror " << mirrored << " flip "
             << flipped;
         const QImage painted = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        EXPECT_LE(FrameTestPictures::channelDistance(painted, expected), tolerance)
-            << c.view.width();
+        EXPECT_LE(ScreenPictures::channelDistance(painted, expected), tolerance) << c.view.width();
     }
 }
 
