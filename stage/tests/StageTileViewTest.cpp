@@ -1,5 +1,6 @@
 #include "stage/StageTileView.h"
 #include "stage/tests/StageTestHost.h"
+#include "testsupport/ScreenPictures.h"
 #include "testsupport/TestWait.h"
 #include "ui/ElidedLabel.h"
 #include "ui/Geometry.h"
@@ -221,8 +222,8 @@ TEST(StageTileViewTest, OnlyTheFirstFrameAfterARelayoutReframesTheFrameView)
         f.tile->OnVideoData4Render(4, 2, 0, 2.0f, copy, int32_t(frame.size()));
     EXPECT_EQ(f.host.calls, QStringList{"param 222 640x360 20"});
     EXPECT_EQ(f.tile->videoSize(), QSizeF(4, 2));
-    EXPECT_EQ(FrameTestPictures::channelDistance(f.tile->openGLView()->picture(),
-                                                 FrameTestPictures::reference(frame, 4, 2)),
+    EXPECT_EQ(ScreenPictures::channelDistance(f.tile->openGLView()->picture(),
+                                              FrameTestPictures::reference(frame, 4, 2)),
               0);
 
     f.tile->resetOpenGlFrame();
