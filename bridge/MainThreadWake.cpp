@@ -3,52 +3,112 @@
 #include <QObject>
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+// The counter every wake shares, made on the main thread with the first wake and never destroyed:
+// a wake's function may destroy the last wake while the counter's notifier is delivering.
+//
+// Order of a wake-up: the wake marks itself pending, then signals the hub unless it is already
+// signalled. The main thread clears the hub's signal before it looks at the wakes' marks, so a
+// mark set before a signal that found the hub signalled is always seen.
+class MainThreadWake::Hub
+{
+public:
+    Hub()
+        : m_fd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
+    {
+        if (m_fd >= 0) {
+            m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
+            QObject::connect(m_notifier.get(),
+                             &QSocketNotifier::activated,
+                             m_notifier.get(),
+                             [this] { fire(); });
+        } else {
+            m_fallback = std::make_unique<QObject>();
+        }
+    }
+
+    static Hub *shared()
+    {
+        static Hub *const hub = new Hub;
+        return hub;
+    }
+
+    void add(MainThreadWake *wake) { m_wakes.push_back(wake); }
+    void remove(MainThreadWake *wake)
+    {
+        const auto found = std::find(m_wakes.begin(), m_wakes.end(), wake);
+        if (found == m_wakes.end())
+            return;
+        // While the wakes run, the list keeps its places; the gap goes once they are done.
+        if (m_firing > 0)
+            *found = nullptr;
+        else
+            m_wakes.erase(found);
+    }
+
+    // Any thread.
+    void signal()
+    {
+        if (m_signalled.exchange(true))
+            return; // the main thread has yet to look
+        if (m_fd >= 0) {
+            const uint64_t one = 1;
+            [[maybe_unused]] const ssize_t written = ::write(m_fd, &one, sizeof one);
+            return;
+        }
+        QMetaObject::invokeMethod(
+            m_fallback.get(), [this] { fire(); }, Qt::QueuedConnection);
+    }
+
+private:
+    void fire()
+    {
+        if (m_fd >= 0) {
+            uint64_t count = 0;
+            [[maybe_unused]] const ssize_t read = ::read(m_fd, &count, sizeof count);
+        }
+        m_signalled.store(false);
+        ++m_firing;
+        // By index: a function may add wakes (they run at the next signal) or remove them.
+        for (std::size_t i = 0; i < m_wakes.size(); ++i) {
+            MainThreadWake *wake = m_wakes[i];
+            // Cleared before running, so a wake-up from now on runs the function again.
+            if (wake && wake->m_pending.exchange(false))
+                wake->m_onWake();
+        }
+        if (--m_firing == 0)
+            std::erase(m_wakes, nullptr);
+    }
+
+    int m_fd = -1;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    std::unique_ptr<QObject> m_fallback;
+    std::atomic<bool> m_signalled{false};
+    std::vector<MainThreadWake *> m_wakes; // main thread
+    int m_firing = 0;
+};
+
 MainThreadWake::MainThreadWake(std::function<void()> onWake)
     : m_onWake(std::move(onWake))
-    , m_fd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
+    , m_hub(Hub::shared())
 {
-    if (m_fd >= 0) {
-        m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
-        QObject::connect(
-            m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] { fire(); });
-    } else {
-        m_fallback = std::make_unique<QObject>();
-    }
+    m_hub->add(this);
 }
 
 MainThreadWake::~MainThreadWake()
 {
-    // The notifier goes first, so the event loop never watches a closed descriptor.
-    m_notifier.reset();
-    if (m_fd >= 0)
-        ::close(m_fd);
+    m_hub->remove(this);
 }
 
 void MainThreadWake::wake()
 {
     if (m_pending.exchange(true))
         return; // the main thread has yet to look, and will see this wake-up's work too
-    if (m_fd >= 0) {
-        const uint64_t one = 1;
-        [[maybe_unused]] const ssize_t written = ::write(m_fd, &one, sizeof one);
-        return;
-    }
-    QMetaObject::invokeMethod(
-        m_fallback.get(), [this] { fire(); }, Qt::QueuedConnection);
-}
-
-void MainThreadWake::fire()
-{
-    if (m_fd >= 0) {
-        uint64_t count = 0;
-        [[maybe_unused]] const ssize_t read = ::read(m_fd, &count, sizeof count);
-    }
-    // Cleared before running, so a wake-up from now on runs the function again.
-    m_pending.store(false);
-    m_onWake();
+    m_hub->signal();
 }

@@ -2,18 +2,18 @@
 
 #include <atomic>
 #include <functional>
-#include <memory>
-
-class QObject;
-class QSocketNotifier;
 
 // Wakes the main thread from any thread to run one function there. However many wake-ups come
 // before the main thread looks, the function runs once for them; a wake-up that comes while it
-// runs makes it run again. The wake-up is an event counter the main thread's event loop watches,
-// so waking allocates nothing; should the counter be missing, each wake-up queues a call instead
-// (it allocates, but the function still runs).
+// runs makes it run again.
 //
-// Made and destroyed on the main thread; wake() may be called on any thread while it exists.
+// Every wake of the process shares one event counter that the main thread's event loop watches
+// (made with the first wake, kept until the process ends): the loop polls one descriptor however
+// many frame hand-overs exist, and waking allocates nothing. Should the counter be missing, each first wake-up queues a call instead (it allocates,
+// but the functions still run).
+//
+// Made and destroyed on the main thread; wake() may be called on any thread while it exists. A
+// function may destroy other wakes (or its own) while it runs.
 class MainThreadWake
 {
 public:
@@ -25,12 +25,11 @@ public:
     // Any thread.
     void wake();
 
-private:
-    void fire();
+    class Hub;
 
+private:
+    friend class Hub;
     std::function<void()> m_onWake;
     std::atomic<bool> m_pending{false};
-    int m_fd = -1;
-    std::unique_ptr<QSocketNotifier> m_notifier;
-    std::unique_ptr<QObject> m_fallback;
+    Hub *m_hub;
 };

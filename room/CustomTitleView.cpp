@@ -17,6 +17,7 @@
 #include "stage/StageController.h"
 #include "tools/OverClsRmdWindowController.h"
 #include "ui/DataConver.h"
+#include "ui/StraightToScreen.h"
 #include "ui/SystemFont.h"
 
 #include <QEvent>
@@ -24,6 +25,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
 #include <QTimer>
 #include <QWindow>
 
@@ -41,9 +44,13 @@ constexpr int ColonWidth = 6;
 const char *const ClockColour = "D8D9DC";
 const char *const CountdownColour = "EA494B";
 
+// The text colour goes in the palette: a style sheet would send every repaint of the label (the
+// clock's, each second) through the style sheet's rules.
 void colourLabel(QLabel *label, const char *hex)
 {
-    label->setStyleSheet(QStringLiteral("color: #%1").arg(QLatin1String(hex)));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor(QLatin1Char('#') + QLatin1String(hex)));
+    label->setPalette(palette);
 }
 
 // Dialogs of the bar open over the middle of the room window.
@@ -122,6 +129,9 @@ CustomTitleView::CustomTitleView(const QRect &frame, QWidget *parent)
         (*field)->setAlignment(Qt::AlignCenter);
         (*field)->setFont(SystemFont::systemFontOfSize(13));
         colourLabel(*field, ClockColour);
+        // Filled with the bar's colour, so that a tick repaints the field alone, not the bar
+        // beneath it.
+        (*field)->setAutoFillBackground(true);
     }
     m_endRemindLabel = new QLabel(QStringLiteral("课堂即将结束"), this);
     m_endRemindLabel->setObjectName("endRemindLabel");
@@ -233,6 +243,10 @@ QString CustomTitleView::imageNameOf(const QAbstractButton *button)
 
 void CustomTitleView::setImage(QAbstractButton *button, const QString &name)
 {
+    // The network level comes every few seconds, mostly unchanged: the same picture again would
+    // repaint the button for nothing.
+    if (imageNameOf(button) == name && !button->icon().isNull())
+        return;
     button->setProperty("imageName", name);
     button->setIcon(ImageCatalogue::iconNamed(name));
 }
@@ -400,9 +414,58 @@ void CustomTitleView::classButtonClick()
 void CustomTitleView::showClock(uint32_t seconds)
 {
     const QStringList groups = clockGroups(seconds);
-    m_hourField->setText(groups[0]);
-    m_minuteField->setText(groups[1]);
-    m_secField->setText(groups[2]);
+    showClockField(m_hourField, groups[0]);
+    showClockField(m_minuteField, groups[1]);
+    showClockField(m_secField, groups[2]);
+}
+
+QImage CustomTitleView::clockFieldPicture(const QLabel *field)
+{
+    QImage picture(field->size(), QImage::Format_ARGB32_Premultiplied);
+    // Text measured in points comes out at the label's own resolution.
+    picture.setDotsPerMeterX(qRound(field->logicalDpiX() / 0.0254));
+    picture.setDotsPerMeterY(qRound(field->logicalDpiY() / 0.0254));
+    QPainter painter(&picture);
+    painter.fillRect(picture.rect(), field->palette().brush(field->backgroundRole()));
+    painter.setFont(field->font());
+    // As the label draws plain text: its style's item text in its contents.
+    const QRect contents = field->contentsRect().adjusted(
+        field->margin(), field->margin(), -field->margin(), -field->margin());
+    const int flags = int(QStyle::visualAlignment(field->layoutDirection(), field->alignment()))
+                      | (field->layoutDirection() == Qt::LeftToRight ? Qt::TextForceLeftToRight
+                                                                     : Qt::TextForceRightToLeft);
+    field->style()->drawItemText(&painter,
+                                 contents,
+                                 flags,
+                                 field->palette(),
+                                 field->isEnabled(),
+                                 field->text(),
+                                 field->foregroundRole());
+    return picture;
+}
+
+void CustomTitleView::showClockField(QLabel *field, const QString &text)
+{
+    if (field->text() == text)
+        return;
+    // A tick goes straight to the screen where it can, without the repaint round's round trip
+    // to the X server; the label asks for no repaint of its own meanwhile.
+    const bool updatesWereDisabled = field->testAttribute(Qt::WA_UpdatesDisabled);
+    field->setAttribute(Qt::WA_UpdatesDisabled, true);
+    field->setText(text);
+    field->setAttribute(Qt::WA_UpdatesDisabled, updatesWereDisabled);
+    // Each picture of the digits is drawn once, then shown again as it is.
+    const QString key = QStringLiteral("%1|%2x%3|%4")
+                            .arg(text)
+                            .arg(field->width())
+                            .arg(field->height())
+                            .arg(field->palette().cacheKey());
+    auto drawn = m_clockPictures.constFind(key);
+    if (drawn == m_clockPictures.cend())
+        drawn = m_clockPictures.insert(key, clockFieldPicture(field));
+    if (StraightToScreen::showStraight(field, *drawn))
+        return;
+    field->update();
 }
 
 void CustomTitleView::refreshLessionTime()

@@ -9,6 +9,8 @@
 #include "ui/CustomPopOver.h"
 #include "ui/ElidedLabel.h"
 
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -73,6 +75,8 @@ public:
     QLabel *hourField() const { return m_hourField; }
     QLabel *minuteField() const { return m_minuteField; }
     QLabel *secField() const { return m_secField; }
+    // A clock field's picture as the label paints it, to show it again without a repaint.
+    static QImage clockFieldPicture(const QLabel *field);
     QLabel *endRemindLabel() const { return m_endRemindLabel; }
     // The picture each button shows, by its catalogue name.
     static QString imageNameOf(const QAbstractButton *button);
@@ -172,6 +176,7 @@ protected:
 private:
     void placeRightControls();
     void showClock(uint32_t seconds);
+    void showClockField(QLabel *field, const QString &text);
     bool layoutRequestAllowed() const;
     // The teacher's settings window while it is visible, else null.
     VideoSettingWindow *visibleVideoSettingWindow() const;
@@ -190,6 +195,8 @@ private:
     QPointer<QLabel> m_hourField;
     QPointer<QLabel> m_minuteField;
     QPointer<QLabel> m_secField;
+    // The clock fields' pictures as drawn, by text, size and colours.
+    QHash<QString, QImage> m_clockPictures;
     QPointer<QLabel> m_colon1Field;
     QPointer<QLabel> m_colon2Field;
     QPointer<QLabel> m_endRemindLabel;

@@ -1,12 +1,12 @@
 #include "ui/GuideView.h"
 
 #include "platform/ImageCatalogue.h"
+#include "ui/LoopAlignedTicker.h"
 #include "ui/StraightToScreen.h"
 
 #include <QPainter>
 #include <QResizeEvent>
 #include <QStyle>
-#include <QTimer>
 
 #include <cstring>
 
@@ -22,11 +22,11 @@ GuideView::GuideView(QWidget *parent)
     m_imageView->setAlignment(Qt::AlignCenter);
     m_imageView->installEventFilter(this);
 
-    // One step a picture: the pictures are spread evenly over the round, 150 ms each.
-    m_stepTimer = new QTimer(this);
-    m_stepTimer->setInterval(FrameMilliseconds);
-    m_stepTimer->setTimerType(Qt::CoarseTimer);
-    connect(m_stepTimer, &QTimer::timeout, this, [this] {
+    // One step a picture: the pictures are spread evenly over the round, 150 ms each. A step
+    // runs on a wake-up of the loop that comes anyway (the room's heart beat), at most
+    // StepSlackMilliseconds late.
+    m_stepTicker = new LoopAlignedTicker(FrameMilliseconds, StepSlackMilliseconds, this);
+    connect(m_stepTicker, &LoopAlignedTicker::tick, this, [this] {
         showFrame((m_currentFrame + 1) % FrameCount);
     });
 }
@@ -60,6 +60,7 @@ void GuideView::resizeEvent(QResizeEvent *event)
         return;
     // Drawn again for the new frame, the picture on show kept.
     m_imageArray.clear();
+    m_labelFrame = -1;
     if (m_currentFrame >= 0) {
         const int shown = m_currentFrame;
         m_currentFrame = -1;
@@ -75,18 +76,23 @@ void GuideView::showFrame(int index)
     if (index < 0 || index >= frames.size())
         return;
     m_currentFrame = index;
-    if (stepStraight(index, frames[index])) {
-        keepPicture(frames[index]);
+    // A straight step leaves the label as it is: it takes the picture when it next repaints.
+    if (stepStraight(index, frames[index]))
         return;
-    }
     m_imageView->setPixmap(frames[index]);
+    m_labelFrame = index;
 }
 
-void GuideView::keepPicture(const QPixmap &frame)
+void GuideView::catchUpLabel()
 {
+    if (m_labelFrame == m_currentFrame || m_currentFrame < 0
+        || m_currentFrame >= m_imageArray.size())
+        return;
+    // Taken in the label's own repaint: no second repaint asked for.
     m_imageView->setAttribute(Qt::WA_UpdatesDisabled, true);
-    m_imageView->setPixmap(frame);
+    m_imageView->setPixmap(m_imageArray[m_currentFrame]);
     m_imageView->setAttribute(Qt::WA_UpdatesDisabled, false);
+    m_labelFrame = m_currentFrame;
 }
 
 bool GuideView::stepStraight(int index, const QPixmap &frame)
@@ -94,14 +100,23 @@ bool GuideView::stepStraight(int index, const QPixmap &frame)
     if (!m_stepsStraight || m_straightBlocked || !m_imageView || m_imageView->geometry() != rect()
         || !m_imageView->isVisible())
         return false;
-    const std::optional<StraightToScreen::Target> target = StraightToScreen::targetFor(this);
-    if (!target)
-        return false;
-    const QRect shown(target->offset, target->area.size());
-    for (const StraightToScreen::Above &above : StraightToScreen::widgetsAbove(this, false)) {
-        if (above.area.intersects(shown))
+    // Where the steps go, and that nothing lies above the guide, is found again after any change
+    // that repaints the guide's rectangle (a move, a resize, a widget shown or hidden over it that
+    // lets it show through). A widget shown above that paints all of its own pixels repaints
+    // nothing of the guide: the check of the written pixels below sees it.
+    if (!m_target || !StraightToScreen::stillHolds(*m_target)) {
+        m_target = StraightToScreen::targetFor(this);
+        if (!m_target)
             return false;
+        const QRect shown(m_target->offset, m_target->area.size());
+        for (const StraightToScreen::Above &above : StraightToScreen::widgetsAbove(this, false)) {
+            if (above.area.intersects(shown)) {
+                m_target.reset();
+                return false;
+            }
+        }
     }
+    const StraightToScreen::Target *target = &*m_target;
     const QSize size = target->area.size();
     const qsizetype rowBytes = qsizetype(size.width()) * 4;
     if (!m_groundStale && m_written >= 0) {
@@ -157,6 +172,7 @@ void GuideView::groundChanged()
 {
     m_groundStale = true;
     m_written = -1;
+    m_target.reset();
 }
 
 bool GuideView::event(QEvent *event)
@@ -164,6 +180,8 @@ bool GuideView::event(QEvent *event)
     switch (event->type()) {
     case QEvent::Paint:
     case QEvent::Move:
+    case QEvent::Show:
+    case QEvent::ParentChange:
         // A repaint of the guide's rectangle: what lies beneath may have changed.
         if (!m_takingGround)
             groundChanged();
@@ -181,6 +199,7 @@ bool GuideView::eventFilter(QObject *watched, QEvent *event)
         if (m_takingGround)
             return true;
         groundChanged();
+        catchUpLabel();
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -197,18 +216,18 @@ void GuideView::setVisible(bool visible)
 
 void GuideView::addAnimation()
 {
-    m_stepTimer->stop();
+    m_stepTicker->stop();
     m_currentFrame = -1;
     showFrame(0);
-    m_stepTimer->start();
+    m_stepTicker->start();
 }
 
 void GuideView::removeAllAnimation()
 {
-    m_stepTimer->stop();
+    m_stepTicker->stop();
 }
 
 bool GuideView::isPlaying() const
 {
-    return m_stepTimer->isActive();
+    return m_stepTicker->isActive();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/StraightToScreen.h"
+
 #include <QImage>
 #include <QLabel>
 #include <QList>
@@ -8,23 +10,25 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
-class QTimer;
+class LoopAlignedTicker;
 
 // The first-use guide over the child room window: an image view that plays an 18-picture
 // sequence over and over (2.7 s a round) while the view is shown. Showing it starts the sequence
 // from its first picture; hiding it stops the sequence. The pictures are drawn for the frame the
-// view is given (again after a resize), and the view steps once a picture, every 150 ms: it
-// repaints only when the picture changes.
+// view is given (again after a resize), and the view steps once a picture, every 150 ms (on the
+// loop's own wake-ups where it has them: LoopAlignedTicker): it repaints only when the picture
+// changes.
 //
 // On xcb a step skips the toolkit's repaint round (a round trip to the X server and a repaint of
 // every widget under the guide, several times what the picture itself costs): the picture is laid
 // over what lies under the guide, taken once from the window, and written straight into the
 // window's backing store (StraightToScreen). What lies under is taken again after any repaint of
-// the guide's rectangle. A widget above the guide, or pixels under it that changed without a
-// repaint (a view beneath that writes straight as well), send the steps through the repaint round
-// until the guide is shown again.
+// the guide's rectangle; the label takes the picture on show when it next repaints. A widget
+// above the guide, or pixels under it that changed without a repaint (a view beneath that writes
+// straight as well), send the steps through the repaint round until the guide is shown again.
 class GuideView : public QWidget
 {
     Q_OBJECT
@@ -32,6 +36,8 @@ public:
     static constexpr int FrameCount = 18;
     static constexpr int RoundMilliseconds = 2700;
     static constexpr int FrameMilliseconds = RoundMilliseconds / FrameCount;
+    // How late a step may come when it waits for a wake-up of the loop.
+    static constexpr int StepSlackMilliseconds = 15;
     // The guide's size before the room places it.
     static constexpr QSize GuideSize = QSize(240, 180);
 
@@ -64,18 +70,20 @@ private:
     bool stepStraight(int index, const QPixmap &frame);
     // What lies under the guide is to be taken again before the next straight step.
     void groundChanged();
-    // The label takes the picture for later repaints without asking for one.
-    void keepPicture(const QPixmap &frame);
+    // The label takes the picture on show when it repaints after straight steps.
+    void catchUpLabel();
 
     QPointer<QLabel> m_imageView;
     QList<QPixmap> m_imageArray;
-    QTimer *m_stepTimer = nullptr;
+    LoopAlignedTicker *m_stepTicker = nullptr;
     int m_currentFrame = -1;
+    int m_labelFrame = -1; // the picture the label holds
 
     bool m_stepsStraight = true;
     bool m_straightBlocked = false; // until the guide is shown again
     bool m_groundStale = true;
     bool m_takingGround = false;
+    std::optional<StraightToScreen::Target> m_target; // until the ground changes
     QImage m_ground;                // what the window shows under the guide, without it
     std::vector<QImage> m_composed; // each picture over the ground, made on first use
     int m_written = -1;             // the picture last written straight, -1 after a repaint

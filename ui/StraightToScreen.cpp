@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QWindow>
 
+#include <cstring>
+
 namespace StraightToScreen {
 
 uchar *Target::bits() const
@@ -26,16 +28,16 @@ void Target::flush() const
 std::optional<Target> targetFor(QWidget *widget)
 {
     static const bool xcb = QGuiApplication::platformName() == QLatin1String("xcb");
-    if (!xcb || !widget->isVisible() || !widget->updatesEnabled()
-        || widget->devicePixelRatioF() != 1.0)
+    if (!xcb || !widget->isVisible() || !widget->updatesEnabled())
         return std::nullopt;
     QWidget *top = widget->window();
     QWindow *handle = top->windowHandle();
     QBackingStore *store = top->backingStore();
-    // A window with OpenGL-drawn parts is composed as a whole on each flush: not this one.
-    if (!handle || !handle->isExposed() || handle->surfaceType() != QSurface::RasterSurface
-        || !store || store->size() != top->size()
-        || top->testAttribute(Qt::WA_TranslucentBackground))
+    // A window with OpenGL-drawn parts is composed as a whole on each flush: not this one. (A
+    // widget's pixel ratio is its window's.)
+    if (!handle || !handle->isExposed() || handle->devicePixelRatio() != 1.0
+        || handle->surfaceType() != QSurface::RasterSurface || !store
+        || store->size() != top->size() || top->testAttribute(Qt::WA_TranslucentBackground))
         return std::nullopt;
     QPaintDevice *device = store->paintDevice();
     if (!device || device->devType() != QInternal::Image)
@@ -67,6 +69,14 @@ std::optional<Target> targetFor(QWidget *widget)
             return std::nullopt;
     }
     return Target{image, area, area.topLeft() - whole.topLeft(), store, handle};
+}
+
+bool stillHolds(const Target &target)
+{
+    // The window going takes its backing store with it.
+    return target.window && target.window->isExposed()
+           && target.store->paintDevice() == target.image && target.image->isDetached()
+           && target.image->rect().contains(target.area);
 }
 
 std::vector<Above> widgetsAbove(QWidget *widget, bool withChildren)
@@ -106,6 +116,31 @@ std::vector<Above> widgetsAbove(QWidget *widget, bool withChildren)
             consider(siblings.at(i), place);
     }
     return above;
+}
+
+bool showStraight(QWidget *widget, const QImage &picture)
+{
+    const bool opaque = widget->testAttribute(Qt::WA_OpaquePaintEvent)
+                        || (widget->autoFillBackground()
+                            && widget->palette().brush(widget->backgroundRole()).isOpaque());
+    if (!opaque || picture.size() != widget->size())
+        return false;
+    const std::optional<Target> target = targetFor(widget);
+    if (!target || target->area.size() != picture.size())
+        return false;
+    for (const Above &above : widgetsAbove(widget, true)) {
+        if (above.area.intersects(QRect(QPoint(0, 0), picture.size())))
+            return false;
+    }
+    const QImage shown = picture.format() == target->image->format()
+                             ? picture
+                             : picture.convertToFormat(target->image->format());
+    const std::size_t rowBytes = std::size_t(shown.width()) * 4;
+    for (int y = 0; y < shown.height(); ++y)
+        std::memcpy(
+            target->bits() + qsizetype(y) * target->stride(), shown.constScanLine(y), rowBytes);
+    target->flush();
+    return true;
 }
 
 } // namespace StraightToScreen

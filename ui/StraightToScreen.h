@@ -4,13 +4,13 @@
 #include <QRect>
 #include <QRegion>
 #include <QWidget>
+#include <QWindow>
 
 #include <optional>
 #include <vector>
 
 class QBackingStore;
 class QImage;
-class QWindow;
 
 // Writing a widget's pixels straight into its window's backing store and sending only its
 // rectangle to the X server, without the toolkit's repaint round (which asks the server for a
@@ -28,7 +28,7 @@ struct Target
     QRect area;              // the part of the widget's rectangle that shows, in it
     QPoint offset;           // where that part starts in the widget
     QBackingStore *store = nullptr;
-    QWindow *window = nullptr;
+    QPointer<QWindow> window;
 
     uchar *bits() const;
     int stride() const;
@@ -38,6 +38,9 @@ struct Target
 
 // Where the widget's pixels go, or nothing when they cannot go straight.
 std::optional<Target> targetFor(QWidget *widget);
+// Whether a target found before still takes pixels: its window shown and its backing store the
+// same picture of the same size. (Whether the widget moved is its owner's to know.)
+bool stillHolds(const Target &target);
 
 // A visible widget stacked above another and the part of the other it may draw on, in the other's
 // coordinates.
@@ -54,5 +57,11 @@ struct Above
 // The widgets above `widget` that reach into it, bottom first: its children (when asked), then
 // the later siblings of it and of each of its ancestors up to its window.
 std::vector<Above> widgetsAbove(QWidget *widget, bool withChildren);
+
+// Shows a picture of a whole opaque widget (one that fills its background) straight, when nothing
+// lies above it; false when it cannot, and the caller then asks for a repaint. The picture must be
+// what a repaint of the widget would draw. For a small widget that changes on a timer (a clock's
+// digits): the repaint round would first ask the X server for a round trip.
+bool showStraight(QWidget *widget, const QImage &picture);
 
 } // namespace StraightToScreen

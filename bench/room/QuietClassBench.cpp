@@ -20,7 +20,7 @@
 #include "ui/GuideView.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPaintEvent>
 #include <QTest>
 #include <QTimer>
@@ -50,14 +50,14 @@ int secondsMeasured()
     return seconds > 0 ? seconds : 20;
 }
 
-// Runs the event loop for the wall time and answers the CPU time it took.
+// Runs the event loop for the wall time, as the program's own loop runs (asleep until a timer or
+// a descriptor wakes it), and answers the CPU time it took.
 double cpuOver(int seconds)
 {
     const double before = processCpuSeconds();
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < seconds * 1000)
-        QTest::qWait(100);
+    QEventLoop loop;
+    QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
     return processCpuSeconds() - before;
 }
 
@@ -250,7 +250,10 @@ BENCHMARK(BM_QuietClassVersusBareWindow)
     ->Args({1, 1})
     ->Args({0, 1})
     ->Unit(benchmark::kSecond)
-    ->Iterations(1);
+    ->Iterations(1)
+    // The machines this runs on change speed from one minute to the next, and the class and its
+    // bare window do not always meet the same change: the median of three rounds is the figure.
+    ->Repetitions(3);
 
 int main(int argc, char **argv)
 {

@@ -166,6 +166,27 @@ TEST(TitleBarRulesTest, TheClassNameIsPlainElidedAndTheNetworkPictureFollows)
     EXPECT_EQ(title.netImage()->x(), title.classNameField()->x() + 500);
 }
 
+// A clock tick shows a picture of its field drawn once for that text: it must be what the label
+// itself paints, in the clock's colours and in the count-down's.
+TEST(TitleBarRulesTest, AClockFieldsPictureIsWhatTheLabelPaints)
+{
+    CustomTitleView title(QRect(0, 0, 1280, 30));
+    title.resize(1280, 30);
+    QLabel *seconds = title.secField();
+    ASSERT_FALSE(seconds->size().isEmpty());
+    for (const char *text : {"07", "59"}) {
+        seconds->setText(QString::fromLatin1(text));
+        const QImage painted
+            = seconds->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(CustomTitleView::clockFieldPicture(seconds), painted) << text;
+    }
+    QPalette red = seconds->palette();
+    red.setColor(QPalette::WindowText, QColor("#EA494B"));
+    seconds->setPalette(red);
+    EXPECT_EQ(CustomTitleView::clockFieldPicture(seconds),
+              seconds->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied));
+}
+
 TEST(TitleBarRulesTest, NetworkLevelsAndOnePopoverPerEntry)
 {
     CustomTitleView title(QRect(0, 0, 1280, 30));
@@ -348,8 +369,8 @@ TEST_F(TitleBarTest, ACountdownTurnsTheClockRedAndTicksOnTheServiceClock)
         QString::fromStdString(OverClsRmdWindowController::countdownJson(now - 30000, 300)));
     EXPECT_TRUE(titleView->endRemindLabel()->isVisibleTo(titleView));
     EXPECT_FALSE(titleView->classBtn()->isVisibleTo(titleView));
-    EXPECT_TRUE(titleView->hourField()->styleSheet().contains("EA494B"));
-    EXPECT_TRUE(titleView->secField()->styleSheet().contains("EA494B"));
+    EXPECT_EQ(titleView->hourField()->palette().color(QPalette::WindowText), QColor("#EA494B"));
+    EXPECT_EQ(titleView->secField()->palette().color(QPalette::WindowText), QColor("#EA494B"));
     // 270 s left, shown one second less at each tick of the one-second timer. The test ticks it:
     // the event loop does not run here, so the timer never fires by itself.
     EXPECT_EQ(titleView->countTime(), 270);

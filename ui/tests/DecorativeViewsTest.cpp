@@ -1,8 +1,7 @@
 #include "ui/DataConver.h"
 #include "ui/GradientView.h"
 #include "ui/GuideView.h"
-
-#include <QTimer>
+#include "ui/LoopAlignedTicker.h"
 
 #include <gtest/gtest.h>
 
@@ -28,12 +27,12 @@ TEST(GuideViewTest, PlaysWhileShownAndRestartsFromTheFirstPicture)
     view.show();
     EXPECT_TRUE(view.isPlaying());
     EXPECT_EQ(view.currentFrameIndex(), 0);
-    // The step timer shows the next picture at each tick.
-    auto *step = view.findChild<QTimer *>();
+    // The step ticker shows the next picture at each tick.
+    auto *step = view.findChild<LoopAlignedTicker *>();
     ASSERT_TRUE(step);
-    EXPECT_EQ(step->interval(), GuideView::FrameMilliseconds);
+    EXPECT_EQ(step->period(), GuideView::FrameMilliseconds);
     for (int frame = 1; frame <= 2; ++frame) {
-        emit step->timeout({});
+        emit step->tick();
         EXPECT_EQ(view.currentFrameIndex(), frame);
     }
 

@@ -1,13 +1,13 @@
 #include "testsupport/ScreenPictures.h"
 #include "testsupport/TestWait.h"
 #include "ui/GuideView.h"
+#include "ui/LoopAlignedTicker.h"
 #include "ui/StraightToScreen.h"
 
 #include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
-#include <QTimer>
 
 #include <cstring>
 
@@ -55,7 +55,7 @@ struct Room
     // One step of the picture, painted and on the screen.
     void step()
     {
-        emit guide->findChild<QTimer *>()->timeout({});
+        emit guide->findChild<LoopAlignedTicker *>()->tick();
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
@@ -94,10 +94,13 @@ TEST(GuideViewScreenTest, AStepSentStraightLooksAsARepaintedOne)
         *straightSteps = room.guide->straightSteps();
         *afterChange = room.guide->straightSteps() - before;
         EXPECT_EQ(room.guide->currentFrameIndex(), 5);
-        // The label keeps the picture shown, for the repaints to come.
-        EXPECT_EQ(room.guide->imageView()->pixmap().toImage(),
-                  room.guide->imageArray()[5].toImage());
-        return onScreen(room.window);
+        const QImage shown = onScreen(room.window);
+        // A repaint of the guide through the toolkit draws the picture on show, not an older one.
+        room.guide->update();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        EXPECT_LE(channelDistance(onScreen(room.window), shown), 1);
+        return shown;
     };
     int64_t repaintedStraight = -1;
     int64_t unused = -1;
@@ -113,8 +116,8 @@ TEST(GuideViewScreenTest, AStepSentStraightLooksAsARepaintedOne)
 }
 
 // Where writing straight would be wrong, the steps take the repaint round: a widget above the
-// guide, and pixels under it written by something else without a repaint (until the guide is
-// shown again).
+// guide (there from the start or shown later), and pixels under it written by something else
+// without a repaint (until the guide is shown again).
 TEST(GuideViewScreenTest, StepsTakeTheRepaintRoundWhereStraightWritingWouldBeWrong)
 {
     {
@@ -129,6 +132,28 @@ TEST(GuideViewScreenTest, StepsTakeTheRepaintRoundWhereStraightWritingWouldBeWro
         above->hide();
         room.step();
         EXPECT_EQ(room.guide->straightSteps(), 1);
+    }
+    {
+        // A widget shown over the guide once its steps go straight: they stop going straight,
+        // and the widget stays on top.
+        Room room;
+        room.show();
+        room.step();
+        room.step();
+        ASSERT_EQ(room.guide->straightSteps(), 2);
+        auto *above = new QWidget(&room.window);
+        above->setAutoFillBackground(true);
+        QPalette palette = above->palette();
+        palette.setColor(QPalette::Window, QColor(250, 250, 0));
+        above->setPalette(palette);
+        above->setGeometry(150, 120, 40, 40);
+        above->show();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        room.step();
+        room.step();
+        EXPECT_EQ(room.guide->straightSteps(), 2);
+        EXPECT_EQ(onScreen(room.window).pixelColor(155, 125), QColor(250, 250, 0));
     }
     {
         Room room;
