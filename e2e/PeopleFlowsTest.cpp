@@ -35,7 +35,7 @@ protected:
         return QPoint(view.right() + 1 - 10 - 30, bottom - 40 * fromBottom - 20);
     }
 
-    // Clicks a side bar button until `opened` finds what it opens; what it found, or an empty
+    // Clicks a side bar button until `opened` finds what it opens; where it settled, or an empty
     // rectangle. A click the room did not take (the class start's passing notice takes one) is
     // clicked again and reported.
     QRect
@@ -56,6 +56,15 @@ protected:
                 },
                 8000);
         }
+        // A window of its own may still be placed by the window manager once it shows: what it
+        // opened counts where it stays for a few looks in a row.
+        int sameLooks = 0;
+        TestWait::until([&] {
+            const QRect again = opened();
+            sameLooks = again == found ? sameLooks + 1 : 0;
+            found = again;
+            return found.isEmpty() || sameLooks >= 3;
+        });
         return found;
     }
 
