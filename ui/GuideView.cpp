@@ -119,14 +119,18 @@ bool GuideView::stepStraight(int index, const QPixmap &frame)
     const StraightToScreen::Target *target = &*m_target;
     const QSize size = target->area.size();
     const qsizetype rowBytes = qsizetype(size.width()) * 4;
+    uchar *const shown = target->bits();
+    const int stride = target->stride();
     if (!m_groundStale && m_written >= 0) {
-        // No repaint since the last step, yet the pixels changed: something beneath writes
-        // straight too, and only the repaint round keeps the two in order.
+        // No repaint since the picture was last written, yet the pixels changed: something
+        // beneath writes straight too, and only the repaint round keeps the two in order. Each
+        // step looks at every GuardRowStep-th row, a row further down than the step before: a
+        // change that stays is seen within GuardRowStep steps.
         const QImage &written = m_composed[std::size_t(m_written)];
-        for (int y = 0; y < size.height(); ++y) {
-            if (std::memcmp(target->bits() + qsizetype(y) * target->stride(),
-                            written.constScanLine(y),
-                            std::size_t(rowBytes))
+        m_guardRow = (m_guardRow + 1) % GuardRowStep;
+        for (int y = m_guardRow; y < size.height(); y += GuardRowStep) {
+            if (std::memcmp(
+                    shown + qsizetype(y) * stride, written.constScanLine(y), std::size_t(rowBytes))
                 != 0) {
                 m_straightBlocked = true;
                 return false;
@@ -145,6 +149,7 @@ bool GuideView::stepStraight(int index, const QPixmap &frame)
         m_takingGround = false;
         m_groundStale = false;
         m_composed.assign(FrameCount, QImage());
+        m_serverPictures.clear();
     }
     // Each picture over the ground is made once for as long as the ground holds.
     QImage &composed = m_composed[std::size_t(index)];
@@ -157,12 +162,19 @@ bool GuideView::stepStraight(int index, const QPixmap &frame)
                                                 m_imageView->contentsRect());
         painter.drawPixmap(place.topLeft() - target->offset, frame);
     }
+    // Once one picture is in the backing store, the others go to the screen from the X
+    // server's own copies; the backing store keeps the one, which a repaint replaces.
+    if (m_written >= 0
+        && (m_serverPictures.has(index, *target) || m_serverPictures.keep(index, composed, *target))
+        && m_serverPictures.show(index, *target)) {
+        ++m_straightSteps;
+        return true;
+    }
     m_written = index;
     // No round trip to the X server first: it read the last step's pixels a step ago.
     for (int y = 0; y < size.height(); ++y)
-        std::memcpy(target->bits() + qsizetype(y) * target->stride(),
-                    composed.constScanLine(y),
-                    std::size_t(rowBytes));
+        std::memcpy(
+            shown + qsizetype(y) * stride, composed.constScanLine(y), std::size_t(rowBytes));
     target->flush();
     ++m_straightSteps;
     return true;
@@ -173,6 +185,7 @@ void GuideView::groundChanged()
     m_groundStale = true;
     m_written = -1;
     m_target.reset();
+    m_serverPictures.clear();
 }
 
 bool GuideView::event(QEvent *event)

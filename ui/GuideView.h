@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/ServerPictures.h"
 #include "ui/StraightToScreen.h"
 
 #include <QImage>
@@ -25,7 +26,8 @@ class LoopAlignedTicker;
 // On xcb a step skips the toolkit's repaint round (a round trip to the X server and a repaint of
 // every widget under the guide, several times what the picture itself costs): the picture is laid
 // over what lies under the guide, taken once from the window, and written straight into the
-// window's backing store (StraightToScreen). What lies under is taken again after any repaint of
+// window's backing store (StraightToScreen); once one is there, the X server keeps a copy of each
+// picture and a step is one copy request (ServerPictures). What lies under is taken again after any repaint of
 // the guide's rectangle; the label takes the picture on show when it next repaints. A widget
 // above the guide, or pixels under it that changed without a repaint (a view beneath that writes
 // straight as well), send the steps through the repaint round until the guide is shown again.
@@ -86,6 +88,9 @@ private:
     std::optional<StraightToScreen::Target> m_target; // until the ground changes
     QImage m_ground;                // what the window shows under the guide, without it
     std::vector<QImage> m_composed; // each picture over the ground, made on first use
-    int m_written = -1;             // the picture last written straight, -1 after a repaint
+    int m_written = -1; // the picture last written into the backing store, -1 after a repaint
+    ServerPictures m_serverPictures; // each picture over the ground, kept by the X server
+    static constexpr int GuardRowStep = 4;
+    int m_guardRow = 0;
     int64_t m_straightSteps = 0;
 };

@@ -28,15 +28,14 @@ void LoopAlignedTicker::start()
     stop();
     m_active = true;
     m_due = m_clock() + m_period;
-    // A pass of the loop emits one of the two: before it may sleep, or at once when it may not.
-    if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(thread())) {
+    // Each pass of the loop that may sleep says so first. (A pass that may not sleep has work
+    // queued; a loop that never sleeps is left to the backstop. Hearing every wake-up as well
+    // would cost a signal of its own on each one.)
+    if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(thread()))
         m_beforeSleep = connect(dispatcher,
                                 &QAbstractEventDispatcher::aboutToBlock,
                                 this,
                                 &LoopAlignedTicker::loopPass);
-        m_awake = connect(
-            dispatcher, &QAbstractEventDispatcher::awake, this, &LoopAlignedTicker::loopPass);
-    }
     armBackstop();
 }
 
@@ -45,7 +44,6 @@ void LoopAlignedTicker::stop()
     m_active = false;
     m_backstop.stop();
     disconnect(m_beforeSleep);
-    disconnect(m_awake);
 }
 
 void LoopAlignedTicker::loopPass()

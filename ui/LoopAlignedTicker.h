@@ -45,5 +45,4 @@ private:
     Clock m_clock;
     QTimer m_backstop;
     QMetaObject::Connection m_beforeSleep;
-    QMetaObject::Connection m_awake;
 };

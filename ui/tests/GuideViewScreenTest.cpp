@@ -88,8 +88,9 @@ TEST(GuideViewScreenTest, AStepSentStraightLooksAsARepaintedOne)
         room.stripes->update();
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
+        // A round and more: every picture is shown at least once more after its first showing.
         const int64_t before = room.guide->straightSteps();
-        for (int i = 0; i < 2; ++i)
+        for (int i = 0; i < GuideView::FrameCount + 2; ++i)
             room.step();
         *straightSteps = room.guide->straightSteps();
         *afterChange = room.guide->straightSteps() - before;
@@ -110,7 +111,7 @@ TEST(GuideViewScreenTest, AStepSentStraightLooksAsARepaintedOne)
     const QImage straight = run(true, &straightSteps, &afterChange);
     EXPECT_EQ(repaintedStraight, 0);
     EXPECT_GE(straightSteps, 3);
-    EXPECT_EQ(afterChange, 2);
+    EXPECT_EQ(afterChange, GuideView::FrameCount + 2);
     ASSERT_EQ(straight.size(), repainted.size());
     EXPECT_LE(channelDistance(straight, repainted), 1);
 }

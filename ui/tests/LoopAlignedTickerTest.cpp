@@ -21,14 +21,11 @@ struct SteppedTicker
         ticker.setClock([this] { return now; });
         QObject::connect(&ticker, &LoopAlignedTicker::tick, [this] { ticks.push_back(now); });
     }
-    void passAt(int64_t time, bool mayBlock = true)
+    // A pass of the loop that is about to sleep.
+    void passAt(int64_t time)
     {
         now = time;
-        QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
-        if (mayBlock)
-            emit dispatcher->aboutToBlock();
-        else
-            emit dispatcher->awake();
+        emit QAbstractEventDispatcher::instance()->aboutToBlock();
     }
 
     int64_t now = 1000;
@@ -45,22 +42,21 @@ TEST(LoopAlignedTickerTest, TicksAtTheFirstPassOnceDueAndKeepsItsPhase)
     struct Pass
     {
         int64_t at;
-        bool mayBlock;
         std::size_t ticksAfter;
     };
     const Pass passes[] = {
-        {1149, true, 0},  // not yet due
-        {1150, true, 1},  // due
-        {1150, true, 1},  // one tick a period
-        {1299, false, 1}, // a pass that does not sleep counts as well
-        {1308, false, 2}, // 8 late: the next is still due at 1450
-        {1450, true, 3},
-        {1760, true, 4}, // more than a period late: the one at 1600 is dropped
-        {1909, true, 4}, // due 150 after that late tick
-        {1910, true, 5},
+        {1149, 0}, // not yet due
+        {1150, 1}, // due
+        {1150, 1}, // one tick a period
+        {1299, 1},
+        {1308, 2}, // 8 late: the next is still due at 1450
+        {1450, 3},
+        {1760, 4}, // more than a period late: the one at 1600 is dropped
+        {1909, 4}, // due 150 after that late tick
+        {1910, 5},
     };
     for (const Pass &pass : passes) {
-        stepped.passAt(pass.at, pass.mayBlock);
+        stepped.passAt(pass.at);
         EXPECT_EQ(stepped.ticks.size(), pass.ticksAfter) << "pass at " << pass.at;
     }
 }

@@ -1,0 +1,182 @@
+#include "ui/ServerPictures.h"
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include <algorithm>
+#include <memory>
+
+#include <xcb/xcb.h>
+
+namespace {
+
+xcb_connection_t *applicationConnection()
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+// Whether the server stores a pixel of `depth` as the backing store's picture holds it: 32 bits,
+// least significant byte first, rows padded to 32 bits.
+bool storesAsBackingStore(xcb_connection_t *connection, uint8_t depth)
+{
+    const xcb_setup_t *setup = xcb_get_setup(connection);
+    if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
+        return false;
+    const xcb_format_t *format = xcb_setup_pixmap_formats(setup);
+    const int count = xcb_setup_pixmap_formats_length(setup);
+    for (int i = 0; i < count; ++i) {
+        if (format[i].depth == depth)
+            return format[i].bits_per_pixel == 32 && format[i].scanline_pad == 32;
+    }
+    return false;
+}
+
+} // namespace
+
+ServerPictures::~ServerPictures()
+{
+    release();
+}
+
+bool ServerPictures::has(int index, const StraightToScreen::Target &target) const
+{
+    return m_connection && target.window && m_window == uint32_t(target.window->winId())
+           && m_size == target.area.size() && index >= 0 && std::size_t(index) < m_pixmaps.size()
+           && m_pixmaps[std::size_t(index)] != 0;
+}
+
+bool ServerPictures::bindTo(const StraightToScreen::Target &target)
+{
+    if (!target.window)
+        return false;
+    const auto window = uint32_t(target.window->winId());
+    if (m_connection && m_window == window && m_size == target.area.size())
+        return true;
+    release();
+    xcb_connection_t *connection = applicationConnection();
+    if (!connection || xcb_connection_has_error(connection))
+        return false;
+    // The window's depth, asked once for as long as the pictures are for it.
+    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&free)> geometry(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr), &free);
+    if (!geometry || !storesAsBackingStore(connection, geometry->depth))
+        return false;
+    m_connection = connection;
+    m_window = window;
+    m_depth = geometry->depth;
+    m_size = target.area.size();
+    m_gc = xcb_generate_id(connection);
+    // No exposure events for the copies: the pictures are whole, and the toolkit would only wake
+    // to drop them.
+    const uint32_t noExposures = 0;
+    xcb_create_gc(connection, m_gc, window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    return true;
+}
+
+bool ServerPictures::keep(int index, const QImage &picture, const StraightToScreen::Target &target)
+{
+    if (index < 0 || picture.size() != target.area.size() || !bindTo(target))
+        return false;
+    const QImage::Format format
+        = m_depth == 32 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    const QImage pixels = picture.format() == format ? picture : picture.convertToFormat(format);
+    if (std::size_t(index) >= m_pixmaps.size())
+        m_pixmaps.resize(std::size_t(index) + 1, 0);
+    uint32_t &pixmap = m_pixmaps[std::size_t(index)];
+    if (pixmap == 0) {
+        pixmap = xcb_generate_id(m_connection);
+        xcb_create_pixmap(m_connection,
+                          m_depth,
+                          pixmap,
+                          m_window,
+                          uint16_t(m_size.width()),
+                          uint16_t(m_size.height()));
+    }
+    // In bands of rows that fit in one request.
+    const std::size_t rowBytes = std::size_t(pixels.width()) * 4;
+    const std::size_t requestBytes = std::size_t(xcb_get_maximum_request_length(m_connection)) * 4;
+    const int bandRows = int(
+        std::clamp<std::size_t>((requestBytes - 64) / rowBytes, 1, std::size_t(pixels.height())));
+    for (int y = 0; y < pixels.height(); y += bandRows) {
+        const int rows = std::min(bandRows, pixels.height() - y);
+        const uchar *first = pixels.constScanLine(y);
+        if (std::size_t(pixels.bytesPerLine()) != rowBytes) {
+            // Rows the server takes back to back.
+            QByteArray band;
+            band.reserve(qsizetype(rowBytes) * rows);
+            for (int r = 0; r < rows; ++r)
+                band.append(reinterpret_cast<const char *>(pixels.constScanLine(y + r)),
+                            qsizetype(rowBytes));
+            xcb_put_image(m_connection,
+                          XCB_IMAGE_FORMAT_Z_PIXMAP,
+                          pixmap,
+                          m_gc,
+                          uint16_t(pixels.width()),
+                          uint16_t(rows),
+                          0,
+                          int16_t(y),
+                          0,
+                          m_depth,
+                          uint32_t(band.size()),
+                          reinterpret_cast<const uint8_t *>(band.constData()));
+            continue;
+        }
+        xcb_put_image(m_connection,
+                      XCB_IMAGE_FORMAT_Z_PIXMAP,
+                      pixmap,
+                      m_gc,
+                      uint16_t(pixels.width()),
+                      uint16_t(rows),
+                      0,
+                      int16_t(y),
+                      0,
+                      m_depth,
+                      uint32_t(rowBytes * std::size_t(rows)),
+                      first);
+    }
+    return true;
+}
+
+bool ServerPictures::show(int index, const StraightToScreen::Target &target)
+{
+    if (!has(index, target) || xcb_connection_has_error(m_connection))
+        return false;
+    xcb_copy_area(m_connection,
+                  m_pixmaps[std::size_t(index)],
+                  m_window,
+                  m_gc,
+                  0,
+                  0,
+                  int16_t(target.area.x()),
+                  int16_t(target.area.y()),
+                  uint16_t(m_size.width()),
+                  uint16_t(m_size.height()));
+    xcb_flush(m_connection);
+    return true;
+}
+
+void ServerPictures::clear()
+{
+    if (!m_connection || applicationConnection() != m_connection) {
+        m_pixmaps.clear();
+        return;
+    }
+    for (uint32_t &pixmap : m_pixmaps) {
+        if (pixmap != 0)
+            xcb_free_pixmap(m_connection, pixmap);
+        pixmap = 0;
+    }
+}
+
+void ServerPictures::release()
+{
+    // The connection goes with the application: nothing is left to free then.
+    if (m_connection && applicationConnection() == m_connection)
+        xcb_free_gc(m_connection, m_gc);
+    clear();
+    m_connection = nullptr;
+    m_window = 0;
+    m_gc = 0;
+    m_size = QSize();
+}
