@@ -27,10 +27,11 @@ class LoopAlignedTicker;
 // every widget under the guide, several times what the picture itself costs): the picture is laid
 // over what lies under the guide, taken once from the window, and written straight into the
 // window's backing store (StraightToScreen); once one is there, the X server keeps a copy of each
-// picture and a step is one copy request (ServerPictures). What lies under is taken again after any repaint of
-// the guide's rectangle; the label takes the picture on show when it next repaints. A widget
-// above the guide, or pixels under it that changed without a repaint (a view beneath that writes
-// straight as well), send the steps through the repaint round until the guide is shown again.
+// picture and a step is one copy request (ServerPictures). What lies under is taken again after
+// any repaint of the guide's rectangle; the label takes the picture on show when it next repaints.
+// A widget above the guide, or pixels under it that changed without a repaint (a view beneath
+// that writes straight as well), send the steps through the repaint round until the guide is
+// shown again.
 class GuideView : public QWidget
 {
     Q_OBJECT
