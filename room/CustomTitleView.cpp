@@ -9,6 +9,7 @@
 #include "platform/Localized.h"
 #include "platform/UserDefaults.h"
 #include "room/AutoRecordViewController.h"
+#include "room/ClockFieldPictures.h"
 #include "room/RecordPauseEndViewController.h"
 #include "room/RecordViewController.h"
 #include "room/RoomViewController.h"
@@ -179,8 +180,10 @@ CustomTitleView::~CustomTitleView()
 
 QStringList CustomTitleView::clockGroups(uint32_t seconds)
 {
-    const auto pair
-        = [](uint32_t tens, uint32_t ones) { return QStringLiteral("%1%2").arg(tens).arg(ones); };
+    const auto pair = [](uint32_t tens, uint32_t ones) {
+        const QChar digits[] = {QChar(char16_t(u'0' + tens)), QChar(char16_t(u'0' + ones))};
+        return QString(digits, 2);
+    };
     const uint32_t minutes = (seconds / 60) % 60;
     return {seconds > 359999 ? QStringLiteral("99") : pair(seconds / 36000, (seconds / 3600) % 10),
             pair(minutes / 10, minutes % 10),
@@ -421,27 +424,7 @@ void CustomTitleView::showClock(uint32_t seconds)
 
 QImage CustomTitleView::clockFieldPicture(const QLabel *field)
 {
-    QImage picture(field->size(), QImage::Format_ARGB32_Premultiplied);
-    // Text measured in points comes out at the label's own resolution.
-    picture.setDotsPerMeterX(qRound(field->logicalDpiX() / 0.0254));
-    picture.setDotsPerMeterY(qRound(field->logicalDpiY() / 0.0254));
-    QPainter painter(&picture);
-    painter.fillRect(picture.rect(), field->palette().brush(field->backgroundRole()));
-    painter.setFont(field->font());
-    // As the label draws plain text: its style's item text in its contents.
-    const QRect contents = field->contentsRect().adjusted(
-        field->margin(), field->margin(), -field->margin(), -field->margin());
-    const int flags = int(QStyle::visualAlignment(field->layoutDirection(), field->alignment()))
-                      | (field->layoutDirection() == Qt::LeftToRight ? Qt::TextForceLeftToRight
-                                                                     : Qt::TextForceRightToLeft);
-    field->style()->drawItemText(&painter,
-                                 contents,
-                                 flags,
-                                 field->palette(),
-                                 field->isEnabled(),
-                                 field->text(),
-                                 field->foregroundRole());
-    return picture;
+    return ClockFieldPictures::drawnAsLabel(field);
 }
 
 void CustomTitleView::showClockField(QLabel *field, const QString &text)
@@ -454,16 +437,7 @@ void CustomTitleView::showClockField(QLabel *field, const QString &text)
     field->setAttribute(Qt::WA_UpdatesDisabled, true);
     field->setText(text);
     field->setAttribute(Qt::WA_UpdatesDisabled, updatesWereDisabled);
-    // Each picture of the digits is drawn once, then shown again as it is.
-    const QString key = QStringLiteral("%1|%2x%3|%4")
-                            .arg(text)
-                            .arg(field->width())
-                            .arg(field->height())
-                            .arg(field->palette().cacheKey());
-    auto drawn = m_clockPictures.constFind(key);
-    if (drawn == m_clockPictures.cend())
-        drawn = m_clockPictures.insert(key, clockFieldPicture(field));
-    if (StraightToScreen::showStraight(field, *drawn))
+    if (StraightToScreen::showStraight(field, m_clockPictures.picture(field)))
         return;
     field->update();
 }

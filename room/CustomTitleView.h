@@ -3,6 +3,7 @@
 #include "DeviceDetection/StuVideoSettingWindow.h"
 #include "DeviceDetection/VideoSettingWindow.h"
 #include "frameworks/libPramoxOSX/include/RoomRecords.h"
+#include "room/ClockFieldPictures.h"
 #include "roomstate/RoomState.h"
 #include "tools/OverClsRmdWindowController.h"
 #include "ui/CustomButton.h"
@@ -195,8 +196,8 @@ private:
     QPointer<QLabel> m_hourField;
     QPointer<QLabel> m_minuteField;
     QPointer<QLabel> m_secField;
-    // The clock fields' pictures as drawn, by text, size and colours.
-    QHash<QString, QImage> m_clockPictures;
+    // The clock fields' pictures, put together from digits drawn once.
+    ClockFieldPictures m_clockPictures;
     QPointer<QLabel> m_colon1Field;
     QPointer<QLabel> m_colon2Field;
     QPointer<QLabel> m_endRemindLabel;

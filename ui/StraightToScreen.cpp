@@ -136,9 +136,10 @@ bool showStraight(QWidget *widget, const QImage &picture)
                              ? picture
                              : picture.convertToFormat(target->image->format());
     const std::size_t rowBytes = std::size_t(shown.width()) * 4;
+    uchar *const bits = target->bits();
+    const int stride = target->stride();
     for (int y = 0; y < shown.height(); ++y)
-        std::memcpy(
-            target->bits() + qsizetype(y) * target->stride(), shown.constScanLine(y), rowBytes);
+        std::memcpy(bits + qsizetype(y) * stride, shown.constScanLine(y), rowBytes);
     target->flush();
     return true;
 }

@@ -1,6 +1,7 @@
 #include "DeviceDetection/StuVideoSettingWindow.h"
 #include "DeviceDetection/VideoSettingWindow.h"
 #include "bridge/RoomManager.h"
+#include "room/ClockFieldPictures.h"
 #include "room/tests/RoomTestWorld.h"
 #include "sharing/AsView.h"
 #include "tools/OverClsRmdWindowController.h"
@@ -185,6 +186,33 @@ TEST(TitleBarRulesTest, AClockFieldsPictureIsWhatTheLabelPaints)
     seconds->setPalette(red);
     EXPECT_EQ(CustomTitleView::clockFieldPicture(seconds),
               seconds->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied));
+}
+
+// The tick's pictures are put together from digits drawn once: each is the one the label would
+// paint, for every text a clock field shows, in both colours; a text that is not two digits is
+// drawn whole.
+TEST(TitleBarRulesTest, AClockFieldsPicturePutTogetherFromDigitsIsTheOneDrawn)
+{
+    CustomTitleView title(QRect(0, 0, 1280, 30));
+    title.resize(1280, 30);
+    QLabel *seconds = title.secField();
+    ClockFieldPictures pictures;
+    ASSERT_TRUE(pictures.fromDigits(seconds));
+    QPalette red = seconds->palette();
+    red.setColor(QPalette::WindowText, QColor("#EA494B"));
+    for (const QPalette &palette : {seconds->palette(), red}) {
+        seconds->setPalette(palette);
+        ASSERT_TRUE(pictures.fromDigits(seconds));
+        for (int value = 0; value < 100; ++value) {
+            seconds->setText(QString::asprintf("%02d", value));
+            EXPECT_EQ(pictures.picture(seconds), ClockFieldPictures::drawnAsLabel(seconds))
+                << value;
+        }
+        // Every digit kept to its side: all the pictures above were put together.
+        EXPECT_TRUE(pictures.fromDigits(seconds));
+    }
+    seconds->setText(QStringLiteral("--"));
+    EXPECT_EQ(pictures.picture(seconds), ClockFieldPictures::drawnAsLabel(seconds));
 }
 
 TEST(TitleBarRulesTest, NetworkLevelsAndOnePopoverPerEntry)
