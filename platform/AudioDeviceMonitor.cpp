@@ -32,9 +32,12 @@ public:
     // start() waits this long at most for it, so that a server that accepts and never answers
     // holds its caller no longer.
     static constexpr std::chrono::milliseconds FirstAttemptWait{2000};
-    // Between attempts to connect: from the first retry, doubling, up to the last.
+    // Between attempts to connect: from the first retry, doubling, up to the last. An attempt
+    // costs a few milliseconds of CPU (a context, its memory pool, the client configuration read
+    // again), which a machine with no sound server at all (a virtual machine, a remote desktop)
+    // pays for as long as the program runs: there the attempts slow to one every half minute.
     static constexpr int FirstRetryMs = 250;
-    static constexpr int LastRetryMs = 8000;
+    static constexpr int LastRetryMs = 30000;
 
     ~PulseBackend() override
     {

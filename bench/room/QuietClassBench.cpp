@@ -252,8 +252,8 @@ BENCHMARK(BM_QuietClassVersusBareWindow)
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     // The machines this runs on change speed from one minute to the next, and the class and its
-    // bare window do not always meet the same change: the median of three rounds is the figure.
-    ->Repetitions(3);
+    // bare window do not always meet the same change: the median of five rounds is the figure.
+    ->Repetitions(5);
 
 int main(int argc, char **argv)
 {
