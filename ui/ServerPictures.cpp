@@ -80,7 +80,7 @@ bool ServerPictures::keep(int index, const QImage &picture, const StraightToScre
         return false;
     const QImage::Format format
         = m_depth == 32 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-    const QImage pixels = picture.format() == format ? picture : picture.convertToFormat(format);
+    QImage pixels = picture.format() == format ? picture : picture.convertToFormat(format);
     if (std::size_t(index) >= m_pixmaps.size())
         m_pixmaps.resize(std::size_t(index) + 1, 0);
     uint32_t &pixmap = m_pixmaps[std::size_t(index)];
@@ -93,35 +93,15 @@ bool ServerPictures::keep(int index, const QImage &picture, const StraightToScre
                           uint16_t(m_size.width()),
                           uint16_t(m_size.height()));
     }
-    // In bands of rows that fit in one request.
+    // The server takes rows back to back, in bands that fit in one request.
     const std::size_t rowBytes = std::size_t(pixels.width()) * 4;
+    if (std::size_t(pixels.bytesPerLine()) != rowBytes)
+        pixels = pixels.copy();
     const std::size_t requestBytes = std::size_t(xcb_get_maximum_request_length(m_connection)) * 4;
     const int bandRows = int(
         std::clamp<std::size_t>((requestBytes - 64) / rowBytes, 1, std::size_t(pixels.height())));
     for (int y = 0; y < pixels.height(); y += bandRows) {
         const int rows = std::min(bandRows, pixels.height() - y);
-        const uchar *first = pixels.constScanLine(y);
-        if (std::size_t(pixels.bytesPerLine()) != rowBytes) {
-            // Rows the server takes back to back.
-            QByteArray band;
-            band.reserve(qsizetype(rowBytes) * rows);
-            for (int r = 0; r < rows; ++r)
-                band.append(reinterpret_cast<const char *>(pixels.constScanLine(y + r)),
-                            qsizetype(rowBytes));
-            xcb_put_image(m_connection,
-                          XCB_IMAGE_FORMAT_Z_PIXMAP,
-                          pixmap,
-                          m_gc,
-                          uint16_t(pixels.width()),
-                          uint16_t(rows),
-                          0,
-                          int16_t(y),
-                          0,
-                          m_depth,
-                          uint32_t(band.size()),
-                          reinterpret_cast<const uint8_t *>(band.constData()));
-            continue;
-        }
         xcb_put_image(m_connection,
                       XCB_IMAGE_FORMAT_Z_PIXMAP,
                       pixmap,
@@ -133,7 +113,7 @@ bool ServerPictures::keep(int index, const QImage &picture, const StraightToScre
                       0,
                       m_depth,
                       uint32_t(rowBytes * std::size_t(rows)),
-                      first);
+                      pixels.constScanLine(y));
     }
     return true;
 }
