@@ -9,8 +9,8 @@
 //
 // Every wake of the process shares one event counter that the main thread's event loop watches
 // (made with the first wake, kept until the process ends): the loop polls one descriptor however
-// many frame hand-overs exist, and waking allocates nothing. Should the counter be missing, each first wake-up queues a call instead (it allocates,
-// but the functions still run).
+// many frame hand-overs exist, and waking allocates nothing. Should the counter be missing, each
+// first wake-up queues a call instead (it allocates, but the functions still run).
 //
 // Made and destroyed on the main thread; wake() may be called on any thread while it exists. A
 // function may destroy other wakes (or its own) while it runs.

@@ -26,8 +26,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QStyle>
 #include <QTimer>
 #include <QWindow>
 
@@ -420,11 +418,6 @@ void CustomTitleView::showClock(uint32_t seconds)
     showClockField(m_hourField, groups[0]);
     showClockField(m_minuteField, groups[1]);
     showClockField(m_secField, groups[2]);
-}
-
-QImage CustomTitleView::clockFieldPicture(const QLabel *field)
-{
-    return ClockFieldPictures::drawnAsLabel(field);
 }
 
 void CustomTitleView::showClockField(QLabel *field, const QString &text)

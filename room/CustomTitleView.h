@@ -10,8 +10,6 @@
 #include "ui/CustomPopOver.h"
 #include "ui/ElidedLabel.h"
 
-#include <QHash>
-#include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -76,8 +74,6 @@ public:
     QLabel *hourField() const { return m_hourField; }
     QLabel *minuteField() const { return m_minuteField; }
     QLabel *secField() const { return m_secField; }
-    // A clock field's picture as the label paints it, to show it again without a repaint.
-    static QImage clockFieldPicture(const QLabel *field);
     QLabel *endRemindLabel() const { return m_endRemindLabel; }
     // The picture each button shows, by its catalogue name.
     static QString imageNameOf(const QAbstractButton *button);

@@ -179,12 +179,12 @@ TEST(TitleBarRulesTest, AClockFieldsPictureIsWhatTheLabelPaints)
         seconds->setText(QString::fromLatin1(text));
         const QImage painted
             = seconds->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        EXPECT_EQ(CustomTitleView::clockFieldPicture(seconds), painted) << text;
+        EXPECT_EQ(ClockFieldPictures::drawnAsLabel(seconds), painted) << text;
     }
     QPalette red = seconds->palette();
     red.setColor(QPalette::WindowText, QColor("#EA494B"));
     seconds->setPalette(red);
-    EXPECT_EQ(CustomTitleView::clockFieldPicture(seconds),
+    EXPECT_EQ(ClockFieldPictures::drawnAsLabel(seconds),
               seconds->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
