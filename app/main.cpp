@@ -12,6 +12,7 @@
 #include "frameworks/site/src/SiteServer.h"
 #include "platform/LinkHandOff.h"
 #include "platform/PostService.h"
+#include "platform/SideGlibContext.h"
 #include "votes/VotePictureLoader.h"
 #include "votes/VotePictureUploader.h"
 
@@ -86,6 +87,9 @@ int main(int argc, char **argv)
     // Nothing here draws through OpenGL (frame and page views draw in software) and nothing needs
     // contexts shared across windows: no OpenGL attribute is set, and none is loaded at start.
     QApplication app(argc, argv);
+    // The device and network watches of the GLib-based libraries wait beside the main loop
+    // instead of being prepared and polled on each of its passes.
+    SideGlibContext::installForProcess();
     QCoreApplication::setOrganizationName("Orvandale");
     QCoreApplication::setApplicationName("Orvandale");
     // Every way out passes the application delegate's gates; closing the last window is one.

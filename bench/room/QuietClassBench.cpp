@@ -14,6 +14,7 @@
 #include "DeviceDetection/DeviceTestWindowController.h"
 #include "bench/ScreenDrawing.h"
 #include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
+#include "platform/SideGlibContext.h"
 #include "room/ChildRoomViewController.h"
 #include "room/CustomTitleView.h"
 #include "room/RoomViewController.h"
@@ -261,6 +262,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     if (argc > 2 && qstrcmp(argv[1], "--bare-window") == 0)
         return runBareWindow(std::atoi(argv[2]));
+    // As the program starts.
+    SideGlibContext::installForProcess();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
