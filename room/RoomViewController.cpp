@@ -39,9 +39,9 @@
 #include "tools/StudentClassReport.h"
 #include "ui/DataConver.h"
 #include "ui/GuideView.h"
+#include "ui/LoopPasses.h"
 
 #include <QAbstractButton>
-#include <QAbstractEventDispatcher>
 #include <QDebug>
 #include <QPalette>
 #include <QTimer>
@@ -141,6 +141,8 @@ RoomViewController::RoomViewController(const QString &nibName, QWidget *parent)
 
 RoomViewController::~RoomViewController()
 {
+    if (m_nestedPump)
+        LoopPasses::remove(&RoomViewController::loopPass, this);
     // The share view may outlive the room for a moment; it asks nothing of it any more.
     if (m_asView)
         m_asView->setRoom(nullptr);
@@ -200,19 +202,13 @@ void RoomViewController::launcherWithParam(const QString &param)
         connect(m_freshTimer, &QTimer::timeout, this, &RoomViewController::refreshHeartBeat);
         m_freshTimer->start();
         // Something down the line of an event may run an event loop of its own (a modal
-        // dialog). Every loop says when it is about to wait; one that runs inside a heart beat
+        // dialog). Each pass of a loop looks (loopPass); a loop that waits inside a heart beat
         // gets a pump of its own, so that the library goes on there with its next event.
         m_nestedPump = new QTimer(this);
         m_nestedPump->setTimerType(Qt::PreciseTimer);
         m_nestedPump->setInterval(10);
         connect(m_nestedPump, &QTimer::timeout, this, &RoomViewController::refreshHeartBeat);
-        if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(thread()))
-            connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
-                if (m_heartBeatDepth > m_nestedPumpDepth) {
-                    m_nestedPumpDepth = m_heartBeatDepth;
-                    m_nestedPump->start();
-                }
-            });
+        LoopPasses::add(&RoomViewController::loopPass, this);
     }
     m_param = param;
     // A new code starts its own attempts.
@@ -240,6 +236,16 @@ void RoomViewController::launcherWithParam(const QString &param)
     enableStandardButtons(false);
     // The check's levels come on a library thread: it registers the receiver that hears them.
     m_deviceCheckRegistrations = m_deviceWc->registerReceivers(manager());
+}
+
+void RoomViewController::loopPass(void *room)
+{
+    auto *self = static_cast<RoomViewController *>(room);
+    if (self->m_heartBeatDepth > self->m_nestedPumpDepth) {
+        self->m_nestedPumpDepth = self->m_heartBeatDepth;
+        self->m_nestedPump->start();
+        LoopPasses::waitAtMost(self->m_nestedPump->interval());
+    }
 }
 
 void RoomViewController::refreshHeartBeat()

@@ -187,6 +187,8 @@ public:
                                  const QString &launchCode,
                                  const QString &productPath);
     void refreshHeartBeat();
+    // At each pass of the loop: a loop that waits inside a heart beat gets a pump of its own.
+    static void loopPass(void *room);
     QTimer *nestedPump() const { return m_nestedPump; }
     // Asks the library again to open the class of the launch code (see InitRetryDelaysMs).
     void retryInit();

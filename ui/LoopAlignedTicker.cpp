@@ -1,13 +1,16 @@
 #include "ui/LoopAlignedTicker.h"
 
-#include <QAbstractEventDispatcher>
-#include <QDeadlineTimer>
+#include "ui/LoopPasses.h"
+
+#include <ctime>
 
 namespace {
 
 int64_t steadyMilliseconds()
 {
-    return QDeadlineTimer::current(Qt::PreciseTimer).deadline();
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 } // namespace
@@ -23,33 +26,35 @@ LoopAlignedTicker::LoopAlignedTicker(int periodMs, int slackMs, QObject *parent)
     connect(&m_backstop, &QTimer::timeout, this, &LoopAlignedTicker::fire);
 }
 
+LoopAlignedTicker::~LoopAlignedTicker()
+{
+    stop();
+}
+
 void LoopAlignedTicker::start()
 {
     stop();
     m_active = true;
     m_due = m_clock() + m_period;
-    // Each pass of the loop that may sleep says so first. (A pass that may not sleep has work
-    // queued; a loop that never sleeps is left to the backstop. Hearing every wake-up as well
-    // would cost a signal of its own on each one.)
-    if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(thread()))
-        m_beforeSleep = connect(dispatcher,
-                                &QAbstractEventDispatcher::aboutToBlock,
-                                this,
-                                &LoopAlignedTicker::loopPass);
+    // Each pass of the loop looks whether a tick is due; a loop that never waits is left to the
+    // backstop.
+    LoopPasses::add(&LoopAlignedTicker::loopPass, this);
     armBackstop();
 }
 
 void LoopAlignedTicker::stop()
 {
+    if (m_active)
+        LoopPasses::remove(&LoopAlignedTicker::loopPass, this);
     m_active = false;
     m_backstop.stop();
-    disconnect(m_beforeSleep);
 }
 
-void LoopAlignedTicker::loopPass()
+void LoopAlignedTicker::loopPass(void *ticker)
 {
-    if (m_active && m_clock() >= m_due)
-        fire();
+    auto *self = static_cast<LoopAlignedTicker *>(ticker);
+    if (self->m_clock() >= self->m_due)
+        self->fire();
 }
 
 void LoopAlignedTicker::fire()

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QMetaObject>
 #include <QObject>
 #include <QTimer>
 
@@ -8,7 +7,7 @@
 #include <functional>
 
 // A steady tick that rides on the event loop's own wake-ups. At each pass of the loop (before it
-// sleeps again) a tick that is due runs, so in a program that wakes often anyway (the room's 10 ms
+// sleeps again, LoopPasses) a tick that is due runs, so in a program that wakes often anyway (the room's 10 ms
 // heart beat) the tick costs no wake-up of its own; a wake-up on this machine costs more than a
 // guide's picture step. A backstop timer wakes the loop `slack` after a tick was due when nothing
 // else did. Ticks keep their phase: the n-th is due n periods after the start, however late the
@@ -20,6 +19,7 @@ public:
     using Clock = std::function<int64_t()>; // milliseconds, steady
 
     LoopAlignedTicker(int periodMs, int slackMs, QObject *parent = nullptr);
+    ~LoopAlignedTicker() override;
 
     int period() const { return m_period; }
     bool isActive() const { return m_active; }
@@ -34,7 +34,7 @@ signals:
     void tick();
 
 private:
-    void loopPass();
+    static void loopPass(void *ticker);
     void fire();
     void armBackstop();
 
@@ -44,5 +44,4 @@ private:
     int64_t m_due = 0;
     Clock m_clock;
     QTimer m_backstop;
-    QMetaObject::Connection m_beforeSleep;
 };

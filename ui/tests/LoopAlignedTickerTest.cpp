@@ -1,7 +1,6 @@
 #include "testsupport/TestWait.h"
 #include "ui/LoopAlignedTicker.h"
-
-#include <QAbstractEventDispatcher>
+#include "ui/LoopPasses.h"
 
 #include <cstdint>
 
@@ -25,7 +24,7 @@ struct SteppedTicker
     void passAt(int64_t time)
     {
         now = time;
-        emit QAbstractEventDispatcher::instance()->aboutToBlock();
+        LoopPasses::pass();
     }
 
     int64_t now = 1000;
