@@ -108,6 +108,7 @@ bool GuideView::stepStraight(int index, const QPixmap &frame)
         m_target = StraightToScreen::targetFor(this);
         if (!m_target)
             return false;
+        watchWindowRepaints();
         const QRect shown(m_target->offset, m_target->area.size());
         for (const StraightToScreen::Above &above : StraightToScreen::widgetsAbove(this, false)) {
             if (above.area.intersects(shown)) {
@@ -122,21 +123,26 @@ bool GuideView::stepStraight(int index, const QPixmap &frame)
     uchar *const shown = target->bits();
     const int stride = target->stride();
     if (!m_groundStale && m_written >= 0) {
-        // No repaint since the picture was last written, yet the pixels changed: something
-        // beneath writes straight too, and only the repaint round keeps the two in order. Each
-        // step looks at every GuardRowStep-th row, a row further down than the step before: a
-        // change that stays is seen within GuardRowStep steps.
-        const QImage &written = m_composed[std::size_t(m_written)];
-        m_guardRow = (m_guardRow + 1) % GuardRowStep;
-        for (int y = m_guardRow; y < size.height(); y += GuardRowStep) {
-            if (std::memcmp(
-                    shown + qsizetype(y) * stride, written.constScanLine(y), std::size_t(rowBytes))
-                != 0) {
-                m_straightBlocked = true;
-                return false;
-            }
+        // No repaint of the guide since the picture was last written, yet pixels under it may
+        // have changed: another writer's flushed straight over it (something beneath writes
+        // straight too), or the window repainted widgets over it without it (one shown above
+        // that paints all of its own pixels). Only the repaint round keeps those in order.
+        bool changed = StraightToScreen::flushedInto(target->store, target->area, m_flushesSeen);
+        if (!changed && m_windowRepainted) {
+            const QImage &written = m_composed[std::size_t(m_written)];
+            for (int y = 0; y < size.height() && !changed; ++y)
+                changed = std::memcmp(shown + qsizetype(y) * stride,
+                                      written.constScanLine(y),
+                                      std::size_t(rowBytes))
+                          != 0;
+        }
+        if (changed) {
+            m_straightBlocked = true;
+            return false;
         }
     }
+    m_flushesSeen = StraightToScreen::flushCount();
+    m_windowRepainted = false;
     if (m_groundStale || m_ground.size() != size) {
         m_ground = QImage(size, target->image->format());
         m_ground.fill(Qt::black);
@@ -176,6 +182,7 @@ bool GuideView::stepStraight(int index, const QPixmap &frame)
         std::memcpy(
             shown + qsizetype(y) * stride, composed.constScanLine(y), std::size_t(rowBytes));
     target->flush();
+    m_flushesSeen = StraightToScreen::flushCount();
     ++m_straightSteps;
     return true;
 }
@@ -205,8 +212,23 @@ bool GuideView::event(QEvent *event)
     return QWidget::event(event);
 }
 
+void GuideView::watchWindowRepaints()
+{
+    QWidget *top = window();
+    if (m_watchedWindow == top)
+        return;
+    if (m_watchedWindow)
+        m_watchedWindow->removeEventFilter(this);
+    m_watchedWindow = top;
+    top->installEventFilter(this);
+}
+
 bool GuideView::eventFilter(QObject *watched, QEvent *event)
 {
+    // The window repaints what changed in it on this request (a paint of the guide itself tells
+    // the guide more).
+    if (watched == m_watchedWindow && event->type() == QEvent::UpdateRequest)
+        m_windowRepainted = true;
     if (watched == m_imageView && event->type() == QEvent::Paint) {
         // Taking what lies under the guide leaves its picture out.
         if (m_takingGround)

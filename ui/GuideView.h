@@ -29,9 +29,10 @@ class LoopAlignedTicker;
 // window's backing store (StraightToScreen); once one is there, the X server keeps a copy of each
 // picture and a step is one copy request (ServerPictures). What lies under is taken again after
 // any repaint of the guide's rectangle; the label takes the picture on show when it next repaints.
-// A widget above the guide, or pixels under it that changed without a repaint (a view beneath
-// that writes straight as well), send the steps through the repaint round until the guide is
-// shown again.
+// A widget above the guide, or pixels over it that changed without a repaint of the guide (another
+// writer's flushed straight, from a view beneath that writes straight as well, or a repaint of the
+// window that left the guide out, under an opaque widget shown above it), send the steps through
+// the repaint round until the guide is shown again.
 class GuideView : public QWidget
 {
     Q_OBJECT
@@ -73,6 +74,8 @@ private:
     bool stepStraight(int index, const QPixmap &frame);
     // What lies under the guide is to be taken again before the next straight step.
     void groundChanged();
+    // Hears the window's repaints, which may paint over the guide's pixels without it.
+    void watchWindowRepaints();
     // The label takes the picture on show when it repaints after straight steps.
     void catchUpLabel();
 
@@ -91,7 +94,8 @@ private:
     std::vector<QImage> m_composed; // each picture over the ground, made on first use
     int m_written = -1; // the picture last written into the backing store, -1 after a repaint
     ServerPictures m_serverPictures; // each picture over the ground, kept by the X server
-    static constexpr int GuardRowStep = 4;
-    int m_guardRow = 0;
+    uint64_t m_flushesSeen = 0;      // the straight flushes looked at, this guide's own among them
+    QPointer<QWidget> m_watchedWindow;
+    bool m_windowRepainted = false; // since the last step
     int64_t m_straightSteps = 0;
 };

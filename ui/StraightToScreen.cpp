@@ -10,6 +10,39 @@
 
 namespace StraightToScreen {
 
+namespace {
+
+struct Flushed
+{
+    const QBackingStore *store = nullptr;
+    QRect area;
+};
+
+// The last flushes, the n-th at n % Kept: more than nine tiles, a share and a clock flush between
+// two steps of the guide.
+constexpr uint64_t Kept = 64;
+Flushed g_flushed[Kept];
+uint64_t g_flushCount = 0;
+
+} // namespace
+
+uint64_t flushCount()
+{
+    return g_flushCount;
+}
+
+bool flushedInto(const QBackingStore *store, const QRect &area, uint64_t since)
+{
+    if (g_flushCount - since > Kept)
+        return true;
+    for (uint64_t n = since; n < g_flushCount; ++n) {
+        const Flushed &flushed = g_flushed[n % Kept];
+        if (flushed.store == store && flushed.area.intersects(area))
+            return true;
+    }
+    return false;
+}
+
 uchar *Target::bits() const
 {
     return image->bits() + qsizetype(area.y()) * image->bytesPerLine() + qsizetype(area.x()) * 4;
@@ -22,6 +55,8 @@ int Target::stride() const
 
 void Target::flush() const
 {
+    g_flushed[g_flushCount % Kept] = {store, area};
+    ++g_flushCount;
     store->flush(QRegion(area), window);
 }
 

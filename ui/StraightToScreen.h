@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -35,6 +36,14 @@ struct Target
     // Sends the widget's rectangle to the screen.
     void flush() const;
 };
+
+// Every flush of pixels written straight is counted and the last few are kept, so that a writer
+// that leaves pixels of its own in a backing store (the guide's steps) learns whether another
+// writer's pixels went over them since: every straight writer flushes what it wrote.
+uint64_t flushCount();
+// Whether a flush after the first `since` put pixels into `area` (the backing store's coordinates)
+// of `store`; yes as well when more came since than are kept.
+bool flushedInto(const QBackingStore *store, const QRect &area, uint64_t since);
 
 // Where the widget's pixels go, or nothing when they cannot go straight.
 std::optional<Target> targetFor(QWidget *widget);
