@@ -149,7 +149,7 @@ void ClockFieldPictures::follow(const QLabel *field)
         return;
     m_style = style;
     m_fromDigits = false;
-    m_drawn.clear();
+    m_pictures.clear();
     m_digits = {};
     m_ground = blankLike(field);
     {
@@ -246,23 +246,22 @@ QImage ClockFieldPictures::picture(const QLabel *field)
 {
     follow(field);
     const QString text = field->text();
+    auto kept = m_pictures.constFind(text);
+    if (kept != m_pictures.cend())
+        return *kept;
     const QImage *first = nullptr;
     const QImage *second = nullptr;
     if (m_fromDigits && isTwoDigits(text)) {
         first = digit(0, text[0].digitValue());
         second = first ? digit(1, text[1].digitValue()) : nullptr;
     }
-    if (!second) {
-        auto drawn = m_drawn.constFind(text);
-        if (drawn == m_drawn.cend())
-            drawn = m_drawn.insert(text, drawnAsLabel(field));
-        return *drawn;
-    }
+    if (!second)
+        return *m_pictures.insert(text, drawnAsLabel(field));
     QImage picture = first->copy();
     const std::size_t tail = std::size_t(picture.width() - m_split) * 4;
     for (int y = 0; y < picture.height(); ++y)
         std::memcpy(picture.scanLine(y) + qsizetype(m_split) * 4,
                     second->constScanLine(y) + qsizetype(m_split) * 4,
                     tail);
-    return picture;
+    return *m_pictures.insert(text, picture);
 }

@@ -22,7 +22,8 @@ class QLabel;
 // each place, on the field's background, and a picture is put together from the left part of one
 // and the right part of the other. That is exact where every digit is as wide as the others and
 // no digit at one place inks the other's part (each digit drawn is checked); where it is not, or
-// the text is not two digits, each picture is drawn as the label draws it, once a text.
+// the text is not two digits, the picture is drawn as the label draws it. Either way a text's
+// picture is made once for the style: a clock field comes back to it every minute.
 class ClockFieldPictures
 {
 public:
@@ -64,5 +65,5 @@ private:
     std::array<QPointF, 2> m_places; // where each digit's glyph starts
     int m_split = 0;                 // the first column that comes from the second digit
     std::array<std::array<QImage, 10>, 2> m_digits;
-    QHash<QString, QImage> m_drawn; // texts drawn whole, where digits cannot be put together
+    QHash<QString, QImage> m_pictures; // each text's picture, made once for the style
 };
