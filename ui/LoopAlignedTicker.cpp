@@ -2,6 +2,7 @@
 
 #include "ui/LoopPasses.h"
 
+#include <algorithm>
 #include <ctime>
 
 namespace {
@@ -36,10 +37,12 @@ void LoopAlignedTicker::start()
     stop();
     m_active = true;
     m_due = m_clock() + m_period;
-    // Each pass of the loop looks whether a tick is due; a loop that never waits is left to the
-    // backstop.
+    // Each pass of the loop looks whether a tick is due. Where the passes can end the loop's wait,
+    // each asks it to end `slack` after the next tick is due at the latest; elsewhere a timer
+    // does.
     LoopPasses::add(&LoopAlignedTicker::loopPass, this);
-    armBackstop();
+    if (!LoopPasses::endsWaits())
+        armBackstop();
 }
 
 void LoopAlignedTicker::stop()
@@ -53,8 +56,11 @@ void LoopAlignedTicker::stop()
 void LoopAlignedTicker::loopPass(void *ticker)
 {
     auto *self = static_cast<LoopAlignedTicker *>(ticker);
-    if (self->m_clock() >= self->m_due)
+    const int64_t now = self->m_clock();
+    if (now >= self->m_due)
         self->fire();
+    if (self->m_active)
+        LoopPasses::waitAtMost(int(std::max<int64_t>(self->m_due + self->m_slack - now, 0)));
 }
 
 void LoopAlignedTicker::fire()
@@ -65,7 +71,8 @@ void LoopAlignedTicker::fire()
     m_due += m_period;
     if (m_due <= now)
         m_due = now + m_period;
-    armBackstop();
+    if (!LoopPasses::endsWaits())
+        armBackstop();
     emit tick();
 }
 

@@ -7,10 +7,11 @@
 #include <functional>
 
 // A steady tick that rides on the event loop's own wake-ups. At each pass of the loop (before it
-// sleeps again, LoopPasses) a tick that is due runs, so in a program that wakes often anyway (the room's 10 ms
-// heart beat) the tick costs no wake-up of its own; a wake-up on this machine costs more than a
-// guide's picture step. A backstop timer wakes the loop `slack` after a tick was due when nothing
-// else did. Ticks keep their phase: the n-th is due n periods after the start, however late the
+// sleeps again, LoopPasses) a tick that is due runs, so in a program that wakes often anyway (the
+// room's 10 ms heart beat) the tick costs no wake-up of its own; a wake-up on this machine costs
+// more than a guide's picture step. When nothing else wakes the loop, it wakes `slack` after a
+// tick was due: each pass asks its wait to end then, or where passes cannot end waits, a backstop
+// timer does. Ticks keep their phase: the n-th is due n periods after the start, however late the
 // one before ran (a tick more than a period late drops the ones it missed).
 class LoopAlignedTicker : public QObject
 {

@@ -20,6 +20,7 @@ struct Passes
     bool removedWhileRunning = false;
     int waitAtMost = -1;
     bool hooked = false;
+    bool inWait = false;
     GPollFunc poll = nullptr;
     QObject *listener = nullptr;
 };
@@ -54,6 +55,7 @@ void hook()
         GMainContext *context = g_main_context_default();
         state.poll = g_main_context_get_poll_func(context);
         g_main_context_set_poll_func(context, pollAfterChecks);
+        state.inWait = true;
         return;
     }
     // Another loop works out its wait after the signal: timers the checks start count there.
@@ -95,6 +97,11 @@ void waitAtMost(int milliseconds)
     Passes &state = passes();
     if (state.waitAtMost < 0 || milliseconds < state.waitAtMost)
         state.waitAtMost = std::max(milliseconds, 0);
+}
+
+bool endsWaits()
+{
+    return passes().inWait;
 }
 
 void pass()

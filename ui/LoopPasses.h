@@ -16,8 +16,11 @@ using Check = void (*)(void *data);
 void add(Check check, void *data);
 void remove(Check check, void *data);
 
-// From a check: the wait of this pass ends within `milliseconds`.
+// From a check: the wait of this pass ends within `milliseconds`, where the checks run inside the
+// loop's wait (endsWaits); elsewhere the wait is worked out after them and takes in new timers.
 void waitAtMost(int milliseconds);
+// Whether the checks run inside the loop's wait and can end it. Known once a check was added.
+bool endsWaits();
 
 // Runs the checks as a pass does; the loop calls it, and tests that make passes of their own.
 void pass();

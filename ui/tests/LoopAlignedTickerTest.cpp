@@ -2,6 +2,10 @@
 #include "ui/LoopAlignedTicker.h"
 #include "ui/LoopPasses.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
 #include <cstdint>
 
 #include <gtest/gtest.h>
@@ -80,16 +84,25 @@ TEST(LoopAlignedTickerTest, StoppedItNeverTicksAndStartedAgainItCountsFromThen)
     EXPECT_EQ(stepped.ticks.size(), 2u);
 }
 
-// With nothing else to wake the loop, the backstop brings the ticks on the real clock.
-TEST(LoopAlignedTickerTest, TheBackstopTicksWhenNothingElseWakesTheLoop)
+// With nothing else to wake the loop before its far deadline, the ticks still come on the real
+// clock, long before it; stopped, the ticker ticks no more.
+TEST(LoopAlignedTickerTest, TicksComeWhenNothingElseWakesTheLoop)
 {
     LoopAlignedTicker ticker(20, 5);
+    QEventLoop loop;
     int ticks = 0;
-    QObject::connect(&ticker, &LoopAlignedTicker::tick, [&] { ++ticks; });
+    QObject::connect(&ticker, &LoopAlignedTicker::tick, [&] {
+        if (++ticks == 3)
+            loop.quit();
+    });
+    QTimer::singleShot(TestWait::deadlineMs(), &loop, &QEventLoop::quit);
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     ticker.start();
-    EXPECT_TRUE(TestWait::until([&] { return ticks >= 3; }));
+    loop.exec();
+    EXPECT_EQ(ticks, 3);
+    EXPECT_LT(sinceStart.elapsed(), TestWait::deadlineMs() / 2);
     ticker.stop();
-    const int stopped = ticks;
     TestWait::quietFor(100);
-    EXPECT_EQ(ticks, stopped);
+    EXPECT_EQ(ticks, 3);
 }
