@@ -3,13 +3,13 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QObject>
-#include <QThread>
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
 #include <glib.h>
+#include <pthread.h>
 
 namespace {
 
@@ -22,19 +22,23 @@ struct Passes
     bool hooked = false;
     bool inWait = false;
     GPollFunc poll = nullptr;
-    QObject *listener = nullptr;
+    pthread_t mainThread{};
 };
+
+Passes g_passes;
 
 Passes &passes()
 {
-    static Passes state;
-    return state;
+    return g_passes;
 }
 
-// The main context's wait. Other threads run contexts of their own and never come here.
+// The main context's wait. Qt's other threads run contexts of their own; a thread of a library
+// that waited on this one would leave the checks to the main thread.
 gint pollAfterChecks(GPollFD *fds, guint count, gint timeout)
 {
     Passes &state = passes();
+    if (!pthread_equal(pthread_self(), state.mainThread))
+        return state.poll(fds, count, timeout);
     state.waitAtMost = -1;
     LoopPasses::pass();
     if (state.waitAtMost >= 0 && (timeout < 0 || timeout > state.waitAtMost))
@@ -45,12 +49,14 @@ gint pollAfterChecks(GPollFD *fds, guint count, gint timeout)
 void hook()
 {
     Passes &state = passes();
-    if (state.hooked)
+    QCoreApplication *application = QCoreApplication::instance();
+    QAbstractEventDispatcher *dispatcher
+        = application ? QAbstractEventDispatcher::instance(application->thread()) : nullptr;
+    if (state.hooked || !dispatcher)
         return;
     state.hooked = true;
-    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(
-        QCoreApplication::instance() ? QCoreApplication::instance()->thread() : nullptr);
-    if (dispatcher && dispatcher->inherits("QEventDispatcherGlib")) {
+    state.mainThread = pthread_self();
+    if (dispatcher->inherits("QEventDispatcherGlib")) {
         // The main thread's Qt loop runs GLib's global default context.
         GMainContext *context = g_main_context_default();
         state.poll = g_main_context_get_poll_func(context);
@@ -59,10 +65,10 @@ void hook()
         return;
     }
     // Another loop works out its wait after the signal: timers the checks start count there.
-    state.listener = new QObject(dispatcher);
-    if (dispatcher)
-        QObject::connect(
-            dispatcher, &QAbstractEventDispatcher::aboutToBlock, state.listener, &LoopPasses::pass);
+    QObject::connect(dispatcher,
+                     &QAbstractEventDispatcher::aboutToBlock,
+                     new QObject(dispatcher),
+                     &LoopPasses::pass);
 }
 
 } // namespace
