@@ -2,9 +2,9 @@
 
 // Checks run at each pass of the main thread's event loop, just before it waits for its next
 // timer, descriptor or posted event. A loop that wakes a hundred times a second (the room's heart
-// beat) makes a pass as cheap as it can be worth: with Qt's GLib loop the checks are called from
-// the loop's own wait, one call a pass, where hearing the dispatcher's signal before it sleeps
-// costs a signal delivery a pass. Without that loop, the signal brings them.
+// beat) pays for whatever a pass does a hundred times: with Qt's GLib loop the checks are called
+// from the loop's own wait, one call a pass, where hearing the dispatcher's signal before it
+// sleeps costs a signal delivery a pass. Without that loop, the signal brings them.
 //
 // A check may start timers and post events. A timer a check starts is not known to the wait that
 // follows: a check that starts one asks the wait to end in time (waitAtMost).
