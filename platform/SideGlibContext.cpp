@@ -113,12 +113,7 @@ void SideGlibContext::State::rearm()
     if (g_main_context_prepare(context, &priority)) {
         // Something is ready already (an idle source, a timeout just due): another pass,
         // after the main loop has had its turn.
-        {
-            std::lock_guard lock(mutex);
-            dispatchAsked = true;
-        }
-        QMetaObject::invokeMethod(
-            &receiver, [this] { dispatch(); }, Qt::QueuedConnection);
+        askDispatch();
         return;
     }
     std::vector<GPollFD> next(8);

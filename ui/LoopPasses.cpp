@@ -27,16 +27,11 @@ struct Passes
 
 Passes g_passes;
 
-Passes &passes()
-{
-    return g_passes;
-}
-
 // The main context's wait. Qt's other threads run contexts of their own; a thread of a library
 // that waited on this one would leave the checks to the main thread.
 gint pollAfterChecks(GPollFD *fds, guint count, gint timeout)
 {
-    Passes &state = passes();
+    Passes &state = g_passes;
     if (!pthread_equal(pthread_self(), state.mainThread))
         return state.poll(fds, count, timeout);
     state.waitAtMost = -1;
@@ -48,7 +43,7 @@ gint pollAfterChecks(GPollFD *fds, guint count, gint timeout)
 
 void hook()
 {
-    Passes &state = passes();
+    Passes &state = g_passes;
     QCoreApplication *application = QCoreApplication::instance();
     QAbstractEventDispatcher *dispatcher
         = application ? QAbstractEventDispatcher::instance(application->thread()) : nullptr;
@@ -78,12 +73,12 @@ namespace LoopPasses {
 void add(Check check, void *data)
 {
     hook();
-    passes().checks.emplace_back(check, data);
+    g_passes.checks.emplace_back(check, data);
 }
 
 void remove(Check check, void *data)
 {
-    Passes &state = passes();
+    Passes &state = g_passes;
     for (auto &entry : state.checks) {
         if (entry.first == check && entry.second == data) {
             // The pass that runs now skips it; the list closes up after it.
@@ -100,19 +95,19 @@ void remove(Check check, void *data)
 
 void waitAtMost(int milliseconds)
 {
-    Passes &state = passes();
+    Passes &state = g_passes;
     if (state.waitAtMost < 0 || milliseconds < state.waitAtMost)
         state.waitAtMost = std::max(milliseconds, 0);
 }
 
 bool endsWaits()
 {
-    return passes().inWait;
+    return g_passes.inWait;
 }
 
 void pass()
 {
-    Passes &state = passes();
+    Passes &state = g_passes;
     // A check that runs a loop of its own does not run the checks again from inside it.
     if (state.running)
         return;
