@@ -284,7 +284,10 @@ void CustomTitleView::placeRightControls()
         const int w
             = field == m_colon1Field || field == m_colon2Field ? ColonWidth : ClockFieldWidth;
         x -= w;
-        field->setGeometry(x, 0, w, BarHeight);
+        // A size of its own: a new text then asks the bar for no layout pass, which would wake
+        // the event loop again at every tick.
+        field->setFixedSize(w, BarHeight);
+        field->move(x, 0);
     }
     m_endRemindLabel->setGeometry(x - 156, 0, 150, BarHeight);
 }

@@ -6,7 +6,11 @@
 #include <QImage>
 #include <QWindow>
 
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+
+#include <xcb/xcb.h>
 
 namespace StraightToScreen {
 
@@ -23,6 +27,80 @@ struct Flushed
 constexpr uint64_t Kept = 64;
 Flushed g_flushed[Kept];
 uint64_t g_flushCount = 0;
+
+// An area this small goes to the X server inside the request itself. The backing store's own flush
+// builds a clip list and a shared-memory request around it and keeps books on both, which for a
+// clock's digits costs several times the copy of their pixels.
+constexpr std::size_t SmallAreaBytes = 16 * 1024;
+
+// The depth of the window's X drawable, asked of the server once for each native window it has.
+uint8_t windowDepth(xcb_connection_t *connection, QWindow *window)
+{
+    static const char *const Kept = "_orv_xcb_depth";
+    const auto id = uint32_t(window->winId());
+    const quint64 kept = window->property(Kept).toULongLong();
+    if (kept != 0 && kept >> 8 == id)
+        return uint8_t(kept & 0xff);
+    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&free)> geometry(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr), &free);
+    if (!geometry)
+        return 0;
+    window->setProperty(Kept, quint64(id) << 8 | geometry->depth);
+    return geometry->depth;
+}
+
+// The pixels of a small area of a window sent in one put-image request; false where the server
+// would not read them as the backing store holds them (another byte order or pixel size).
+bool sendInRequest(const Target &target)
+{
+    const std::size_t rowBytes = std::size_t(target.area.width()) * 4;
+    if (rowBytes * std::size_t(target.area.height()) > SmallAreaBytes)
+        return false;
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection || xcb_connection_has_error(connection))
+        return false;
+    // The backing store holds 32 bits a pixel whatever the window's depth; the server takes them
+    // as they are where it stores a pixel of that depth in 32 bits too.
+    const uint8_t depth = windowDepth(connection, target.window);
+    const xcb_setup_t *setup = xcb_get_setup(connection);
+    if (depth == 0 || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
+        return false;
+    const xcb_format_t *format = xcb_setup_pixmap_formats(setup);
+    const int count = xcb_setup_pixmap_formats_length(setup);
+    int i = 0;
+    while (i < count && format[i].depth != depth)
+        ++i;
+    if (i == count || format[i].bits_per_pixel != 32 || format[i].scanline_pad != 32)
+        return false;
+    const auto window = uint32_t(target.window->winId());
+    // A graphics context of its own, gone after the request: no state to keep across
+    // connections. No exposure events: the window's pixels come from the backing store already.
+    const uint32_t context = xcb_generate_id(connection);
+    const uint32_t noExposures = 0;
+    xcb_create_gc(connection, context, window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    // The request takes the rows back to back.
+    uint8_t rows[SmallAreaBytes];
+    const uchar *from = target.bits();
+    const qsizetype stride = target.stride();
+    for (int y = 0; y < target.area.height(); ++y)
+        std::memcpy(rows + std::size_t(y) * rowBytes, from + y * stride, rowBytes);
+    xcb_put_image(connection,
+                  XCB_IMAGE_FORMAT_Z_PIXMAP,
+                  window,
+                  context,
+                  uint16_t(target.area.width()),
+                  uint16_t(target.area.height()),
+                  int16_t(target.area.x()),
+                  int16_t(target.area.y()),
+                  0,
+                  depth,
+                  uint32_t(rowBytes * std::size_t(target.area.height())),
+                  rows);
+    xcb_free_gc(connection, context);
+    xcb_flush(connection);
+    return true;
+}
 
 } // namespace
 
@@ -57,7 +135,8 @@ void Target::flush() const
 {
     g_flushed[g_flushCount % Kept] = {store, area};
     ++g_flushCount;
-    store->flush(QRegion(area), window);
+    if (!sendInRequest(*this))
+        store->flush(QRegion(area), window);
 }
 
 std::optional<Target> targetFor(QWidget *widget)
