@@ -242,6 +242,12 @@ bool ClockFieldPictures::fromDigits(const QLabel *field)
     return m_fromDigits;
 }
 
+const QImage *ClockFieldPictures::kept(const QString &text) const
+{
+    auto found = m_pictures.constFind(text);
+    return found == m_pictures.cend() ? nullptr : &*found;
+}
+
 QImage ClockFieldPictures::picture(const QLabel *field)
 {
     follow(field);

@@ -29,6 +29,9 @@ class ClockFieldPictures
 public:
     // The picture of the field showing its text now.
     QImage picture(const QLabel *field);
+    // The picture of a text made before for the style followed last, without looking at the
+    // field's style again; null when none was made.
+    const QImage *kept(const QString &text) const;
     // Whether the field's pictures are put together from digits.
     bool fromDigits(const QLabel *field);
 

@@ -18,7 +18,6 @@
 #include "stage/StageController.h"
 #include "tools/OverClsRmdWindowController.h"
 #include "ui/DataConver.h"
-#include "ui/StraightToScreen.h"
 #include "ui/SystemFont.h"
 
 #include <QEvent>
@@ -418,12 +417,12 @@ void CustomTitleView::classButtonClick()
 void CustomTitleView::showClock(uint32_t seconds)
 {
     const QStringList groups = clockGroups(seconds);
-    showClockField(m_hourField, groups[0]);
-    showClockField(m_minuteField, groups[1]);
-    showClockField(m_secField, groups[2]);
+    showClockField(m_hourField, m_hourStraight, groups[0]);
+    showClockField(m_minuteField, m_minuteStraight, groups[1]);
+    showClockField(m_secField, m_secStraight, groups[2]);
 }
 
-void CustomTitleView::showClockField(QLabel *field, const QString &text)
+void CustomTitleView::showClockField(QLabel *field, StraightField &straight, const QString &text)
 {
     if (field->text() == text)
         return;
@@ -433,7 +432,10 @@ void CustomTitleView::showClockField(QLabel *field, const QString &text)
     field->setAttribute(Qt::WA_UpdatesDisabled, true);
     field->setText(text);
     field->setAttribute(Qt::WA_UpdatesDisabled, updatesWereDisabled);
-    if (StraightToScreen::showStraight(field, m_clockPictures.picture(field)))
+    // While the field shows the last tick's picture untouched, its style is the one that picture
+    // was made for: the field's style is looked at again only after a repaint.
+    const QImage *kept = straight.untouched(field) ? m_clockPictures.kept(text) : nullptr;
+    if (straight.show(field, kept ? *kept : m_clockPictures.picture(field)))
         return;
     field->update();
 }

@@ -9,6 +9,7 @@
 #include "ui/CustomButton.h"
 #include "ui/CustomPopOver.h"
 #include "ui/ElidedLabel.h"
+#include "ui/StraightField.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -173,7 +174,7 @@ protected:
 private:
     void placeRightControls();
     void showClock(uint32_t seconds);
-    void showClockField(QLabel *field, const QString &text);
+    void showClockField(QLabel *field, StraightField &straight, const QString &text);
     bool layoutRequestAllowed() const;
     // The teacher's settings window while it is visible, else null.
     VideoSettingWindow *visibleVideoSettingWindow() const;
@@ -194,6 +195,10 @@ private:
     QPointer<QLabel> m_secField;
     // The clock fields' pictures, put together from digits drawn once.
     ClockFieldPictures m_clockPictures;
+    // Where each clock field's ticks go straight, found once.
+    StraightField m_hourStraight;
+    StraightField m_minuteStraight;
+    StraightField m_secStraight;
     QPointer<QLabel> m_colon1Field;
     QPointer<QLabel> m_colon2Field;
     QPointer<QLabel> m_endRemindLabel;

@@ -232,30 +232,4 @@ std::vector<Above> widgetsAbove(QWidget *widget, bool withChildren)
     return above;
 }
 
-bool showStraight(QWidget *widget, const QImage &picture)
-{
-    const bool opaque = widget->testAttribute(Qt::WA_OpaquePaintEvent)
-                        || (widget->autoFillBackground()
-                            && widget->palette().brush(widget->backgroundRole()).isOpaque());
-    if (!opaque || picture.size() != widget->size())
-        return false;
-    const std::optional<Target> target = targetFor(widget);
-    if (!target || target->area.size() != picture.size())
-        return false;
-    for (const Above &above : widgetsAbove(widget, true)) {
-        if (above.area.intersects(QRect(QPoint(0, 0), picture.size())))
-            return false;
-    }
-    const QImage shown = picture.format() == target->image->format()
-                             ? picture
-                             : picture.convertToFormat(target->image->format());
-    const std::size_t rowBytes = std::size_t(shown.width()) * 4;
-    uchar *const bits = target->bits();
-    const int stride = target->stride();
-    for (int y = 0; y < shown.height(); ++y)
-        std::memcpy(bits + qsizetype(y) * stride, shown.constScanLine(y), rowBytes);
-    target->flush();
-    return true;
-}
-
 } // namespace StraightToScreen

@@ -67,10 +67,4 @@ struct Above
 // the later siblings of it and of each of its ancestors up to its window.
 std::vector<Above> widgetsAbove(QWidget *widget, bool withChildren);
 
-// Shows a picture of a whole opaque widget (one that fills its background) straight, when nothing
-// lies above it; false when it cannot, and the caller then asks for a repaint. The picture must be
-// what a repaint of the widget would draw. For a small widget that changes on a timer (a clock's
-// digits): the repaint round would first ask the X server for a round trip.
-bool showStraight(QWidget *widget, const QImage &picture);
-
 } // namespace StraightToScreen
