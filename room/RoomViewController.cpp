@@ -238,7 +238,7 @@ void RoomViewController::launcherWithParam(const QString &param)
     m_deviceCheckRegistrations = m_deviceWc->registerReceivers(manager());
 }
 
-void RoomViewController::loopPass(void *room)
+[[gnu::hot]] void RoomViewController::loopPass(void *room)
 {
     auto *self = static_cast<RoomViewController *>(room);
     if (self->m_heartBeatDepth > self->m_nestedPumpDepth) {
@@ -248,7 +248,7 @@ void RoomViewController::loopPass(void *room)
     }
 }
 
-void RoomViewController::refreshHeartBeat()
+[[gnu::hot]] void RoomViewController::refreshHeartBeat()
 {
     ++m_heartBeatDepth;
     VxHeartBeat();

@@ -68,10 +68,14 @@ void GuideView::resizeEvent(QResizeEvent *event)
     }
 }
 
-void GuideView::showFrame(int index)
+[[gnu::hot]] void GuideView::showFrame(int index)
 {
     if (index == m_currentFrame || !m_imageView)
         return;
+    if (index >= 0 && index < m_imageArray.size() && stepAsBefore(index)) {
+        m_currentFrame = index;
+        return;
+    }
     const QList<QPixmap> &frames = imageArray();
     if (index < 0 || index >= frames.size())
         return;
@@ -93,6 +97,22 @@ void GuideView::catchUpLabel()
     m_imageView->setPixmap(m_imageArray[m_currentFrame]);
     m_imageView->setAttribute(Qt::WA_UpdatesDisabled, false);
     m_labelFrame = m_currentFrame;
+}
+
+[[gnu::hot]] bool GuideView::stepAsBefore(int index)
+{
+    // A step after the first, the guide's place as it was at the last one: the X server shows its
+    // own copy of the picture, and nothing else is looked at. The place holds while the guide and
+    // its picture's label had no repaint, move, resize or change of visibility (each drops the
+    // target), the window repainted nothing, and no other writer flushed into it.
+    if (!m_stepsStraight || m_straightBlocked || !m_target || m_written < 0 || m_groundStale
+        || m_windowRepainted || !m_serverPictures.has(index, *m_target)
+        || StraightToScreen::flushedInto(m_target->store, m_target->area, m_flushesSeen)
+        || !m_serverPictures.show(index, *m_target))
+        return false;
+    m_flushesSeen = StraightToScreen::flushCount();
+    ++m_straightSteps;
+    return true;
 }
 
 bool GuideView::stepStraight(int index, const QPixmap &frame)
@@ -201,6 +221,7 @@ bool GuideView::event(QEvent *event)
     case QEvent::Paint:
     case QEvent::Move:
     case QEvent::Show:
+    case QEvent::Hide:
     case QEvent::ParentChange:
         // A repaint of the guide's rectangle: what lies beneath may have changed.
         if (!m_takingGround)
@@ -229,12 +250,25 @@ bool GuideView::eventFilter(QObject *watched, QEvent *event)
     // the guide more).
     if (watched == m_watchedWindow && event->type() == QEvent::UpdateRequest)
         m_windowRepainted = true;
-    if (watched == m_imageView && event->type() == QEvent::Paint) {
-        // Taking what lies under the guide leaves its picture out.
-        if (m_takingGround)
-            return true;
-        groundChanged();
-        catchUpLabel();
+    if (watched == m_imageView) {
+        switch (event->type()) {
+        case QEvent::Paint:
+            // Taking what lies under the guide leaves its picture out.
+            if (m_takingGround)
+                return true;
+            groundChanged();
+            catchUpLabel();
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+            // The label's place decides whether steps go straight at all.
+            groundChanged();
+            break;
+        default:
+            break;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -71,6 +71,8 @@ protected:
 
 private:
     void showFrame(int index);
+    // A step the X server shows from its copy, the guide's place unchanged since the last step.
+    bool stepAsBefore(int index);
     bool stepStraight(int index, const QPixmap &frame);
     // What lies under the guide is to be taken again before the next straight step.
     void groundChanged();

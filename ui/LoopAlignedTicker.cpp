@@ -7,7 +7,7 @@
 
 namespace {
 
-int64_t steadyMilliseconds()
+[[gnu::hot]] int64_t steadyMilliseconds()
 {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -53,7 +53,7 @@ void LoopAlignedTicker::stop()
     m_backstop.stop();
 }
 
-void LoopAlignedTicker::loopPass(void *ticker)
+[[gnu::hot]] void LoopAlignedTicker::loopPass(void *ticker)
 {
     auto *self = static_cast<LoopAlignedTicker *>(ticker);
     const int64_t now = self->m_clock();
@@ -63,7 +63,7 @@ void LoopAlignedTicker::loopPass(void *ticker)
         LoopPasses::waitAtMost(int(std::max<int64_t>(self->m_due + self->m_slack - now, 0)));
 }
 
-void LoopAlignedTicker::fire()
+[[gnu::hot]] void LoopAlignedTicker::fire()
 {
     if (!m_active)
         return;

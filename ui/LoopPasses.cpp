@@ -29,7 +29,7 @@ Passes g_passes;
 
 // The main context's wait. Qt's other threads run contexts of their own; a thread of a library
 // that waited on this one would leave the checks to the main thread.
-gint pollAfterChecks(GPollFD *fds, guint count, gint timeout)
+[[gnu::hot]] gint pollAfterChecks(GPollFD *fds, guint count, gint timeout)
 {
     Passes &state = g_passes;
     if (!pthread_equal(pthread_self(), state.mainThread))
@@ -93,19 +93,19 @@ void remove(Check check, void *data)
     std::erase_if(state.checks, [](const auto &entry) { return entry.first == nullptr; });
 }
 
-void waitAtMost(int milliseconds)
+[[gnu::hot]] void waitAtMost(int milliseconds)
 {
     Passes &state = g_passes;
     if (state.waitAtMost < 0 || milliseconds < state.waitAtMost)
         state.waitAtMost = std::max(milliseconds, 0);
 }
 
-bool endsWaits()
+[[gnu::hot]] bool endsWaits()
 {
     return g_passes.inWait;
 }
 
-void pass()
+[[gnu::hot]] void pass()
 {
     Passes &state = g_passes;
     // A check that runs a loop of its own does not run the checks again from inside it.

@@ -39,18 +39,18 @@ ServerPictures::~ServerPictures()
     release();
 }
 
-bool ServerPictures::has(int index, const StraightToScreen::Target &target) const
+[[gnu::hot]] bool ServerPictures::has(int index, const StraightToScreen::Target &target) const
 {
-    return m_connection && target.window && m_window == uint32_t(target.window->winId())
-           && m_size == target.area.size() && index >= 0 && std::size_t(index) < m_pixmaps.size()
+    return m_connection && m_window == uint32_t(target.windowId) && m_size == target.area.size()
+           && index >= 0 && std::size_t(index) < m_pixmaps.size()
            && m_pixmaps[std::size_t(index)] != 0;
 }
 
 bool ServerPictures::bindTo(const StraightToScreen::Target &target)
 {
-    if (!target.window)
+    if (!target.window || target.window->winId() != target.windowId)
         return false;
-    const auto window = uint32_t(target.window->winId());
+    const auto window = uint32_t(target.windowId);
     if (m_connection && m_window == window && m_size == target.area.size())
         return true;
     release();
@@ -118,7 +118,7 @@ bool ServerPictures::keep(int index, const QImage &picture, const StraightToScre
     return true;
 }
 
-bool ServerPictures::show(int index, const StraightToScreen::Target &target)
+[[gnu::hot]] bool ServerPictures::show(int index, const StraightToScreen::Target &target)
 {
     if (!has(index, target) || xcb_connection_has_error(m_connection))
         return false;

@@ -24,7 +24,7 @@ public:
     ServerPictures(const ServerPictures &) = delete;
     ServerPictures &operator=(const ServerPictures &) = delete;
 
-    // Whether picture `index` is kept for the target's window.
+    // Whether picture `index` is kept for the target's window (the one it was found with).
     bool has(int index, const StraightToScreen::Target &target) const;
     // Keeps `picture`, the size of the target's area, as picture `index`; false where the server
     // cannot take it as it is.

@@ -104,12 +104,12 @@ bool sendInRequest(const Target &target)
 
 } // namespace
 
-uint64_t flushCount()
+[[gnu::hot]] uint64_t flushCount()
 {
     return g_flushCount;
 }
 
-bool flushedInto(const QBackingStore *store, const QRect &area, uint64_t since)
+[[gnu::hot]] bool flushedInto(const QBackingStore *store, const QRect &area, uint64_t since)
 {
     if (g_flushCount - since > Kept)
         return true;
@@ -182,7 +182,7 @@ std::optional<Target> targetFor(QWidget *widget)
         if (node->internalWinId())
             return std::nullopt;
     }
-    return Target{image, area, area.topLeft() - whole.topLeft(), store, handle};
+    return Target{image, area, area.topLeft() - whole.topLeft(), store, handle, handle->winId()};
 }
 
 bool stillHolds(const Target &target)

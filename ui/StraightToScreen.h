@@ -30,6 +30,7 @@ struct Target
     QPoint offset;           // where that part starts in the widget
     QBackingStore *store = nullptr;
     QPointer<QWindow> window;
+    WId windowId = 0; // the window's native one when the target was found
 
     uchar *bits() const;
     int stride() const;

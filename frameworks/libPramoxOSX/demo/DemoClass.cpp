@@ -15,12 +15,12 @@ const std::array<DemoSeat, 3> &DemoClass::seats()
     return roster;
 }
 
-bool DemoClass::wanted(const LaunchCode &code)
+[[gnu::hot]] bool DemoClass::wanted(const LaunchCode &code)
 {
     return code.demo == "class" && code.service.empty();
 }
 
-void DemoClass::follow(RoutineClient &own)
+[[gnu::hot]] void DemoClass::follow(RoutineClient &own)
 {
     const LaunchCode *code = own.launchCode();
     const bool asked = code && wanted(*code);
@@ -60,7 +60,7 @@ void DemoClass::stop()
     m_ownerId = 0;
 }
 
-DemoClass &demoClass()
+[[gnu::hot]] DemoClass &demoClass()
 {
     static auto *demo = new DemoClass;
     return *demo;

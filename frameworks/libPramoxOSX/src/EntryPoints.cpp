@@ -14,7 +14,7 @@ namespace pramox {
 
 namespace {
 
-RoutineClient &ownClient()
+[[gnu::hot]] RoutineClient &ownClient()
 {
     // Lives until the process ends, like every object the library hands out.
     static RoutineClient *client = [] {
@@ -131,7 +131,7 @@ IRoutine *RoutineInstance(int32_t index)
     return index == 0 ? &pramox::ownClient() : nullptr;
 }
 
-int32_t VxHeartBeat()
+[[gnu::hot]] int32_t VxHeartBeat()
 {
     const int32_t delivered = pramox::ownClient().HeartBeat();
     // The scripted students a demo launch code asks for beat beside the own client.

@@ -47,7 +47,7 @@ void PendingEvents::endBeat()
 
 // A beat inside a handler's beat continues with the events the outer one has not handed out yet;
 // only when none is left does it take the queue's newer events.
-int32_t RoutineClient::deliverQueued()
+[[gnu::hot]] int32_t RoutineClient::deliverQueued()
 {
     // An idle beat only looks: it holds nothing, not even the queue.
     if (!m_pending.hasNext() && !m_queue->hasEvents())

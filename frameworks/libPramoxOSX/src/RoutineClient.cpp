@@ -69,7 +69,7 @@ void RoutineClient::queueOwn(Message event)
 
 // --- heart beat ------------------------------------------------------------------------------
 
-int32_t RoutineClient::HeartBeat()
+[[gnu::hot]] int32_t RoutineClient::HeartBeat()
 {
     if (m_joined && ++m_beats >= BeatsPerNetworkReport) {
         m_beats = 0;

@@ -505,7 +505,7 @@ void RoutineClient::deliverMediaFile(MsgType type, const msg::MediaFileState &fi
     }
 }
 
-void RoutineClient::mediaBeat()
+[[gnu::hot]] void RoutineClient::mediaBeat()
 {
     ClientMedia &m = m_media;
     if (m.shareShown) {
