@@ -283,10 +283,11 @@ void DocView::initAnnoStatus()
     qApp->installEventFilter(this);
 }
 
-bool DocView::eventFilter(QObject *watched, QEvent *event)
+[[gnu::hot]] bool DocView::eventFilter(QObject *watched, QEvent *event)
 {
     // Every event of the application passes here (the heart beat's a hundred timer events a
-    // second among them): all but these four leave at once.
+    // second among them): all but these four leave at once. Marked hot, it sits with the other
+    // code that runs at every beat.
     switch (event->type()) {
     case QEvent::Enter:
     case QEvent::Leave:

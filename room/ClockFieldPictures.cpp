@@ -151,6 +151,7 @@ void ClockFieldPictures::follow(const QLabel *field)
     m_fromDigits = false;
     m_pictures.clear();
     m_digits = {};
+    m_twoDigits = {};
     m_ground = blankLike(field);
     {
         QPainter painter(&m_ground);
@@ -203,6 +204,27 @@ void ClockFieldPictures::follow(const QLabel *field)
     }
     m_split = int(std::floor(secondLeft));
     m_fromDigits = m_split > 0 && m_split < m_ground.width();
+    if (m_fromDigits)
+        putTogetherAll();
+}
+
+void ClockFieldPictures::putTogetherAll()
+{
+    for (int value = 0; value < 100; ++value) {
+        const QImage *first = digit(0, value / 10);
+        const QImage *second = first ? digit(1, value % 10) : nullptr;
+        if (!second) {
+            m_twoDigits = {};
+            return;
+        }
+        QImage picture = first->copy();
+        const std::size_t tail = std::size_t(picture.width() - m_split) * 4;
+        for (int y = 0; y < picture.height(); ++y)
+            std::memcpy(picture.scanLine(y) + qsizetype(m_split) * 4,
+                        second->constScanLine(y) + qsizetype(m_split) * 4,
+                        tail);
+        m_twoDigits[std::size_t(value)] = picture;
+    }
 }
 
 const QImage *ClockFieldPictures::digit(int place, int value)
@@ -244,6 +266,8 @@ bool ClockFieldPictures::fromDigits(const QLabel *field)
 
 const QImage *ClockFieldPictures::kept(const QString &text) const
 {
+    if (m_fromDigits && isTwoDigits(text))
+        return &m_twoDigits[std::size_t(text[0].digitValue() * 10 + text[1].digitValue())];
     auto found = m_pictures.constFind(text);
     return found == m_pictures.cend() ? nullptr : &*found;
 }
@@ -252,22 +276,7 @@ QImage ClockFieldPictures::picture(const QLabel *field)
 {
     follow(field);
     const QString text = field->text();
-    auto kept = m_pictures.constFind(text);
-    if (kept != m_pictures.cend())
-        return *kept;
-    const QImage *first = nullptr;
-    const QImage *second = nullptr;
-    if (m_fromDigits && isTwoDigits(text)) {
-        first = digit(0, text[0].digitValue());
-        second = first ? digit(1, text[1].digitValue()) : nullptr;
-    }
-    if (!second)
-        return *m_pictures.insert(text, drawnAsLabel(field));
-    QImage picture = first->copy();
-    const std::size_t tail = std::size_t(picture.width() - m_split) * 4;
-    for (int y = 0; y < picture.height(); ++y)
-        std::memcpy(picture.scanLine(y) + qsizetype(m_split) * 4,
-                    second->constScanLine(y) + qsizetype(m_split) * 4,
-                    tail);
-    return *m_pictures.insert(text, picture);
+    if (const QImage *made = kept(text))
+        return *made;
+    return *m_pictures.insert(text, drawnAsLabel(field));
 }

@@ -22,8 +22,10 @@ class QLabel;
 // each place, on the field's background, and a picture is put together from the left part of one
 // and the right part of the other. That is exact where every digit is as wide as the others and
 // no digit at one place inks the other's part (each digit drawn is checked); where it is not, or
-// the text is not two digits, the picture is drawn as the label draws it. Either way a text's
-// picture is made once for the style: a clock field comes back to it every minute.
+// the text is not two digits, the picture is drawn as the label draws it. The hundred two-digit
+// pictures are all put together when a style is first followed, the font's glyphs then drawn
+// once: a tick only picks one, in the first minute of a class as in the hundredth. Other texts'
+// pictures are made on first use and kept for the style.
 class ClockFieldPictures
 {
 public:
@@ -44,6 +46,8 @@ private:
     // The field's background with one digit at one place, drawn on first use; null when that digit
     // reaches the other place's side.
     const QImage *digit(int place, int value);
+    // Puts every two-digit picture together; none where a digit reaches the other's side.
+    void putTogetherAll();
 
     // What the places and pictures below were made for.
     struct Style
@@ -68,5 +72,6 @@ private:
     std::array<QPointF, 2> m_places; // where each digit's glyph starts
     int m_split = 0;                 // the first column that comes from the second digit
     std::array<std::array<QImage, 10>, 2> m_digits;
-    QHash<QString, QImage> m_pictures; // each text's picture, made once for the style
+    std::array<QImage, 100> m_twoDigits; // by value, where put together from digits
+    QHash<QString, QImage> m_pictures;   // other texts' pictures, made once for the style
 };

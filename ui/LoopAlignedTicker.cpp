@@ -20,7 +20,6 @@ LoopAlignedTicker::LoopAlignedTicker(int periodMs, int slackMs, QObject *parent)
     : QObject(parent)
     , m_period(periodMs)
     , m_slack(slackMs)
-    , m_clock(steadyMilliseconds)
 {
     m_backstop.setSingleShot(true);
     m_backstop.setTimerType(Qt::PreciseTimer);
@@ -36,7 +35,7 @@ void LoopAlignedTicker::start()
 {
     stop();
     m_active = true;
-    m_due = m_clock() + m_period;
+    m_due = now() + m_period;
     // Each pass of the loop looks whether a tick is due. Where the passes can end the loop's wait,
     // each asks it to end `slack` after the next tick is due at the latest; elsewhere a timer
     // does.
@@ -53,10 +52,15 @@ void LoopAlignedTicker::stop()
     m_backstop.stop();
 }
 
+[[gnu::hot]] int64_t LoopAlignedTicker::now() const
+{
+    return m_clock ? m_clock() : steadyMilliseconds();
+}
+
 [[gnu::hot]] void LoopAlignedTicker::loopPass(void *ticker)
 {
     auto *self = static_cast<LoopAlignedTicker *>(ticker);
-    const int64_t now = self->m_clock();
+    const int64_t now = self->now();
     if (now >= self->m_due)
         self->fire();
     if (self->m_active)
@@ -67,7 +71,7 @@ void LoopAlignedTicker::stop()
 {
     if (!m_active)
         return;
-    const int64_t now = m_clock();
+    const int64_t now = this->now();
     m_due += m_period;
     if (m_due <= now)
         m_due = now + m_period;
@@ -78,6 +82,6 @@ void LoopAlignedTicker::stop()
 
 void LoopAlignedTicker::armBackstop()
 {
-    const int64_t wait = m_due + m_slack - m_clock();
+    const int64_t wait = m_due + m_slack - now();
     m_backstop.start(int(std::max<int64_t>(wait, 0)));
 }

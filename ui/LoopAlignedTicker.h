@@ -35,6 +35,8 @@ signals:
     void tick();
 
 private:
+    // The test's clock where one is set, else the steady one.
+    int64_t now() const;
     static void loopPass(void *ticker);
     void fire();
     void armBackstop();
@@ -43,6 +45,6 @@ private:
     int m_slack;
     bool m_active = false;
     int64_t m_due = 0;
-    Clock m_clock;
+    Clock m_clock; // empty: the steady clock
     QTimer m_backstop;
 };
