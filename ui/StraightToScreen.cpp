@@ -36,16 +36,16 @@ constexpr std::size_t SmallAreaBytes = 16 * 1024;
 // The depth of the window's X drawable, asked of the server once for each native window it has.
 uint8_t windowDepth(xcb_connection_t *connection, QWindow *window)
 {
-    static const char *const Kept = "_orv_xcb_depth";
+    static const char *const DepthProperty = "_orv_xcb_depth";
     const auto id = uint32_t(window->winId());
-    const quint64 kept = window->property(Kept).toULongLong();
+    const quint64 kept = window->property(DepthProperty).toULongLong();
     if (kept != 0 && kept >> 8 == id)
         return uint8_t(kept & 0xff);
     std::unique_ptr<xcb_get_geometry_reply_t, decltype(&free)> geometry(
         xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr), &free);
     if (!geometry)
         return 0;
-    window->setProperty(Kept, quint64(id) << 8 | geometry->depth);
+    window->setProperty(DepthProperty, quint64(id) << 8 | geometry->depth);
     return geometry->depth;
 }
 
