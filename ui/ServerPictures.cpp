@@ -1,38 +1,10 @@
 #include "ui/ServerPictures.h"
 
-#include <QGuiApplication>
 #include <QImage>
 
 #include <algorithm>
-#include <memory>
 
 #include <xcb/xcb.h>
-
-namespace {
-
-xcb_connection_t *applicationConnection()
-{
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-// Whether the server stores a pixel of `depth` as the backing store's picture holds it: 32 bits,
-// least significant byte first, rows padded to 32 bits.
-bool storesAsBackingStore(xcb_connection_t *connection, uint8_t depth)
-{
-    const xcb_setup_t *setup = xcb_get_setup(connection);
-    if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
-        return false;
-    const xcb_format_t *format = xcb_setup_pixmap_formats(setup);
-    const int count = xcb_setup_pixmap_formats_length(setup);
-    for (int i = 0; i < count; ++i) {
-        if (format[i].depth == depth)
-            return format[i].bits_per_pixel == 32 && format[i].scanline_pad == 32;
-    }
-    return false;
-}
-
-} // namespace
 
 ServerPictures::~ServerPictures()
 {
@@ -54,17 +26,15 @@ bool ServerPictures::bindTo(const StraightToScreen::Target &target)
     if (m_connection && m_window == window && m_size == target.area.size())
         return true;
     release();
-    xcb_connection_t *connection = applicationConnection();
+    xcb_connection_t *connection = StraightToScreen::xcbConnection();
     if (!connection || xcb_connection_has_error(connection))
         return false;
-    // The window's depth, asked once for as long as the pictures are for it.
-    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&free)> geometry(
-        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr), &free);
-    if (!geometry || !storesAsBackingStore(connection, geometry->depth))
+    const uint8_t depth = StraightToScreen::serverDepth(connection, target);
+    if (depth == 0)
         return false;
     m_connection = connection;
     m_window = window;
-    m_depth = geometry->depth;
+    m_depth = depth;
     m_size = target.area.size();
     m_gc = xcb_generate_id(connection);
     // No exposure events for the copies: the pictures are whole, and the toolkit would only wake
@@ -138,7 +108,7 @@ bool ServerPictures::keep(int index, const QImage &picture, const StraightToScre
 
 void ServerPictures::clear()
 {
-    if (!m_connection || applicationConnection() != m_connection) {
+    if (!m_connection || StraightToScreen::xcbConnection() != m_connection) {
         m_pixmaps.clear();
         return;
     }
@@ -152,7 +122,7 @@ void ServerPictures::clear()
 void ServerPictures::release()
 {
     // The connection goes with the application: nothing is left to free then.
-    if (m_connection && applicationConnection() == m_connection)
+    if (m_connection && StraightToScreen::xcbConnection() == m_connection)
         xcb_free_gc(m_connection, m_gc);
     clear();
     m_connection = nullptr;

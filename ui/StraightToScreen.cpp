@@ -33,22 +33,6 @@ uint64_t g_flushCount = 0;
 // clock's digits costs several times the copy of their pixels.
 constexpr std::size_t SmallAreaBytes = 16 * 1024;
 
-// The depth of the window's X drawable, asked of the server once for each native window it has.
-uint8_t windowDepth(xcb_connection_t *connection, QWindow *window)
-{
-    static const char *const DepthProperty = "_orv_xcb_depth";
-    const auto id = uint32_t(window->winId());
-    const quint64 kept = window->property(DepthProperty).toULongLong();
-    if (kept != 0 && kept >> 8 == id)
-        return uint8_t(kept & 0xff);
-    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&free)> geometry(
-        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr), &free);
-    if (!geometry)
-        return 0;
-    window->setProperty(DepthProperty, quint64(id) << 8 | geometry->depth);
-    return geometry->depth;
-}
-
 // The pixels of a small area of a window sent in one put-image request; false where the server
 // would not read them as the backing store holds them (another byte order or pixel size).
 bool sendInRequest(const Target &target)
@@ -56,22 +40,12 @@ bool sendInRequest(const Target &target)
     const std::size_t rowBytes = std::size_t(target.area.width()) * 4;
     if (rowBytes * std::size_t(target.area.height()) > SmallAreaBytes)
         return false;
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t *connection = xcbConnection();
     if (!connection || xcb_connection_has_error(connection))
         return false;
-    // The backing store holds 32 bits a pixel whatever the window's depth; the server takes them
-    // as they are where it stores a pixel of that depth in 32 bits too.
-    const uint8_t depth = windowDepth(connection, target.window);
-    const xcb_setup_t *setup = xcb_get_setup(connection);
-    if (depth == 0 || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
-        return false;
-    const xcb_format_t *format = xcb_setup_pixmap_formats(setup);
-    const int count = xcb_setup_pixmap_formats_length(setup);
-    int i = 0;
-    while (i < count && format[i].depth != depth)
-        ++i;
-    if (i == count || format[i].bits_per_pixel != 32 || format[i].scanline_pad != 32)
+    // The backing store holds 32 bits a pixel whatever the window's depth.
+    const uint8_t depth = serverDepth(connection, target);
+    if (depth == 0)
         return false;
     const auto window = uint32_t(target.window->winId());
     // A graphics context of its own, gone after the request: no state to keep across
@@ -103,6 +77,43 @@ bool sendInRequest(const Target &target)
 }
 
 } // namespace
+
+xcb_connection_t *xcbConnection()
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+uint8_t serverDepth(xcb_connection_t *connection, const Target &target)
+{
+    if (!target.window)
+        return 0;
+    // Kept on the window with the native window's id it was asked for.
+    static const char *const DepthProperty = "_orv_xcb_depth";
+    const auto id = uint32_t(target.window->winId());
+    const quint64 kept = target.window->property(DepthProperty).toULongLong();
+    uint8_t depth = 0;
+    if (kept != 0 && kept >> 8 == id) {
+        depth = uint8_t(kept & 0xff);
+    } else {
+        std::unique_ptr<xcb_get_geometry_reply_t, decltype(&free)> geometry(
+            xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr), &free);
+        if (!geometry)
+            return 0;
+        depth = geometry->depth;
+        target.window->setProperty(DepthProperty, quint64(id) << 8 | depth);
+    }
+    const xcb_setup_t *setup = xcb_get_setup(connection);
+    if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
+        return 0;
+    const xcb_format_t *format = xcb_setup_pixmap_formats(setup);
+    const int count = xcb_setup_pixmap_formats_length(setup);
+    for (int i = 0; i < count; ++i) {
+        if (format[i].depth == depth)
+            return format[i].bits_per_pixel == 32 && format[i].scanline_pad == 32 ? depth : 0;
+    }
+    return 0;
+}
 
 [[gnu::hot]] uint64_t flushCount()
 {

@@ -12,6 +12,7 @@
 
 class QBackingStore;
 class QImage;
+struct xcb_connection_t;
 
 // Writing a widget's pixels straight into its window's backing store and sending only its
 // rectangle to the X server, without the toolkit's repaint round (which asks the server for a
@@ -45,6 +46,13 @@ uint64_t flushCount();
 // Whether a flush after the first `since` put pixels into `area` (the backing store's coordinates)
 // of `store`; yes as well when more came since than are kept.
 bool flushedInto(const QBackingStore *store, const QRect &area, uint64_t since);
+
+// The X connection the application draws on; null off the xcb platform.
+xcb_connection_t *xcbConnection();
+// The depth of the target's window on the X server, where the server stores a pixel of it as the
+// backing store holds it (32 bits, least significant byte first, rows padded to 32 bits); 0 where
+// it does not. Asked of the server once for each native window.
+uint8_t serverDepth(xcb_connection_t *connection, const Target &target);
 
 // Where the widget's pixels go, or nothing when they cannot go straight.
 std::optional<Target> targetFor(QWidget *widget);

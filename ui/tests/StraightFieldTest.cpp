@@ -140,7 +140,8 @@ TEST(StraightFieldTest, AFieldTouchedSinceTheLastPictureIsLookedAtAgain)
         EXPECT_EQ(straight.untouched(clock.digits), c.untouched);
         const QImage seven = clock.pictureOf(QStringLiteral("07"));
         ASSERT_EQ(straight.show(clock.digits, seven), c.straight);
-        if (c.straight)
+        if (c.straight) {
             EXPECT_LE(channelDistance(clock.onScreenAtDigits(), seven), 1);
+        }
     }
 }
