@@ -1,7 +1,10 @@
 // A joined, quiet teacher's class in a 1920 × 1080 room window, with the room's chrome shown (tab
 // bar, collapsed bar, strip, tool box, title view), against a bare window of the same size that
 // runs the same 10 ms heart-beat timer and nothing else, measured over the same wall time in a
-// process of its own, so that both meet the same load of the machine. Four cases: the first-use
+// process of its own, so that both meet the same load of the machine. For the round, both main
+// threads keep to the processor the class's thread was on: on a virtual machine one processor may
+// pay half as much again as another for the same wake-up, and the two would otherwise often meet
+// different ones. Four cases: the first-use
 // guide playing or hidden, before the class starts or after (the lesson clock then ticks every
 // second).
 // The counter "ratio" is the process CPU time of the class over that of the bare window for the
@@ -35,6 +38,7 @@
 #include <string>
 
 #include <benchmark/benchmark.h>
+#include <sched.h>
 
 namespace {
 
@@ -44,6 +48,35 @@ double processCpuSeconds()
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
+
+// While it lives, the calling thread keeps to the processor it is on, and a process it starts
+// meanwhile inherits that; then the thread may run anywhere it could before.
+class OnThisProcessor
+{
+public:
+    OnThisProcessor()
+    {
+        m_kept = sched_getaffinity(0, sizeof m_before, &m_before) == 0;
+        const int processor = sched_getcpu();
+        if (!m_kept || processor < 0)
+            return;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(processor, &one);
+        sched_setaffinity(0, sizeof one, &one);
+    }
+    ~OnThisProcessor()
+    {
+        if (m_kept)
+            sched_setaffinity(0, sizeof m_before, &m_before);
+    }
+    OnThisProcessor(const OnThisProcessor &) = delete;
+    OnThisProcessor &operator=(const OnThisProcessor &) = delete;
+
+private:
+    cpu_set_t m_before{};
+    bool m_kept = false;
+};
 
 int secondsMeasured()
 {
@@ -197,8 +230,12 @@ double quietClassCpu(int seconds,
     guideShown = room->guideView() && room->guideView()->isVisible();
     RepaintedArea repainted(&window);
     const int64_t straightBefore = guideShown ? room->guideView()->straightSteps() : 0;
-    bare.start(seconds);
-    const double cpu = cpuOver(seconds);
+    double cpu = 0;
+    {
+        OnThisProcessor sameProcessor;
+        bare.start(seconds);
+        cpu = cpuOver(seconds);
+    }
     guideStraightSteps = guideShown ? room->guideView()->straightSteps() - straightBefore : 0;
     repaintedPixels = repainted.pixels();
     largest = repainted.largest();
@@ -253,8 +290,8 @@ BENCHMARK(BM_QuietClassVersusBareWindow)
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     // The machines this runs on change speed from one minute to the next, and the class and its
-    // bare window do not always meet the same change: the median of five rounds is the figure.
-    ->Repetitions(5);
+    // bare window do not always meet the same change: the median of nine rounds is the figure.
+    ->Repetitions(9);
 
 int main(int argc, char **argv)
 {
