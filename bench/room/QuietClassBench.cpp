@@ -4,9 +4,8 @@
 // process of its own, so that both meet the same load of the machine. For the round, both main
 // threads keep to the processor the class's thread was on: on a virtual machine one processor may
 // pay half as much again as another for the same wake-up, and the two would otherwise often meet
-// different ones. Four cases: the first-use
-// guide playing or hidden, before the class starts or after (the lesson clock then ticks every
-// second).
+// different ones. Four cases: the first-use guide playing or hidden, before the class starts or
+// after (the lesson clock then ticks every second).
 // The counter "ratio" is the process CPU time of the class over that of the bare window for the
 // same wall time (goal: 1.3 or below); an idle room should stay near 1 (only 1 s timers, no
 // repaint without a change, and a change repaints only its own rectangle).
