@@ -2,9 +2,13 @@
 
 #include "frameworks/libPramoxOSX/src/Checks.h"
 
+#include <algorithm>
+
 namespace pramox {
 
 namespace {
+
+constexpr char BrowseModeKey[] = "co.browse.mode";
 
 int32_t drawTool(const Message &request)
 {
@@ -64,6 +68,11 @@ int32_t ClassRoom::join(int64_t connection,
     user.m_name = request.name;
     user.m_role = role;
     user.m_status = UserStatus::HasMicrophone | UserStatus::HasCamera;
+    // A student back on the seat it kept gets the annotation right it had there.
+    const std::vector<int64_t> seated = m_roomData.seated();
+    if (m_annotatorsAway.erase(userId) > 0
+        && std::find(seated.begin(), seated.end(), userId) != seated.end())
+        user.m_status |= UserStatus::AnnotationRight;
     user.m_clientType = clientType;
     user.m_appVersion = request.appVersion;
     user.m_joinTime = m_core.now();
@@ -111,6 +120,11 @@ void ClassRoom::sendSettings(const Member &joiner, const SiteSettings &settings)
 
 void ClassRoom::removeMember(int64_t userId)
 {
+    if (const Member *m = m_core.member(userId);
+        m && (m->user.m_status & UserStatus::AnnotationRight))
+        m_annotatorsAway.insert(userId);
+    else
+        m_annotatorsAway.erase(userId);
     m_core.journal().left(userId, m_core.now());
     m_core.remove(userId);
     m_core.sendAll(msg::EvUserLeave{.userId = userId});
@@ -118,6 +132,15 @@ void ClassRoom::removeMember(int64_t userId)
     m_mediaFile.memberLeft(m_core, userId, m_classState.mediaToken());
     m_presence.memberLeft(m_core, userId);
     m_classState.memberLeft(m_core, userId);
+    endBrowseModeWithoutItsPresenter();
+}
+
+void ClassRoom::endBrowseModeWithoutItsPresenter()
+{
+    if (m_browseOwner == 0 || m_presence.presenter() == m_browseOwner)
+        return;
+    m_browseOwner = 0;
+    m_roomData.resetInteger(m_core, BrowseModeKey, 0);
 }
 
 void ClassRoom::drop(int64_t userId)
@@ -188,6 +211,7 @@ Message ClassRoom::handle(Member &caller, const Message &request)
     case msg::SetPresenter::Type: {
         Message answer = m_presence.handle(m_core, caller, request);
         m_share.presenterChanged(m_core, m_presence.presenter(), m_classState.mediaToken());
+        endBrowseModeWithoutItsPresenter();
         return answer;
     }
     case msg::AnnotationRight::Type:
@@ -201,7 +225,14 @@ Message ClassRoom::handle(Member &caller, const Message &request)
     case msg::Handup::Type:
     case msg::Handdown::Type:
         return m_presence.handle(m_core, caller, request);
-    case msg::SetData::Type:
+    case msg::SetData::Type: {
+        Message answer = m_roomData.handle(m_core, caller, request);
+        const auto &data = request.as<msg::SetData>();
+        if (const msg::Reply *r = answer.find<msg::Reply>();
+            r && r->ok && data.key.view() == BrowseModeKey)
+            m_browseOwner = data.value != 0 ? caller.id() : 0;
+        return answer;
+    }
     case msg::SetDataKey::Type:
         return m_roomData.handle(m_core, caller, request);
     case msg::Rollcall::Type:

@@ -78,6 +78,9 @@ private:
     Message leave(Member &caller, bool endClass);
     Message eject(Member &caller, int64_t userId, bool bar);
     void sendSettings(const Member &joiner, const SiteSettings &settings);
+    // Ends the collaborative mode when the user who started it no longer presents: nobody else
+    // can end it, and every client would stay in it.
+    void endBrowseModeWithoutItsPresenter();
 
     RoomCore m_core;
     PresenceArea m_presence;
@@ -97,6 +100,10 @@ private:
     ShareArea m_share;
     std::set<int64_t> m_barred;
     std::set<int64_t> m_lost;
+    // Users whose line went while they held the annotation right; it comes back with their seat.
+    std::set<int64_t> m_annotatorsAway;
+    // Who started the collaborative mode that runs (0: none runs).
+    int64_t m_browseOwner = 0;
     std::string m_className;
     bool m_ended = false;
 };

@@ -113,6 +113,11 @@ void RoutineClient::deliver(const Message &event)
         if (room)
             room->OnRoomJoin(
                 join.result, join.result == 0 ? join.myId : 0, join.result == 0 && join.failover);
+        // Back after a lost line in a class the service no longer had: what the room shows of
+        // the old class goes; the welcome that follows brings the class as it is now.
+        if (join.result == 0 && m_lineLostInClass && !join.failover)
+            m_shown.forget(room);
+        m_lineLostInClass = false;
         if (join.result == 0)
             mediaJoined(join.present);
         return;
@@ -123,6 +128,8 @@ void RoutineClient::deliver(const Message &event)
             room->OnRoomLeave(event.as<msg::EvLeave>().reason);
         m_joined = false;
         m_wantsClass = false;
+        m_lineLostInClass = false;
+        m_shown.clear();
         if (m_link)
             m_link->stayConnected(false);
         m_replica.clear();
@@ -133,6 +140,7 @@ void RoutineClient::deliver(const Message &event)
         // answer replaces them.
         if (m_joined) {
             m_joined = false;
+            m_lineLostInClass = true;
             mediaLeft();
             if (room)
                 room->OnRoomReconnecting();
@@ -195,18 +203,21 @@ void RoutineClient::deliver(const Message &event)
     case msg::EvRecord::Type:
         if (room) {
             STATE state = event.as<msg::EvRecord>().state;
+            m_shown.record(state);
             room->OnRoomRecord(state);
         }
         return;
     case msg::EvData::Type:
         if (room) {
             const auto &data = event.as<msg::EvData>();
+            m_shown.integer(data.key, data.value);
             room->OnRoomData(data.key, data.value);
         }
         return;
     case msg::EvDataKey::Type:
         if (room) {
             const auto &data = event.as<msg::EvDataKey>();
+            m_shown.text(data.key, data.value);
             room->OnRoomDataKey(data.key, data.value);
         }
         return;

@@ -1,5 +1,7 @@
 #include "frameworks/libPramoxOSX/src/RollCallArea.h"
 
+#include "frameworks/libPramoxOSX/src/Log.h"
+
 namespace pramox {
 
 namespace {
@@ -10,6 +12,30 @@ constexpr int32_t LongestRollCall = 3600;
 bool RollCallArea::running(int64_t now) const
 {
     return m_start >= 0 && now >= m_start && now < m_start + int64_t(m_duration) * 1000;
+}
+
+Message RollCallArea::signIn(RoomCore &core, const Member &caller, int64_t now)
+{
+    const int64_t end = m_start + int64_t(m_duration) * 1000;
+    std::string why;
+    if (caller.teacherSide())
+        why = "the teacher side does not sign in";
+    else if (m_start < 0)
+        why = "no roll call was started in this class";
+    else if (now < m_start)
+        why = "the roll call starts " + std::to_string(m_start - now) + " ms later";
+    else if (now >= end + SignInGraceMs)
+        why = "the roll call ended " + std::to_string(now - end) + " ms before";
+    else if (m_signed.count(caller.id()))
+        why = "the user signed in already";
+    if (!why.empty()) {
+        logLine("roll call of class " + std::to_string(core.classId())
+                + ": refused the sign-in of user " + std::to_string(caller.id()) + ": " + why);
+        return reply(false);
+    }
+    m_signed.insert(caller.id());
+    core.sendTeacherSide(msg::EvRollcallAck{.userId = caller.id()});
+    return reply(true);
 }
 
 Message RollCallArea::handle(RoomCore &core, Member &caller, const Message &request)
@@ -31,10 +57,7 @@ Message RollCallArea::handle(RoomCore &core, Member &caller, const Message &requ
         return reply(true, Started);
     }
     case msg::RollcallAck::Type:
-        if (caller.teacherSide() || !running(now) || !m_signed.insert(caller.id()).second)
-            return reply(false);
-        core.sendTeacherSide(msg::EvRollcallAck{.userId = caller.id()});
-        return reply(true);
+        return signIn(core, caller, now);
     case msg::IsRollCalling::Type:
         return reply(true, running(now) ? 1 : 0);
     case msg::SaveRollcall::Type:

@@ -21,8 +21,14 @@ public:
 
     Message handle(RoomCore &core, Member &caller, const Message &request);
 
+    // How long after its end a roll call still takes sign-ins: a student's window counts down
+    // from the moment the roll call reached it, and a press in its last second reaches the
+    // service after the end.
+    static constexpr int64_t SignInGraceMs = 3000;
+
 private:
     bool running(int64_t now) const;
+    Message signIn(RoomCore &core, const Member &caller, int64_t now);
 
     int64_t m_start = -1;
     int32_t m_duration = 0;

@@ -164,6 +164,15 @@ void RoomDataArea::setAnnotationRight(RoomCore &core, Member &member, bool on)
         core.announceUpdate(member, UpdateFlag::Status);
 }
 
+void RoomDataArea::resetInteger(RoomCore &core, const std::string &key, int64_t value)
+{
+    const auto it = m_integers.find(std::string_view(key));
+    if (it == m_integers.end() || it->second == value)
+        return;
+    it->second = value;
+    core.sendAll(msg::EvData{.key = it->first, .value = value, .writer = 0, .writerRole = 0});
+}
+
 void RoomDataArea::welcome(RoomCore &core, Member &joiner)
 {
     for (const auto &[key, value] : m_integers)

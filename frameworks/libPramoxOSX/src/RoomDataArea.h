@@ -28,6 +28,9 @@ public:
 
     Message handle(RoomCore &core, Member &caller, const Message &request);
     void welcome(RoomCore &core, Member &joiner);
+    // Changes an integer item already stored, in the service's own name (writer 0), and tells
+    // everybody; nothing when the key is not stored or already holds the value.
+    void resetInteger(RoomCore &core, const std::string &key, int64_t value);
 
     std::optional<int64_t> integer(const std::string &key) const;
     std::optional<std::string> text(const std::string &key) const;

@@ -45,7 +45,9 @@ void RoutineClient::resetSession()
 
 Message RoutineClient::call(const Message &request)
 {
-    if (!m_link)
+    // While the line comes back after a loss in a class, nothing but the join can be answered:
+    // the call is refused at once instead of waiting on a line that is not there.
+    if (!m_link || (m_lineLostInClass && request.type() != msg::Join::Type))
         return reply(false);
     m_bytesOut += request.approximateSize();
     Message answer = m_link->call(request);
@@ -108,6 +110,8 @@ bool RoutineClient::Init(const std::string &launchCode)
     const bool ok = m_code && openLink();
     if (!ok)
         m_code.reset();
+    else
+        m_link->rest(); // reached; the join connects again when the user enters
     queueOwn(msg::EvInit{.ok = ok});
     return ok;
 }

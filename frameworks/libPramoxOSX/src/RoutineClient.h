@@ -13,6 +13,7 @@
 #include "frameworks/libPramoxOSX/src/LaunchCode.h"
 #include "frameworks/libPramoxOSX/src/MediaMessages.h"
 #include "frameworks/libPramoxOSX/src/ServiceLink.h"
+#include "frameworks/libPramoxOSX/src/ShownClassState.h"
 
 #include <map>
 #include <memory>
@@ -356,6 +357,8 @@ private:
     // Join was asked and neither refused nor left: a line that comes back joins again.
     bool m_wantsClass = false;
     ClientReplica m_replica;
+    ShownClassState m_shown;
+    bool m_lineLostInClass = false; // the line went while in the class; not joined again yet
     Sinks m_sinks;
     BhvUploader m_uploader;
     BhvRequester m_requester;

@@ -32,6 +32,10 @@ public:
     // post EvLineBack) for the client to join again. A line nobody is in a class on comes back
     // with the next call instead.
     virtual void stayConnected(bool on) { (void) on; }
+    // Lets the line go while nobody is in a class on it, without telling the client: the next
+    // call brings it back. A connection that has not joined holds a place in the service's
+    // waiting list, which must not be taken while the user is still getting ready.
+    virtual void rest() {}
 };
 
 } // namespace pramox

@@ -4,6 +4,7 @@
 #include "frameworks/libPramoxOSX/src/Log.h"
 
 #include <cerrno>
+#include <utility>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -79,6 +80,10 @@ Message SocketLink::call(const Message &request)
             || m_stopping || m_held)
             return reply(false);
         if (!m_up) {
+            // In a class the reader thread brings the line back, and the client joins again:
+            // until then a call is refused at once rather than wait for a connection.
+            if (m_stayConnected)
+                return reply(false);
             lock.unlock();
             if (!reconnect(deadline))
                 return reply(false);
@@ -242,6 +247,15 @@ void SocketLink::stayConnected(bool on)
     m_changed.notify_all();
 }
 
+void SocketLink::rest()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_stayConnected || m_held || !m_up || m_ending)
+        return;
+    m_resting = true;
+    shutdownLocked();
+}
+
 void SocketLink::readLoop()
 {
     for (;;) {
@@ -267,8 +281,12 @@ void SocketLink::readLoop()
             }
             fd = m_socket.get();
         }
-        if (readSocket(fd))
+        if (!awaitService(fd)) {
+            logLine("the class service has been silent for "
+                    + std::to_string(SilenceLimit.count() / 1000) + " s; the line starts afresh");
+        } else if (readSocket(fd)) {
             continue;
+        }
         {
             std::lock_guard lock(m_mutex);
             if (m_stopping)
@@ -305,6 +323,68 @@ void SocketLink::writeLoop()
     }
 }
 
+bool SocketLink::awaitService(int fd)
+{
+    constexpr int WaitMs = 250;
+    for (;;) {
+        pollfd ready{fd, POLLIN, 0};
+        const int polled = ::poll(&ready, 1, WaitMs);
+        if (polled != 0)
+            return true; // something to read, or an error the read reports
+        bool inClass = false;
+        bool awaiting = false;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_stopping || !m_up || m_ending)
+                return true; // the read finds the end
+            inClass = m_stayConnected && !m_held;
+            awaiting = m_awaiting;
+        }
+        if (!inClass) {
+            m_pinged = false;
+            m_lastHeard = Clock::now();
+            continue;
+        }
+        const auto silent = Clock::now() - m_lastHeard;
+        if (silent >= SilenceLimit && (m_pinged || awaiting))
+            return false;
+        if (silent >= PingAfter && !m_pinged && !awaiting)
+            ping(fd);
+    }
+}
+
+void SocketLink::ping(int fd)
+{
+    // Only between calls: a call's answer must not be taken for the ping's.
+    std::unique_lock callLock(m_callMutex, std::try_to_lock);
+    if (!callLock.owns_lock())
+        return;
+    std::unique_lock sendLock(m_sendMutex, std::try_to_lock);
+    if (!sendLock.owns_lock())
+        return;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_up || m_ending || m_stopping || m_held)
+            return;
+        ++m_unclaimed;
+    }
+    std::string bytes;
+    appendFrame(bytes, msg::IdcGet{});
+    const Clock::time_point deadline = Clock::now() + PingAfter;
+    bool sent = sendAllBy(fd, std::string_view(m_picture).substr(m_pictureSent), deadline);
+    if (sent) {
+        m_picture.clear();
+        m_pictureSent = 0;
+        sent = sendAllBy(fd, bytes, deadline);
+    }
+    m_pinged = true;
+    if (!sent) {
+        // A service that takes no bytes is as silent as one that sends none.
+        std::lock_guard lock(m_mutex);
+        shutdownLocked();
+    }
+}
+
 bool SocketLink::readSocket(int fd)
 {
     char buffer[LinkReadChunk];
@@ -316,6 +396,8 @@ bool SocketLink::readSocket(int fd)
             logLine("the class service's line ended inside a frame; the rest is dropped");
         return false;
     }
+    m_lastHeard = Clock::now();
+    m_pinged = false;
     m_reader.add(buffer, static_cast<std::size_t>(got));
     std::string frame;
     bool picture = false;
@@ -383,6 +465,9 @@ void SocketLink::lineLost()
         m_up = false;
         m_ending = false;
         m_unclaimed = 0;
+        // The next line is watched from its start.
+        m_lastHeard = Clock::now();
+        m_pinged = false;
         m_reader = FrameReader();
         m_picture.clear();
         m_pictureSent = 0;
@@ -393,7 +478,13 @@ void SocketLink::lineLost()
     }
     m_changed.notify_all();
     m_waker.wake();
-    m_queue->post(msg::EvLineLost{});
+    bool resting = false;
+    {
+        std::lock_guard lock(m_mutex);
+        resting = std::exchange(m_resting, false);
+    }
+    if (!resting)
+        m_queue->post(msg::EvLineLost{});
 }
 
 bool SocketLink::reconnect(Clock::time_point deadline)

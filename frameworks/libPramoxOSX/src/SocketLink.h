@@ -49,6 +49,11 @@ public:
     using Clock = std::chrono::steady_clock;
     static constexpr std::chrono::milliseconds RetryInterval{250};
     static constexpr std::chrono::seconds CallTimeout{15};
+    // The line's own heart beat, while the client is in a class: after PingAfter without a byte
+    // from the service the line asks it something small; a service that then stays silent for
+    // SilenceLimit (stopped, or hung) is taken for gone, as a dropped line is.
+    static constexpr std::chrono::milliseconds PingAfter{1000};
+    static constexpr std::chrono::milliseconds SilenceLimit{4000};
 
     // A line to the service at address, or null when it cannot be reached now (within
     // CallTimeout).
@@ -63,6 +68,7 @@ public:
     void letBack() override;
     bool sendFrame(FrameKind kind, const PicturePtr &picture) override;
     void stayConnected(bool on) override;
+    void rest() override;
     // A shorter deadline for calls (tests).
     void setCallTimeout(std::chrono::milliseconds timeout) { m_callTimeout = timeout; }
 
@@ -76,6 +82,10 @@ private:
     void writeLoop();
     // Waits for what the socket brings and reads it; false when the line has ended.
     bool readSocket(int fd);
+    // Whether the socket has something to read within a short wait; the heart beat runs between
+    // the waits. False when the service has been silent too long.
+    bool awaitService(int fd);
+    void ping(int fd);
     void take(std::string &frame);
     void takePicture(const std::string &frame);
     void lineLost();
@@ -99,7 +109,9 @@ private:
     const std::shared_ptr<EventQueue> m_queue;
     const std::shared_ptr<FrameReceiver> m_frames;
     Waker m_waker;
-    FrameReader m_reader; // reader thread only
+    FrameReader m_reader;                         // reader thread only
+    Clock::time_point m_lastHeard = Clock::now(); // reader thread only
+    bool m_pinged = false;                        // reader thread only: a ping waits for its answer
 
     std::mutex m_callMutex; // one call at a time
     std::mutex m_sendMutex; // held while bytes are written and while the socket is replaced
@@ -117,6 +129,7 @@ private:
     bool m_ending = false; // the socket was shut down and the reader has yet to let it go
     bool m_held = false;
     bool m_stayConnected = false;
+    bool m_resting = false; // the line was let go by rest(): its end is no news for the client
     bool m_stopping = false;
     bool m_awaiting = false;
     std::optional<Message> m_reply;

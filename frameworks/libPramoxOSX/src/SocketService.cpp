@@ -170,7 +170,12 @@ void SocketService::run()
 
 void SocketService::accept()
 {
+    // Connections sent away in this round; a flood of them waits for the next round, so that the
+    // ones sent away are let go first.
+    std::size_t sentAway = 0;
     for (;;) {
+        if (sentAway >= std::max<std::size_t>(m_limits.waitingConnections, 1))
+            return;
         Fd socket(::accept4(m_listener.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
         if (!socket.valid()) {
             if (errno == EINTR || errno == ECONNABORTED)
@@ -191,16 +196,39 @@ void SocketService::accept()
             logLine("accepting connections again");
             m_acceptFailing = false;
         }
-        if (m_waiting >= m_limits.waitingConnections) {
-            // The socket closes as it goes. One line for a run of refusals, however long.
-            if (m_refused++ == 0)
-                logLine("refused a connection: " + std::to_string(m_waiting)
-                        + " connections wait to join; further refusals are counted");
-            continue;
+        // A full waiting list sends its oldest connection away to take the newcomer: a client
+        // joins within moments of connecting, so idle connections, however many are opened and
+        // opened again, cannot keep a join out.
+        Client *oldest = nullptr;
+        std::size_t open = 0;
+        for (const auto &waiting : m_clients) {
+            if (waiting->joined || waiting->closing)
+                continue;
+            if (!oldest)
+                oldest = waiting.get(); // in the order they came
+            ++open;
         }
-        if (m_refused > 1)
-            logLine("refused " + std::to_string(m_refused)
-                    + " connections while too many waited to join");
+        if (open >= m_limits.waitingConnections) {
+            if (!oldest) {
+                // The socket closes as it goes. One line for a run of refusals, however long.
+                if (m_refused++ == 0)
+                    logLine("refused a connection: no connection may wait to join");
+                continue;
+            }
+            oldest->closing = true;
+            ++sentAway;
+            // One line for a run of them, however long.
+            if (m_madeWay++ == 0)
+                logLine(clientName(oldest->connection)
+                        + " sent away: the waiting list is full and a newer connection takes its "
+                          "place; further ones are counted");
+        } else if (m_madeWay > 1) {
+            logLine("sent " + std::to_string(m_madeWay)
+                    + " waiting connections away to make room for newer ones");
+            m_madeWay = 0;
+        } else {
+            m_madeWay = 0;
+        }
         m_refused = 0;
         setNoDelay(socket.get());
         auto client = std::make_unique<Client>();

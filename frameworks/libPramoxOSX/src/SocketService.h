@@ -39,8 +39,9 @@ struct SocketServiceLimits
 // A connection that has not joined a class is read for a join only: a frame larger than a join
 // (limits::JoinFrameBytes), any picture, more than limits::BytesBeforeJoin bytes, or no join
 // within the join time ends it; another request is answered refused. Such connections have a cap
-// of their own (SocketServiceLimits), beside the cap of those that joined; a connection over a
-// cap is closed at once. When the process has no file descriptor left for a new connection, the
+// of their own (SocketServiceLimits), beside the cap of those that joined: a new connection over
+// it sends the oldest waiting one away and takes its place, so that idle connections cannot keep
+// a join out; a join over the cap of those that joined is refused and its connection closed. When the process has no file descriptor left for a new connection, the
 // service says so once and stops accepting for a while, then tries again.
 //
 // What a client sends is checked at the socket: a frame that does not decode, or that is no
@@ -113,7 +114,8 @@ private:
     std::vector<std::unique_ptr<Client>> m_clients; // I/O thread only, as is what follows
     std::size_t m_waiting = 0;                      // clients that have not joined
     std::size_t m_joined = 0;                       // clients that joined
-    std::size_t m_refused = 0;                      // connections refused since the last accepted
+    std::size_t m_madeWay = 0; // waiting connections sent away for newer ones in this run
+    std::size_t m_refused = 0; // connections refused since the last accepted
     Clock::time_point m_acceptPausedUntil;
     bool m_acceptFailing = false;
     std::vector<Message> m_events;

@@ -62,14 +62,15 @@ protected:
 
     // Lets somebody in without emptying anybody's recorder: the newcomer's holds its welcome,
     // which carries everything the class keeps.
-    Participant &arrive(int64_t id, const std::string &name, const std::string &role)
+    Participant &
+    arrive(int64_t id, const std::string &name, const std::string &role, int64_t classId = ClassId)
     {
         auto p = std::make_unique<Participant>();
         p->client
             = std::make_unique<pramox::RoutineClient>(pramox::ClassService::embedded(), serialised);
         p->id = id;
         p->events.attach(*p->client);
-        EXPECT_TRUE(p->client->Init(pramox::makeLaunchCode(ClassId, id, name, role)));
+        EXPECT_TRUE(p->client->Init(pramox::makeLaunchCode(classId, id, name, role)));
         EXPECT_TRUE(p->client->Join()) << name;
         p->client->HeartBeat();
         people.push_back(std::move(p));
@@ -79,8 +80,10 @@ protected:
     // Delivers every participant's queued events.
     void pump()
     {
-        for (auto &person : people)
-            person->client->HeartBeat();
+        for (auto &person : people) {
+            if (person->client) // null once a test ended its process
+                person->client->HeartBeat();
+        }
     }
 
     int64_t now = 1'700'000'000'000;

@@ -3,6 +3,8 @@
 #include "frameworks/libPramoxOSX/src/SocketLink.h"
 #include "frameworks/libPramoxOSX/tests/SocketClassFixture.h"
 
+#include <functional>
+
 // A client cut off its service: it reports the loss, the others see it leave, and once let back
 // it joins again with a failover join answer and the class's state as a newcomer gets it.
 
@@ -120,4 +122,135 @@ TEST_F(SocketReconnectTest, ServiceThatGoesAwayAndComesBackOnTheSamePortIsRejoin
     ASSERT_TRUE(server);
     ASSERT_TRUE(waitFor(bo, "OnRoomJoin"));
     EXPECT_EQ(bo.events.matching("OnRoomJoin"), std::vector<std::string>{"OnRoomJoin 0 101 1"});
+}
+
+// A student's client killed and started again: it comes back on the seat it kept, and with the
+// seat the annotation right it had there, for everybody; stood up meanwhile, it gets neither.
+TEST_F(ReconnectTest, AStudentStartedAgainOnItsKeptSeatHasItsAnnotationRightBack)
+{
+    const struct
+    {
+        const char *name;
+        bool keepsSeat;
+        uint32_t right;
+    } cases[] = {
+        {"keeps its seat", true, UserStatus::AnnotationRight},
+        {"stood up while away", false, 0},
+    };
+    int64_t classId = ClassId;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ++classId;
+        people.clear();
+        Participant &ann = enter(2001, "Ann", "teacher", classId);
+        enter(3001, "Bo", "student", classId);
+        ASSERT_TRUE(ann->RoomSetDataKey("attende_video_seat", "3001"));
+        ASSERT_TRUE(ann->RoomSetAnnoPri(3001));
+        pump();
+        people.back()->client.reset(); // the student's process ends
+        pump();
+        if (!c.keepsSeat)
+            ASSERT_TRUE(ann->RoomSetDataKey("attende_video_seat", ""));
+        ann.events.clear();
+
+        Participant &bo = arrive(3001, "Bo", "student", classId);
+        pump();
+        ASSERT_TRUE(bo->getMyUserInfo());
+        EXPECT_EQ(bo->getMyUserInfo()->m_status & UserStatus::AnnotationRight, c.right);
+        ASSERT_TRUE(ann->getUserFromId(3001));
+        EXPECT_EQ(ann->getUserFromId(3001)->m_status & UserStatus::AnnotationRight, c.right);
+    }
+}
+
+// The collaborative mode belongs to the presenter who started it: once that user no longer
+// presents, the service ends the mode for everybody; somebody else leaving changes nothing.
+TEST_F(ReconnectTest, TheCollaborativeModeEndsWhenItsPresenterNoLongerPresents)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(Participant &teacher, Participant &student)> act;
+        bool ends;
+    } cases[] = {
+        {"the presenter leaves", [](Participant &t, Participant &) { t->Leave(false); }, true},
+        {"the presenter's client ends",
+         [](Participant &t, Participant &) { t.client.reset(); },
+         true},
+        {"the presenter's line is lost",
+         [](Participant &t, Participant &) { pramox::cutOff(t.client.get()); },
+         true},
+        {"the presenter right moves",
+         [](Participant &t, Participant &s) { t->RoomSetPresentor(s.id); },
+         true},
+        {"a student leaves", [](Participant &, Participant &s) { s->Leave(false); }, false},
+    };
+    int64_t classId = ClassId;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ++classId;
+        people.clear();
+        Participant &ann = enter(2001, "Ann", "teacher", classId);
+        Participant &bo = enter(3001, "Bo", "student", classId);
+        Participant &cy = enter(3002, "Cy", "student", classId);
+        ASSERT_TRUE(ann->RoomSetPresentor(2001));
+        ASSERT_TRUE(ann->RoomSetData("co.browse.mode", 1));
+        pump();
+        cy.events.clear();
+        c.act(ann, bo);
+        pump();
+        EXPECT_EQ(cy.events.has("OnRoomData co.browse.mode=0"), c.ends);
+        // A newcomer gets the mode as it now stands.
+        Participant &di = arrive(3003, "Di", "student", classId);
+        pump();
+        EXPECT_EQ(di.events.has("OnRoomData co.browse.mode=1"), !c.ends);
+    }
+}
+
+// Back after a lost line: to a service that still has the class, the room keeps what it shows;
+// to a service started again, which has the class afresh, the room is told that the old class's
+// items are gone (after the join, before the service's welcome), so that it shows no lesson, seat
+// or recording the service no longer has.
+TEST_F(ReconnectTest, BackToAServiceStartedAgainTheRoomUnsetsWhatTheOldClassHad)
+{
+    const std::vector<std::string> unset
+        = {"OnRoomData lesson.state=0", "OnRoomDataKey attende_video_seat=", "OnRoomRecord 0"};
+    for (const bool restarted : {false, true}) {
+        SCOPED_TRACE(restarted ? "service started again" : "same service");
+        people.clear();
+        pramox::resetService();
+        pramox::setServiceClock([this] { return now; });
+        Participant &ann = enter(2001, "Ann", "teacher");
+        Participant &bo = enter(3001, "Bo", "student");
+        ASSERT_TRUE(ann->RoomSetData("lesson.state", 2));
+        ASSERT_TRUE(ann->RoomSetDataKey("attende_video_seat", "3001"));
+        STATE recording = 1;
+        ASSERT_TRUE(ann->RoomRecord(recording));
+        pump();
+        for (Participant *p : {&ann, &bo})
+            ASSERT_TRUE(pramox::cutOff(p->client.get()));
+        pump();
+        if (restarted) {
+            pramox::resetService();
+            pramox::setServiceClock([this] { return now; });
+        }
+        for (Participant *p : {&ann, &bo}) {
+            p->events.clear();
+            ASSERT_TRUE(pramox::letBack(p->client.get()));
+        }
+        pump();
+        pump();
+        for (Participant *p : {&ann, &bo}) {
+            const std::vector<std::string> heard = p->events.lines();
+            const auto join = std::find_if(heard.begin(), heard.end(), [](const std::string &l) {
+                return l.rfind("OnRoomJoin 0 ", 0) == 0;
+            });
+            ASSERT_NE(join, heard.end()) << p->id;
+            for (const std::string &line : unset) {
+                const auto at = std::find(heard.begin(), heard.end(), line);
+                EXPECT_EQ(at != heard.end(), restarted) << p->id << " " << line;
+                if (at != heard.end())
+                    EXPECT_GT(at, join) << line;
+            }
+        }
+    }
 }

@@ -1,11 +1,14 @@
 #include "frameworks/libPramoxOSX/src/AllMessages.h"
 #include "frameworks/libPramoxOSX/src/Limits.h"
+#include "frameworks/libPramoxOSX/src/Log.h"
 #include "frameworks/libPramoxOSX/src/SocketLink.h"
 #include "frameworks/libPramoxOSX/tests/RawSocket.h"
 #include "testsupport/TestWait.h"
 
+#include <algorithm>
 #include <chrono>
 #include <future>
+#include <mutex>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -166,4 +169,53 @@ TEST(SocketLinkTest, PostedRequestGoesOnAtOnceAndItsLateAnswerIsNotTakenForTheNe
     pramox::appendFrame(bytes, pramox::reply(true));
     ASSERT_TRUE(pramox::sendAll(connection.get(), bytes));
     EXPECT_TRUE(pramox::replyOk(answer.get())) << "the call took the posted request's answer";
+}
+
+// In a class the line watches the service itself: a quiet service is asked something small and
+// answers, and the line stays; a service that stops answering (stopped, hung) is taken for gone
+// with a log line, as a dropped line is, so that the client shows it is reconnecting.
+TEST(SocketLinkTest, InAClassTheLinePingsAQuietServiceAndGivesUpOnASilentOne)
+{
+    std::vector<std::string> log;
+    std::mutex logMutex;
+    pramox::setLogSinkForTests([&](const std::string &line) {
+        std::lock_guard lock(logMutex);
+        log.push_back(line);
+    });
+    rawsocket::ListeningService service;
+    ASSERT_TRUE(service.valid());
+    auto queue = std::make_shared<pramox::EventQueue>();
+    auto link = pramox::SocketLink::open(service.address(), queue);
+    ASSERT_TRUE(link);
+    const pramox::Fd connection = service.accept();
+    ASSERT_TRUE(connection.valid());
+    link->stayConnected(true);
+
+    pramox::Message ping;
+    ASSERT_TRUE(rawsocket::readFrame(connection.get(), ping));
+    EXPECT_EQ(ping.type(), pramox::msg::IdcGet::Type);
+    std::string answer;
+    pramox::appendFrame(answer, pramox::reply(true));
+    ASSERT_TRUE(pramox::sendAll(connection.get(), answer));
+    // Answered, the line stays and asks again later; that one is never answered.
+    ASSERT_TRUE(rawsocket::readFrame(connection.get(), ping));
+    std::vector<pramox::Message> events;
+    queue->takeAll(events);
+    for (const pramox::Message &event : events)
+        EXPECT_NE(event.type(), pramox::msg::EvLineLost::Type) << "lost while the service answered";
+
+    ASSERT_TRUE(TestWait::until([&] {
+        queue->takeAll(events);
+        return std::any_of(events.begin(), events.end(), [](const pramox::Message &event) {
+            return event.type() == pramox::msg::EvLineLost::Type;
+        });
+    }));
+    {
+        std::lock_guard lock(logMutex);
+        EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string &line) {
+            return line.find("has been silent") != std::string::npos;
+        }));
+    }
+    link.reset();
+    pramox::setLogSinkForTests(nullptr);
 }

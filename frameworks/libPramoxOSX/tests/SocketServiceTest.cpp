@@ -209,22 +209,21 @@ TEST_F(SocketServiceTest, ConnectionsThatDoNotJoinHaveACapOfTheirOwn)
         idle.push_back(pramox::connectTo(*pramox::loopbackAddress(server->address())));
         ASSERT_TRUE(idle.back().valid());
     }
-    pramox::Fd refused = pramox::connectTo(*pramox::loopbackAddress(server->address()));
-    ASSERT_TRUE(refused.valid());
-    EXPECT_TRUE(closedByPeer(refused.get()));
-    // The class goes on; the idle ones are still served.
+    // One more: the oldest idle connection makes way for it.
+    pramox::Fd newest = pramox::connectTo(*pramox::loopbackAddress(server->address()));
+    ASSERT_TRUE(newest.valid());
+    EXPECT_TRUE(closedByPeer(idle.front().get()));
+    EXPECT_TRUE(TestWait::until([&] { return logged("the waiting list is full"); }));
+    // The class goes on; the other idle ones are still served.
     ASSERT_TRUE(ann->RoomSetDataKey("lesson.topic", "fractions"));
     EXPECT_TRUE(waitFor(ann, "OnRoomDataKey lesson.topic=fractions"));
-    for (const pramox::Fd &fd : idle)
-        EXPECT_FALSE(closedByPeer(fd.get(), 0));
-    // Once one goes, a student comes in: its join is answered as soon as the service has seen
-    // that one go (until then its connection is turned away too).
-    idle.pop_back();
-    std::unique_ptr<pramox::RoutineClient> bo;
-    EXPECT_TRUE(TestWait::until([&] {
-        bo = std::make_unique<pramox::RoutineClient>(pramox::ClassService::embedded());
-        return bo->Init(code(101, "Bo", 0)) && bo->Join();
-    }));
+    for (std::size_t i = 1; i < idle.size(); ++i)
+        EXPECT_FALSE(closedByPeer(idle[i].get(), 0)) << i;
+    EXPECT_FALSE(closedByPeer(newest.get(), 0));
+    // While the list stays full, a student still comes in at the first try.
+    pramox::RoutineClient bo(*service);
+    ASSERT_TRUE(bo.Init(code(101, "Bo", 0)));
+    EXPECT_TRUE(bo.Join());
 }
 
 TEST_F(SocketServiceTest, ConnectionThatDoesNotJoinInTimeIsSentAway)
@@ -238,4 +237,22 @@ TEST_F(SocketServiceTest, ConnectionThatDoesNotJoinInTimeIsSentAway)
     // A client that joined stays, however long it is quiet.
     ASSERT_TRUE(ann->RoomSetDataKey("lesson.topic", "fractions"));
     EXPECT_TRUE(waitFor(ann, "OnRoomDataKey lesson.topic=fractions"));
+}
+
+// A client that has opened its class but not joined yet (its user checks the devices first)
+// holds no connection meanwhile, so the service sends none of its away; the join connects anew.
+TEST_F(SocketServiceTest, AClientGettingReadyHoldsNoConnectionUntilItJoins)
+{
+    restart({.joinTime = std::chrono::milliseconds(300)});
+    pramox::RoutineClient ready(*service);
+    ASSERT_TRUE(ready.Init(code(101, "Bo", 0)));
+    // A connection opened after it, and left idle, is sent away once its time to join is over:
+    // by then the client's would have been sent away too, had it been held.
+    pramox::Fd probe = pramox::connectTo(*pramox::loopbackAddress(server->address()));
+    ASSERT_TRUE(probe.valid());
+    EXPECT_TRUE(closedByPeer(probe.get()));
+    EXPECT_TRUE(TestWait::until([&] { return logged("did not join in time"); }));
+    EXPECT_EQ(loggedLines("did not join in time"), 1u);
+    EXPECT_TRUE(logged("sent 1 connection away"));
+    EXPECT_TRUE(ready.Join());
 }

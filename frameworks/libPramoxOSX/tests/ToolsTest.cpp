@@ -1,4 +1,5 @@
 #include "frameworks/libPramoxOSX/src/Json.h"
+#include "frameworks/libPramoxOSX/src/Log.h"
 #include "frameworks/libPramoxOSX/tests/ClassroomFixture.h"
 
 #include <set>
@@ -89,7 +90,7 @@ TEST_F(ToolsTest, RollCallReachesStudentsAndSignInsReachTheTeacherSide)
     ASSERT_TRUE(bo->RoomRollcallAck());
     EXPECT_FALSE(bo->RoomRollcallAck()); // once
     EXPECT_FALSE(ann->RoomRollcallAck());
-    now += 11'000;
+    now += 14'000;
     EXPECT_FALSE(ann->IsRollCalling());
     EXPECT_FALSE(di->RoomRollcallAck()); // too late
     EXPECT_EQ(ann->RoomRollcall(10), 2); // less than a minute since the last
@@ -306,4 +307,56 @@ TEST_F(ToolsTest, BroadcastCommandsCarryTheirSender)
     late->Join();
     late.client->HeartBeat();
     EXPECT_EQ(lateHeard.senders, std::vector<int64_t>{2002});
+}
+
+// A press in the last second of a roll call reaches the service a little after its end and still
+// counts; a later one, or a second one, is refused, and every refusal is logged with its reason.
+TEST_F(ToolsTest, SignInsAtTheEndOfARollCallCountAndEveryRefusalIsLoggedWithItsReason)
+{
+    std::vector<std::string> log;
+    pramox::setLogSinkForTests([&](const std::string &line) { log.push_back(line); });
+    Participant &ann = enter(2001, "Ann", "teacher");
+    Participant &bo = enter(3001, "Bo", "student");
+    EXPECT_FALSE(bo->RoomRollcallAck());
+    ASSERT_EQ(ann->RoomRollcall(10), 0);
+    const int64_t start = now;
+    const struct
+    {
+        int64_t atMs; // after the start
+        int64_t user;
+        bool accepted;
+        const char *why; // in the log line of a refusal
+    } cases[] = {
+        {1500, 3001, true, ""},
+        {2300, 3001, false, "signed in already"},
+        {9900, 3002, true, ""},
+        {10800, 3003, true, ""},
+        {13100, 3004, false, "ended 3100 ms before"},
+    };
+    for (int64_t id = 3002; id <= 3004; ++id)
+        enter(id, "S" + std::to_string(id), "student");
+    for (const auto &c : cases) {
+        now = start + c.atMs;
+        log.clear();
+        Participant *student = nullptr;
+        for (auto &p : people)
+            if (p->id == c.user)
+                student = p.get();
+        ASSERT_TRUE(student);
+        EXPECT_EQ((*student)->RoomRollcallAck(), c.accepted) << c.atMs;
+        if (c.accepted) {
+            EXPECT_TRUE(log.empty()) << c.atMs;
+        } else {
+            ASSERT_EQ(log.size(), 1u) << c.atMs;
+            EXPECT_NE(log[0].find("refused the sign-in of user " + std::to_string(c.user)),
+                      std::string::npos)
+                << log[0];
+            EXPECT_NE(log[0].find(c.why), std::string::npos) << log[0];
+        }
+    }
+    pump();
+    EXPECT_EQ(ann.events.matching("OnRoomRollcallAck"),
+              (std::vector<std::string>{
+                  "OnRoomRollcallAck 3001", "OnRoomRollcallAck 3002", "OnRoomRollcallAck 3003"}));
+    pramox::setLogSinkForTests(nullptr);
 }
