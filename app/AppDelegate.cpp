@@ -20,6 +20,7 @@
 #include "room/RoomViewController.h"
 #include "room/TabBarView.h"
 #include "sharing/AsChatWindow.h"
+#include "tools/StudentClassReport.h"
 #include "ui/Geometry.h"
 #include "ui/WindowPlacement.h"
 
@@ -142,6 +143,9 @@ void AppDelegate::p_applicationDidFinishLaunching()
         m_attentEjectWindow->setPalette(red);
         m_attentEjectWindow->setAutoFillBackground(true);
         WindowPlacement::centre(m_attentEjectWindow);
+        // A class report on screen stays readable: the notice goes beside it, not over its rows.
+        if (QWidget *report = m_roomViewController->studentReport(); report && report->isVisible())
+            WindowPlacement::placeBeside(m_attentEjectWindow, report);
         // In front of the room window and with the keyboard: a window manager may otherwise map
         // it behind the window that has the focus, where nobody sees or reaches it.
         m_attentEjectWindow->show();

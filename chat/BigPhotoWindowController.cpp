@@ -2,8 +2,10 @@
 
 #include "chat/ChatPictureLoader.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QUrl>
 #include <QVBoxLayout>
 
 BigPhotoWindowController::BigPhotoWindowController(const QString &nibName,
@@ -14,6 +16,8 @@ BigPhotoWindowController::BigPhotoWindowController(const QString &nibName,
 {
     setObjectName(nibName);
     setAttribute(Qt::WA_DeleteOnClose);
+    // Titled by the picture's file name.
+    setWindowTitle(QFileInfo(QUrl(m_urlStr).path()).fileName());
     resize(640, 480);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -235,13 +235,17 @@ void ChatCellDelegate::paint(QPainter *painter,
     const int width = option.rect.width();
 
     if (line->kind != ChatInfoData::Message) {
-        // An announcement or a notice: a rounded band with its text.
-        const QRect band(BroadMargin, 4, width - 2 * BroadMargin, line->cellHeight - 8);
-        QPainterPath path;
-        path.addRoundedRect(band, 15, 15);
-        painter->fillPath(path, OtherBubble);
+        // An announcement or a notice: its text in a rounded bubble as wide as the text (with
+        // 15 on each side), centred on the row.
         QTextDocument *doc = ChatDataManager::textDocument(*line);
-        painter->translate(band.x() + 10, band.y() + (band.height() - doc->size().height()) / 2);
+        const qreal textWidth
+            = std::min<qreal>(doc->idealWidth() + 5, width - 2 * BroadMargin - 30);
+        const QRectF band(
+            (width - textWidth - 30) / 2, 4, textWidth + 30, std::max(0, line->cellHeight - 8));
+        QPainterPath path;
+        path.addRoundedRect(band, 10.5, 10.5);
+        painter->fillPath(path, OtherBubble);
+        painter->translate(band.x() + 15, band.y() + (band.height() - doc->size().height()) / 2);
         doc->drawContents(painter);
         painter->restore();
         return;

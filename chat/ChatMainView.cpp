@@ -19,6 +19,7 @@
 #include "ui/PictureButton.h"
 #include "ui/Toast.h"
 #include "ui/VxImage.h"
+#include "ui/WindowPlacement.h"
 
 #include <QDateTime>
 #include <QFileDialog>
@@ -294,8 +295,17 @@ void ChatMainView::applyTabState()
     m_priTableView->setVisible(m_isPrivate);
     m_priSelectView->setVisible(m_isPrivate);
     refreshPartnerStrip();
-    for (QLabel *mark : {m_pubUnreadLogo.data(), m_priUnreadLogo.data()})
-        mark->move(mark->parentWidget()->width() / 2 + 24, 8);
+    placeUnreadMarks();
+}
+
+void ChatMainView::placeUnreadMarks()
+{
+    // Each mark just right of its tab's centred title, clear of its last character.
+    for (QLabel *mark : {m_pubUnreadLogo.data(), m_priUnreadLogo.data()}) {
+        auto *tab = static_cast<QPushButton *>(mark->parentWidget());
+        const int title = tab->fontMetrics().horizontalAdvance(tab->text());
+        mark->move((tab->width() + title) / 2 + 3, 8);
+    }
 }
 
 void ChatMainView::refreshPartnerStrip()
@@ -383,11 +393,22 @@ void ChatMainView::updateChatData(int32_t list)
         refreshPartnerStrip();
     if (list != ChatDataManager::PublicList && list != ChatDataManager::PrivateList)
         return;
-    reloadList(list);
     const bool isPri = list == ChatDataManager::PrivateList;
+    ChatListModel *model = isPri ? m_priModel.data() : m_pubModel.data();
+    const auto lastLine = [model] {
+        return model->rowCount() > 0 ? model->line(model->rowCount() - 1) : ChatInfoDataPtr();
+    };
+    const ChatInfoDataPtr lastBefore = lastLine();
+    reloadList(list);
+    // Only a new line is something to read: a list that shrank or was only redrawn (the private
+    // partner left, a line was deleted) marks nothing.
+    const ChatInfoDataPtr lastAfter = lastLine();
+    if (!lastAfter || lastAfter == lastBefore)
+        return;
     const bool open = isPri ? m_priChatButton->isChecked() : m_pubChatButton->isChecked();
     if (open && !isHidden())
         return;
+    placeUnreadMarks();
     (isPri ? m_priUnreadLogo : m_pubUnreadLogo)->show();
     postReadState(true);
 }
@@ -485,9 +506,14 @@ void ChatMainView::openPicture(const ChatInfoDataPtr &line)
         return;
     if (m_photoWindow)
         m_photoWindow->close();
-    m_photoWindow = new BigPhotoWindowController(QStringLiteral("BigPhotoWindowController"),
-                                                 line->fullPicture());
+    // A window of the room window's: the window manager keeps it above the room and gives it
+    // the focus, over the middle of the room.
+    m_photoWindow = new BigPhotoWindowController(
+        QStringLiteral("BigPhotoWindowController"), line->fullPicture(), window());
+    WindowPlacement::centre(m_photoWindow);
     m_photoWindow->show();
+    m_photoWindow->raise();
+    m_photoWindow->activateWindow();
 }
 
 QList<int> ChatMainView::rowActions(const ChatInfoData &line, bool teacher)
@@ -857,6 +883,10 @@ void ChatMainView::emojiButtonClick()
             panel->m_emojiPopover->hide();
             panel->m_emojiPopover->deleteLater();
         }
+        // Typing goes on where it stopped: the panel's window and its input take the keyboard
+        // back from the picker.
+        panel->window()->activateWindow();
+        panel->m_inputTextView->setFocus(Qt::PopupFocusReason);
     });
     const QRect button(m_emojiButton->mapTo(this, QPoint(0, 0)), m_emojiButton->size());
     m_emojiPopover->showRelativeToRect(

@@ -182,6 +182,7 @@ private:
     void connectList(ChatListView *list);
     void showRowMenu(ChatListView *list, const QPoint &position);
     void applyTabState();
+    void placeUnreadMarks();
     void postReadState(bool showLogo);
     void reloadList(int32_t list);
     void refreshPartnerStrip();

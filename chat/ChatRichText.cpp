@@ -318,6 +318,9 @@ void fillDocument(QTextDocument &doc, const ChatContent &items, const QStringLis
     doc.setDocumentMargin(0);
     QTextOption option = doc.defaultTextOption();
     option.setWrapMode(QTextOption::WrapAnywhere);
+    // A bubble reads left to right whatever its first letters are; each run of the sender's
+    // text is isolated, so direction marks and overrides in it reach no further than the run.
+    option.setTextDirection(Qt::LeftToRight);
     doc.setDefaultTextOption(option);
     static const QFont font = SystemFont::fontNamed(QStringLiteral("PingFang SC"), 12);
     doc.setDefaultFont(font);
@@ -338,7 +341,7 @@ void fillDocument(QTextDocument &doc, const ChatContent &items, const QStringLis
     for (const ChatContentItem &item : items) {
         switch (item.kind) {
         case ChatContentItem::Text:
-            cursor.insertText(item.value, format);
+            cursor.insertText(QChar(0x2068) + item.value + QChar(0x2069), format);
             break;
         case ChatContentItem::LineBreak:
             cursor.insertText(QString(QChar::LineSeparator), format);

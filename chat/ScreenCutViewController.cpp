@@ -5,11 +5,15 @@
 
 #include <QLabel>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int Width = 150;
 constexpr int RowHeight = 30;
 constexpr int MarkSize = 6;
+// What a left-aligned button title needs beside its text: its insets and a pixel to spare.
+constexpr int TitleRoom = 12;
 
 } // namespace
 
@@ -27,6 +31,14 @@ ScreenCutViewController::ScreenCutViewController(QWidget *parent)
           };
     makeRow(5, Localized::string("cut.show.windows"), m_cutShowButton, m_showLogo);
     makeRow(5 + RowHeight, Localized::string("cut.hide.windows"), m_cutHideButton, m_hideLogo);
+    // As wide as the longer choice needs, its title's insets included, so no character is cut.
+    int widest = Width - 30;
+    for (CustomButton *button : {m_cutShowButton.data(), m_cutHideButton.data()})
+        widest
+            = std::max(widest, button->fontMetrics().horizontalAdvance(button->text()) + TitleRoom);
+    setFixedSize(24 + widest + 6, 2 * RowHeight + 10);
+    for (CustomButton *button : {m_cutShowButton.data(), m_cutHideButton.data()})
+        button->resize(widest, RowHeight);
     connect(m_cutShowButton, &QAbstractButton::clicked, this, [this] { cutShowButtonClick(); });
     connect(m_cutHideButton, &QAbstractButton::clicked, this, [this] { cutHideButtonClick(); });
     viewDidLoad();

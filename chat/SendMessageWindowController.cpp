@@ -3,8 +3,10 @@
 #include "bridge/RoomManager.h"
 #include "platform/ImageCatalogue.h"
 #include "platform/Localized.h"
+#include "ui/TitleBar.h"
 
 #include <QHBoxLayout>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QVBoxLayout>
@@ -53,6 +55,18 @@ protected:
         }
         QTextEdit::keyPressEvent(event);
     }
+    // An input method's finished text passes the same limit as typed text; a refused one ends
+    // the composition and adds nothing.
+    void inputMethodEvent(QInputMethodEvent *event) override
+    {
+        const QString commit = event->commitString();
+        if (!commit.isEmpty() && !m_composer->acceptsInsertion(commit)) {
+            QInputMethodEvent nothing;
+            QTextEdit::inputMethodEvent(&nothing);
+            return;
+        }
+        QTextEdit::inputMethodEvent(event);
+    }
     void insertFromMimeData(const QMimeData *source) override
     {
         if (!source->hasText())
@@ -78,14 +92,21 @@ SendMessageWindowController::SendMessageWindowController(const QString &nibName,
     setWindowTitle(Localized::string("user.broadcast.msg"));
     resize(360, 240);
     auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 10, 16, 14);
     auto *caption = new QLabel(QStringLiteral("发送公告给所有用户"), this);
+    caption->setObjectName("sendMsgLabel");
     layout->addWidget(caption);
     m_messageText = new AnnouncementInput(this, this);
     m_messageText->setPlaceholderText(QStringLiteral("请输入公告内容"));
+    // White text in a dark field framed by the input's border colour.
+    m_messageText->setStyleSheet(QStringLiteral(
+        "QTextEdit { color: white; background: #30333A; border: 1px solid #41444D; }"));
     layout->addWidget(m_messageText, 1);
     auto *row = new QHBoxLayout;
     m_autoSendButton = new QPushButton(Localized::string("chat.broadcast.keep"), this);
     m_autoSendButton->setFlat(true);
+    m_autoSendButton->setStyleSheet(
+        QStringLiteral("QPushButton { color: #A9ADB3; border: 0; text-align: left; }"));
     m_autoSendButton->setIcon(ImageCatalogue::iconNamed(QStringLiteral("选框1")));
     connect(m_autoSendButton, &QPushButton::clicked, this, [this] { autoSendButtonClick(); });
     row->addWidget(m_autoSendButton);
@@ -103,6 +124,12 @@ SendMessageWindowController::SendMessageWindowController(const QString &nibName,
     m_cancelButton = new QPushButton(Localized::string("取消"), this);
     m_cancelButton->setStyleSheet(QStringLiteral("QPushButton { background: #4F5466; color: white; "
                                                  "border: 0; padding: 5px 16px; }"));
+    // The caption and the counter in the light grey of the dark windows.
+    for (QLabel *text : {caption, m_numberLabel.data()}) {
+        QPalette grey = text->palette();
+        grey.setColor(QPalette::WindowText, QColor(0xA9, 0xAD, 0xB3));
+        text->setPalette(grey);
+    }
     connect(m_cancelButton, &QPushButton::clicked, this, &QWidget::close);
     buttons->addWidget(m_cancelButton);
     m_sendButton = new QPushButton(QStringLiteral("发布"), this);
@@ -112,7 +139,9 @@ SendMessageWindowController::SendMessageWindowController(const QString &nibName,
         m_sendButton, &QPushButton::clicked, this, &SendMessageWindowController::sendButtonClick);
     connect(m_messageText, &QTextEdit::textChanged, this, [this] { textDidChange(); });
     textDidChange();
-    show();
+    // The dark title strip shows the window, over the middle of the room window.
+    TitleBar::resetTitleBarWithTitle(this, Localized::string("user.broadcast.msg"));
+    m_messageText->setFocus();
 }
 
 bool SendMessageWindowController::acceptsInsertion(const QString &text) const

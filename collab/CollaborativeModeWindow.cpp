@@ -7,6 +7,7 @@
 #include "platform/ImageCatalogue.h"
 #include "platform/Localized.h"
 #include "ui/TitleBar.h"
+#include "ui/WindowPlacement.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -51,9 +52,11 @@ CollaborativeModeWindow::CollaborativeModeWindow(const QString &nibName, QWidget
     CollaborativeDialogStyle::styleButton(m_configureBtn, "2F9AFF");
     m_configureBtn->setGeometry(130, ContentHeight + 8, 100, 30);
     connect(m_configureBtn, &QPushButton::clicked, this, [this] { clickConfigureAction(); });
-    TitleBar::resetTitleBarWithTitle(this, QStringLiteral("协同浏览器（移动端仅支持被动唤起）"));
     m_type = 0;
+    // The choices are made before the title strip shows the window: children made after a
+    // window shows stay hidden.
     setUpUI();
+    TitleBar::resetTitleBarWithTitle(this, QStringLiteral("协同浏览器（移动端仅支持被动唤起）"));
 }
 
 void CollaborativeModeWindow::setUpUI()
@@ -114,8 +117,14 @@ void CollaborativeModeWindow::setParts(CollaborativeTitleView *titleView,
 
 void CollaborativeModeWindow::showWindow()
 {
+    // Over the middle of the room window the first time; where the user left it afterwards.
+    if (!m_placed) {
+        m_placed = true;
+        WindowPlacement::centre(this);
+    }
     show();
     raise();
+    activateWindow();
 }
 
 void CollaborativeModeWindow::selectInteractiveType()

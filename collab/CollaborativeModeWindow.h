@@ -54,4 +54,5 @@ private:
     QPointer<QPushButton> m_sharingBtn;
     QPointer<QPushButton> m_configureBtn;
     int32_t m_type = 0;
+    bool m_placed = false;
 };

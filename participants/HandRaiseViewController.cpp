@@ -21,6 +21,11 @@ HandRaiseViewController::HandRaiseViewController(HandupSeats *seats, QWidget *pa
     layout->setContentsMargins(8, 8, 8, 8);
     // Names are outside text; list items never interpret markup.
     m_tableView = new QListWidget(this);
+    // The rows lie on the pane's own colour: a light list would swallow the light names.
+    m_tableView->setFrameShape(QFrame::NoFrame);
+    QPalette list = m_tableView->palette();
+    list.setColor(QPalette::Base, HandRaisePaneLook::paneColour());
+    m_tableView->setPalette(list);
     layout->addWidget(m_tableView, 1);
     m_autoButton = new HandupCheckButton(this);
     // The click has turned the state: it is the setting asked for.
@@ -75,13 +80,18 @@ void HandRaiseViewController::reloadTable()
         auto *name = new QLabel(row.userName, cell);
         name->setObjectName("nameLabel");
         name->setTextFormat(Qt::PlainText);
-        name->setStyleSheet("color: white");
+        QPalette text = name->palette();
+        text.setColor(QPalette::WindowText, Qt::white);
+        name->setPalette(text);
         line->addWidget(name, 1);
         auto *seat = new CustomButton(cell);
         seat->setObjectName("seatButton");
         seat->setFixedSize(22, 22);
         const QString picture = row.isOn ? "上下席-举手" : "上下席-举手备份";
+        seat->setBorderWidth(0);
         seat->loadEnableImage(picture, picture);
+        // The stored pictures show once the button takes its enabled state.
+        seat->setImageEnable(true);
         // The button acts on the seat state its row showed when it was filled.
         const bool wasOn = row.isOn;
         const int64_t userId = row.userId;

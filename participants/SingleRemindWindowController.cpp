@@ -18,6 +18,7 @@ SingleRemindCellView::SingleRemindCellView(QWidget *parent)
     m_selectButton->setObjectName("selectButton");
     m_selectButton->setFixedSize(16, 16);
     m_selectButton->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_selectButton->setBorderWidth(0);
     line->addWidget(m_selectButton);
     m_nameLabel = new QLabel(this);
     m_nameLabel->setObjectName("nameLabel");
@@ -37,6 +38,8 @@ void SingleRemindCellView::setSelectState(bool selected)
     m_selected = selected;
     const QString image = selected ? QStringLiteral("单选4") : QStringLiteral("单选3");
     m_selectButton->loadEnableImage(image, image);
+    // The stored pictures show once the button takes its enabled state.
+    m_selectButton->setImageEnable(true);
 }
 
 void SingleRemindCellView::mousePressEvent(QMouseEvent *event)

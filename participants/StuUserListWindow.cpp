@@ -89,9 +89,13 @@ void StuUserListWindow::windowDidLoad()
 
 void StuUserListWindow::showEvent(QShowEvent *event)
 {
+    // Whether the window has a place yet, read before the title strip comes: making the window
+    // frameless for the strip marks it as placed.
+    const bool placed = testAttribute(Qt::WA_Moved);
     loadWindowIfNeeded();
     // Opened by the tab bar directly: over the middle of the room window the first time.
-    WindowPlacement::placeIfUnplaced(this);
+    if (!placed)
+        WindowPlacement::centre(this);
     WindowController::showEvent(event);
 }
 

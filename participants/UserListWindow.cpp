@@ -13,7 +13,10 @@
 #include <QHeaderView>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPalette>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -46,6 +49,33 @@ StateButton *sortButton(QWidget *parent, const QString &name, const QString &tit
     button->setFixedSize(60, 24);
     return button;
 }
+
+// The words of a filter box: light grey on the control strip; a press works the box.
+class FilterLabel : public QLabel
+{
+public:
+    FilterLabel(const QString &text, QAbstractButton *box, QWidget *parent)
+        : QLabel(text, parent)
+        , m_box(box)
+    {
+        setObjectName(box->objectName() + QStringLiteral("Label"));
+        setTextFormat(Qt::PlainText);
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::WindowText, DataConver::getColor("A9ADB3"));
+        setPalette(palette);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        QLabel::mouseReleaseEvent(event);
+        if (m_box && rect().contains(event->position().toPoint()))
+            m_box->click();
+    }
+
+private:
+    QPointer<QAbstractButton> m_box;
+};
 
 } // namespace
 
@@ -138,9 +168,20 @@ void UserListWindow::buildContent()
     m_displayMicUserBtn->setObjectName("displayMicUserBtn");
     m_displayCamUserBtn = new CustomButton(controlView);
     m_displayCamUserBtn->setObjectName("displayCamUserBtn");
-    for (CustomButton *box : {m_displayMicUserBtn.data(), m_displayCamUserBtn.data()}) {
-        box->setFixedSize(18, 18);
-        controls->addWidget(box);
+    // Each box with its words beside it; a press on the words works the box.
+    const struct
+    {
+        CustomButton *box;
+        const char *key;
+    } filters[] = {{m_displayMicUserBtn, "userlist.filter.microphone"},
+                   {m_displayCamUserBtn, "userlist.filter.camera"}};
+    for (const auto &filter : filters) {
+        filter.box->setFixedSize(18, 18);
+        filter.box->setBorderWidth(0);
+        filter.box->setAccessibleName(Localized::string(filter.key));
+        controls->addWidget(filter.box);
+        auto *label = new FilterLabel(Localized::string(filter.key), filter.box, controlView);
+        controls->addWidget(label);
     }
     connect(m_displayMicUserBtn, &QAbstractButton::clicked, this, [this] {
         m_model->isDisplayWithoutMicUsr();
@@ -199,6 +240,8 @@ void UserListWindow::showFilterImages()
     const auto show = [](CustomButton *box, bool showAll) {
         const QString image = showAll ? QStringLiteral("选框1") : QStringLiteral("选框4");
         box->loadEnableImage(image, image);
+        // The stored picture shows once the box takes its enabled state.
+        box->setImageEnable(true);
     };
     show(m_displayMicUserBtn, m_model->isShowNoMic());
     show(m_displayCamUserBtn, m_model->isShowNoCamera());

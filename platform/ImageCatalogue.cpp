@@ -183,6 +183,77 @@ QRectF centredSquare(const QRectF &rect)
     return QRectF(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
 }
 
+// One frame (1 to 27) of the medal given to a student: the medal springs in over the first
+// nine frames with its ribbon, then light rays turn slowly behind it and a glint crosses it.
+void drawMedal(QPainter &p, const QRectF &box, int frame)
+{
+    const qreal side = box.width();
+    const QPointF centre = box.center();
+    const qreal grow = frame <= 9 ? std::sin(frame / 9.0 * 2.05) / std::sin(2.05) : 1.0;
+    const qreal radius = side * 0.22 * std::max(0.05, grow);
+    p.save();
+    // Rays, once the medal is in.
+    if (frame > 6) {
+        const qreal strength = std::min(1.0, (frame - 6) / 6.0);
+        QColor ray(255, 226, 120);
+        ray.setAlphaF(0.35 * strength);
+        p.setPen(Qt::NoPen);
+        p.setBrush(ray);
+        const qreal turn = frame * 2.0;
+        for (int i = 0; i < 12; ++i) {
+            const qreal a = (i * 30 + turn) * M_PI / 180;
+            const qreal b = a + 9 * M_PI / 180;
+            const qreal reach = side * 0.46;
+            QPolygonF beam;
+            beam << centre << centre + QPointF(std::cos(a), std::sin(a)) * reach
+                 << centre + QPointF(std::cos(b), std::sin(b)) * reach;
+            p.drawPolygon(beam);
+        }
+    }
+    // The ribbon's two tails under the medal.
+    const qreal tail = radius * 1.25;
+    for (const int sign : {-1, 1}) {
+        QPolygonF band;
+        band << centre + QPointF(sign * radius * 0.15, 0)
+             << centre + QPointF(sign * radius * 0.75, 0)
+             << centre + QPointF(sign * radius * 0.95, radius + tail)
+             << centre + QPointF(sign * radius * 0.6, radius + tail * 0.8)
+             << centre + QPointF(sign * radius * 0.35, radius + tail);
+        p.setPen(Qt::NoPen);
+        p.setBrush(sign < 0 ? QColor(0xD9, 0x3A, 0x2B) : QColor(0x2F, 0x9A, 0xFF));
+        p.drawPolygon(band);
+    }
+    // The disc: a dark gold rim, a bright face and a star.
+    QRadialGradient face(centre - QPointF(radius * 0.3, radius * 0.3), radius * 1.3);
+    face.setColorAt(0, QColor(0xFF, 0xE8, 0x8A));
+    face.setColorAt(1, QColor(0xE7, 0xB6, 0x11));
+    p.setPen(QPen(QColor(0xB8, 0x86, 0x0B), std::max(1.0, radius * 0.12)));
+    p.setBrush(face);
+    p.drawEllipse(centre, radius, radius);
+    QPolygonF star;
+    for (int i = 0; i < 10; ++i) {
+        const qreal r = (i % 2 == 0) ? radius * 0.55 : radius * 0.22;
+        const qreal a = (-90 + i * 36) * M_PI / 180;
+        star << centre + QPointF(std::cos(a) * r, std::sin(a) * r);
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xFF, 0xF6, 0xD5));
+    p.drawPolygon(star);
+    // A glint crosses the face over the last frames.
+    if (frame >= 14 && frame <= 22) {
+        QPainterPath disc;
+        disc.addEllipse(centre, radius, radius);
+        p.setClipPath(disc);
+        const qreal x = centre.x() - radius + (frame - 14) / 8.0 * radius * 2;
+        QLinearGradient glint(QPointF(x - radius * 0.2, 0), QPointF(x + radius * 0.2, 0));
+        glint.setColorAt(0, QColor(255, 255, 255, 0));
+        glint.setColorAt(0.5, QColor(255, 255, 255, 150));
+        glint.setColorAt(1, QColor(255, 255, 255, 0));
+        p.fillRect(QRectF(x - radius * 0.2, centre.y() - radius, radius * 0.4, radius * 2), glint);
+    }
+    p.restore();
+}
+
 // Our own pictures: marks, dots and the guide animation, drawn to any size.
 bool drawShape(const Entry &entry, QPainter &p, const QRectF &rect, const QColor &colour)
 {
@@ -252,6 +323,10 @@ bool drawShape(const Entry &entry, QPainter &p, const QRectF &rect, const QColor
             p.setBrush(i < bars ? (colour.isValid() ? colour : HighlightColour) : DimColour);
             p.drawRoundedRect(bar, barWidth / 4, barWidth / 4);
         }
+        return true;
+    }
+    if (kind == "medal") {
+        drawMedal(p, box, std::clamp(entry.parameters.value("frame").toInt(), 1, 27));
         return true;
     }
     if (kind == "guide") {

@@ -91,7 +91,13 @@ void RoomViewController::OnRoomBroadcastCmd(const std::map<std::string, std::str
             if (m_countDownWindow)
                 m_countDownWindow->settimerStatus(status, time);
         } else {
-            if (status != 0) {
+            // A stop (status 2 at 00:00) ends what a shown display counted; to a client that shows
+            // none, such as one joining after the stop, it is nothing to open a window for.
+            const bool stopped = status == 2 && time == 0;
+            const bool showing = m_reCountDownWindow && m_reCountDownWindow->isVisible();
+            if (stopped && !showing) {
+                m_isCounting = false;
+            } else if (status != 0) {
                 RoomToolWindows::closeAndDrop(m_countDownWindow);
                 m_isCounting = true;
                 if (!m_reCountDownWindow)

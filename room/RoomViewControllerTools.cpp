@@ -22,10 +22,12 @@
 
 QPoint RoomViewController::countDownWindowPosition(const QWidget * /*countDown*/) const
 {
+    // Its top-left corner 10 inside the top-left corner of the document area, wherever the area
+    // lies in the room window.
+    if (m_docView)
+        return m_docView->mapToGlobal(QPoint(10, 10));
     const QRect room = window()->geometry();
-    const int documentHeight = m_docView ? m_docView->height() : 0;
-    // From the room window's bottom edge up: the document area's height less 10 to the top edge.
-    return {room.x() + 10, room.y() + room.height() - documentHeight + 10};
+    return {room.x() + 10, room.y() + room.height() + 10};
 }
 
 bool RoomViewController::isCounting() const

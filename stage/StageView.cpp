@@ -5,6 +5,8 @@
 #include "stage/StageHost.h"
 #include "ui/Geometry.h"
 
+#include <algorithm>
+
 namespace {
 
 QWidget *groupView(QWidget *parent, const char *name)
@@ -101,8 +103,10 @@ void StageView::resetView()
             m_separators.append(separator);
         }
         QWidget *separator = m_separators.at(k);
-        separator->setGeometry(
-            Geometry::fromBottomLeftRect(QRectF(row.separators.at(k), 0, 2, H), H));
+        // Between the tiles only: as high as the tiles standing on the bottom edge, so that no
+        // line runs above them through the band.
+        separator->setGeometry(Geometry::fromBottomLeftRect(
+            QRectF(row.separators.at(k), 0, 2, std::min(H, row.tileHeight)), H));
         separator->show();
         separator->raise();
     }

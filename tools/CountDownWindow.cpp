@@ -7,10 +7,13 @@
 #include "tools/CountDownCommand.h"
 #include "ui/Toast.h"
 
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -38,6 +41,9 @@ CountDownWindow::CountDownWindow(const QString &nibName, QWidget *parent)
     : ToolWindow(nibName, QSize(300, 200), parent)
 {
     setWindowTitle(key("toolbar.countdown.title"));
+    // A dark panel of its own, without the window manager's frame, moved by its background: the
+    // count-down is closed with its own close button, which closes it for the whole class.
+    setWindowFlag(Qt::FramelessWindowHint, true);
     setStyleSheet(QStringLiteral("CountDownWindow { background: #383B42; }"));
     m_timer = new QTimer(this);
     m_timer->setInterval(1000);
@@ -317,4 +323,23 @@ void CountDownWindow::refreshCountTime()
     }
     --m_countTime;
     showTime(m_countTime);
+}
+
+void CountDownWindow::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && windowHandle())
+        windowHandle()->startSystemMove();
+    ToolWindow::mousePressEvent(event);
+}
+
+void CountDownWindow::closeEvent(QCloseEvent *event)
+{
+    // Closed from outside the program (a window manager's key): the close goes to the class
+    // like the close button's, and the window closes when it comes back, on every client.
+    if (event->spontaneous() && isVisible()) {
+        event->ignore();
+        closeViewReset();
+        return;
+    }
+    ToolWindow::closeEvent(event);
 }

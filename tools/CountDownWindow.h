@@ -49,6 +49,10 @@ public:
     QPushButton *closeButton() const { return m_closeButton; }
     QPushButton *digitButton(int tag) const;
 
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
 signals:
     // The count ran out on this client: it no longer counts.
     void ranOut();

@@ -1,5 +1,6 @@
 #include "tools/MedalView.h"
 
+#include "platform/ImageCatalogue.h"
 #include "platform/Localized.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
@@ -44,7 +45,7 @@ MedalView::MedalView(QWidget *parent)
 {
     setObjectName("medalView");
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    resize(200, 200);
+    resize(450, 450);
     for (QLabel **label : {&m_nameLabel, &m_textField}) {
         *label = new QLabel(this);
         // Names come from outside: plain text only.
@@ -52,8 +53,15 @@ MedalView::MedalView(QWidget *parent)
         (*label)->setAlignment(Qt::AlignCenter);
         (*label)->hide();
     }
-    m_nameLabel->setStyleSheet(QStringLiteral("color: white; font-size: 16px;"));
-    m_textField->setStyleSheet(QStringLiteral("color: rgb(251, 230, 160); font-size: 14px;"));
+    // The name and the message stand on one line over the medal, on a dark band that keeps them
+    // legible over the rays.
+    m_nameLabel->setStyleSheet(QStringLiteral(
+        "color: white; font-size: 16px; background: rgba(30, 32, 38, 200); padding: 0 4px;"));
+    m_textField->setStyleSheet(
+        QStringLiteral("color: rgb(251, 230, 160); font-size: 16px; "
+                       "background: rgba(30, 32, 38, 200); padding: 0 4px;"));
+    m_nameLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_textField->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_frameTimer = new QTimer(this);
     m_frameTimer->setInterval(FrameMilliseconds);
     // The frame follows the time shown, so a late or skipped tick on a busy machine does not
@@ -105,10 +113,15 @@ void MedalView::showStep()
     m_nameLabel->setVisible(shown);
     m_textField->setVisible(shown);
     if (shown) {
-        // They pop in slightly low at the 10th step and settle 19 points higher.
-        const int y = height() - (m_count == 10 ? 317 : 336) * height() / 450;
-        m_nameLabel->setGeometry(0, std::max(0, y - 24), width(), 22);
-        m_textField->setGeometry(0, std::max(0, y), width(), 20);
+        // Side by side, centred together; their bottom edge 317 (the 10th step) or 336 points
+        // above the view's bottom, so they pop in slightly low and settle 19 points higher.
+        const int origin = (m_count == 10 ? 317 : 336) * height() / 450;
+        const int top = std::max(0, height() - origin - LineHeight);
+        const int nameWidth = m_nameLabel->sizeHint().width();
+        const int textWidth = m_textField->sizeHint().width();
+        const int left = std::max(0, (width() - nameWidth - textWidth) / 2);
+        m_nameLabel->setGeometry(left, top, nameWidth, LineHeight);
+        m_textField->setGeometry(left + nameWidth, top, textWidth, LineHeight);
     }
 }
 
@@ -118,6 +131,7 @@ void MedalView::setMedalViewProcess(const QString &name)
     m_nameLabel->setText(shortened == name ? name : shortened + QStringLiteral("..."));
     m_textField->setText(Localized::string(QStringLiteral("user.receive.medal")));
     m_name = name;
+    loadFrames();
     m_frame = 0;
     m_count = 0;
     m_shownAtMs = nowMs();
@@ -130,6 +144,7 @@ void MedalView::setMedalViewProcess(const QString &name)
 void MedalView::finish()
 {
     m_frameTimer->stop();
+    m_imageArray.clear();
     m_nameLabel->hide();
     m_textField->hide();
     hide();
@@ -137,15 +152,23 @@ void MedalView::finish()
                                                              {});
 }
 
+void MedalView::loadFrames()
+{
+    m_imageArray.clear();
+    for (int number = 1; number <= FrameCount; ++number) {
+        const QString name = QStringLiteral("合成 1_%1").arg(number, 5, 10, QLatin1Char('0'));
+        if (ImageCatalogue::hasImage(name))
+            m_imageArray.append(ImageCatalogue::imageNamed(name, size()));
+    }
+}
+
 void MedalView::paintEvent(QPaintEvent * /*event*/)
 {
-    // The medal grows over the first frames and then stays.
+    // The frame of the time shown, over the frames found (all of them in 2.7 s).
+    if (m_imageArray.isEmpty())
+        return;
+    const auto index
+        = std::min<qsizetype>(m_imageArray.size() - 1, m_frame * m_imageArray.size() / FrameCount);
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double scale = std::min(1.0, (m_frame + 1) / 9.0);
-    const double radius = std::min(width(), height()) / 3.0 * scale;
-    const QPointF centre(width() / 2.0, height() / 2.0 - 12);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0xE7, 0xB6, 0x11));
-    painter.drawEllipse(centre, radius, radius);
+    painter.drawPixmap(rect(), m_imageArray.at(index));
 }

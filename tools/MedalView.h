@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QLabel>
+#include <QList>
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
@@ -20,6 +22,8 @@ public:
     static constexpr int FrameCount = 27;
     static constexpr int FrameMilliseconds = 100;
     static constexpr int ShowMilliseconds = 2800;
+    // The height of the line of the name and the message.
+    static constexpr int LineHeight = 24;
 
     explicit MedalView(QWidget *parent = nullptr);
 
@@ -34,6 +38,8 @@ public:
     QLabel *textField() const { return m_textField; }
     QString receiverName() const { return m_name; }
     int frame() const { return m_frame; }
+    // The medal frames of the current run, in order; empty between runs.
+    const QList<QPixmap> &imageArray() const { return m_imageArray; }
     // The clock the frames follow, in milliseconds from any fixed start; it can be replaced for
     // tests (null restores the monotonic clock).
     static void setClock(std::function<int64_t()> nowMs);
@@ -43,10 +49,12 @@ protected:
 
 private:
     void finish();
+    void loadFrames();
 
     void showStep();
 
     QString m_name;
+    QList<QPixmap> m_imageArray;
     int m_frame = 0;
     int64_t m_count = 0;
     QLabel *m_nameLabel = nullptr;

@@ -6,7 +6,9 @@
 #include "tools/ClassBell.h"
 
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -18,6 +20,9 @@ ReCountDownWindow::ReCountDownWindow(const QString &nibName, QWidget *parent)
     : ToolWindow(nibName, QSize(200, 64), parent)
 {
     setWindowTitle(QStringLiteral("倒计时"));
+    // A small dark panel of its own, without the window manager's frame (whose close button
+    // would take the count-down away from this user alone); it is moved by its background.
+    setWindowFlag(Qt::FramelessWindowHint, true);
     m_timer = new QTimer(this);
     m_timer->setInterval(1000);
     connect(m_timer, &QTimer::timeout, this, &ReCountDownWindow::tick);
@@ -108,4 +113,11 @@ void ReCountDownWindow::showDigits(const QString &shown)
         m_digitViews[position]->setProperty("imageName", name);
         m_digitViews[position]->setPixmap(ImageCatalogue::imageNamed(name, DisplayDigitSize));
     }
+}
+
+void ReCountDownWindow::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && windowHandle())
+        windowHandle()->startSystemMove();
+    ToolWindow::mousePressEvent(event);
 }

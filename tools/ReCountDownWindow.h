@@ -31,6 +31,9 @@ public:
     // One second of the tick timer.
     void tick();
 
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+
 private:
     void redraw();
 

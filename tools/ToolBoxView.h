@@ -5,7 +5,10 @@
 #include <QLabel>
 #include <QList>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
+
+#include <cstdint>
 
 struct UserInfo;
 
@@ -27,6 +30,10 @@ public:
     // The random pick's "all to seats": puts a student on an interactive seat, or offers the seat
     // replacement when the seats are full.
     virtual void userGoRostrumOrAskView(const UserInfo * /*user*/) {}
+    // The buzzer list's seat button takes a responder off an interactive seat: the stage lets the
+    // user go, then the room writes the remaining interactive seat list.
+    virtual void getoffAsker(int64_t /*userId*/) {}
+    virtual void userOffAskView(const QStringList & /*entries*/) {}
 };
 
 // The teacher's tool box panel in the child room view: twelve tool buttons with their captions.

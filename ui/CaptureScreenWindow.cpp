@@ -10,6 +10,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -266,15 +267,41 @@ void CaptureScreenWindow::showOverScreen(QScreen *screen)
         screen = QGuiApplication::primaryScreen();
     if (screen)
         setGeometry(screen->geometry());
+    // The screen before the window covers it.
+    m_backdrop = QImage();
+    if (const std::shared_ptr<ScreenCaptureSource> source = ScreenCapture::source())
+        m_backdrop = source->rectImage(geometry());
     show();
     raise();
     activateWindow();
+    setFocus(Qt::ActiveWindowFocusReason);
+    // Without a window manager nothing hands the keyboard over: the cut takes it while it shows.
+    grabKeyboard();
 }
 
 void CaptureScreenWindow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    if (!m_backdrop.isNull())
+        painter.drawImage(rect(), m_backdrop);
     painter.fillRect(rect(), QColor(0, 0, 0, 26));
+}
+
+void CaptureScreenWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        releaseKeyboard();
+        cancelCropImage();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void CaptureScreenWindow::hideEvent(QHideEvent *event)
+{
+    releaseKeyboard();
+    m_backdrop = QImage();
+    QWidget::hideEvent(event);
 }
 
 void CaptureScreenWindow::cancelCropImage()

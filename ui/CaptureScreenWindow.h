@@ -119,10 +119,18 @@ public:
     static QRect cutRect(const QRectF &selection);
     static QByteArray pngRepresentationOfImage(const QImage &image);
 
+    // The screen as it was when the window came up, drawn under the veil: without a compositing
+    // manager the window's clear parts would show black, not the screen.
+    const QImage &backdrop() const { return m_backdrop; }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Escape leaves the cut, as its back button does.
+    void keyPressEvent(QKeyEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    QImage m_backdrop;
     CaptureScreenView *m_captureView = nullptr;
     CaptureImageDelegate *m_captureDelegate = nullptr;
     QString m_uuid;

@@ -3,6 +3,7 @@
 #include "ui/CommonTitleBarViewController.h"
 #include "ui/CommonTitleView.h"
 #include "ui/TitleBarColors.h"
+#include "ui/WindowPlacement.h"
 
 #include <QEvent>
 #include <QPointer>
@@ -59,6 +60,9 @@ CommonTitleView *resetTitleBarWithString(QWidget *window, const QVariant &title)
     if (!window)
         return nullptr;
     window = window->window();
+    // Whether anyone has placed the window, read before the strip: making it frameless for the
+    // strip moves a shown window to where it is, which marks it as placed.
+    const bool placed = window->isVisible() || window->testAttribute(Qt::WA_Moved);
 
     // A second application replaces the first strip rather than stacking a second title under it.
     if (auto *previous
@@ -95,6 +99,10 @@ CommonTitleView *resetTitleBarWithString(QWidget *window, const QVariant &title)
     accessory->raise();
     accessory->show();
 
+    // The strip shows the window: one nobody has placed opens over the middle of the room window
+    // rather than where the window manager puts a new window (the screen's top-left corner).
+    if (!placed)
+        WindowPlacement::centre(window);
     window->show();
     window->raise();
     window->activateWindow();

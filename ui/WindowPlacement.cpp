@@ -81,4 +81,45 @@ void placeIfUnplaced(QWidget *window)
         centre(window);
 }
 
+QPoint besideOrigin(const QSize &size, const QRect &other, const QRect &area)
+{
+    const int gap = 8;
+    const int middleY = other.y() + (other.height() - size.height()) / 2;
+    const int middleX = other.x() + (other.width() - size.width()) / 2;
+    const QPoint candidates[] = {
+        {other.right() + 1 + gap, middleY},
+        {other.left() - gap - size.width(), middleY},
+        {middleX, other.bottom() + 1 + gap},
+        {middleX, other.top() - gap - size.height()},
+    };
+    QPoint best = candidates[0];
+    qint64 leastCovered = -1;
+    for (QPoint origin : candidates) {
+        if (area.isValid()) {
+            origin.setX(
+                std::max(area.left(), std::min(origin.x(), area.right() + 1 - size.width())));
+            origin.setY(
+                std::max(area.top(), std::min(origin.y(), area.bottom() + 1 - size.height())));
+        }
+        const QRect covered = QRect(origin, size).intersected(other);
+        const qint64 coveredArea
+            = covered.isEmpty() ? 0 : qint64(covered.width()) * covered.height();
+        if (leastCovered < 0 || coveredArea < leastCovered) {
+            leastCovered = coveredArea;
+            best = origin;
+        }
+        if (coveredArea == 0)
+            break;
+    }
+    return best;
+}
+
+void placeBeside(QWidget *window, const QWidget *other)
+{
+    if (!window || !other)
+        return;
+    const QSize size = window->frameGeometry().size().expandedTo(window->size());
+    window->move(besideOrigin(size, other->frameGeometry(), freeArea(window)));
+}
+
 } // namespace WindowPlacement

@@ -30,4 +30,11 @@ QRect anchorFor(const QWidget *window);
 // top-left corner wins when the window is larger than the area).
 QPoint centredOrigin(const QSize &size, const QRect &anchor, const QRect &area);
 
+// The top-left corner of a window of the given size next to another window, clear of it and
+// inside area: to its right, else its left, else below, else above, each centred on it along the
+// shared edge; where none fits, the one that covers least of it.
+QPoint besideOrigin(const QSize &size, const QRect &other, const QRect &area);
+// Moves the window next to the other window, clear of it (besideOrigin), so that both read.
+void placeBeside(QWidget *window, const QWidget *other);
+
 } // namespace WindowPlacement

@@ -65,5 +65,9 @@ VoteImportInfoViewController::VoteImportInfoViewController(QWidget *parent)
     m_itemLabel->setObjectName("itemLabel");
     m_itemLabel->setTextFormat(Qt::PlainText);
     m_itemLabel->setWordWrap(true);
+    // Light words on the popover's dark colour.
+    QPalette light = m_itemLabel->palette();
+    light.setColor(QPalette::WindowText, QColor(0xD8, 0xD9, 0xDC));
+    m_itemLabel->setPalette(light);
     layout->addWidget(m_itemLabel);
 }

@@ -378,6 +378,12 @@ VoteQaCellView *VoteWindowController::makeQaCell(int row) const
 
 bool VoteWindowController::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_importButton && watched == m_importButton) {
+        if (event->type() == QEvent::Enter)
+            showImportPopOver();
+        else if (event->type() == QEvent::Leave)
+            closeImportPopOver();
+    }
     if (m_qaTableView && watched == m_qaTableView->viewport()
         && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         fillVisibleQaCells();

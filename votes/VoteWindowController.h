@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/CustomButton.h"
+#include "ui/CustomPopOver.h"
 #include "ui/WindowController.h"
 #include "votes/VoteAddQAWindowController.h"
 #include "votes/VoteAskTimeWindowController.h"
@@ -131,6 +132,10 @@ public:
     void setTimeButtonClick();
     void saveButtonClick();
     void backToFrontButtonClick();
+    // The sheet format's notice under the import button, shown while the pointer is over it.
+    void showImportPopOver();
+    void closeImportPopOver();
+    CustomPopOver *importPopOver() const { return m_importPopOver; }
 
 protected:
     void loadWindow() override;
@@ -162,6 +167,7 @@ private:
     QPointer<QWidget> m_topBgView;
     QPointer<CustomButton> m_createButton;
     QPointer<CustomButton> m_importButton;
+    QPointer<CustomPopOver> m_importPopOver;
     QPointer<CustomButton> m_exportButton;
     QPointer<CustomButton> m_thirdPartButton;
     QPointer<CustomButton> m_downloadSampleButton;

@@ -4,12 +4,14 @@
 #include "platform/Localized.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "ui/CustomPopOver.h"
 #include "ui/CustomWindowController.h"
 #include "ui/ProgressHUD.h"
 #include "ui/TitleBar.h"
 #include "ui/Toast.h"
 #include "votes/VoteDataManager.h"
 #include "votes/VoteEditRules.h"
+#include "votes/VoteErrorListWindowController.h"
 #include "votes/VotePaperStyle.h"
 #include "votes/VoteQaCellView.h"
 #include "votes/VoteWindowController.h"
@@ -77,6 +79,8 @@ void VoteWindowController::loadListPage()
         m_createButton, &QAbstractButton::clicked, this, &VoteWindowController::createButtonClick);
     connect(
         m_importButton, &QAbstractButton::clicked, this, &VoteWindowController::importButtonClick);
+    // The pointer over the import button shows the sheet format beneath it.
+    m_importButton->installEventFilter(this);
     // The action shares its name with the button's getter.
     connect(m_thirdPartButton, &QAbstractButton::clicked, this, [this] { thirdPartButton(); });
     connect(m_downloadSampleButton,
@@ -446,4 +450,29 @@ void VoteWindowController::showPreviewViewWithModel(const std::shared_ptr<VotePa
 void VoteWindowController::closePreviewButtonClick()
 {
     m_previewView->hide();
+}
+
+void VoteWindowController::showImportPopOver()
+{
+    if (m_importPopOver || !m_importButton || !m_topBgView)
+        return;
+    auto *notice = new VoteImportInfoViewController;
+    m_importPopOver = new CustomPopOver(this);
+    m_importPopOver->setBehavior(CustomPopOver::SemiTransient);
+    m_importPopOver->setContentViewController(notice);
+    m_importPopOver->setContentViewColor(QColor(56, 59, 66));
+    const QRect button = m_importButton->geometry();
+    m_importPopOver->showRelativeToRect(
+        QRect(button.x() + button.width() / 2, button.bottom() + 1 - 5, 1, 1),
+        m_topBgView,
+        Qt::BottomEdge);
+}
+
+void VoteWindowController::closeImportPopOver()
+{
+    if (!m_importPopOver)
+        return;
+    m_importPopOver->close();
+    m_importPopOver->deleteLater();
+    m_importPopOver = nullptr;
 }

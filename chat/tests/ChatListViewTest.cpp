@@ -4,6 +4,10 @@
 
 #include <QApplication>
 #include <QScrollBar>
+#include <QTextDocument>
+
+#include <cmath>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -126,4 +130,30 @@ TEST_F(ChatListViewTest, OnlyTheRowsInViewAreDrawnAndPointsFindTheirRow)
         EXPECT_EQ(list.indexAt(QPoint(10, c.y)).row(), c.row) << c.y;
     EXPECT_EQ(list.visualRect(model.index(499)),
               QRect(0, 499 * 72 - offset, list.viewport()->width(), 72));
+}
+
+// An announcement's bubble is as wide as its text and centred on the row, not a band across it.
+TEST_F(ChatListViewTest, AnAnnouncementIsACentredBubbleAsWideAsItsText)
+{
+    list.setModel(&model);
+    list.resize(320, 200);
+    const ChatInfoDataPtr line = add(40);
+    model.sync();
+    list.show();
+    const QImage shot = list.viewport()->grab().toImage();
+    const QColor panel = shot.pixelColor(1, 20);
+    int left = -1;
+    int right = -1;
+    for (int x = 0; x < shot.width(); ++x) {
+        if (shot.pixelColor(x, 20) != panel) {
+            if (left < 0)
+                left = x;
+            right = x;
+        }
+    }
+    ASSERT_GE(left, 0);
+    const int textWidth = int(std::ceil(ChatDataManager::textDocument(*line)->idealWidth())) + 5;
+    EXPECT_LE(right - left + 1, textWidth + 32);
+    EXPECT_GE(right - left + 1, textWidth + 26);
+    EXPECT_LE(std::abs((left + right + 1) - list.viewport()->width()), 3);
 }

@@ -14,6 +14,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,22 @@ TEST_F(ChatScreenCutTest, TheButtonOpensThePopUpAndAChoiceOpensTheCutWindowOnce)
     EXPECT_EQ(panel.captureWindow(), window) << "one cut window at a time";
 }
 
+// The cut window shows the screen as it was under its veil (whether or not a compositing manager
+// would show through it), and Escape leaves the cut, sending nothing.
+TEST_F(ChatScreenCutTest, TheCutShowsTheScreenBeneathAndEscapeLeavesIt)
+{
+    CaptureScreenWindow *window = openCutWindow(0);
+    ASSERT_TRUE(window);
+    ASSERT_FALSE(window->backdrop().isNull());
+    const QImage backdrop = window->backdrop().convertToFormat(QImage::Format_RGB32);
+    const QRect shared = backdrop.rect().intersected(m_desktop.rect());
+    ASSERT_FALSE(shared.isEmpty());
+    EXPECT_EQ(backdrop.copy(shared), m_desktop.copy(shared));
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_FALSE(panel.captureWindow());
+    EXPECT_TRUE(uploader->uploads.empty());
+}
+
 // Cutting with the room windows hidden minimises the panel's window and restores it at the end,
 // unless the local user shares the screen from the tool window.
 TEST_F(ChatScreenCutTest, HidingTheWindowsMinimisesThemUnlessSharing)
@@ -236,4 +253,28 @@ TEST(ChatMainViewTest, APictureMessageNamesTheSmallAndTheFullPicture)
     };
     for (const auto &c : cases)
         EXPECT_EQ(ChatMainView::pictureMessage(c.addresses), c.message) << c.addresses.size();
+}
+
+// A double click's picture window belongs to the room window: the window manager keeps it above
+// the room (its transient parent) and it opens over the middle of the room, titled by the file.
+TEST(ChatMainViewTest, ThePictureWindowOpensAboveAndOverTheMiddleOfTheRoom)
+{
+    QWidget room;
+    room.setGeometry(40, 30, 720, 540);
+    auto *panel = new ChatMainView(QRect(0, 0, 320, 500), &room);
+    room.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&room));
+    auto line = std::make_shared<ChatInfoData>();
+    line->isImageType = true;
+    line->chatContent = {{ChatContentItem::Picture, "https://127.0.0.1:9/s.png"},
+                         {ChatContentItem::Picture, "https://127.0.0.1:9/full.png"}};
+    panel->openPicture(line);
+    BigPhotoWindowController *picture = panel->photoWindow();
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(picture->isWindow());
+    EXPECT_TRUE(picture->isVisible());
+    ASSERT_TRUE(picture->windowHandle());
+    EXPECT_EQ(picture->windowHandle()->transientParent(), room.windowHandle());
+    EXPECT_EQ(picture->geometry().center(), room.geometry().center());
+    EXPECT_EQ(picture->windowTitle(), "full.png");
 }

@@ -273,6 +273,21 @@ TEST_F(ChatPanelTest, UnreadMarksFollowWhatTheUserCanSee)
     panel->show();
     EXPECT_FALSE(panel->priUnreadLogo()->isVisibleTo(panel.get()));
     EXPECT_EQ(posted, QList<bool>{false});
+
+    // A redrawn list without a new line (the private partner left) marks nothing.
+    QTest::mouseClick(panel->pubChatButton(), Qt::LeftButton);
+    store()->setPriUserBean(nullptr);
+    panel->updateChatData(ChatDataManager::PrivateList);
+    EXPECT_FALSE(panel->priUnreadLogo()->isVisibleTo(panel.get()));
+
+    // A mark sits right of its tab's title, clear of the title's last character.
+    receive(ChatDataManager::PrivateList);
+    panel->updateChatData(ChatDataManager::PrivateList);
+    ASSERT_TRUE(panel->priUnreadLogo()->isVisibleTo(panel.get()));
+    QPushButton *tab = panel->priChatButton();
+    const int titleRight = (tab->width() + tab->fontMetrics().horizontalAdvance(tab->text())) / 2;
+    EXPECT_GE(panel->priUnreadLogo()->x(), titleRight);
+    EXPECT_LE(panel->priUnreadLogo()->geometry().right(), tab->width());
 }
 
 TEST_F(ChatPanelTest, TheTeachersSwitchMutesStudentsAtRoomLevel)
@@ -443,6 +458,10 @@ TEST_F(ChatPanelTest, TheEmojiPickerHoldsTheTableInSixColumnsAndFillsTheInput)
     EXPECT_EQ(panel->inputTextView()->emojiCount(), 1);
     EXPECT_EQ(panel->inputTextView()->runs().value(0).text, "害羞");
     QTRY_VERIFY(!panel->emojiPopover());
+    // Typing goes on in the input at once, without a click into it.
+    EXPECT_TRUE(TestWait::until([&] { return panel->inputTextView()->hasFocus(); }));
+    QTest::keyClicks(QApplication::focusWidget(), "ok");
+    EXPECT_EQ(panel->inputTextView()->toPlainText().right(2), "ok");
 }
 
 TEST_F(ChatPanelTest, APictureGoesToTheAudienceChosenWithItsFile)

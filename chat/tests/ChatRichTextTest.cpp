@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <string>
 
@@ -257,7 +258,8 @@ TEST(ChatRichTextTest, TextItemsAreDrawnAsTextAndOnlyTableEmojiAsPictures)
         SCOPED_TRACE(c.name);
         QTextDocument doc;
         ChatRichText::fillDocument(doc, c.items, c.style);
-        EXPECT_EQ(doc.toPlainText(), c.plainText);
+        // Each run of text stands between its direction isolates.
+        EXPECT_EQ(doc.toPlainText().remove(QChar(0x2068)).remove(QChar(0x2069)), c.plainText);
         int pictures = 0;
         for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
             for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -270,4 +272,26 @@ TEST(ChatRichTextTest, TextItemsAreDrawnAsTextAndOnlyTableEmojiAsPictures)
         }
         EXPECT_EQ(pictures, c.pictures);
     }
+}
+
+// A direction override in a message turns its own run of text only: what follows an emoji stays
+// in reading order after it, and the bubble reads left to right.
+TEST(ChatRichTextTest, DirectionMarksStayInsideTheirRunOfText)
+{
+    QTextDocument doc;
+    ChatRichText::fillDocument(doc,
+                               {text(u"\u202Eabc"_qs), emoji("emotion.hx.png"), text("xyz")},
+                               ChatRichText::currentStyleArray());
+    doc.setTextWidth(400);
+    ASSERT_GT(doc.size().width(), 0); // lays the text out
+    const QTextBlock block = doc.begin();
+    const QTextLine line = block.layout()->lineAt(0);
+    ASSERT_TRUE(line.isValid());
+    const QString shown = block.text();
+    const int picture = int(shown.indexOf(QChar::ObjectReplacementCharacter));
+    const int x = int(shown.indexOf(u'x'));
+    ASSERT_GE(picture, 0);
+    ASSERT_GT(x, picture);
+    EXPECT_LT(line.cursorToX(picture), line.cursorToX(x));
+    EXPECT_EQ(block.layout()->textOption().textDirection(), Qt::LeftToRight);
 }

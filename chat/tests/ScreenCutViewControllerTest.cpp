@@ -42,3 +42,14 @@ TEST(ScreenCutViewControllerTest, WithoutACallBackAClickOnlyMovesTheMark)
     EXPECT_TRUE(content.showLogo()->isHidden());
     EXPECT_FALSE(content.hideLogo()->isHidden());
 }
+
+// Both choices show whole: each title with its insets fits its button, inside the pop-up.
+TEST(ScreenCutViewControllerTest, BothChoicesShowTheirWholeTitle)
+{
+    ScreenCutViewController content;
+    for (CustomButton *button : {content.cutShowButton(), content.cutHideButton()}) {
+        const int title = button->fontMetrics().horizontalAdvance(button->text());
+        EXPECT_LE(title + 8, button->width()) << button->text().toStdString();
+        EXPECT_TRUE(content.rect().contains(button->geometry()));
+    }
+}

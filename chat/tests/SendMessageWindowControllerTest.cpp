@@ -3,9 +3,11 @@
 #include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
 #include "frameworks/libPramoxOSX/testing/EventRecorder.h"
 #include "platform/Localized.h"
+#include "ui/CommonTitleView.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QMimeData>
 #include <QTest>
 
@@ -85,6 +87,43 @@ TEST_F(AnnouncementComposerTest, TheInputHolds512CharactersAndLineFeedsOnlyFromR
     input->clear();
     paste("two\nlines");
     EXPECT_TRUE(input->toPlainText().isEmpty());
+}
+
+// An input method's finished text passes the same limit: one that would carry the text past 512
+// characters adds nothing, one within it goes in.
+TEST_F(AnnouncementComposerTest, AnInputMethodsTextKeepsTheLimit)
+{
+    QTextEdit *input = composer->messageText();
+    input->setFocus();
+    paste(QString(510, 'a'));
+    const auto commit = [input](const QString &text) {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QCoreApplication::sendEvent(input, &event);
+    };
+    commit(QStringLiteral("公告内容"));
+    EXPECT_EQ(input->toPlainText(), QString(510, 'a'));
+    commit(QStringLiteral("公告"));
+    EXPECT_EQ(input->toPlainText(), QString(510, 'a') + QStringLiteral("公告"));
+    EXPECT_EQ(composer->numberLabel()->text(), "512/512");
+}
+
+// The composer is a dark window with its own title strip, over the middle of the room window.
+TEST(AnnouncementComposerLook, ADarkWindowWithItsTitleStripOverTheRoom)
+{
+    QWidget room;
+    room.setGeometry(40, 30, 700, 520);
+    room.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&room));
+    SendMessageWindowController composer("SendMessageWindowController", &room);
+    ASSERT_TRUE(composer.isVisible());
+    EXPECT_TRUE(composer.windowFlags() & Qt::FramelessWindowHint);
+    ASSERT_TRUE(composer.findChild<CommonTitleView *>());
+    EXPECT_EQ(composer.findChild<CommonTitleView *>()->titleLabel()->text(),
+              Localized::string("user.broadcast.msg"));
+    EXPECT_LT(composer.palette().color(QPalette::Window).lightness(), 80);
+    EXPECT_LE((composer.frameGeometry().center() - room.frameGeometry().center()).manhattanLength(),
+              4);
 }
 
 TEST_F(AnnouncementComposerTest, TheKeepFlagDecidesWhetherLaterJoinersHearIt)

@@ -7,8 +7,12 @@
 #include "collab/CollaborativeWebWindow.h"
 #include "collab/tests/RecordingWebHost.h"
 #include "platform/UserDefaults.h"
+#include "testsupport/ScreenPictures.h"
 #include "testsupport/TestHttpServer.h"
 #include "testsupport/TestWait.h"
+
+#include <QLabel>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +80,41 @@ TEST(CollaborativeModeDialog, TheConfirmWritesTheModeAndPlacesTheBrowserBelowThe
         EXPECT_EQ(dialog.type(), c.sharing ? 1 : 0) << c.name;
         browser->removeAllWebView();
     }
+}
+
+// The dialog opens over the middle of the room window with both choices, their names and their
+// explanations on screen, legible on its dark background.
+TEST(CollaborativeModeDialog, TheChoicesShowOverTheMiddleOfTheRoom)
+{
+    using namespace ScreenPictures;
+    QWidget room;
+    room.setGeometry(300, 200, 900, 600);
+    room.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&room, TestWait::deadlineMs()));
+    CollaborativeModeWindow dialog("CollaborativeModeWindow", &room);
+    dialog.showWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, TestWait::deadlineMs()));
+    QCoreApplication::processEvents();
+    EXPECT_LE((dialog.frameGeometry().center() - room.frameGeometry().center()).manhattanLength(),
+              4);
+    const QImage screen = onScreen(dialog);
+    for (QPushButton *radio : {dialog.interactiveBtn(), dialog.sharingBtn()}) {
+        ASSERT_TRUE(radio);
+        EXPECT_TRUE(radio->isVisible()) << radio->objectName().toStdString();
+        EXPECT_GT(pixelsStandingOut(screen, areaIn(dialog, *radio), 48), 6)
+            << radio->objectName().toStdString();
+    }
+    const QList<QLabel *> texts = dialog.findChildren<QLabel *>();
+    int shown = 0;
+    for (const QLabel *text : texts) {
+        if (text->text().isEmpty() || !text->isVisible())
+            continue;
+        ++shown;
+        EXPECT_GT(pixelsStandingOut(screen, areaIn(dialog, *text)), 10)
+            << text->text().toStdString();
+    }
+    // The title, two names and two explanations.
+    EXPECT_GE(shown, 4);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
@@ -106,6 +107,21 @@ protected:
 };
 
 } // namespace
+
+// Made by the tab bar of the room window and shown at once by its title strip, the window opens
+// over the middle of the room window, not at the screen's corner over the room's title strip.
+TEST_F(DocManageWindowTest, TheWindowOpensOverTheMiddleOfTheRoom)
+{
+    QWidget room;
+    room.setGeometry(40, 30, 720, 540);
+    auto *tabBar = new QWidget(&room);
+    room.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&room));
+    DocManageWindow manager(tabBar, teacher->facade.get());
+    ASSERT_TRUE(manager.isVisible());
+    EXPECT_LE((manager.frameGeometry().center() - room.frameGeometry().center()).manhattanLength(),
+              4);
+}
 
 TEST_F(DocManageWindowTest, FilesUpTo50MiBAreTakenOneByteMoreIsRefused)
 {

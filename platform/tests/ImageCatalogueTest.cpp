@@ -230,3 +230,44 @@ TEST(ImageCatalogueCoverageTest, EveryPictureTheCodeAsksForIsCatalogued)
     missing.removeDuplicates();
     EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char('\n')).toStdString();
 }
+
+// Names the code builds from a number ("播放%1" with 0 to 3) have an entry for every number it
+// builds them with. A pattern the table below does not know fails, so a new one is listed here.
+TEST(ImageCatalogueCoverageTest, EveryBuiltPictureNameIsCatalogued)
+{
+    const struct
+    {
+        const char *pattern;
+        int first;
+        int last;
+        int width = 0; // digits, with leading zeros
+    } families[] = {
+        // The speaker test's playing picture, stepping 0, 1, 2, 3 and round again.
+        {"播放%1", 0, 3},
+        // The count-down digits.
+        {"countdown_%1", 0, 9},
+        // The four line widths' dots.
+        {"粗细%1", 1, 4},
+        // The medal's frames, "合成 1_00001" to "合成 1_00027".
+        {"合成 1_%1", 1, 27, 5},
+    };
+    QStringList missing;
+    for (const SourceLiterals::Use &use :
+         SourceLiterals::patternsHandedTo({"imageNamed", "iconNamed", "setPicture", "showImage"})) {
+        const auto family
+            = std::find_if(std::begin(families), std::end(families), [&use](const auto &f) {
+                  return QString::fromUtf8(f.pattern) == use.literal;
+              });
+        if (family == std::end(families)) {
+            missing.append(use.literal + QStringLiteral("  (not listed; ") + use.where + ')');
+            continue;
+        }
+        for (int n = family->first; n <= family->last; ++n) {
+            const QString name = use.literal.arg(n, family->width, 10, QLatin1Char('0'));
+            if (!ImageCatalogue::hasImage(name))
+                missing.append(name + QStringLiteral("  (") + use.where + ')');
+        }
+    }
+    missing.removeDuplicates();
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char('\n')).toStdString();
+}

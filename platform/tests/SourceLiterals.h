@@ -295,6 +295,27 @@ inline QList<Use> argumentsOf(const QStringList &functions)
     return uses;
 }
 
+// Every pattern (a literal formatted with .arg()) written in a call of the named functions: the
+// names the code builds from a number or a word when it asks.
+inline QList<Use> patternsHandedTo(const QStringList &functions)
+{
+    const QRegularExpression call(
+        QStringLiteral("(?<![A-Za-z0-9_])(%1)\\s*\\(").arg(functions.join(QLatin1Char('|'))));
+    QList<Use> uses;
+    for (const SourceFile &file : programSources()) {
+        for (auto it = call.globalMatch(file.code); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            const qsizetype open = m.capturedEnd() - 1;
+            const qsizetype close = closingOf(file.code, open);
+            for (const Literal &literal : literalsOf(file.code.mid(open + 1, close - open - 1))) {
+                if (literal.formatted)
+                    uses.append({literal.text, lineOf(file, m.capturedStart())});
+            }
+        }
+    }
+    return uses;
+}
+
 // Every literal of the body of the function defined under the given name in the given file.
 inline QList<Use> bodyOf(const QString &path, const QString &function)
 {

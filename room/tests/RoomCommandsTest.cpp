@@ -71,6 +71,28 @@ TEST_F(RoomCommandsTest, AStudentShowsTheTeachersCountDown)
     EXPECT_FALSE(display->isVisible());
 }
 
+// The class keeps the last count-down command for those who join later: after a stop, a
+// student who joins sees no count-down; one who was there keeps 00:00 until the close.
+TEST_F(RoomCommandsTest, AStudentJoiningAfterAStopShowsNoCountDown)
+{
+    RoomPeer &teacher = openPeer(1, "王老师", "teacher");
+    RoomPeer &present = openPeer(13, "小红", "student");
+    ASSERT_TRUE(teacher.client->RoomBroadcastCmd(countDown("1", "90"), true));
+    ASSERT_TRUE(teacher.client->RoomBroadcastCmd(countDown("2", "0"), true));
+    enter(12, "小明", "student");
+    settle();
+    EXPECT_FALSE(room->reCountDownWindow() && room->reCountDownWindow()->isVisible());
+    EXPECT_FALSE(room->isCounting());
+    EXPECT_EQ(present.heard("OnRoomBroadcastCmd").size(), 2u);
+
+    // Present at the next run and its stop, the student keeps 00:00 shown.
+    ASSERT_TRUE(teacher.client->RoomBroadcastCmd(countDown("1", "90"), true));
+    ASSERT_TRUE(waitFor([this] { return room->reCountDownWindow(); }));
+    ASSERT_TRUE(teacher.client->RoomBroadcastCmd(countDown("2", "0"), true));
+    ASSERT_TRUE(waitFor([this] { return room->reCountDownWindow()->shownText() == "00:00"; }));
+    EXPECT_TRUE(room->reCountDownWindow()->isVisible());
+}
+
 // The teacher's own window starts only when its command comes back from the class.
 TEST_F(RoomCommandsTest, TheTeachersCountDownMovesOnTheEcho)
 {

@@ -83,8 +83,12 @@ TEST(StageViewTest, TheRowCentresFewTilesWithSeparatorsAndFillsTheStageFromSeven
     }
     QList<qreal> shown;
     for (const QWidget *separator : three.stage->separators()) {
-        if (!separator->isHidden())
-            shown << three.onStage(separator).x();
+        if (separator->isHidden())
+            continue;
+        shown << three.onStage(separator).x();
+        // Between the tiles, no higher than they are: nothing of it above them in the band.
+        EXPECT_DOUBLE_EQ(three.onStage(separator).y(), 0);
+        EXPECT_EQ(separator->height(), tiles[0]->height());
     }
     EXPECT_EQ(shown, (QList<qreal>{304, 406}));
 

@@ -1,5 +1,6 @@
 #include "ui/CustomButton.h"
 #include "ui/CustomWindowController.h"
+#include "ui/TitleBar.h"
 #include "ui/ToolWindow.h"
 #include "ui/WindowPlacement.h"
 
@@ -59,6 +60,31 @@ TEST(WindowPlacementRule, CentredOnTheAnchorAndKeptOnTheScreen)
             << c.size.width() << "x" << c.size.height();
 }
 
+// A window placed beside another stays clear of it and on the screen: right, left, below,
+// above, in that order; where nothing fits, it covers as little of the other as it can.
+TEST(WindowPlacementRule, BesideAnotherWindowClearOfIt)
+{
+    const QRect area(0, 0, 1000, 800);
+    const struct
+    {
+        const char *name;
+        QSize size;
+        QRect other;
+        QPoint origin;
+    } cases[] = {
+        {"right", {200, 100}, {300, 300, 300, 200}, {608, 350}},
+        {"left", {200, 100}, {700, 300, 280, 200}, {492, 350}},
+        {"below", {300, 100}, {100, 100, 800, 300}, {350, 408}},
+        {"above", {300, 100}, {100, 300, 800, 450}, {350, 192}},
+        {"nothing fits: least covered", {900, 700}, {50, 50, 900, 700}, {50, 100}},
+    };
+    for (const auto &c : cases) {
+        const QPoint origin = WindowPlacement::besideOrigin(c.size, c.other, area);
+        EXPECT_EQ(origin, c.origin) << c.name;
+        EXPECT_TRUE(area.contains(QRect(origin, c.size))) << c.name;
+    }
+}
+
 // A dialog nobody placed opens over the middle of the room window, not at the screen's corner.
 TEST_F(WindowPlacementTest, AnUnplacedDialogOpensOverTheRoomWindow)
 {
@@ -75,6 +101,24 @@ TEST_F(WindowPlacementTest, AnUnplacedDialogOpensOverTheRoomWindow)
         EXPECT_TRUE(room.frameGeometry().contains(dialog->frameGeometry()))
             << qPrintable(dialog->objectName());
     }
+}
+
+// A window its title strip shows at once (one made and shown in one go) opens over the middle of
+// the room window too; one the program placed first stays there.
+TEST_F(WindowPlacementTest, AWindowShownByItsTitleStripOpensOverTheRoomWindow)
+{
+    QWidget shownByStrip(nullptr, Qt::Tool);
+    shownByStrip.resize(300, 200);
+    TitleBar::resetTitleBarWithTitle(&shownByStrip, QStringLiteral("文档管理"));
+    ASSERT_TRUE(shownByStrip.isVisible());
+    EXPECT_LE((centreOf(shownByStrip) - centreOf(room)).manhattanLength(), slack(shownByStrip));
+
+    QWidget placed(nullptr, Qt::Tool);
+    placed.resize(200, 100);
+    const QPoint where = screenArea.topLeft() + QPoint(5, 6);
+    placed.move(where);
+    TitleBar::resetTitleBarWithTitle(&placed, QStringLiteral("提示"));
+    EXPECT_EQ(placed.pos(), where);
 }
 
 // Where the program or the user put a window, it opens again.

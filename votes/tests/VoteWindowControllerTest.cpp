@@ -1,6 +1,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "testsupport/TestWait.h"
+#include "ui/CustomPopOver.h"
 #include "ui/CustomWindowController.h"
 #include "ui/Toast.h"
 #include "votes/VoteDataManager.h"
@@ -8,6 +9,7 @@
 #include "votes/VoteWindowController.h"
 #include "votes/tests/VoteClass.h"
 
+#include <QEnterEvent>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -83,6 +85,35 @@ TEST_F(VoteWindowControllerTest, ANewPaperStartsUntitledWithoutTimeOrScore)
         window.voteEditSureButton()->click();
         EXPECT_TRUE(window.addQuestionButton()->isEnabled());
     }
+}
+
+// The pointer over the import button shows the sheet format's notice just below the button,
+// light words on the dark popover; leaving the button closes it.
+TEST_F(VoteWindowControllerTest, HoveringTheImportButtonShowsTheSheetFormat)
+{
+    window.showWindow();
+    ASSERT_TRUE(window.importButton()->isVisible());
+    QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), QPointF(4, 4));
+    QCoreApplication::sendEvent(window.importButton(), &enter);
+    CustomPopOver *popover = window.importPopOver();
+    ASSERT_TRUE(popover);
+    EXPECT_TRUE(popover->isVisible());
+    auto *notice = qobject_cast<QWidget *>(popover->contentViewController());
+    ASSERT_TRUE(notice);
+    const QLabel *rules = notice->findChild<QLabel *>("itemLabel");
+    ASSERT_TRUE(rules);
+    EXPECT_TRUE(rules->text().startsWith(QStringLiteral("1.多选题")));
+    EXPECT_GT(rules->palette().color(QPalette::WindowText).lightness(), 180);
+    const QPoint below
+        = window.importButton()->mapToGlobal(QPoint(0, window.importButton()->height()));
+    EXPECT_GE(popover->geometry().top(), below.y() - 6);
+    // A second entering keeps the one notice.
+    QCoreApplication::sendEvent(window.importButton(), &enter);
+    EXPECT_EQ(window.importPopOver(), popover);
+
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(window.importButton(), &leave);
+    EXPECT_FALSE(window.importPopOver());
 }
 
 TEST_F(VoteWindowControllerTest, TheTitleIsCutTo200AndNeedsMoreThanBlanks)
