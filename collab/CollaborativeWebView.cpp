@@ -118,12 +118,14 @@ void CollaborativeWebView::changeShowWebView(const QString &identifier)
 void CollaborativeWebView::removeWebView(const QString &identifier)
 {
     std::erase_if(m_pages, [&](const auto &page) { return page->identifier() == identifier; });
+    m_announcedOnRequest.remove(identifier);
     placePageWindow();
 }
 
 void CollaborativeWebView::removeAllWebView()
 {
     m_pages.clear();
+    m_announcedOnRequest.clear();
     m_shownIdentifier.clear();
     m_isRefresh = false;
     // Leaving the mode ends the key-frame requests with it.
@@ -254,18 +256,25 @@ void CollaborativeWebView::pageFinished(WebPage *page)
     m_isRefresh = false;
     if (m_titleView)
         m_titleView->resetButtonViewFrame(page->title(), page->identifier());
+    // The class already follows the address a new-window request announced.
+    const bool announced = m_announcedOnRequest.take(page->identifier()) == page->url();
     if (page->identifier() != currentIdentifier())
         return;
     qInfo().noquote() << "++++++++++++++++++++++++++++" + page->url().host();
     if (m_titleView)
         m_titleView->refreshInputTextFieldString(page->url().toString());
-    announce(page->url());
+    if (!announced)
+        announce(page->url());
 }
 
 void CollaborativeWebView::newWindowRequested(WebPage *page, const QUrl &url)
 {
-    // Loaded in the tab that asked; announced once it shows, like any page.
-    page->load(url);
+    // Loaded in the tab that asked and announced at once: the class does not wait for a slow
+    // page, nor for ever on one that never finishes.
+    if (!page->load(url))
+        return;
+    announce(url);
+    m_announcedOnRequest.insert(page->identifier(), url);
 }
 
 void CollaborativeWebView::titleChanged(WebPage *page)

@@ -2,6 +2,7 @@
 
 #include "collab/WebPage.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
@@ -85,6 +86,8 @@ private:
     QPointer<CollaborativeTitleView> m_titleView;
     std::vector<std::unique_ptr<WebPage>> m_pages;
     CollaborativePageWindow *m_pageWindow = nullptr;
+    // The address each tab announced for a new-window request, until its next page finishes.
+    QHash<QString, QUrl> m_announcedOnRequest;
     QString m_shownIdentifier;
     bool m_isRefresh = false;
     int64_t m_count = 0;

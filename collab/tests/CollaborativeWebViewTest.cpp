@@ -145,10 +145,14 @@ TEST_F(CollaborativeBrowser, AClickedLinkStaysInItsTabAndIsAnnouncedOnce)
         ASSERT_TRUE(click(page, "#link")) << c.name;
         ASSERT_TRUE(TestWait::until([&] { return host.announced(server.url("/second")) == 1; }))
             << c.name;
+        // A new window is announced as it is asked for, before its page has loaded; the address
+        // field shows the page once it has.
+        EXPECT_TRUE(TestWait::until([&] {
+            return titleView->inputURLlTF()->text() == server.url("/second").toString();
+        })) << c.name;
         EXPECT_EQ(page->url(), server.url("/second")) << c.name;
         EXPECT_EQ(browser->pageCount(), 1) << c.name;
         EXPECT_EQ(titleView->btnViewArray().size(), 1) << c.name;
-        EXPECT_EQ(titleView->inputURLlTF()->text(), server.url("/second").toString()) << c.name;
         TestWait::quietFor(300);
         EXPECT_EQ(host.announced(server.url("/second")), 1) << c.name;
         browser->removeAllWebView();
@@ -227,6 +231,45 @@ TEST_F(CollaborativeBrowser, ScriptsOpenNoWindowsAndNewWindowsOpenOnlyWebAddress
     EXPECT_EQ(page->url(), server.url("/opener"));
     EXPECT_EQ(browser->pageCount(), 1);
     EXPECT_EQ(host.navigations.size(), 1u);
+}
+
+// A page asked for in a new window is announced as soon as it is asked for: the class does not
+// wait for it to load, here for a page that never finishes.
+TEST_F(CollaborativeBrowser, ANewWindowIsAnnouncedAtOnceNotWhenItsPageFinishes)
+{
+    const struct
+    {
+        const char *name;
+        const char *path;
+        QByteArray link;
+    } cases[] = {
+        {"link to a new window", "/never-link", pageLink("/never-link", "_blank")},
+        {"window a script opens on a click",
+         "/never-script",
+         "<a id='link' href='#' onclick=\"window.open('/never-script');return false\" "
+         "style='display:block;width:300px;height:100px;background:#39f'>go</a>"},
+    };
+    for (const auto &c : cases) {
+        const QString start = QString("/opener-%1").arg(c.name).replace(' ', '-');
+        server.setResponse(start, html("Opener", c.link));
+        server.setResponse(c.path,
+                           {200,
+                            htmlPage("Never", QByteArray(64 * 1024, ' ')),
+                            TestHttpServer::Delivery::Stall,
+                            "Content-Type: text/html; charset=utf-8\r\n"});
+        WebPage *page = openTab(start);
+        ASSERT_TRUE(click(page, "#link")) << c.name;
+        ASSERT_TRUE(TestWait::until([&] { return host.announced(server.url(c.path)) == 1; }))
+            << c.name;
+        EXPECT_TRUE(TestWait::until([&] { return page->isLoading(); })) << c.name;
+        EXPECT_EQ(browser->pageCount(), 1) << c.name;
+        TestWait::quietFor(300);
+        EXPECT_TRUE(page->isLoading()) << c.name;
+        EXPECT_EQ(host.announced(server.url(c.path)), 1) << c.name;
+        browser->removeAllWebView();
+        titleView->btnViewArray().clear();
+        host.navigations.clear();
+    }
 }
 
 TEST_F(CollaborativeBrowser, RefusedAddressesLoadNothingAndTheTabStaysUsable)

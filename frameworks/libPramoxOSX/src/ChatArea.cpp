@@ -6,12 +6,12 @@
 namespace pramox {
 
 Message
-ChatArea::handle(RoomCore &core, Member &caller, const Message &request, bool studentsMayChat)
+ChatArea::handle(RoomCore &core, Member &caller, const Message &request, const ChatRules &rules)
 {
     switch (request.type()) {
     case msg::ChatPublic::Type: {
         const auto &chat = request.as<msg::ChatPublic>();
-        if (!caller.teacherSide() && !studentsMayChat)
+        if (!caller.teacherSide() && !rules.studentsMayChat)
             return reply(false);
         return send(core,
                     caller,
@@ -20,6 +20,8 @@ ChatArea::handle(RoomCore &core, Member &caller, const Message &request, bool st
     }
     case msg::ChatPrivate::Type: {
         const auto &chat = request.as<msg::ChatPrivate>();
+        if (!mayWritePrivately(core, caller, chat.to, rules))
+            return reply(false);
         return send(core,
                     caller,
                     {chat.text, chat.rich, chat.id, ChatType::Private, chat.to},
@@ -46,6 +48,31 @@ ChatArea::handle(RoomCore &core, Member &caller, const Message &request, bool st
     default:
         return reply(false);
     }
+}
+
+void ChatArea::admit(UserInfo &user) const
+{
+    if (m_muted.count(user.m_userId))
+        user.m_status |= UserStatus::ChatBanned;
+}
+
+void ChatArea::welcome(RoomCore &core, const Member &joiner)
+{
+    if (m_muted.count(joiner.id()))
+        core.sendTo(joiner.id(), msg::EvChatEnable{.enabled = false});
+}
+
+bool ChatArea::mayWritePrivately(RoomCore &core,
+                                 const Member &caller,
+                                 int64_t receiver,
+                                 const ChatRules &rules)
+{
+    if (caller.teacherSide() || rules.studentsMayChatPrivately)
+        return true;
+    // A student writes privately to the teacher side only. An unknown receiver is refused
+    // further on.
+    const Member *to = core.member(receiver);
+    return !to || to->teacherSide();
 }
 
 Message ChatArea::send(RoomCore &core,
@@ -126,6 +153,10 @@ Message ChatArea::enable(RoomCore &core, Member &caller, int64_t userId, bool en
     Member *m = core.member(userId);
     if (!caller.teacherSide() || !m)
         return reply(false);
+    if (enable)
+        m_muted.erase(userId);
+    else
+        m_muted.insert(userId);
     const uint32_t before = m->user.m_status;
     m->user.m_status
         = enable ? (before & ~UserStatus::ChatBanned) : (before | UserStatus::ChatBanned);

@@ -5,18 +5,33 @@
 #include <deque>
 #include <initializer_list>
 #include <map>
+#include <set>
 #include <string>
 
 namespace pramox {
 
+// What the class allows its students: public chat (the room data "chat.mode") and private chat
+// with other students (a site setting); the teacher side always may.
+struct ChatRules
+{
+    bool studentsMayChat = true;
+    bool studentsMayChatPrivately = false;
+};
+
 // Chat: public messages to everybody else, private ones to one user, panelist ones to the
 // teacher side; recall of one message (by its sender or the teacher side) or of everything a
-// user said; a user's chat right. Students may not chat publicly while the room data
-// "chat.mode" is 0. Senders do not get their own messages back.
+// user said; a user's chat right. Senders do not get their own messages back.
+//
+// A user the teacher side mutes stays muted for the life of the class, as an ejection is kept:
+// entering again, from this client or another, does not lift it.
 class ChatArea
 {
 public:
-    Message handle(RoomCore &core, Member &caller, const Message &request, bool studentsMayChat);
+    Message handle(RoomCore &core, Member &caller, const Message &request, const ChatRules &rules);
+    // Marks a joining user's record muted when the class mutes that user (before it is shown).
+    void admit(UserInfo &user) const;
+    // Tells a muted joiner that it may not chat.
+    void welcome(RoomCore &core, const Member &joiner);
 
 private:
     struct Sent
@@ -40,12 +55,18 @@ private:
                  Member &caller,
                  const Outgoing &out,
                  std::initializer_list<const std::string *> extras);
+    // Whether the caller may write privately to that user.
+    static bool mayWritePrivately(RoomCore &core,
+                                  const Member &caller,
+                                  int64_t receiver,
+                                  const ChatRules &rules);
     Message recall(RoomCore &core, Member &caller, const std::string &id);
     Message enable(RoomCore &core, Member &caller, int64_t userId, bool enable);
     void remember(const std::string &id, Sent sent);
 
     std::map<std::string, Sent> m_sent;
     std::deque<std::string> m_order;
+    std::set<int64_t> m_muted;
     int64_t m_nextId = 1;
 };
 

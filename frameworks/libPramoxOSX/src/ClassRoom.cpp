@@ -76,6 +76,7 @@ int32_t ClassRoom::join(int64_t connection,
     user.m_clientType = clientType;
     user.m_appVersion = request.appVersion;
     user.m_joinTime = m_core.now();
+    m_chat.admit(user);
     Member &joiner = m_core.add(std::move(member));
     m_core.journal().entered(userId, m_core.now());
 
@@ -88,6 +89,7 @@ int32_t ClassRoom::join(int64_t connection,
     m_core.forEach([&](Member &m) { m_core.sendTo(userId, msg::EvUserJoin{.user = m.user}); });
     m_roomData.welcome(m_core, joiner);
     m_presence.welcome(m_core, joiner);
+    m_chat.welcome(m_core, joiner);
     m_classState.welcome(m_core, joiner);
     m_votes.welcome(m_core, joiner);
     m_cards.welcome(m_core, joiner);
@@ -184,6 +186,16 @@ Message ClassRoom::eject(Member &caller, int64_t userId, bool bar)
     return reply(true);
 }
 
+ChatRules ClassRoom::chatRules(const SiteSettings &settings)
+{
+    // Students chat privately with one another only where the site says so, as their clients
+    // offer it only then.
+    const auto attendeePrivate = settings.integers.find("chat.disable.attendee.private");
+    return {.studentsMayChat = m_roomData.integer("chat.mode").value_or(1) != 0,
+            .studentsMayChatPrivately
+            = attendeePrivate != settings.integers.end() && attendeePrivate->second == 0};
+}
+
 bool ClassRoom::relayFrame(Member &sender, FrameKind kind, const PicturePtr &picture)
 {
     switch (kind) {
@@ -197,7 +209,7 @@ bool ClassRoom::relayFrame(Member &sender, FrameKind kind, const PicturePtr &pic
     return false;
 }
 
-Message ClassRoom::handle(Member &caller, const Message &request)
+Message ClassRoom::handle(Member &caller, const Message &request, const SiteSettings &settings)
 {
     if (isDocMessage(request.type()))
         return m_documents.handle(m_core, caller, request, m_presence.presenter());
@@ -252,8 +264,7 @@ Message ClassRoom::handle(Member &caller, const Message &request)
     case msg::ChatCensorMsg::Type:
     case msg::ChatCensorUser::Type:
     case msg::ChatEnable::Type:
-        return m_chat.handle(
-            m_core, caller, request, m_roomData.integer("chat.mode").value_or(1) != 0);
+        return m_chat.handle(m_core, caller, request, chatRules(settings));
     case msg::VoteAdd::Type:
     case msg::VoteDel::Type:
     case msg::VotePublish::Type:

@@ -51,8 +51,9 @@ public:
                  std::shared_ptr<FrameReceiver> frames,
                  const msg::Join &request,
                  const SiteSettings &settings);
-    // Handles a request of a member; a Leave that ends the class sets ended().
-    Message handle(Member &caller, const Message &request);
+    // Handles a request of a member under the site's settings; a Leave that ends the class sets
+    // ended().
+    Message handle(Member &caller, const Message &request, const SiteSettings &settings);
     // Passes a member's picture on to the members it is for; false when the sender may not send
     // it.
     bool relayFrame(Member &sender, FrameKind kind, const PicturePtr &picture);
@@ -81,6 +82,7 @@ private:
     // Ends the collaborative mode when the user who started it no longer presents: nobody else
     // can end it, and every client would stay in it.
     void endBrowseModeWithoutItsPresenter();
+    ChatRules chatRules(const SiteSettings &settings);
 
     RoomCore m_core;
     PresenceArea m_presence;

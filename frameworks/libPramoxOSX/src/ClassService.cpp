@@ -198,7 +198,7 @@ Message ClassService::handle(int64_t connectionId, const Message &request)
     Member *caller = room ? room->memberByConnection(connectionId) : nullptr;
     if (!caller)
         return reply(false);
-    Message answer = room->handle(*caller, request);
+    Message answer = room->handle(*caller, request, m_settings);
     // Only a document request makes thumbnails.
     if (isDocMessage(request.type()))
         publishThumbnails(connection.classId, *room);

@@ -1,9 +1,13 @@
 #include "frameworks/libPramoxOSX/tests/ClassroomFixture.h"
 
+#include <optional>
+
 using ChatTest = ClassroomTest;
 
 TEST_F(ChatTest, PublicPrivateAndPanelistMessagesReachTheirReaders)
 {
+    // A site that lets students write privately to one another.
+    pramox::setSiteSetting("chat.disable.attendee.private", 0);
     Participant &ann = enter(2001, "Ann", "teacher");
     Participant &cy = enter(2002, "Cy", "assistant");
     Participant &bo = enter(3001, "Bo", "student");
@@ -23,6 +27,7 @@ TEST_F(ChatTest, PublicPrivateAndPanelistMessagesReachTheirReaders)
 
 TEST_F(ChatTest, RecallReachesEveryoneWhoSawTheMessage)
 {
+    pramox::setSiteSetting("chat.disable.attendee.private", 0);
     Participant &ann = enter(2001, "Ann", "teacher");
     Participant &bo = enter(3001, "Bo", "student");
     Participant &di = enter(3002, "Di", "student");
@@ -71,6 +76,76 @@ TEST_F(ChatTest, ChatModeAndBansStopStudentsButNotTheTeacherSide)
     EXPECT_TRUE(bo->ChatWithPublic("back", "back", "", "", "", "text"));
     pump();
     EXPECT_EQ(ann.events.matching("OnChatMessage").size(), 3u);
+}
+
+// The clients offer a student the teacher side alone as private partners unless the site allows
+// students to write privately to one another; the service holds the same rule.
+TEST_F(ChatTest, StudentsWritePrivatelyToOneAnotherOnlyWhereTheSiteAllowsIt)
+{
+    const struct
+    {
+        const char *site;
+        std::optional<int32_t> setting;
+        bool studentToStudent;
+    } cases[] = {
+        {"says nothing", std::nullopt, false}, {"disables it", 1, false}, {"allows it", 0, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.site);
+        TearDown();
+        SetUp();
+        if (c.setting)
+            pramox::setSiteSetting("chat.disable.attendee.private", *c.setting);
+        Participant &ann = enter(2001, "Ann", "teacher");
+        Participant &cy = enter(2002, "Cy", "assistant");
+        Participant &bo = enter(3001, "Bo", "student");
+        Participant &di = enter(3002, "Di", "student");
+        EXPECT_EQ(bo->ChatWithPersion("psst", "psst", 3002, "", "text"), c.studentToStudent);
+        EXPECT_TRUE(bo->ChatWithPersion("to Ann", "to Ann", 2001, "", "text"));
+        EXPECT_TRUE(bo->ChatWithPersion("to Cy", "to Cy", 2002, "", "text"));
+        EXPECT_TRUE(ann->ChatWithPersion("to Di", "to Di", 3002, "", "text"));
+        pump();
+        EXPECT_EQ(di.events.matching("OnChatMessage 3001").size(), c.studentToStudent ? 1u : 0u);
+        EXPECT_EQ(di.events.matching("OnChatMessage 2001").size(), 1u);
+        EXPECT_EQ(ann.events.matching("OnChatMessage 3001").size(), 1u);
+        EXPECT_EQ(cy.events.matching("OnChatMessage 3001").size(), 1u);
+    }
+}
+
+// A student the teacher mutes stays muted when it leaves and enters again, by whichever way it
+// enters, until the teacher side lets it chat again.
+TEST_F(ChatTest, AMuteOutlivesLeavingAndEnteringAgain)
+{
+    Participant &ann = enter(2001, "Ann", "teacher");
+    Participant &first = enter(3001, "Bo", "student");
+    ASSERT_TRUE(ann->ChatEnable(3001, false));
+    ASSERT_TRUE(first->Leave(false));
+    pump();
+
+    const auto muted = [&](Participant &bo) {
+        EXPECT_TRUE(bo.events.has("OnChatEnable 0"));
+        EXPECT_TRUE(bo->getMyUserInfo()->m_status & UserStatus::ChatBanned);
+        EXPECT_TRUE(ann->getUserFromId(3001)->m_status & UserStatus::ChatBanned);
+        EXPECT_FALSE(bo->ChatWithPublic("hi", "hi", "", "", "", "text"));
+        EXPECT_FALSE(bo->ChatWithPersion("hi", "hi", 2001, "", "text"));
+    };
+    // Back after leaving.
+    Participant &second = arrive(3001, "Bo", "student");
+    pump();
+    muted(second);
+    // Again from another client while the last is still in: that one goes.
+    Participant &third = arrive(3001, "Bo", "student");
+    pump();
+    muted(third);
+    EXPECT_TRUE(second.events.has("OnRoomLeave 5"));
+
+    ASSERT_TRUE(ann->ChatEnable(3001, true));
+    ASSERT_TRUE(third->Leave(false));
+    Participant &fourth = arrive(3001, "Bo", "student");
+    pump();
+    EXPECT_FALSE(fourth.events.has("OnChatEnable 0"));
+    EXPECT_TRUE(fourth->ChatWithPublic("back", "back", "", "", "", "text"));
+    pump();
+    EXPECT_EQ(ann.events.matching("OnChatMessage 3001").size(), 1u);
 }
 
 TEST_F(ChatTest, BadMessagesAreRefused)

@@ -5,6 +5,7 @@
 #include "platform/AppVersion.h"
 #include "platform/StandardFolders.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHostAddress>
 #include <QHttpServer>
@@ -16,6 +17,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+
+#include <algorithm>
 
 namespace {
 
@@ -76,6 +79,9 @@ SiteServer::SiteServer(QObject *parent)
         "/files/<arg>", Method::Get, [this](const QString &name) { return downloadPicture(name); });
     m_server->route("/traupload", Method::Post, [this](const QHttpServerRequest &request) {
         return uploadArchive(request);
+    });
+    m_server->route("/traces/<arg>", Method::Get, [this](const QString &fileName) {
+        return downloadArchive(fileName);
     });
     // The collaborative browser's pages: the start page and three more, each linking to all.
     // Each page fills its window with a colour of its own and shows its links as large blocks in
@@ -194,10 +200,62 @@ QHttpServerResponse SiteServer::uploadArchive(const QHttpServerRequest &request)
     const SiteForm::Part *file = SiteForm::find(*form, "file1");
     if (!file || !file->hasFileName || file->data.isEmpty())
         return badRequest("the form has no archive");
-    if (file->data.size() > m_archiveLimit)
+    if (file->data.size() > m_archiveLimit || file->data.size() > m_storedArchiveByteLimit)
         return badRequest("the archive is too large");
-    m_archives.append(file->data);
-    return plain(address("/traces/" + randomName() + ".zip").toString().toUtf8());
+    makeRoomForArchive(file->data.size());
+    if (!QDir(m_folder->path()).mkpath(QStringLiteral("traces")))
+        return plain("cannot store the archive", Status::InternalServerError);
+    const QString fileName = randomName() + ".zip";
+    QFile stored(archivePath(fileName));
+    if (!stored.open(QIODevice::WriteOnly) || stored.write(file->data) != file->data.size()) {
+        stored.remove();
+        return plain("cannot store the archive", Status::InternalServerError);
+    }
+    m_archives.append({fileName, file->data.size()});
+    m_archiveBytes += file->data.size();
+    return plain(address("/traces/" + fileName).toString().toUtf8());
+}
+
+QString SiteServer::archivePath(const QString &fileName) const
+{
+    return m_folder->filePath("traces/" + fileName);
+}
+
+void SiteServer::makeRoomForArchive(qint64 bytes)
+{
+    while (!m_archives.isEmpty()
+           && (m_archives.size() >= m_storedArchiveLimit
+               || m_archiveBytes + bytes > m_storedArchiveByteLimit)) {
+        const StoredArchive oldest = m_archives.takeFirst();
+        QFile::remove(archivePath(oldest.fileName));
+        m_archiveBytes -= oldest.bytes;
+    }
+}
+
+QHttpServerResponse SiteServer::downloadArchive(const QString &fileName) const
+{
+    const bool kept = std::any_of(m_archives.cbegin(),
+                                  m_archives.cend(),
+                                  [&](const StoredArchive &a) { return a.fileName == fileName; });
+    QFile file(kept ? archivePath(fileName) : QString());
+    if (!kept || !file.open(QIODevice::ReadOnly))
+        return plain("not here", Status::NotFound);
+    return QHttpServerResponse("application/zip", file.readAll());
+}
+
+QList<QByteArray> SiteServer::archives() const
+{
+    QList<QByteArray> contents;
+    for (const StoredArchive &archive : m_archives) {
+        QFile file(archivePath(archive.fileName));
+        contents.append(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+    }
+    return contents;
+}
+
+QString SiteServer::folder() const
+{
+    return m_folder && m_folder->isValid() ? m_folder->path() : QString();
 }
 
 QHttpServerResponse SiteServer::fileReport(const QHttpServerRequest &request)

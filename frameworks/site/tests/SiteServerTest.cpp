@@ -175,6 +175,54 @@ TEST_F(SiteServerTest, TakesAnArchiveAndAReport)
     EXPECT_EQ(site.reports().size(), 1);
 }
 
+// Fault-report archives go to files in the site's private folder, at most so many of so many bytes
+// in all, the oldest going first; each address the upload answers serves its archive while it is
+// kept.
+TEST_F(SiteServerTest, ArchivesAreKeptInItsFolderWithinBoundsAndServedAtTheirAddresses)
+{
+    const auto upload = [&](const QByteArray &bytes) {
+        const QByteArray form = "\r\n--B\r\nContent-Disposition: form-data; name=\"file1\"; "
+                                "filename=\"diagnose.zip\"\r\n\r\n"
+                                + bytes + "\r\n--B--\r\n";
+        const Answer answer = post("/traupload", "multipart/form-data; boundary=B", form);
+        EXPECT_EQ(answer.status, 200);
+        EXPECT_TRUE(answer.body.startsWith(site.baseUrl().toString().toUtf8() + "/traces/"));
+        return QString::fromUtf8(answer.body).mid(site.baseUrl().toString().size());
+    };
+    const QDir traces(site.folder() + "/traces");
+    const auto filesKept = [&] { return traces.entryList(QDir::Files).size(); };
+    site.setStoredArchiveBounds(3, 100);
+
+    QStringList paths;
+    for (const char *bytes : {"PK first..", "PK second.", "PK third..", "PK fourth."})
+        paths.append(upload(bytes));
+    EXPECT_EQ(get(paths[0]).status, 404);
+    for (int n = 1; n < 4; ++n) {
+        const Answer archive = get(paths[n]);
+        EXPECT_EQ(archive.status, 200) << n;
+        EXPECT_EQ(archive.body, site.archives().value(n - 1)) << n;
+    }
+    EXPECT_EQ(site.archives(), (QList<QByteArray>{"PK second.", "PK third..", "PK fourth."}));
+    EXPECT_EQ(filesKept(), 3);
+
+    // One that needs the room of all the others takes it; one beyond the bound is refused.
+    const QByteArray large = "PK" + QByteArray(90, 'x');
+    const QString last = upload(large);
+    for (const QString &path : paths)
+        EXPECT_EQ(get(path).status, 404) << path.toStdString();
+    EXPECT_EQ(get(last).body, large);
+    EXPECT_EQ(post("/traupload",
+                   "multipart/form-data; boundary=B",
+                   "\r\n--B\r\nContent-Disposition: form-data; name=\"file1\"; "
+                   "filename=\"d.zip\"\r\n\r\n"
+                       + QByteArray(101, 'x') + "\r\n--B--\r\n")
+                  .status,
+              400);
+    EXPECT_EQ(site.archives(), QList<QByteArray>{large});
+    EXPECT_EQ(filesKept(), 1);
+    EXPECT_EQ(get("/traces/..%2F..%2Fetc%2Fpasswd").status, 404);
+}
+
 // Uploads are kept only in the user's private temporary folder: without it the site does not
 // start, and makes no folder anywhere else.
 TEST(SiteServerStartTest, WithoutThePrivateFolderTheSiteDoesNotStart)
