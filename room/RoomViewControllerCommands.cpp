@@ -150,20 +150,30 @@ void RoomViewController::OnRoomBroadcastCmd(const std::map<std::string, std::str
     }
 
     if (operation == QLatin1String("responder")) {
-        if (m_responderStatus == QLatin1String("end"))
+        // Answers count only in a turn, from the end of its ready count to the end of its
+        // answering time: on the teacher side while the panel takes answers, elsewhere by the
+        // clock from the publish's arrival. Outside any turn nothing counts.
+        const int64_t now = CountDownCommand::integerValue(getNowTimeTimestamp3());
+        const int64_t published = CountDownCommand::integerValue(m_publishTime);
+        const int64_t sinceReady = now - published - ReadyMilliseconds;
+        const bool answeringTime
+            = m_responderStatus == QLatin1String("publish")
+              && (iAmTeacherSide()
+                      ? panel->isAnswering()
+                      : sinceReady >= 0 && sinceReady <= ResponderView::AnsweringMilliseconds);
+        if (!answeringTime)
             return;
         // One answer per student, only from the students counted when this client's turn
-        // began, and none once its answering time is over.
+        // began.
         const QString answerer = textOf(cmd, "RId").trimmed();
         bool numeric = false;
         const int64_t answererValue = answerer.toLongLong(&numeric);
-        if (!numeric || !panel->countsAnswerFrom(answererValue)
-            || (iAmTeacherSide() && panel->answeringEnded()))
+        if (!numeric || !panel->countsAnswerFrom(answererValue))
             return;
         panel->listArray().append(answerer);
-        const int64_t now = CountDownCommand::integerValue(getNowTimeTimestamp3());
-        const int64_t published = CountDownCommand::integerValue(m_publishTime);
-        double seconds = (double(now) - double(published) - double(ReadyMilliseconds)) / 1000.0;
+        // The publisher's panel starts its ready count just before its own publish comes back:
+        // an answer in that moment has a time below 0, which shows as 0.01.
+        double seconds = double(sinceReady) / 1000.0;
         if (seconds < 0)
             seconds = 0.01;
         panel->timeArray().append(QString::asprintf("%.2f", seconds));

@@ -108,6 +108,8 @@ ResponderView::ResponderView(QWidget *parent)
     m_tipCloseBtn->setGeometry(266, 3, 24, 24);
     m_tipCloseBtn->setStyleSheet("color: white; background: transparent; border: none;");
     connect(m_tipCloseBtn, &QPushButton::clicked, this, &ResponderView::closeTipsView);
+    // The ready count never ends early: the service takes answers only 3 s after the publish.
+    m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(1000);
     connect(&m_timer, &QTimer::timeout, this, &ResponderView::prepareForTheCountdown);
     m_answeringTimer.setSingleShot(true);

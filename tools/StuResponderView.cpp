@@ -44,6 +44,8 @@ StuResponderView::StuResponderView(QWidget *parent)
     m_countDownBtn->setStyleSheet("color: white; background: #F56D00; border-radius: 40px;");
     m_countDownBtn->hide();
     connect(m_countDownBtn, &QPushButton::clicked, this, &StuResponderView::studentResponderAction);
+    // The ready count never ends early: the service takes answers only 3 s after the publish.
+    m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(1000);
     connect(&m_timer, &QTimer::timeout, this, &StuResponderView::prepareForTheCountdown);
     // The ring only shows the answering time passing: its end changes nothing.

@@ -379,11 +379,11 @@ QList<QStringList> ExcelReadWriterModel::getSheetArrayFromXml(const QByteArray &
     for (const xmlNode *row = data->children; row; row = row->next) {
         if (!named(row, "row"))
             continue;
-        // The first row is the sheet's own heading, whatever it holds.
-        if (first) {
-            first = false;
-            continue;
-        }
+        // The sheet's own first row (a row numbered past 1 comes after empty rows).
+        const auto number = attribute(row, "r");
+        const bool sheetsFirstRow
+            = first && (!number || leadingNumber(QString::fromUtf8(*number)) <= 1);
+        first = false;
         QStringList cells;
         std::vector<bool> placed;
         int next = 0;
@@ -412,11 +412,87 @@ QList<QStringList> ExcelReadWriterModel::getSheetArrayFromXml(const QByteArray &
         }
         while (!cells.isEmpty() && cells.last().isEmpty())
             cells.removeLast();
-        if (!cells.isEmpty() && !cells.contains(headerMark()))
-            rows.append(cells);
+        if (cells.isEmpty() || cells.contains(headerMark())
+            || (sheetsFirstRow && isTitleRow(cells)))
+            continue;
+        rows.append(cells);
     }
     return rows;
 }
+
+bool ExcelReadWriterModel::isTitleRow(const QStringList &cells)
+{
+    const auto filled = std::count_if(
+        cells.begin(), cells.end(), [](const QString &cell) { return !cell.isEmpty(); });
+    const QString text = cells.isEmpty() ? QString() : cells.last();
+    return filled == 1 && text != QStringLiteral("单选题") && text != QStringLiteral("多选题");
+}
+
+QString ExcelReadWriterModel::partOfTarget(const QString &target)
+{
+    if (target.isEmpty() || target.endsWith(QLatin1Char('/')))
+        return {};
+    QStringList path;
+    if (!target.startsWith(QLatin1Char('/')))
+        path.append(QStringLiteral("xl"));
+    for (const QString &segment : target.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (segment == QLatin1String("."))
+            continue;
+        if (segment == QLatin1String("..")) {
+            if (path.isEmpty())
+                return {};
+            path.removeLast();
+            continue;
+        }
+        path.append(segment);
+    }
+    if (path.isEmpty())
+        return {};
+    return path.join(QLatin1Char('/'));
+}
+
+namespace {
+
+// The parts of the first worksheet and of the shared-string table, as the workbook part and its
+// relationships name them; the string table's part is empty when the workbook names none.
+struct SheetParts
+{
+    QString sheet;
+    QString strings;
+};
+
+std::optional<SheetParts> firstSheetParts(const QByteArray &workbookXml,
+                                          const QByteArray &relationshipsXml)
+{
+    const Document book = parsePart(workbookXml);
+    const Document relationships = parsePart(relationshipsXml);
+    if (!book || !relationships)
+        return std::nullopt;
+    // The first tab is the first sheet the workbook lists; its relationship is its r:id.
+    const xmlNode *sheets = firstChild(xmlDocGetRootElement(book.get()), "sheets");
+    const xmlNode *sheet = sheets ? firstChild(sheets, "sheet") : nullptr;
+    const auto id = sheet ? attribute(sheet, "id") : std::nullopt;
+    if (!id || id->isEmpty())
+        return std::nullopt;
+    SheetParts parts;
+    const auto endsWith
+        = [](const QByteArray &text, const char *end) { return text.endsWith(end); };
+    for (const xmlNode *r = xmlDocGetRootElement(relationships.get())->children; r; r = r->next) {
+        if (!named(r, "Relationship"))
+            continue;
+        const QByteArray type = attribute(r, "Type").value_or(QByteArray());
+        const QString target = QString::fromUtf8(attribute(r, "Target").value_or(QByteArray()));
+        if (parts.sheet.isEmpty() && attribute(r, "Id") == *id && endsWith(type, "/worksheet"))
+            parts.sheet = ExcelReadWriterModel::partOfTarget(target);
+        else if (parts.strings.isEmpty() && endsWith(type, "/sharedStrings"))
+            parts.strings = ExcelReadWriterModel::partOfTarget(target);
+    }
+    if (parts.sheet.isEmpty())
+        return std::nullopt;
+    return parts;
+}
+
+} // namespace
 
 QList<QStringList> ExcelReadWriterModel::qaArrayFromExcelData(const QByteArray &workbook)
 {
@@ -439,14 +515,30 @@ QList<QStringList> ExcelReadWriterModel::qaArrayFromExcelData(const QByteArray &
     if (unzGetGlobalInfo(file.get(), &global) != UNZ_OK || global.number_entry > MaxEntries)
         return {};
     qint64 budget = MaxTotalInflatedBytes;
+    // The first tab through the workbook part; an archive without one is read at the usual
+    // names.
+    SheetParts parts{QStringLiteral("xl/worksheets/sheet1.xml"),
+                     QStringLiteral("xl/sharedStrings.xml")};
+    const Entry book = readEntry(file.get(), "xl/workbook.xml", budget);
+    if (book.present) {
+        const Entry relationships = readEntry(file.get(), "xl/_rels/workbook.xml.rels", budget);
+        if (!book.bytes || !relationships.bytes)
+            return {};
+        const auto listed = firstSheetParts(*book.bytes, *relationships.bytes);
+        if (!listed)
+            return {};
+        parts = *listed;
+    }
     // A workbook without a shared-string table has none of its texts.
     QStringList strings;
-    const Entry shared = readEntry(file.get(), "xl/sharedStrings.xml", budget);
-    if (shared.present && !shared.bytes)
-        return {};
-    if (shared.bytes)
-        strings = getTextArrayFromXml(*shared.bytes);
-    const Entry sheet = readEntry(file.get(), "xl/worksheets/sheet1.xml", budget);
+    if (!parts.strings.isEmpty()) {
+        const Entry shared = readEntry(file.get(), parts.strings.toUtf8().constData(), budget);
+        if (shared.present && !shared.bytes)
+            return {};
+        if (shared.bytes)
+            strings = getTextArrayFromXml(*shared.bytes);
+    }
+    const Entry sheet = readEntry(file.get(), parts.sheet.toUtf8().constData(), budget);
     if (!sheet.bytes)
         return {};
     return getSheetArrayFromXml(*sheet.bytes, strings);

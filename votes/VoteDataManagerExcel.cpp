@@ -3,6 +3,7 @@
 #include "platform/Localized.h"
 #include "votes/ExcelReadWriterModel.h"
 #include "votes/VoteDataManager.h"
+#include "votes/VoteEditRules.h"
 #include "votes/VoteWorkbook.h"
 
 #include <QFile>
@@ -71,6 +72,8 @@ std::variant<std::shared_ptr<VoteQaModel>, const char *> questionOfRow(const QSt
         return "题目类型不符，只能填单选题或多选题";
     if (cell(VoteWorkbook::StemColumn).isEmpty())
         return "试卷题目不能为空";
+    if (cell(VoteWorkbook::StemColumn).size() > VoteEditRules::MaxTextUnits)
+        return "题干不能超过200个字符";
     qa->qInfoBean = VoteQuesInfoBean();
     qa->qInfoBean.quesText = cell(VoteWorkbook::StemColumn);
     const QString answer = cell(VoteWorkbook::AnswerColumn);
@@ -88,6 +91,7 @@ std::variant<std::shared_ptr<VoteQaModel>, const char *> questionOfRow(const QSt
     qa->textAnsList.clear();
     int correct = 0;
     bool emptyOption = false;
+    bool longOption = false;
     const int optionCells = std::clamp(
         int(cells.size()) - VoteWorkbook::FirstOptionColumn, 0, VoteWorkbook::OptionColumns);
     for (int k = 1; k <= optionCells; ++k) {
@@ -98,12 +102,15 @@ std::variant<std::shared_ptr<VoteQaModel>, const char *> questionOfRow(const QSt
         option.selected = named.count(k) > 0;
         correct += option.selected ? 1 : 0;
         emptyOption = emptyOption || option.ansText.isEmpty();
+        longOption = longOption || option.ansText.size() > VoteEditRules::MaxTextUnits;
         qa->textAnsList.append(option);
     }
     if (optionCells < 2)
         return "选项数量不能少于2个";
     if (emptyOption)
         return "选项不能为空";
+    if (longOption)
+        return "选项不能超过200个字符";
     if (parts.size() != correct)
         return "答案数量不正确";
     if (qa->isMultiSelect && correct < 2)
@@ -175,9 +182,11 @@ std::optional<QMap<QString, QString>> VoteDataManager::importFromExcelPath(const
 {
     const QList<QStringList> rows = ExcelReadWriterModel::qaArrayFromExcelPath(path);
     if (rows.isEmpty())
-        return QMap<QString, QString>{{QStringLiteral("0"), tr("试卷不能为空")}};
+        return QMap<QString, QString>{
+            {QStringLiteral("0"), tr("试卷不能为空（只读取第一个工作表）")}};
     auto page = std::make_shared<VotePageModel>();
-    page->title = QFileInfo(path).completeBaseName();
+    // The title is the file's name, held to what the editor lets a title hold.
+    page->title = VoteEditRules::cutToUnits(QFileInfo(path).completeBaseName());
     QMap<QString, QString> errors;
     QList<std::shared_ptr<VoteQaModel>> questions;
     for (qsizetype n = 0; n < rows.size(); ++n) {

@@ -16,8 +16,11 @@
 // wheels, the picture option grid and the paper's running total. No widgets.
 namespace VoteEditRules {
 
-// Titles, stems and option texts hold at most this many UTF-16 units.
+// Titles, stems and option texts hold at most this many UTF-16 units (the service holds them to
+// the same limit; the import reports a longer text).
 constexpr int MaxTextUnits = 200;
+// A paper holds at most this many questions: the service keeps no larger paper.
+constexpr int MaxQuestions = 100;
 // A picture file chosen in the editor is taken as it is up to this size; a larger one is
 // offered for compression first.
 constexpr qint64 LargestPlainPictureBytes = 2097152;

@@ -443,9 +443,17 @@ void VoteWindowController::saveButtonClick()
 {
     if (currentPage()->qaList.isEmpty())
         return;
+    // A paper the service would not keep stays open in the editor, with the reason.
+    if (currentPage()->qaList.size() > VoteEditRules::MaxQuestions) {
+        showTipWindow(Localized::string(QStringLiteral("每份试卷最多100道题目")));
+        return;
+    }
+    if (!m_store->addCurrentVote()) {
+        showTipWindow(Localized::string(QStringLiteral("试卷保存失败")));
+        return;
+    }
     m_voteMainView->show();
     m_voteListView->hide();
-    m_store->addCurrentVote();
 }
 
 void VoteWindowController::backToFrontButtonClick()

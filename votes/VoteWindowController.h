@@ -84,6 +84,8 @@ public:
     bool downloadSampleToPath(const QString &path);
     void thirdPartButton();
     void showToastWindow(const QString &text);
+    // The one tip window for a fault of a whole paper (an import or a save refused).
+    void showTipWindow(const QString &text);
 
     // --- preview overlay ------------------------------------------------------------------------
     QWidget *previewView() const { return m_previewView; }

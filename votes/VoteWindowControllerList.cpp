@@ -343,12 +343,7 @@ void VoteWindowController::importFromPath(const QString &path)
         showCompleteView(Localized::string(QStringLiteral("导入成功")), remind, true);
     } else if (faults->size() == 1 && faults->firstKey().toLongLong() == 0) {
         // A fault of the whole paper: the tip says which (an empty paper, a refused import).
-        delete m_emptyVoteWindow;
-        auto *tip = new CustomWindowController(
-            QStringLiteral("CustomWindowController"), faults->first(), this);
-        tip->setAttribute(Qt::WA_DeleteOnClose);
-        m_emptyVoteWindow = tip;
-        tip->showWindow();
+        showTipWindow(faults->first());
         hud->hideProgressHUD();
         return;
     } else {
@@ -403,6 +398,15 @@ void VoteWindowController::thirdPartButton()
         = new VoteThirdUrlWindowController(QStringLiteral("VoteThirdUrlWindowController"), this);
     m_thirdUrlWindow->setAttribute(Qt::WA_DeleteOnClose);
     m_thirdUrlWindow->showWindow();
+}
+
+void VoteWindowController::showTipWindow(const QString &text)
+{
+    delete m_emptyVoteWindow;
+    auto *tip = new CustomWindowController(QStringLiteral("CustomWindowController"), text, this);
+    tip->setAttribute(Qt::WA_DeleteOnClose);
+    m_emptyVoteWindow = tip;
+    tip->showWindow();
 }
 
 void VoteWindowController::showToastWindow(const QString &text)

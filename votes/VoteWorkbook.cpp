@@ -83,11 +83,13 @@ VotePageModel templatePaper()
 
 QString importFormatNotice()
 {
+    // The text limit is the editor's and the service's (VoteEditRules::MaxTextUnits).
     return QStringList{QStringLiteral("1.多选题多个答案之间要用英文逗号隔开；"),
-                       QStringLiteral("2.题干和选项的文字内容不超过255个字符； "),
+                       QStringLiteral("2.题干和选项的文字内容不超过200个字符； "),
                        QStringLiteral("3.每份试卷最多20道题目，超出部分不导入；"),
                        QStringLiteral("4.题目类型必须是【单选题】或【多选题】； "),
-                       QStringLiteral("5.不支持图片导入")}
+                       QStringLiteral("5.不支持图片导入；"),
+                       QStringLiteral("6.只读取第一个工作表")}
         .join(QLatin1Char('\n'));
 }
 

@@ -1,11 +1,13 @@
 #include "bridge/RoomManager.h"
 #include "documents/DocView.h"
+#include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
 #include "platform/Localized.h"
 #include "room/tests/RoomTestWorld.h"
 #include "tools/CountDownWindow.h"
 #include "tools/ReCountDownWindow.h"
 #include "tools/ToolBoxDataManager.h"
 
+#include <atomic>
 #include <map>
 #include <string>
 
@@ -129,32 +131,79 @@ TEST_F(RoomCommandsTest, ForgedCommandsFromStudentsChangeNothing)
     EXPECT_TRUE(child->responderView()->listArray().isEmpty());
 }
 
-// Answer times count from the end of the 3 s ready period; an early answer records 0.01.
+// Answers count only from the end of the 3 s ready count to the end of the answering time: the
+// service refuses an answer during the ready count or after the answering time, and one that
+// reaches the teacher's client during the ready count all the same is not taken. Answers taken
+// are timed from the end of the ready count.
 TEST_F(RoomCommandsTest, AnswersAreTimedFromTheEndOfTheReadyCount)
 {
+    std::atomic<int64_t> serviceNow{now};
+    pramox::setServiceClock([&serviceNow] { return serviceNow.load(); });
+    const auto at = [&](int64_t ms) {
+        now = ms;
+        serviceNow = ms;
+    };
     enter(1, "王老师", "teacher");
     RoomPeer &assistant = openPeer(2, "助教", "assistant");
     RoomPeer &first = openPeer(12, "小明", "student");
     RoomPeer &second = openPeer(13, "小红", "student");
+    RoomPeer &third = openPeer(14, "小刚", "student");
+    ASSERT_TRUE(
+        waitFor([] { return ToolBoxDataManager::sharedInstance()->userList().size() == 5; }));
     const int64_t published = now;
     assistant.client->RoomBroadcastCmd(responder(2, "publish"), false);
     ASSERT_TRUE(waitFor([this] { return room->responderTimes() == 1; }));
     EXPECT_EQ(room->responderStatus(), "publish");
     // Another teacher published: this teacher's panel mirrors it.
-    EXPECT_FALSE(child->responderView()->isHidden());
-
-    now = published + 2500;
-    first.client->RoomBroadcastCmd(responder(2, "responder", {{"RId", "12"}}), false);
-    ASSERT_TRUE(waitFor([this] { return child->responderView()->listArray().size() == 1; }));
-    now = published + 4250;
-    second.client->RoomBroadcastCmd(responder(2, "responder", {{"RId", "13"}}), false);
-    ASSERT_TRUE(waitFor([this] { return child->responderView()->listArray().size() == 2; }));
-
     ResponderView *panel = child->responderView();
-    EXPECT_EQ(panel->listArray(), (QStringList{"12", "13"}));
-    EXPECT_EQ(panel->timeArray(), (QStringList{"0.01", "1.25"}));
-    EXPECT_EQ(panel->nameArray(), (QStringList{shownName("小明"), shownName("小红")}));
+    EXPECT_FALSE(panel->isHidden());
+
+    at(published + 2500);
+    EXPECT_FALSE(first.client->RoomBroadcastCmd(responder(2, "responder", {{"RId", "12"}}), false));
+    room->OnRoomBroadcastCmdFrom(12, responder(2, "responder", {{"RId", "12"}}));
+    EXPECT_TRUE(panel->listArray().isEmpty());
+    EXPECT_TRUE(child->stuResponderView()->nameArray().isEmpty());
+
+    ASSERT_TRUE(waitFor([panel] { return panel->isAnswering(); }));
+    at(published + 4250);
+    ASSERT_TRUE(second.client->RoomBroadcastCmd(responder(2, "responder", {{"RId", "13"}}), false));
+    ASSERT_TRUE(waitFor([panel] { return panel->listArray().size() == 1; }));
+    at(published + 5000);
+    ASSERT_TRUE(first.client->RoomBroadcastCmd(responder(2, "responder", {{"RId", "12"}}), false));
+    ASSERT_TRUE(waitFor([panel] { return panel->listArray().size() == 2; }));
+    at(published + 12001);
+    EXPECT_FALSE(third.client->RoomBroadcastCmd(responder(2, "responder", {{"RId", "14"}}), false));
+
+    EXPECT_EQ(panel->listArray(), (QStringList{"13", "12"}));
+    EXPECT_EQ(panel->timeArray(), (QStringList{"1.25", "2.00"}));
+    EXPECT_EQ(panel->nameArray(), (QStringList{shownName("小红"), shownName("小明")}));
     EXPECT_EQ(child->stuResponderView()->nameArray(), panel->nameArray());
+    pramox::setServiceClock(nullptr);
+}
+
+// On a student's client the answers of a turn count from the end of its ready count to the end
+// of its answering time, by the clock from the publish's arrival; outside any turn none count.
+TEST_F(RoomCommandsTest, AStudentsClientCountsAnswersOnlyWithinTheAnsweringTime)
+{
+    enter(12, "小明", "student");
+    ResponderView *panel = child->responderView();
+    room->OnRoomBroadcastCmd(responder(1, "responder", {{"RId", "13"}}));
+    EXPECT_TRUE(panel->listArray().isEmpty()); // no turn yet
+
+    const struct
+    {
+        int64_t after; // ms after the publish
+        bool taken;
+    } cases[] = {{2999, false}, {3000, true}, {12000, true}, {12001, false}};
+    for (const auto &c : cases) {
+        const int64_t published = now;
+        room->OnRoomBroadcastCmd(responder(1, "publish"));
+        now = published + c.after;
+        room->OnRoomBroadcastCmd(responder(1, "responder", {{"RId", "13"}}));
+        EXPECT_EQ(panel->listArray().size(), c.taken ? 1 : 0) << c.after;
+        EXPECT_EQ(child->stuResponderView()->nameArray().size(), c.taken ? 1 : 0) << c.after;
+        now = published + 60000;
+    }
 }
 
 // Once a success names no owner, answering is over until the next publish.
@@ -170,6 +219,7 @@ TEST_F(RoomCommandsTest, ASuccessWithoutOwnerEndsTheAnswering)
     EXPECT_TRUE(child->responderView()->listArray().isEmpty());
 
     room->OnRoomBroadcastCmd(responder(1, "publish"));
+    now += 3000; // the ready count is over
     room->OnRoomBroadcastCmd(responder(1, "responder", {{"RId", "13"}}));
     EXPECT_EQ(child->responderView()->listArray(), QStringList{"13"});
     EXPECT_EQ(room->responderCount(), 0);
@@ -206,8 +256,9 @@ TEST_F(RoomCommandsTest, AnAnswerFromAnUnknownUserIsNamedByItsId)
     room->OnRoomBroadcastCmd(responder(2, "publish"));
     gone.client->Leave(false);
     ASSERT_TRUE(waitFor([] { return !RoomManager::shareRoomManager()->getUserFromId(999); }));
-    room->OnRoomBroadcastCmd(responder(2, "responder", {{"RId", "999"}}));
     ResponderView *panel = child->responderView();
+    ASSERT_TRUE(waitFor([panel] { return panel->isAnswering(); }));
+    room->OnRoomBroadcastCmd(responder(2, "responder", {{"RId", "999"}}));
     EXPECT_EQ(panel->nameArray(), QStringList{shownName("999")});
     EXPECT_EQ(panel->timeArray().size(), panel->listArray().size());
 }

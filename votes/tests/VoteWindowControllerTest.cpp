@@ -5,6 +5,7 @@
 #include "ui/CustomWindowController.h"
 #include "ui/Toast.h"
 #include "votes/VoteDataManager.h"
+#include "votes/VoteEditRules.h"
 #include "votes/VoteQaCellView.h"
 #include "votes/VoteWindowController.h"
 #include "votes/tests/VoteClass.h"
@@ -311,6 +312,60 @@ TEST(VoteWindowControllerClassTest, ASavedPaperReachesTheServiceAndComesBackList
     ASSERT_EQ(listed->qaList.size(), 1);
     EXPECT_EQ(listed->qaList.first()->score, 5);
     EXPECT_EQ(listed->totalScore, 5);
+}
+
+// A paper the service would not keep stays open in the editor, whole, with the reason: one of
+// more questions than a paper holds, or a save the service refuses (here a student's).
+TEST(VoteWindowControllerClassTest, APaperThatCannotBeSavedStaysOpenWithTheReason)
+{
+    voteclass::Class room;
+    ASSERT_TRUE(room.open(1));
+    struct Case
+    {
+        const char *what;
+        voteclass::Side *side;
+        qsizetype questions;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"101 questions", room.teacher.get(), 101, QStringLiteral("每份试卷最多100道题目")},
+        {"a refused save", room.students[0].get(), 1, QStringLiteral("试卷保存失败")},
+    };
+    for (const Case &c : cases) {
+        VoteDataManager &store = c.side->store;
+        VoteWindowController window("VoteWindowController", &store);
+        window.showWindow();
+        window.createButton()->click();
+        window.voteEditTextField()->setText("quiz");
+        window.voteEditSureButton()->click();
+        window.addQuestionButton()->click();
+        saveQuestionInEditor(window.qaWindow(), 1);
+        ASSERT_TRUE(TestWait::until([&] { return window.saveButton()->isEnabled(); })) << c.what;
+        const auto page = store.currentPage();
+        while (page->qaList.size() < c.questions)
+            page->qaList.append(page->qaList.first()->copy());
+
+        window.saveButton()->click();
+        ASSERT_NE(window.emptyVoteWindow(), nullptr) << c.what;
+        EXPECT_EQ(window.emptyVoteWindow()->remindStr(), c.reason) << c.what;
+        EXPECT_FALSE(window.voteMainView()->isVisible()) << c.what;
+        EXPECT_EQ(store.currentPage(), page) << c.what;
+        EXPECT_EQ(page->qaList.size(), c.questions) << c.what;
+        room.pump();
+        EXPECT_TRUE(store.voteInfoList().isEmpty()) << c.what;
+
+        if (c.side != room.teacher.get())
+            continue;
+        // One question fewer: the paper is saved and listed whole.
+        page->qaList.removeLast();
+        window.saveButton()->click();
+        EXPECT_TRUE(window.voteMainView()->isVisible());
+        ASSERT_TRUE(TestWait::until([&] {
+            room.pump();
+            return store.voteInfoList().size() == 1 && !store.voteInfoList()[0]->strId.isEmpty();
+        }));
+        EXPECT_EQ(store.voteInfoList()[0]->qaList.size(), VoteEditRules::MaxQuestions);
+    }
 }
 
 namespace {

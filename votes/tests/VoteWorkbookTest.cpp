@@ -1,6 +1,7 @@
 #include "TestPaths.h"
 #include "votes/ExcelReadWriterModel.h"
 #include "votes/VoteDataManager.h"
+#include "votes/VoteEditRules.h"
 #include "votes/VoteWorkbook.h"
 #include "votes/tests/VoteClass.h"
 
@@ -10,6 +11,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <array>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +81,60 @@ QByteArray strings(const QByteArray &items)
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst "
            "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
            + items + "</sst>";
+}
+
+// A worksheet part of the given rows, with nothing before them.
+QByteArray bareSheet(const QByteArray &rows)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet "
+           "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+           + rows + "</sheetData></worksheet>";
+}
+
+// One row of inline texts, numbered r, from column A.
+QByteArray inlineRow(int r, const QStringList &cells)
+{
+    QByteArray row = "<row r=\"" + QByteArray::number(r) + "\">";
+    for (qsizetype c = 0; c < cells.size(); ++c) {
+        if (cells[c].isEmpty())
+            continue;
+        const QByteArray reference = QByteArray(1, char('A' + c)) + QByteArray::number(r);
+        row += "<c r=\"" + reference + "\" t=\"inlineStr\"><is><t>"
+               + cells[c].toHtmlEscaped().toUtf8() + "</t></is></c>";
+    }
+    return row + "</row>";
+}
+
+// The workbook part listing its tabs in order (name, relationship id), and its relationships
+// (id, type, target).
+QByteArray workbookPart(const std::vector<std::pair<QByteArray, QByteArray>> &tabs)
+{
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook "
+                     "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                     "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                     "relationships\"><sheets>";
+    int n = 1;
+    for (const auto &[name, id] : tabs)
+        xml += "<sheet name=\"" + name + "\" sheetId=\"" + QByteArray::number(n++) + "\" r:id=\""
+               + id + "\"/>";
+    return xml + "</sheets></workbook>";
+}
+
+QByteArray relationshipsPart(const std::vector<std::array<QByteArray, 3>> &relationships)
+{
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+                     "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    for (const auto &[id, type, target] : relationships)
+        xml += "<Relationship Id=\"" + id
+               + "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+               + type + "\" Target=\"" + target + "\"/>";
+    return xml + "</Relationships>";
+}
+
+// A question row of the paper layout: type, stem, answer, score, options.
+QStringList questionCells(const QString &stem, const QString &score)
+{
+    return {QStringLiteral("单选题"), stem, "1", score, "a", "b"};
 }
 
 std::shared_ptr<VoteQaModel> workbookQuestion(const QString &stem,
@@ -281,6 +338,123 @@ TEST_F(VoteWorkbookTest, AnArchiveOfAHundredThousandEntriesIsRefusedUnread)
     EXPECT_TRUE(ExcelReadWriterModel::qaArrayFromExcelPath(path("many.xlsx")).isEmpty());
 }
 
+// The sheet's first row is skipped only when it is a header, empty or a title; a question there
+// is a question like any other.
+TEST_F(VoteWorkbookTest, TheFirstRowIsSkippedOnlyAsAHeaderOrATitle)
+{
+    const QByteArray second = inlineRow(2, questionCells("二", "5"));
+    struct Case
+    {
+        const char *what;
+        QByteArray rows;
+        Rows expected;
+    };
+    const Case cases[] = {
+        {"a question in the first row",
+         inlineRow(1, questionCells("一", "13")) + second,
+         {questionCells("一", "13"), questionCells("二", "5")}},
+        {"a first row without its number",
+         "<row><c t=\"inlineStr\"><is><t>单选题</t></is></c><c "
+         "t=\"inlineStr\"><is><t>一</t></is></c></row>"
+             + second,
+         {{"单选题", "一"}, questionCells("二", "5")}},
+        {"a title", inlineRow(1, {"期中测验"}) + second, {questionCells("二", "5")}},
+        {"a title in a later column",
+         inlineRow(1, {"", "", "期中测验"}) + second,
+         {questionCells("二", "5")}},
+        {"a header",
+         inlineRow(1, VoteWorkbook::headerTexts()) + second,
+         {questionCells("二", "5")}},
+        {"an empty first row", "<row r=\"1\"/>" + second, {questionCells("二", "5")}},
+        {"a lone type is a question row, not a title",
+         inlineRow(1, {"多选题"}) + second,
+         {{"多选题"}, questionCells("二", "5")}},
+        {"a single text after the first row is a row",
+         inlineRow(1, {"期中测验"}) + inlineRow(2, {"备注"}),
+         {{"备注"}}},
+        {"the sheet starts at row 3: no first row to skip",
+         inlineRow(3, {"期中测验"}) + inlineRow(4, questionCells("四", "1")),
+         {{"期中测验"}, questionCells("四", "1")}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ExcelReadWriterModel::getSheetArrayFromXml(bareSheet(c.rows), {}), c.expected)
+            << c.what;
+}
+
+TEST_F(VoteWorkbookTest, RelationshipTargetsResolveInsideTheArchive)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"worksheets/sheet1.xml", "xl/worksheets/sheet1.xml"},
+        {"/xl/worksheets/sheet2.xml", "xl/worksheets/sheet2.xml"},
+        {"./worksheets//tab.xml", "xl/worksheets/tab.xml"},
+        {"../other/tab.xml", "other/tab.xml"},
+        {"../../tab.xml", ""},
+        {"/../tab.xml", ""},
+        {"worksheets/", ""},
+        {"", ""},
+    };
+    for (const auto &[target, part] : cases)
+        EXPECT_EQ(ExcelReadWriterModel::partOfTarget(target), part) << target;
+}
+
+// The first tab is read through the workbook part and its relationships, whatever its part is
+// named and wherever the tabs' parts lie.
+TEST_F(VoteWorkbookTest, TheFirstTabIsReadWhateverItsPartIsNamed)
+{
+    const QByteArray notes = bareSheet(inlineRow(1, {"说明"}) + inlineRow(2, {"只是说明"}));
+    const QByteArray questions = bareSheet("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"
+                                           + inlineRow(2, questionCells("题", "2")));
+    const QByteArray shared = strings("<si><t>题目类型</t></si>");
+    using Entries = std::vector<std::pair<std::string, QByteArray>>;
+    const auto rels = [](const QByteArray &questionsTarget) {
+        return relationshipsPart({{"rId1", "worksheet", "worksheets/sheet1.xml"},
+                                  {"rId2", "worksheet", questionsTarget},
+                                  {"rId3", "sharedStrings", "strings/shared.xml"}});
+    };
+    struct Case
+    {
+        const char *what;
+        Entries entries;
+        Rows expected;
+    };
+    const Case cases[] = {
+        {"tabs reordered: the questions' part is second in the archive, first in the tabs",
+         {{"xl/workbook.xml", workbookPart({{"题目", "rId2"}, {"说明", "rId1"}})},
+          {"xl/_rels/workbook.xml.rels", rels("/xl/worksheets/sheet2.xml")},
+          {"xl/worksheets/sheet1.xml", notes},
+          {"xl/worksheets/sheet2.xml", questions},
+          {"xl/strings/shared.xml", shared}},
+         {questionCells("题", "2")}},
+        {"the notes first: only the first tab is read",
+         {{"xl/workbook.xml", workbookPart({{"说明", "rId1"}, {"题目", "rId2"}})},
+          {"xl/_rels/workbook.xml.rels", rels("worksheets/sheet2.xml")},
+          {"xl/worksheets/sheet1.xml", notes},
+          {"xl/worksheets/sheet2.xml", questions},
+          {"xl/strings/shared.xml", shared}},
+         {{"只是说明"}}},
+        {"a target leaving the archive's root",
+         {{"xl/workbook.xml", workbookPart({{"题目", "rId2"}})},
+          {"xl/_rels/workbook.xml.rels", rels("../../worksheets/sheet2.xml")},
+          {"worksheets/sheet2.xml", questions}},
+         {}},
+        {"a first tab without a relationship",
+         {{"xl/workbook.xml", workbookPart({{"题目", "rId9"}})},
+          {"xl/_rels/workbook.xml.rels", rels("worksheets/sheet2.xml")},
+          {"xl/worksheets/sheet2.xml", questions}},
+         {}},
+        {"a workbook part without its relationships",
+         {{"xl/workbook.xml", workbookPart({{"题目", "rId1"}})},
+          {"xl/worksheets/sheet1.xml", questions}},
+         {}},
+    };
+    for (const Case &c : cases) {
+        const QString file = path("tabs.xlsx");
+        QFile::remove(file);
+        ASSERT_TRUE(writeZip(file, c.entries)) << c.what;
+        EXPECT_EQ(ExcelReadWriterModel::qaArrayFromExcelPath(file), c.expected) << c.what;
+    }
+}
+
 TEST_F(VoteWorkbookTest, NothingIsWrittenBesideTheWorkbookWhileReading)
 {
     // The home folder (and with it the documents folder) is an empty folder of the test's.
@@ -323,14 +497,96 @@ TEST_F(VoteWorkbookTest, ImportFaultsAreReportedPerQuestion)
 
     const auto empty = store.importFromExcelPath(Other + "import-header-only.xlsx");
     ASSERT_TRUE(empty.has_value());
-    EXPECT_EQ(*empty, (QMap<QString, QString>{{"0", "试卷不能为空"}}));
+    const QMap<QString, QString> emptyPaper{{"0", "试卷不能为空（只读取第一个工作表）"}};
+    EXPECT_EQ(*empty, emptyPaper);
     const auto notAWorkbook = store.importFromExcelPath(path("nothing.xlsx"));
-    EXPECT_EQ(*notAWorkbook, (QMap<QString, QString>{{"0", "试卷不能为空"}}));
+    EXPECT_EQ(*notAWorkbook, emptyPaper);
 
     const auto late = store.importFromExcelPath(Other + "import-25-error.xlsx");
     ASSERT_TRUE(late.has_value());
     EXPECT_EQ(*late, (QMap<QString, QString>{{"25", "题目类型不符，只能填单选题或多选题"}}));
     EXPECT_TRUE(store.voteInfoList().isEmpty());
+}
+
+// A question in the sheet's first row is imported with the others, not dropped unannounced.
+TEST_F(VoteWorkbookTest, AQuestionInTheFirstRowIsImported)
+{
+    voteclass::Class room;
+    ASSERT_TRUE(room.open(0));
+    VoteDataManager &store = room.teacher->store;
+    const QString file = path("no-header.xlsx");
+    ASSERT_TRUE(writeZip(file,
+                         {{"xl/worksheets/sheet1.xml",
+                           bareSheet(inlineRow(1, questionCells("一", "5"))
+                                     + inlineRow(2, questionCells("二", "13")))}}));
+    EXPECT_EQ(store.importFromExcelPath(file), std::nullopt);
+    ASSERT_EQ(store.voteInfoList().size(), 1);
+    ASSERT_EQ(store.voteInfoList()[0]->qaList.size(), 2);
+    EXPECT_EQ(store.voteInfoList()[0]->qaList[0]->qInfoBean.quesText, "一");
+    EXPECT_EQ(store.voteInfoList()[0]->totalScore, 18);
+}
+
+// Stems and options are held to the editor's 200 characters, question by question; texts at
+// the limit (Chinese ones included) reach the service, which keeps them.
+TEST_F(VoteWorkbookTest, LongTextsAreReportedPerQuestionAndTextsAtTheLimitAreKept)
+{
+    voteclass::Class room;
+    ASSERT_TRUE(room.open(0));
+    VoteDataManager &store = room.teacher->store;
+    const QString atLimit(200, QChar(0x9898)); // 题
+    const QString million(1000000, QChar('q'));
+    QStringList longOption = questionCells("选项长", "1");
+    longOption[5] = QString(201, QChar('b'));
+    const QString file = path("long.xlsx");
+    ASSERT_TRUE(writeZip(
+        file,
+        {{"xl/worksheets/sheet1.xml",
+          bareSheet(inlineRow(1, questionCells(atLimit, "1"))
+                    + inlineRow(2, questionCells(atLimit + "x", "1"))
+                    + inlineRow(3, questionCells(million, "1")) + inlineRow(4, longOption))}}));
+    const auto errors = store.importFromExcelPath(file);
+    ASSERT_TRUE(errors.has_value());
+    EXPECT_EQ(*errors,
+              (QMap<QString, QString>{{"2", "题干不能超过200个字符"},
+                                      {"3", "题干不能超过200个字符"},
+                                      {"4", "选项不能超过200个字符"}}));
+    EXPECT_EQ(VoteWorkbook::importErrorLines(*errors).first(),
+              QStringLiteral("第2题：题干不能超过200个字符"));
+    EXPECT_TRUE(store.voteInfoList().isEmpty());
+
+    QStringList fullOption = questionCells(atLimit, "1");
+    fullOption[4] = atLimit;
+    const QString kept = path(QString(210, QChar('t')) + ".xlsx");
+    ASSERT_TRUE(
+        writeZip(kept, {{"xl/worksheets/sheet1.xml", bareSheet(inlineRow(1, fullOption))}}));
+    EXPECT_EQ(store.importFromExcelPath(kept), std::nullopt);
+    room.pump();
+    ASSERT_EQ(store.voteInfoList().size(), 1);
+    const auto listed = store.voteInfoList()[0];
+    EXPECT_FALSE(listed->strId.isEmpty()); // the service took it
+    EXPECT_EQ(listed->title, QString(200, QChar('t')));
+    EXPECT_EQ(listed->qaList[0]->qInfoBean.quesText, atLimit);
+    EXPECT_EQ(listed->qaList[0]->textAnsList[0].ansText, atLimit);
+}
+
+// Questions standing only on the second tab: the import says that only the first is read.
+TEST_F(VoteWorkbookTest, AnEmptyFirstTabSaysOnlyTheFirstIsRead)
+{
+    VoteDataManager store{VoteDataManager::SeparateStore{}};
+    const QString file = path("second-tab.xlsx");
+    ASSERT_TRUE(writeZip(
+        file,
+        {{"xl/workbook.xml", workbookPart({{"Sheet1", "rId1"}, {"题目", "rId2"}})},
+         {"xl/_rels/workbook.xml.rels",
+          relationshipsPart({{"rId1", "worksheet", "worksheets/sheet1.xml"},
+                             {"rId2", "worksheet", "worksheets/sheet2.xml"}})},
+         {"xl/worksheets/sheet1.xml", bareSheet("")},
+         {"xl/worksheets/sheet2.xml", bareSheet(inlineRow(1, questionCells("题", "1")))}}));
+    const auto errors = store.importFromExcelPath(file);
+    ASSERT_TRUE(errors.has_value());
+    EXPECT_EQ(
+        *errors,
+        (QMap<QString, QString>{{"0", QStringLiteral("试卷不能为空（只读取第一个工作表）")}}));
 }
 
 TEST_F(VoteWorkbookTest, AnImportedPaperIsSentAndListedOnceWhenTheServiceEchoesIt)
@@ -482,8 +738,12 @@ TEST_F(VoteWorkbookTest, ErrorLinesFollowTheQuestionNumbers)
                            QStringLiteral("第10题：选项不能为空")}));
     EXPECT_TRUE(VoteWorkbook::importErrorLines({}).isEmpty());
     const QStringList notice = VoteWorkbook::importFormatNotice().split('\n');
-    ASSERT_EQ(notice.size(), 5);
+    ASSERT_EQ(notice.size(), 6);
     EXPECT_TRUE(notice[1].endsWith(' ') && notice[3].endsWith(' '));
+    // The notice gives the limit the editor and the service hold texts to, and says which sheet
+    // is read.
+    EXPECT_TRUE(notice[1].contains(QString::number(VoteEditRules::MaxTextUnits)));
+    EXPECT_EQ(notice[5], QStringLiteral("6.只读取第一个工作表"));
 }
 
 // --- the other program reads our export --------------------------------------------------------

@@ -55,6 +55,7 @@ Message CardArea::publish(RoomCore &core, Member &caller, const msg::CardPublish
             return reply(false);
     }
     m_running = true;
+    m_resultPublished = false;
     m_id = "card-" + std::to_string(m_nextId++);
     m_publisher = caller.id();
     m_type = request.cardType;
@@ -68,7 +69,7 @@ Message CardArea::publish(RoomCore &core, Member &caller, const msg::CardPublish
 
 Message CardArea::submit(RoomCore &core, Member &caller, const std::vector<int32_t> &ids)
 {
-    if (!m_running || caller.teacherSide())
+    if (!m_running || m_resultPublished || caller.teacherSide())
         return reply(false);
     std::set<int32_t> unique;
     for (const int32_t id : ids) {
@@ -100,6 +101,7 @@ Message CardArea::result(RoomCore &core, Member &caller, const std::vector<int32
         const bool right = std::find(rightIds.begin(), rightIds.end(), option) != rightIds.end();
         event.counts.emplace_back(chosen, right);
     }
+    m_resultPublished = true;
     core.sendAll(std::move(event));
     return reply(true);
 }

@@ -10,9 +10,10 @@
 namespace pramox {
 
 // The answer card: a teacher-side user publishes it (every other client receives it), students
-// submit their options (the teacher side hears of each submission; a later submission of the
-// same student replaces the earlier one in the counts), the teacher side publishes the right
-// options with the per-option counts, and ends the card.
+// submit their options while it runs (the teacher side hears of each submission; a later
+// submission of the same student replaces the earlier one in the counts), the teacher side
+// publishes the right options with the per-option counts, which ends the answering (the counts
+// and the key are out), and ends the card.
 class CardArea
 {
 public:
@@ -27,6 +28,8 @@ private:
     Message publishEvent() const;
 
     bool m_running = false;
+    // The right options and counts went out: no submission is taken any more.
+    bool m_resultPublished = false;
     std::string m_id;
     int64_t m_publisher = 0;
     int32_t m_type = 0;

@@ -22,6 +22,12 @@ inline bool validText(std::string_view text, std::size_t maxBytes = limits::Text
     return isTextWithin(text, maxBytes);
 }
 
+// A vote paper's title, stem or option text: valid UTF-8 of at most VoteTextUnits UTF-16 units.
+inline bool validVoteText(std::string_view text)
+{
+    return isTextWithinUnits(text, limits::VoteTextUnits);
+}
+
 // Names: 1 to NameBytes bytes of one-line text.
 inline bool validName(std::string_view name)
 {

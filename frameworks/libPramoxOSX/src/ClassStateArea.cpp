@@ -190,13 +190,21 @@ ClassStateArea::broadcastCmd(RoomCore &core, Member &caller, const msg::Broadcas
         return it == cmd.end() ? std::string() : it->second;
     };
     const std::string type = value("type");
+    const int64_t now = core.now();
     if (!caller.teacherSide()) {
-        // A student takes part in a buzzer turn, answering in its own name; every other
-        // command (publishing or closing a turn, count-downs, …) is the teacher side's.
+        // A student takes part in a buzzer turn, answering in its own name while the turn takes
+        // answers; every other command (publishing or closing a turn, count-downs, …) is the
+        // teacher side's.
         const bool ownAnswer = type == "Responder" && value("ROperation") == "responder"
-                               && value("RId") == std::to_string(caller.id());
+                               && value("RId") == std::to_string(caller.id())
+                               && m_buzzer.takes(value("ROwnerId"), now);
         if (!ownAnswer)
             return reply(false);
+    } else if (type == "Responder") {
+        if (value("ROperation") == "publish")
+            m_buzzer.publish(value("ROwnerId"), now);
+        else
+            m_buzzer.ended(value("ROperation"), value("ROwnerId"));
     }
     msg::EvBroadcastCmd body;
     body.command.assign(cmd.begin(), cmd.end());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frameworks/libPramoxOSX/include/RoomRecords.h"
+#include "frameworks/libPramoxOSX/src/BuzzerTurn.h"
 #include "frameworks/libPramoxOSX/src/MediaToken.h"
 #include "frameworks/libPramoxOSX/src/RoomCore.h"
 
@@ -12,7 +13,7 @@
 namespace pramox {
 
 // The state of the class as a whole: lock, recording and its reminder, publishing, the
-// new-entrance bits, the bell, the lesson timer, announcements and broadcast commands, the
+// new-entrance bits, the bell, the lesson timer, announcements and broadcast commands (with the buzzer's turn), the
 // collaborative browser's address, synchronised layouts, the media token and the web pushes.
 class ClassStateArea
 {
@@ -52,6 +53,7 @@ private:
     bool m_webLayoutSet = false;
     std::deque<std::string> m_announcements;
     std::map<std::string, Message> m_commands; // the last buffered command of each type
+    BuzzerTurn m_buzzer;
     std::map<std::pair<int32_t, int32_t>, LayoutInfo> m_layouts;
     MediaToken m_token;
 };

@@ -21,6 +21,8 @@ constexpr std::size_t ChatLogEntries = 10000;
 constexpr std::size_t VotePapers = 200;
 constexpr std::size_t PaperBytes = 1024 * 1024; // one paper in its wire form
 constexpr std::size_t VoteQuestions = 100;
+// A paper's title, a stem and an option text, in UTF-16 units as the teacher's editor counts them.
+constexpr std::size_t VoteTextUnits = 200;
 constexpr std::size_t VoteOptions = 8;
 constexpr std::size_t CardOptions = 8;
 constexpr std::size_t CardOptionBytes = 64;

@@ -87,4 +87,21 @@ bool isTextWithin(std::string_view text, std::size_t maxBytes)
     return text.size() <= maxBytes && isValidUtf8(text);
 }
 
+bool isTextWithinUnits(std::string_view text, std::size_t maxUnits)
+{
+    // No character takes fewer bytes than units, so a text of few bytes needs no count.
+    if (text.size() <= maxUnits)
+        return isValidUtf8(text);
+    std::size_t units = 0;
+    for (const char ch : text) {
+        const auto byte = static_cast<unsigned char>(ch);
+        // Every character's first byte counts one unit; a four-byte character counts two.
+        if ((byte & 0xC0) != 0x80)
+            units += byte >= 0xF0 ? 2 : 1;
+        if (units > maxUnits)
+            return false;
+    }
+    return isValidUtf8(text);
+}
+
 } // namespace pramox

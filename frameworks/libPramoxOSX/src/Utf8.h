@@ -13,4 +13,8 @@ bool isCleanText(std::string_view text, bool multiline);
 // Valid UTF-8 of at most maxBytes bytes.
 bool isTextWithin(std::string_view text, std::size_t maxBytes);
 
+// Valid UTF-8 that takes at most maxUnits UTF-16 units (a character beyond U+FFFF takes two), the
+// measure the clients' text fields count in.
+bool isTextWithinUnits(std::string_view text, std::size_t maxUnits);
+
 } // namespace pramox

@@ -11,18 +11,17 @@ namespace pramox {
 
 bool validPaper(const CVoteGroup &group)
 {
-    // Each stem may be long, the paper not endless.
-    if (encodeVoteGroup(group).size() > limits::PaperBytes
-        || !validText(group.m_title, limits::TextBytes)
+    // Texts are held to the editor's limit; the whole paper to its size on the line.
+    if (encodeVoteGroup(group).size() > limits::PaperBytes || !validVoteText(group.m_title)
         || group.m_questions.size() > limits::VoteQuestions || group.m_answerTime < 0)
         return false;
     for (const auto &q : group.m_questions) {
         if ((q.m_type != "single" && q.m_type != "multi") || q.m_answers.empty()
-            || q.m_answers.size() > limits::VoteOptions || !validText(q.m_text)
+            || q.m_answers.size() > limits::VoteOptions || !validVoteText(q.m_text)
             || !validUrl(q.m_picUrl1) || !validUrl(q.m_picUrl2))
             return false;
         for (const auto &a : q.m_answers) {
-            if (!validText(a.m_text) || !validUrl(a.m_picUrl1) || !validUrl(a.m_picUrl2))
+            if (!validVoteText(a.m_text) || !validUrl(a.m_picUrl1) || !validUrl(a.m_picUrl2))
                 return false;
         }
     }
@@ -149,7 +148,8 @@ Message VoteArea::handle(RoomCore &core, Member &caller, const Message &request)
     case msg::VotePublish::Type: {
         const auto &publish = request.as<msg::VotePublish>();
         Paper *paper = find(publish.id);
-        if (!paper)
+        // An ended paper stays ended: its students may have seen the key.
+        if (!paper || paper->group.m_deadline)
             return reply(false);
         CVoteGroup &g = paper->group;
         g.m_published = 1;
@@ -169,7 +169,8 @@ Message VoteArea::handle(RoomCore &core, Member &caller, const Message &request)
     }
     case msg::VotePublishResult::Type: {
         Paper *paper = find(request.as<msg::VotePublishResult>().id);
-        if (!paper || !paper->group.m_published)
+        // The key goes out only once nobody can submit any more.
+        if (!paper || !paper->group.m_published || !paper->group.m_deadline)
             return reply(false);
         paper->group.m_resultPublished = 1;
         announce<msg::EvVoteResult>(core, *paper, caller.id(), true);

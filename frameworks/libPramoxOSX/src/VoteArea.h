@@ -10,8 +10,9 @@
 
 namespace pramox {
 
-// Vote papers: the teacher side adds, edits, deletes, publishes, ends and publishes results;
-// students submit while a paper is published and not ended, and the service counts every
+// Vote papers: the teacher side adds, edits, deletes, publishes, ends and publishes results (only
+// of an ended paper; an ended paper is not published again, since its key may be out); students
+// submit while a paper is published and not ended, and the service counts every
 // submission into the options' voter lists (a new submission of the same student replaces the
 // earlier one) and scores it. The teacher side sees papers from the moment they are added, the
 // students from their publication, without the voters' ids and without the right-option flags

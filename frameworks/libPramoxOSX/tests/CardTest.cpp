@@ -76,3 +76,32 @@ TEST_F(CardTest, RefusalsAndBadCardsChangeNothing)
     EXPECT_TRUE(ann.events.lines().empty());
     EXPECT_EQ(bo.events.take(), std::vector<std::string>{"OnCardPublish 1 1:√,2:x timeout=0"});
 }
+
+// Once the right options and counts are out, the card takes no submission: neither a second
+// one, nor an empty one, nor a first one; the next card takes them again.
+TEST_F(CardTest, NoSubmissionIsTakenOnceTheResultIsPublished)
+{
+    Participant &ann = enter(2001, "Ann", "teacher");
+    Participant &bo = enter(3001, "Bo", "student");
+    Participant &di = enter(3002, "Di", "student");
+    ASSERT_TRUE(ann->CardPublish(1, fourOptions, 0));
+    ASSERT_TRUE(bo->CardSubmit({2}));
+    ASSERT_TRUE(ann->CardPublishResult({3}));
+    pump();
+    ann.events.clear();
+
+    EXPECT_FALSE(bo->CardSubmit({3}));
+    EXPECT_FALSE(bo->CardSubmit({}));
+    EXPECT_FALSE(di->CardSubmit({3}));
+    pump();
+    EXPECT_TRUE(ann.events.matching("OnCardSubmit").empty());
+    // The result published again still counts the one submission made while the card ran.
+    ASSERT_TRUE(ann->CardPublishResult({3}));
+    pump();
+    EXPECT_EQ(ann.events.matching("OnCardResultPublish"),
+              std::vector<std::string>{"OnCardResultPublish 1 total=1 0,1,0R,0"});
+
+    ASSERT_TRUE(ann->CardEnd());
+    ASSERT_TRUE(ann->CardPublish(1, fourOptions, 0));
+    EXPECT_TRUE(di->CardSubmit({3}));
+}

@@ -115,6 +115,7 @@ TEST_F(ToolsTest, BroadcastCommandsReachEveryoneAndStudentsOnlyAnswerTheBuzzer)
         {"type", "Responder"}, {"ROwnerId", "2001"}, {"ROperation", "responder"}, {"RId", "3001"}};
     ASSERT_TRUE(ann->RoomBroadcastCmd(countDown, true));
     ASSERT_TRUE(ann->RoomBroadcastCmd(publish, true));
+    now += 3000; // the ready count is over
     ASSERT_TRUE(bo->RoomBroadcastCmd(answer, true));
     EXPECT_FALSE(bo->RoomBroadcastCmd(countDown, true));
     EXPECT_FALSE(bo->RoomBroadcastCmd(publish, true));
@@ -291,7 +292,9 @@ TEST_F(ToolsTest, BroadcastCommandsCarryTheirSender)
     heard.attach(*bo.client);
     ASSERT_TRUE(cy->RoomBroadcastCmd(
         {{"type", "CountDown"}, {"CId", "2001"}, {"Cstatus", "1"}, {"Ctime", "60"}}, true));
-    ASSERT_TRUE(ann->RoomBroadcastCmd({{"type", "Note"}}, false));
+    ASSERT_TRUE(ann->RoomBroadcastCmd(
+        {{"type", "Responder"}, {"ROwnerId", "2001"}, {"ROperation", "publish"}}, false));
+    now += 3000;
     ASSERT_TRUE(bo->RoomBroadcastCmd(
         {{"type", "Responder"}, {"ROwnerId", "2001"}, {"ROperation", "responder"}, {"RId", "3001"}},
         false));
@@ -359,4 +362,57 @@ TEST_F(ToolsTest, SignInsAtTheEndOfARollCallCountAndEveryRefusalIsLoggedWithItsR
               (std::vector<std::string>{
                   "OnRoomRollcallAck 3001", "OnRoomRollcallAck 3002", "OnRoomRollcallAck 3003"}));
     pramox::setLogSinkForTests(nullptr);
+}
+
+// A student's buzzer answer is passed on only within the turn's answering time: from the end of
+// the 3 s ready count after the publish went through the service to 9 s later, for the turn that
+// was published last, and not after its publisher's result or a close.
+TEST_F(ToolsTest, BuzzerAnswersAreTakenOnlyWithinTheAnsweringTime)
+{
+    Participant &ann = enter(2001, "Ann", "teacher");
+    Participant &cy = enter(2002, "Cy", "assistant");
+    Participant &bo = enter(3001, "Bo", "student");
+    using Command = std::map<std::string, std::string>;
+    const auto turn = [](const std::string &owner, const std::string &operation) {
+        return Command{{"type", "Responder"}, {"ROwnerId", owner}, {"ROperation", operation}};
+    };
+    const auto answer = [](const std::string &owner) {
+        return Command{{"type", "Responder"},
+                       {"ROwnerId", owner},
+                       {"ROperation", "responder"},
+                       {"RId", "3001"}};
+    };
+    EXPECT_FALSE(bo->RoomBroadcastCmd(answer("2001"), false)); // no turn yet
+
+    struct Case
+    {
+        const char *what;
+        int64_t after;  // ms after the publish
+        Command before; // a teacher-side command first, when it has a type
+        Participant *sender;
+        std::string owner;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"during the ready count", 2999, {}, &ann, "2001", false},
+        {"at the end of the ready count", 3000, {}, &ann, "2001", true},
+        {"at the end of the answering time", 12000, {}, &ann, "2001", true},
+        {"after the answering time", 12001, {}, &ann, "2001", false},
+        {"to another owner's turn", 5000, {}, &ann, "2002", false},
+        {"after the publisher's result", 5000, turn("2001", "success"), &ann, "2001", false},
+        {"after another teacher's result", 5000, turn("2002", "success"), &cy, "2001", true},
+        {"after a close", 5000, turn("2002", "close"), &cy, "2001", false},
+    };
+    for (const Case &c : cases) {
+        const int64_t published = now;
+        ASSERT_TRUE(ann->RoomBroadcastCmd(turn("2001", "publish"), true)) << c.what;
+        now = published + c.after;
+        if (!c.before.empty()) {
+            ASSERT_TRUE((*c.sender)->RoomBroadcastCmd(c.before, true)) << c.what;
+        }
+        EXPECT_EQ(bo->RoomBroadcastCmd(answer(c.owner), false), c.taken) << c.what;
+        now = published + 60000;
+    }
+    pump();
+    EXPECT_EQ(cy.events.matching("OnRoomBroadcastCmd RId=").size(), 3u);
 }

@@ -162,6 +162,77 @@ TEST_F(VoteTest, BadPapersAreRefusedAndAnEditKeepsThePapersState)
     EXPECT_EQ(ann.events.lastPaper.m_ownerId, 2001);
 }
 
+// Titles, stems and option texts are held to the editor's 200 UTF-16 units; a character beyond
+// U+FFFF counts two, as the editor counts it.
+TEST_F(VoteTest, VoteTextsAreHeldToTheEditorsLimit)
+{
+    Participant &ann = enter(2001, "Ann", "teacher");
+    const std::string han = "\xE9\xA2\x98";       // one unit, three bytes
+    const std::string emoji = "\xF0\x9F\x98\x80"; // two units, four bytes
+    const auto times = [](const std::string &text, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i)
+            out += text;
+        return out;
+    };
+    struct Case
+    {
+        const char *what;
+        int part; // 0 the title, 1 a stem, 2 an option text
+        std::string text;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"a title of 200 letters", 0, std::string(200, 't'), true},
+        {"a title of 201 letters", 0, std::string(201, 't'), false},
+        {"a stem of 200 Chinese characters", 1, times(han, 200), true},
+        {"a stem of 201 Chinese characters", 1, times(han, 201), false},
+        {"a stem of a million letters", 1, std::string(1000000, 'q'), false},
+        {"a stem of 100 emoji", 1, times(emoji, 100), true},
+        {"a stem of 100 emoji and a letter", 1, times(emoji, 100) + "q", false},
+        {"an option of 200 letters", 2, std::string(200, 'o'), true},
+        {"an option of 201 letters", 2, std::string(201, 'o'), false},
+    };
+    for (const Case &c : cases) {
+        CVoteGroup g = paper("Quiz");
+        if (c.part == 0)
+            g.m_title = c.text;
+        else if (c.part == 1)
+            g.m_questions[1].m_text = c.text;
+        else
+            g.m_questions[0].m_answers[2].m_text = c.text;
+        EXPECT_EQ(ann->VoteAdd(g), c.taken) << c.what;
+    }
+}
+
+// Results go out only for an ended paper, and an ended paper is not published again: its key
+// may be out, so nobody may answer it any more.
+TEST_F(VoteTest, ResultsFollowTheEndAndAnEndedPaperStaysEnded)
+{
+    Participant &ann = enter(2001, "Ann", "teacher");
+    Participant &bo = enter(3001, "Bo", "student");
+    ASSERT_TRUE(ann->VoteAdd(paper("Quiz")));
+    pump();
+    const CVoteGroup added = ann.events.lastPaper;
+    EXPECT_FALSE(ann->VotePublishResult("paper-1")); // not published
+    ASSERT_TRUE(ann->VotePublish("paper-1", true));
+    EXPECT_FALSE(ann->VotePublishResult("paper-1")); // still being answered
+    pump();
+    EXPECT_TRUE(bo.events.matching("OnVotePublishResult").empty());
+    EXPECT_EQ(bo.events.lastPaper.m_resultPublished, 0);
+    ASSERT_TRUE(bo->VoteSubmit("paper-1", choose(added, {{0, 0}})));
+
+    ASSERT_TRUE(ann->VoteDeadline("paper-1"));
+    EXPECT_FALSE(ann->VotePublish("paper-1", true)); // ended, not yet results
+    ASSERT_TRUE(ann->VotePublishResult("paper-1"));
+    EXPECT_FALSE(ann->VotePublish("paper-1", true)); // ended, results out
+    EXPECT_FALSE(bo->VoteSubmit("paper-1", choose(added, {{0, 1}})));
+    pump();
+    EXPECT_EQ(bo.events.matching("OnVotePublish ").size(), 1u);
+    EXPECT_EQ(bo.events.lastPaper.m_deadline, 1);
+    EXPECT_EQ(bo.events.lastPaper.m_resultPublished, 1);
+}
+
 TEST_F(VoteTest, ExportedPapersImportAsNewPapers)
 {
     Participant &ann = enter(2001, "Ann", "teacher");
