@@ -62,6 +62,11 @@ bool isWebUrl(const QUrl &url)
            && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
 }
 
+int defaultPort(const QUrl &url)
+{
+    return url.scheme() == QLatin1String("https") ? 443 : 80;
+}
+
 } // namespace
 
 OnlyOnceException::OnlyOnceException(const QString &className)
@@ -245,20 +250,37 @@ void HttpRequest::startDownload(const QUrl &url,
             });
 }
 
-void HttpRequest::fetchBytes(const QUrl &url,
-                             qint64 cap,
-                             int timeoutMs,
-                             std::function<void(const QByteArray &)> completion)
+bool HttpRequest::isOnPictureServer(const QUrl &url) const
+{
+    const QUrl server(m_baseUrlProvider ? m_baseUrlProvider() : QString(), QUrl::StrictMode);
+    return isWebUrl(url) && isWebUrl(server) && url.scheme() == server.scheme()
+           && url.host() == server.host()
+           && url.port(defaultPort(url)) == server.port(defaultPort(server));
+}
+
+void HttpRequest::fetchPicture(const QUrl &url,
+                               qint64 cap,
+                               int timeoutMs,
+                               std::function<void(const QByteArray &)> completion)
 {
     onMainThread([this, url, cap, timeoutMs, completion = std::move(completion)]() mutable {
-        if (!isWebUrl(url)) {
+        if (!isOnPictureServer(url)) {
             if (completion)
                 completion({});
             return;
         }
         QNetworkRequest request(url);
         request.setTransferTimeout(timeoutMs);
+        // Each redirect is followed only while it stays on the picture server.
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::UserVerifiedRedirectPolicy);
         QNetworkReply *reply = m_manager->get(request);
+        connect(reply, &QNetworkReply::redirected, reply, [this, reply](const QUrl &target) {
+            if (isOnPictureServer(reply->url().resolved(target)))
+                emit reply->redirectAllowed();
+            else
+                reply->abort();
+        });
         auto exceeded = std::make_shared<bool>(false);
         capReply(reply, cap, exceeded);
         connect(reply,

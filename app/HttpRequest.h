@@ -83,13 +83,18 @@ public:
     void downloadWithUrlString(const QString &urlString,
                                const QVariantMap &params,
                                std::function<void(bool, const QVariantMap &)> completion);
-    // GET of a web address (http or https) into memory: completion runs on the main thread with
-    // the body of a whole 200 reply of at most cap bytes that came within timeoutMs, else with
-    // empty bytes (any other address, a failure, a larger body, a slower server).
-    void fetchBytes(const QUrl &url,
-                    qint64 cap,
-                    int timeoutMs,
-                    std::function<void(const QByteArray &)> completion);
+    // GET of a picture on the class's picture server into memory: completion runs on the main
+    // thread with the body of a whole 200 reply of at most cap bytes that came within timeoutMs,
+    // else with empty bytes (a failure, a larger body, a slower server). Only the picture
+    // server is asked: an address of any other server, and a redirect to one, fetch nothing, so
+    // that the addresses in a class's messages cannot make its clients contact a server of a
+    // writer's choosing.
+    void fetchPicture(const QUrl &url,
+                      qint64 cap,
+                      int timeoutMs,
+                      std::function<void(const QByteArray &)> completion);
+    // Whether url lies on the picture server (same scheme, host and port as its address).
+    bool isOnPictureServer(const QUrl &url) const;
     // POST of the multipart form to the picture server's address + urlString. completion gets
     // true and the parsed JSON reply on status 200, else false and nothing.
     void uploadWithUrlString(const QString &urlString,

@@ -24,7 +24,8 @@
 
 namespace {
 
-// The chat panel's pictures come down through the HTTP helper, into memory.
+// The chat panel's pictures come down through the HTTP helper, into memory, from the class's
+// picture server alone.
 class ChatPicturesThroughHttp : public ChatPictureLoader
 {
 public:
@@ -33,7 +34,8 @@ public:
                int timeoutMs,
                std::function<void(const QByteArray &)> completion) override
     {
-        HttpRequest::sharedInstanced()->fetchBytes(url, maxBytes, timeoutMs, std::move(completion));
+        HttpRequest::sharedInstanced()->fetchPicture(
+            url, maxBytes, timeoutMs, std::move(completion));
     }
 };
 
@@ -55,7 +57,7 @@ public:
     }
 };
 
-// The paper windows' pictures come down the same way.
+// The paper windows' pictures come down the same way, from the same server alone.
 class VotePicturesThroughHttp : public VotePictureLoader
 {
 public:
@@ -64,7 +66,8 @@ public:
                int timeoutMs,
                std::function<void(const QByteArray &)> completion) override
     {
-        HttpRequest::sharedInstanced()->fetchBytes(url, maxBytes, timeoutMs, std::move(completion));
+        HttpRequest::sharedInstanced()->fetchPicture(
+            url, maxBytes, timeoutMs, std::move(completion));
     }
 };
 

@@ -10,9 +10,11 @@
 #include <memory>
 
 // What the chat asks of the HTTP helper to show a picture line: the bytes at a web address. The
-// application installs the one it has at start-up; none loads nothing. Only http and https
-// addresses are ever fetched, with a size cap and a time-out, and the bytes are decoded under an
-// allocation limit: any other address, a failure or a picture too large gives a null image.
+// application installs the one it has at start-up, which fetches from the class's picture server
+// alone (a picture line's addresses are written by whoever sent it); none loads nothing. Only http
+// and https addresses are ever fetched, with a size cap and a time-out, and the bytes are decoded
+// under an allocation limit: any other address, a failure or a picture too large gives a null
+// image.
 class ChatPictureLoader
 {
 public:

@@ -10,8 +10,8 @@
 #include <memory>
 
 // What the vote windows ask of the HTTP helper to show a picture of a question or an option:
-// the bytes at a web address. The application installs the one it has at start-up; none loads
-// nothing. Only http and https addresses are fetched, with a size cap and a time-out, and the
+// the bytes at a web address. The application installs the one it has at start-up, which fetches
+// from the class's picture server alone; none loads nothing. Only http and https addresses are fetched, with a size cap and a time-out, and the
 // bytes are decoded under an allocation limit: any other address (a local path from the service
 // included), a failure or a picture too large gives a null image.
 class VotePictureLoader

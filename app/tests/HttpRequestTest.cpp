@@ -17,6 +17,7 @@
 #include <QUrlQuery>
 
 #include <algorithm>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -440,7 +441,7 @@ TEST_F(HttpRequestTest, AFetchIntoMemoryGivesTheWholeBodyOrNothing)
         SCOPED_TRACE(c.url.toString().toStdString());
         auto calls = std::make_shared<int>(0);
         auto bytes = std::make_shared<QByteArray>("unset");
-        request->fetchBytes(c.url, 4096, 20000, [calls, bytes](const QByteArray &body) {
+        request->fetchPicture(c.url, 4096, 20000, [calls, bytes](const QByteArray &body) {
             ++*calls;
             *bytes = body;
         });
@@ -449,6 +450,49 @@ TEST_F(HttpRequestTest, AFetchIntoMemoryGivesTheWholeBodyOrNothing)
         TestWait::quietFor(50);
         EXPECT_EQ(*calls, 1);
     }
+}
+
+// Pictures come from the class's picture server alone: an address on another server, or a
+// redirect to one, makes no request there, whoever wrote the address into a message.
+TEST_F(HttpRequestTest, PicturesAreFetchedFromThePictureServerAlone)
+{
+    TestHttpServer elsewhere;
+    elsewhere.setResponse("/p.png", {200, "elsewhere", TestHttpServer::Delivery::Whole, {}});
+    server.setResponse("/p.png", {200, "picture", TestHttpServer::Delivery::Whole, {}});
+    server.setResponse("/moved",
+                       {302, {}, TestHttpServer::Delivery::Whole, "Location: /p.png\r\n"});
+    server.setResponse("/away",
+                       {302,
+                        {},
+                        TestHttpServer::Delivery::Whole,
+                        "Location: " + elsewhere.url("/p.png").toEncoded() + "\r\n"});
+    const auto fetch = [&](const QUrl &url) {
+        auto result = std::make_shared<std::optional<QByteArray>>();
+        request->fetchPicture(
+            url, 4096, 20000, [result](const QByteArray &body) { *result = body; });
+        EXPECT_TRUE(TestWait::until([&] { return result->has_value(); }));
+        return result->value_or("unset");
+    };
+    const struct
+    {
+        const char *name;
+        QUrl url;
+        QByteArray expected;
+    } cases[] = {
+        {"on the picture server", server.url("/p.png"), "picture"},
+        {"redirected on the picture server", server.url("/moved"), "picture"},
+        {"on another server", elsewhere.url("/p.png"), {}},
+        {"redirected to another server", server.url("/away"), {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(fetch(c.url), c.expected) << c.name;
+    EXPECT_EQ(elsewhere.requestCount(), 0);
+
+    // A class that names no picture server has its pictures fetched from nowhere.
+    request->setBaseUrlProvider([] { return QString(); });
+    const int asked = server.requestCount();
+    EXPECT_EQ(fetch(server.url("/p.png")), QByteArray());
+    EXPECT_EQ(server.requestCount(), asked);
 }
 
 // A picture is only ever kept where the user alone can read it: without the private temporary
