@@ -74,6 +74,8 @@ void HandRaiseViewController::reloadTable()
         auto *cell = new QWidget;
         cell->setAutoFillBackground(true);
         cell->setPalette(palette());
+        // The list's rows would take the list's light base colour: the row has the pane's.
+        cell->setBackgroundRole(QPalette::Window);
         auto *line = new QHBoxLayout(cell);
         line->setContentsMargins(4, 0, 4, 0);
         // Names are outside text: shown as written.

@@ -135,12 +135,16 @@ TEST_F(ChatListViewTest, OnlyTheRowsInViewAreDrawnAndPointsFindTheirRow)
 // An announcement's bubble is as wide as its text and centred on the row, not a band across it.
 TEST_F(ChatListViewTest, AnAnnouncementIsACentredBubbleAsWideAsItsText)
 {
+    list.setItemDelegate(new ChatCellDelegate);
     list.setModel(&model);
     list.resize(320, 200);
     const ChatInfoDataPtr line = add(40);
     model.sync();
     list.show();
+    list.scrollToBottom();
+    QCoreApplication::processEvents();
     const QImage shot = list.viewport()->grab().toImage();
+    ASSERT_GT(shot.height(), 20);
     const QColor panel = shot.pixelColor(1, 20);
     int left = -1;
     int right = -1;

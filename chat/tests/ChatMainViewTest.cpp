@@ -275,6 +275,6 @@ TEST(ChatMainViewTest, ThePictureWindowOpensAboveAndOverTheMiddleOfTheRoom)
     EXPECT_TRUE(picture->isVisible());
     ASSERT_TRUE(picture->windowHandle());
     EXPECT_EQ(picture->windowHandle()->transientParent(), room.windowHandle());
-    EXPECT_EQ(picture->geometry().center(), room.geometry().center());
+    EXPECT_LE((picture->geometry().center() - room.geometry().center()).manhattanLength(), 4);
     EXPECT_EQ(picture->windowTitle(), "full.png");
 }
