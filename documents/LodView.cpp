@@ -336,8 +336,11 @@ void LodView::OnLodJoinConfirm(bool /*success*/)
     m_backImageView->show();
 }
 
-void LodView::OnLodFailed(const std::string & /*error*/)
+void LodView::OnLodFailed(const std::string &error)
 {
+    // The library's text says why the file cannot be played; the room's prompt strip shows it.
+    if (m_room && !error.empty())
+        m_room->showPromptWindowWithMsg(QString::fromStdString(error));
     if (m_recoveryDelegate)
         m_recoveryDelegate->lodFailed();
 }

@@ -43,7 +43,8 @@ public:
     virtual void showPromptWindowWithMsg(const QString & /*message*/) {}
 };
 
-// Told when the library reports that the media file failed.
+// Told when the library reports that the media file failed (the panel has the room show the
+// library's text).
 class recoveryStageDelegate
 {
 public:

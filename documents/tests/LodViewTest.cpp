@@ -360,6 +360,27 @@ TEST_F(LodViewTest, MyOpenMicrophoneIsToldOncePerStart)
     EXPECT_EQ(broadcasts.size(), 2);
 }
 
+// The library's reason for a file it cannot play reaches the room's prompt strip, and the
+// recovery delegate hears of the failure; the panel plays nothing.
+TEST_F(LodViewTest, AFailedFileShowsTheLibrarysReasonAndTellsTheDelegate)
+{
+    struct Recovery : recoveryStageDelegate
+    {
+        void lodFailed() override { ++failures; }
+        int failures = 0;
+    } recovery;
+    panel.setRecoveryDelegate(&recovery);
+    const std::string reason = "无法播放媒体文件：不是媒体文件，或文件已损坏";
+    panel.OnLodFailed(reason);
+    EXPECT_EQ(room.prompts, QStringList{QString::fromStdString(reason)});
+    EXPECT_EQ(recovery.failures, 1);
+    EXPECT_TRUE(panel.lodStatus().isEmpty());
+    // Without a text nothing empty is shown.
+    panel.OnLodFailed("");
+    EXPECT_EQ(room.prompts.size(), 1);
+    EXPECT_EQ(recovery.failures, 2);
+}
+
 TEST_F(LodViewTest, TheAuxiliaryCameraFillsThePanel)
 {
     panel.resize(800, 450 + int(LodView::NameStripHeight));

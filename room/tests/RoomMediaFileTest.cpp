@@ -1,5 +1,7 @@
 #include "bridge/RoomManager.h"
 #include "documents/LodView.h"
+#include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
+#include "frameworks/libPramoxOSX/testing/MediaFiles.h"
 #include "frameworks/libPramoxOSX/testing/MediaRecorder.h"
 #include "room/tests/RoomTestWorld.h"
 #include "sharing/AsView.h"
@@ -19,6 +21,13 @@ namespace {
 class RoomMediaFileTest : public RoomTest
 {
 protected:
+    // The class's media files: lesson.mp4 among them.
+    void SetUp() override
+    {
+        RoomTest::SetUp();
+        ASSERT_TRUE(pramox::setMediaFolder(mediaFiles::classFolder()));
+    }
+
     LodView *panel() const { return child->lodView(); }
 };
 

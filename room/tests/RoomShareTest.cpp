@@ -2,6 +2,7 @@
 #include "bridge/RoomManager.h"
 #include "chat/ChatMainView.h"
 #include "documents/LodView.h"
+#include "frameworks/libPramoxOSX/testing/MediaFiles.h"
 #include "participants/HandRaiseStuViewController.h"
 #include "participants/HandRaiseViewController.h"
 #include "platform/Localized.h"
@@ -427,6 +428,7 @@ TEST_F(RoomShareTest, AStrokeOverASharedWindowReachesAStudentsViewer)
 // the media-file panel's state, refuses to start and nothing is shared.
 TEST_F(RoomShareTest, AMediaFilePausedInThePanelRefusesTheShare)
 {
+    ASSERT_TRUE(pramox::setMediaFolder(mediaFiles::classFolder()));
     StartSharingWindow *chooser = enterAsPresenter();
     ASSERT_TRUE(chooser);
     RoomManager *manager = RoomManager::shareRoomManager();

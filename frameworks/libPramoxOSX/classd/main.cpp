@@ -3,7 +3,8 @@
 // launch codes (a teacher's and one for each student) to a file only the user can read, prints
 // the address and where the codes are, and serves until SIGINT or SIGTERM. The codes carry the
 // address and a MAC under the service's key: a key drawn at start and kept in memory makes them
-// good for this run only; a key file (--key-file) keeps them good across runs.
+// good for this run only; a key file (--key-file) keeps them good across runs. A media folder
+// (--media-dir) gives every class its media files.
 #include "frameworks/libPramoxOSX/classd/SiteProcess.h"
 #include "frameworks/libPramoxOSX/include/UserInfo.h"
 #include "frameworks/libPramoxOSX/src/ClassService.h"
@@ -29,6 +30,7 @@ struct Options
     int students = 1;
     std::string codesFile; // empty: the default place
     std::string keyFile;   // empty: a key in memory only
+    std::string mediaDir;  // empty: no media files
     bool site = true;
 };
 
@@ -42,7 +44,8 @@ void usage(FILE *to)
     std::fprintf(
         to,
         "usage: orvandale-classd [--port N] [--class ID] [--class-name NAME] [--students N]\n"
-        "                        [--codes-file PATH] [--key-file PATH] [--no-site]\n"
+        "                        [--codes-file PATH] [--key-file PATH] [--media-dir DIR]\n"
+        "                        [--no-site]\n"
         "\n"
         "Serves classes to clients on this machine (127.0.0.1) and issues launch codes for one\n"
         "class: a teacher's and one for each of N students (1 unless given, at most %d).\n"
@@ -68,6 +71,11 @@ void usage(FILE *to)
         "                     keeps them good: clients come back by themselves and join a fresh\n"
         "                     class (what the class held before is gone). Without it the key\n"
         "                     lives in memory: a restart ends the class and every code.\n"
+        "  --media-dir DIR    the class's media files: the plain files directly inside DIR\n"
+        "                     (no links, no sub-folders, no hidden files; the first 64 by\n"
+        "                     name), listed once at start. Every member hears of them; the\n"
+        "                     teacher side plays them for the class. Nothing outside DIR is\n"
+        "                     read for a media file.\n"
         "  --no-site          run no site stand-in. By default the site stand-in\n"
         "                     (orvandale-site, beside this program) runs as long as the service,\n"
         "                     and every client that joins gets its addresses (the picture\n"
@@ -108,9 +116,12 @@ bool parse(int argc, char **argv, Options &options)
             ok = ok && number<int>(value, options.students, 0, MaxStudents);
         else if (arg == "--class-name")
             options.className = value;
-        else if (arg == "--codes-file" || arg == "--key-file") {
+        else if (arg == "--codes-file" || arg == "--key-file" || arg == "--media-dir") {
             ok = ok && !value.empty();
-            (arg == "--codes-file" ? options.codesFile : options.keyFile) = value;
+            (arg == "--codes-file" ? options.codesFile
+             : arg == "--key-file" ? options.keyFile
+                                   : options.mediaDir)
+                = value;
         } else
             ok = false;
         if (!ok)
@@ -195,6 +206,11 @@ int main(int argc, char **argv)
         return 1;
     }
     pramox::ClassService service(std::move(signer));
+    if (!options.mediaDir.empty() && !service.setMediaFolder(options.mediaDir, why)) {
+        std::fprintf(
+            stderr, "orvandale-classd: the media folder cannot be used: %s\n", why.c_str());
+        return 1;
+    }
 
     // The site stand-in comes first, so that the first client to join hears its addresses.
     std::unique_ptr<SiteProcess> site;

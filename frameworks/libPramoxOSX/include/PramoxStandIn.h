@@ -62,6 +62,13 @@ void setServiceClock(std::function<int64_t()> nowMs);
 void setSiteSetting(const std::string &key, int32_t value);
 void setSiteSetting(const std::string &key, const std::string &value);
 
+// The media files of the embedded service's classes: the plain files of that folder, measured
+// now and announced (OnLodResourceAdd) to every member of a class made from then on; files are
+// read from that folder only. False, with a log line, when it is no folder that can be read; an
+// empty path takes the files away. ORV_MEDIA_DIR in the environment gives the folder at start;
+// resetService takes it away.
+bool setMediaFolder(const std::string &path);
+
 // Asks the client of that user for its logs (OnRoomSendLog); false when the user is absent.
 bool requestLogs(int64_t classId, int64_t userId);
 

@@ -24,12 +24,17 @@ int32_t drawTool(const Message &request)
 
 } // namespace
 
-ClassRoom::ClassRoom(int64_t classId, std::function<int64_t()> clock, std::mt19937 &random)
+ClassRoom::ClassRoom(int64_t classId,
+                     std::function<int64_t()> clock,
+                     std::mt19937 &random,
+                     std::shared_ptr<const MediaFolder> mediaFolder,
+                     MediaFileArea::PlayerFactory makePlayer)
     : m_core(classId, std::move(clock))
     , m_classState(m_core.now())
     , m_lottery(DrawTool::Lottery, random)
     , m_randomSelect(DrawTool::RandomSelect, random)
     , m_documents(random)
+    , m_mediaFile(std::move(mediaFolder), std::move(makePlayer))
 {}
 
 int32_t ClassRoom::join(int64_t connection,

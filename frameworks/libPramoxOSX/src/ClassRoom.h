@@ -43,7 +43,11 @@ constexpr int32_t Barred = 7;
 class ClassRoom
 {
 public:
-    ClassRoom(int64_t classId, std::function<int64_t()> clock, std::mt19937 &random);
+    ClassRoom(int64_t classId,
+              std::function<int64_t()> clock,
+              std::mt19937 &random,
+              std::shared_ptr<const MediaFolder> mediaFolder = nullptr,
+              MediaFileArea::PlayerFactory makePlayer = {});
 
     // Adds the member described by a Join request; answers a JoinResult.
     int32_t join(int64_t connection,
@@ -57,6 +61,17 @@ public:
     // Passes a member's picture on to the members it is for; false when the sender may not send
     // it.
     bool relayFrame(Member &sender, FrameKind kind, const PicturePtr &picture);
+    // A report of the media file's player (service lock held).
+    void mediaReport(uint64_t serial, const MediaPlayer::Report &report)
+    {
+        m_mediaFile.report(m_core, serial, report, m_classState.mediaToken());
+    }
+    // Media players to be destroyed without the service's lock: those that no longer play, and
+    // with all set the one that plays (the class goes).
+    void takePlayers(MediaFileArea::Players &out, bool all = false)
+    {
+        m_mediaFile.takePlayers(out, all);
+    }
     // Takes a member out without telling it (its client went to another class).
     void drop(int64_t userId);
     // Takes a member out whose line was lost; its next join reports a failover.

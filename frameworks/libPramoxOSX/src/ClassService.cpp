@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 
 namespace pramox {
 
@@ -110,12 +111,71 @@ ClassService::ClassService(std::unique_ptr<CodeSigner> signer)
     , m_thumbnails([this](const ThumbnailSet &set, bool ok) { thumbnailsDone(set, ok); })
 {}
 
-ClassService::~ClassService() = default;
+ClassService::~ClassService()
+{
+    MediaFileArea::Players players;
+    {
+        std::lock_guard lock(m_mutex);
+        players = takeAllPlayers();
+    }
+}
+
+MediaFileArea::Players ClassService::takeAllPlayers()
+{
+    MediaFileArea::Players players;
+    for (auto &[id, room] : m_rooms)
+        room->takePlayers(players, true);
+    return players;
+}
+
+bool ClassService::setMediaFolder(const std::string &path, std::string &why)
+{
+    std::shared_ptr<const MediaFolder> folder;
+    if (!path.empty() && !(folder = MediaFolder::open(path, why)))
+        return false;
+    std::lock_guard lock(m_mutex);
+    m_mediaFolder = std::move(folder);
+    return true;
+}
+
+std::shared_ptr<MediaPlayer> ClassService::makePlayer(int64_t classId,
+                                                      const MediaFolder &folder,
+                                                      const std::string &file,
+                                                      uint32_t startMs,
+                                                      int32_t repeat,
+                                                      uint64_t serial)
+{
+    return std::make_shared<MediaPlayer>(
+        folder.fd(),
+        file,
+        startMs,
+        repeat,
+        [this] { return clockNow(); },
+        [this, classId, serial](const MediaPlayer::Report &report) {
+            mediaReport(classId, serial, report);
+        });
+}
+
+void ClassService::mediaReport(int64_t classId, uint64_t serial, const MediaPlayer::Report &report)
+{
+    std::lock_guard lock(m_mutex);
+    const auto room = m_rooms.find(classId);
+    if (room != m_rooms.end())
+        room->second->mediaReport(serial, report);
+}
 
 ClassService &ClassService::embedded()
 {
     // Lives until the process ends, like every object the library hands out.
-    static ClassService *service = new ClassService;
+    static ClassService *service = [] {
+        auto *made = new ClassService;
+        // The demo's media files (scripts/run makes them).
+        const char *folder = std::getenv("ORV_MEDIA_DIR");
+        std::string why;
+        if (folder && *folder && !made->setMediaFolder(folder, why))
+            logLine("media folder not used: " + why);
+        return made;
+    }();
     return *service;
 }
 
@@ -168,6 +228,7 @@ bool ClassService::vouchedFor(const msg::Join &request) const
 
 int64_t ClassService::clockNow() const
 {
+    std::lock_guard lock(m_clockMutex);
     return m_clock ? m_clock() : systemNow();
 }
 
@@ -179,6 +240,8 @@ int64_t ClassService::now() const
 
 Message ClassService::handle(int64_t connectionId, const Message &request)
 {
+    // Destroyed last, after the lock is given back.
+    MediaFileArea::Players retired;
     std::lock_guard lock(m_mutex);
     const auto it = m_connections.find(connectionId);
     if (it == m_connections.end())
@@ -202,6 +265,7 @@ Message ClassService::handle(int64_t connectionId, const Message &request)
     // Only a document request makes thumbnails.
     if (isDocMessage(request.type()))
         publishThumbnails(connection.classId, *room);
+    room->takePlayers(retired, room->ended());
     if (room->ended()) {
         for (auto &[id, other] : m_connections) {
             if (other.room == room)
@@ -282,12 +346,23 @@ Message ClassService::join(int64_t connectionId, Connection &connection, const m
         if (old != m_rooms.end()) {
             if (Member *m = old->second->memberByConnection(connectionId))
                 old->second->drop(m->id());
+            // Its players go when the next request of that class is handled.
         }
     }
     auto &room = m_rooms[classId];
     if (!room) {
         room = std::make_unique<ClassRoom>(
-            classId, [this] { return clockNow(); }, m_random);
+            classId,
+            [this] { return clockNow(); },
+            m_random,
+            m_mediaFolder,
+            [this, classId](const MediaFolder &folder,
+                            const std::string &file,
+                            uint32_t startMs,
+                            int32_t repeat,
+                            uint64_t serial) {
+                return makePlayer(classId, folder, file, startMs, repeat, serial);
+            });
     }
     if (Member *m = room->memberByConnection(connectionId))
         room->drop(m->id()); // joining again from the same client starts afresh
@@ -324,6 +399,7 @@ Message ClassService::serviceRequest(Connection &connection, const Message &requ
 
 void ClassService::disconnect(int64_t connectionId)
 {
+    MediaFileArea::Players retired;
     std::lock_guard lock(m_mutex);
     const auto it = m_connections.find(connectionId);
     if (it == m_connections.end())
@@ -332,23 +408,31 @@ void ClassService::disconnect(int64_t connectionId)
     if (room != m_rooms.end()) {
         if (Member *m = room->second->memberByConnection(connectionId))
             room->second->lose(m->id());
+        room->second->takePlayers(retired);
     }
     m_connections.erase(it);
 }
 
 void ClassService::reset()
 {
+    MediaFileArea::Players players;
     std::lock_guard lock(m_mutex);
+    players = takeAllPlayers();
     m_thumbnails.clear();
     m_rooms.clear();
     m_connections.clear();
-    m_clock = nullptr;
+    {
+        std::lock_guard clockLock(m_clockMutex);
+        m_clock = nullptr;
+    }
     m_settings = SiteSettings();
+    m_mediaFolder = nullptr;
 }
 
 void ClassService::setClock(std::function<int64_t()> nowMs)
 {
     std::lock_guard lock(m_mutex);
+    std::lock_guard clockLock(m_clockMutex);
     m_clock = std::move(nowMs);
 }
 

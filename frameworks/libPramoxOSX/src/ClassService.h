@@ -25,6 +25,10 @@ namespace pramox {
 // The page thumbnails of an uploaded document go to the picture server the site setting
 // "pic.server.address" names, on the publisher's worker thread; once they are all there, the
 // document's class announces its extra information. Without that setting they stay unpublished.
+//
+// A class's media file plays on a player thread of its own, whose reports take the service's
+// lock. So a player is never destroyed (which waits for its thread) with the lock held: the
+// players a request or a departure retired are destroyed after the lock is given back.
 class ClassService
 {
 public:
@@ -56,6 +60,11 @@ public:
     // A launch code of this service for that identity (a signer is needed).
     std::string issueLaunchCode(const LaunchCode &identity, const std::string &address) const;
 
+    // The media files every class of this service holds: the files of that folder, measured now
+    // (classes made from then on have them). False with why when the folder cannot be read; an
+    // empty path takes the files away.
+    bool setMediaFolder(const std::string &path, std::string &why);
+
     void reset();
     void setClock(std::function<int64_t()> nowMs);
     int64_t now() const;
@@ -84,12 +93,24 @@ private:
     void publishThumbnails(int64_t classId, ClassRoom &room);
     // The publisher's report, on its worker thread.
     void thumbnailsDone(const ThumbnailSet &set, bool ok);
+    // A media player's report, on its thread.
+    void mediaReport(int64_t classId, uint64_t serial, const MediaPlayer::Report &report);
+    std::shared_ptr<MediaPlayer> makePlayer(int64_t classId,
+                                            const MediaFolder &folder,
+                                            const std::string &file,
+                                            uint32_t startMs,
+                                            int32_t repeat,
+                                            uint64_t serial);
+    // Every class's media players, stopped, for destruction without the lock (under m_mutex).
+    MediaFileArea::Players takeAllPlayers();
 
     mutable std::mutex m_mutex;
     int64_t m_nextConnection = 1;
     std::map<int64_t, Connection> m_connections;
     std::map<int64_t, std::unique_ptr<ClassRoom>> m_rooms;
-    std::function<int64_t()> m_clock;
+    std::function<int64_t()> m_clock; // under m_clockMutex as well: players read it
+    mutable std::mutex m_clockMutex;
+    std::shared_ptr<const MediaFolder> m_mediaFolder;
     SiteSettings m_settings;
     std::mt19937 m_random;
     const std::unique_ptr<CodeSigner> m_signer;

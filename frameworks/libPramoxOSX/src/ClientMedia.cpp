@@ -2,8 +2,6 @@
 
 #include "frameworks/libPramoxOSX/src/VideoPreview.h"
 
-#include <cstdio>
-
 namespace pramox {
 
 ClientMedia::ClientMedia()
@@ -87,36 +85,16 @@ void ClientMedia::stopAuxiliaryCamera()
     m_auxiliaryFrames.stop();
 }
 
-void ClientMedia::setMediaFile(const std::string &name,
-                               uint32_t position,
-                               bool paused,
-                               bool makeFrames)
+void ClientMedia::setMediaFile(uint32_t position, bool paused)
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_mediaPosition = position;
-        m_mediaSince = std::chrono::steady_clock::now();
-        m_mediaPaused = paused;
-    }
-    if (paused || !makeFrames) {
-        m_mediaFrames.stop();
-        return;
-    }
-    if (m_mediaFrames.running())
-        return;
-    auto pattern = std::make_shared<const TestPattern>(MediaWidth, MediaHeight, name);
-    m_mediaFrames.start(std::chrono::milliseconds(1000 / MediaFps), [this, pattern](uint64_t tick) {
-        const uint32_t ms = mediaPosition();
-        char clock[16];
-        std::snprintf(
-            clock, sizeof clock, "%02u:%02u:%02u", ms / 3600000, ms / 60000 % 60, ms / 1000 % 60);
-        send(FrameKind::MediaFile, pattern->paint(tick, clock));
-    });
+    std::lock_guard lock(m_mutex);
+    m_mediaPosition = position;
+    m_mediaSince = std::chrono::steady_clock::now();
+    m_mediaPaused = paused;
 }
 
 void ClientMedia::stopMediaFile()
 {
-    m_mediaFrames.stop();
     std::lock_guard lock(m_mutex);
     m_mediaPaused = true;
 }
@@ -135,7 +113,6 @@ void ClientMedia::detach()
 {
     camera.stop();
     m_sharePull.stop();
-    m_mediaFrames.stop();
     m_auxiliaryFrames.stop();
     setLink(nullptr);
 }

@@ -19,8 +19,8 @@ namespace pramox {
 class VideoPreview;
 
 // A client's audio, video, media-file and screen-share state, and the threads that make its
-// pictures: its camera (captured by the program or the test pattern), the media file it plays
-// and the screen it shares. Pictures go to the service over the client's line on those threads;
+// pictures: its camera (captured by the program or the test pattern), its auxiliary camera and
+// the screen it shares. Pictures go to the service over the client's line on those threads;
 // the line is swapped under a lock, so a picture never goes to a line that is gone.
 class ClientMedia
 {
@@ -48,10 +48,9 @@ public:
     void startAuxiliaryCamera(const std::string &label);
     void stopAuxiliaryCamera();
 
-    // The clock of the media file that plays: position (ms) from now on, running while not
-    // paused. The client that plays the file (makeFrames) also paints its pictures, with the
-    // clock on them, while it is not paused.
-    void setMediaFile(const std::string &name, uint32_t position, bool paused, bool makeFrames);
+    // The clock of the media file that plays, as the last event set it: position (ms) from now
+    // on, running while not paused. The file's pictures come from the class service's player.
+    void setMediaFile(uint32_t position, bool paused);
     void stopMediaFile();
     // The position of the media file that plays, as this client counts it.
     uint32_t mediaPosition() const;
@@ -91,7 +90,6 @@ public:
     UserInfo mediaUser; // the media file's stream as a user: AuxiliaryUserId
     int64_t mediaPlayer = 0;
     bool mediaPaused = false;
-    bool mediaStopAsked = false;
     uint32_t playingBeats = 0;
 
 private:
@@ -107,7 +105,6 @@ private:
     std::chrono::steady_clock::time_point m_mediaSince;
     bool m_mediaPaused = true;
     LevelThread m_sharePull;
-    LevelThread m_mediaFrames;
     LevelThread m_auxiliaryFrames;
 };
 

@@ -4,6 +4,7 @@
 #include "frameworks/libPramoxOSX/src/ClassService.h"
 #include "frameworks/libPramoxOSX/src/DeviceManager.h"
 #include "frameworks/libPramoxOSX/src/LaunchCode.h"
+#include "frameworks/libPramoxOSX/src/Log.h"
 #include "frameworks/libPramoxOSX/src/RoutineClient.h"
 #include "frameworks/libPramoxOSX/src/VideoPreview.h"
 
@@ -117,6 +118,15 @@ void setSiteSetting(const std::string &key, int32_t value)
 void setSiteSetting(const std::string &key, const std::string &value)
 {
     ClassService::embedded().setSiteSetting(key, value);
+}
+
+bool setMediaFolder(const std::string &path)
+{
+    std::string why;
+    if (ClassService::embedded().setMediaFolder(path, why))
+        return true;
+    logLine("media folder not used: " + why);
+    return false;
 }
 
 bool requestLogs(int64_t classId, int64_t userId)

@@ -16,8 +16,15 @@ void FrameMailbox::receive(const RoutedFrame &frame)
         m_share = frame;
         return;
     }
-    if (m_stopping || m_displayed.count(frame.userId) == 0)
+    if (m_stopping)
         return;
+    if (m_displayed.count(frame.userId) == 0) {
+        // A media file's picture may come before the heart beat that starts the file: the newest
+        // waits to be displayed.
+        if (frame.kind == FrameKind::MediaFile)
+            m_media = frame;
+        return;
+    }
     m_waiting[frame.userId] = frame;
     m_wake.notify_one();
 }
@@ -33,11 +40,18 @@ void FrameMailbox::display(int64_t userId, bool on)
     std::lock_guard lock(m_mutex);
     if (on) {
         m_displayed.insert(userId);
+        if (m_media.picture && m_media.userId == userId) {
+            m_waiting[userId] = std::move(m_media);
+            m_media = RoutedFrame();
+            m_wake.notify_one();
+        }
         if (!m_thread.joinable() && !m_stopping)
             m_thread = std::thread([this] { run(); });
     } else {
         m_displayed.erase(userId);
         m_waiting.erase(userId);
+        if (m_media.userId == userId)
+            m_media = RoutedFrame();
     }
 }
 
@@ -53,6 +67,7 @@ void FrameMailbox::clear()
     m_waiting.clear();
     m_displayed.clear();
     m_share = RoutedFrame();
+    m_media = RoutedFrame();
 }
 
 PicturePtr FrameMailbox::takeShare(uint64_t serial)

@@ -14,6 +14,7 @@ namespace pramox {
 // A client's end of the frame relay. Camera and media-file pictures wait in one newest-frame slot
 // per user and go to the video sink (OnVideoData4Render) on the mailbox's own thread, for the
 // users the client displays and for the media file; a slow receiver only ever misses frames. The
+// newest media-file picture that comes before the file is displayed waits for its display. The
 // newest share picture waits for the heart beat, which hands it over between OnAsBegin and
 // OnAsEnd.
 class FrameMailbox : public FrameReceiver
@@ -49,6 +50,7 @@ private:
     std::map<int64_t, RoutedFrame> m_waiting; // by user
     std::set<int64_t> m_displayed;
     RoutedFrame m_share;
+    RoutedFrame m_media; // not displayed yet
     bool m_stopping = false;
     std::thread m_thread;
 

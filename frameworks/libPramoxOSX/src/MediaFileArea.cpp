@@ -2,8 +2,31 @@
 
 #include "frameworks/libPramoxOSX/src/Checks.h"
 #include "frameworks/libPramoxOSX/src/Log.h"
+#include "frameworks/libPramoxOSX/src/MediaDecoder.h"
+
+#include <atomic>
 
 namespace pramox {
+
+namespace {
+
+// Plays are told apart across every class of the process.
+std::atomic<uint64_t> nextSerial{1};
+
+// A file the teacher side added by its address: the service fetches nothing.
+constexpr const char *AddressOnly = "无法播放媒体文件：课堂服务只播放它自己文件夹里的文件";
+
+std::string idOf(const MediaFolder::File &file, int64_t player)
+{
+    return file.name + "*" + std::to_string(player) + "." + file.extension;
+}
+
+} // namespace
+
+MediaFileArea::MediaFileArea(std::shared_ptr<const MediaFolder> folder, PlayerFactory makePlayer)
+    : m_folder(std::move(folder))
+    , m_makePlayer(std::move(makePlayer))
+{}
 
 std::string MediaFileArea::nameOf(const std::string &id)
 {
@@ -14,26 +37,22 @@ std::string MediaFileArea::nameOf(const std::string &id)
     return dot == std::string::npos ? id : id.substr(0, dot);
 }
 
-uint32_t MediaFileArea::positionAt(int64_t now) const
+msg::MediaFileState MediaFileArea::state(int64_t now) const
 {
-    if (!m_playing)
-        return 0;
-    if (m_playing->paused)
-        return m_playing->position;
-    const int64_t at = m_playing->position + std::max<int64_t>(0, now - m_playing->since);
-    if (at < TotalMs)
-        return static_cast<uint32_t>(at);
-    return m_playing->repeat != 0 ? static_cast<uint32_t>(at % TotalMs) : TotalMs;
+    const Playing &p = *m_playing;
+    const bool opened = p.media->opened();
+    return {.player = p.player,
+            .id = p.id,
+            .name = p.file->name,
+            .totalMs = opened ? p.media->totalMs() : p.file->totalMs,
+            .positionMs = p.media->position(now),
+            .repeat = p.media->repeat()};
 }
 
-msg::MediaFileState MediaFileArea::state(uint32_t position) const
+void MediaFileArea::refuse(RoomCore &core, int64_t userId, const std::string &text)
 {
-    return {.player = m_playing->player,
-            .id = m_playing->id,
-            .name = nameOf(m_playing->id),
-            .totalMs = TotalMs,
-            .positionMs = position,
-            .repeat = m_playing->repeat};
+    logLine("media file refused: " + text);
+    core.sendTo(userId, msg::EvLodFailed{.text = text});
 }
 
 Message MediaFileArea::handle(RoomCore &core,
@@ -58,53 +77,43 @@ Message MediaFileArea::handle(RoomCore &core,
         break;
     case msg::LodAdd::Type:
     case msg::LodRemove::Type:
-        return caller.teacherSide() ? resources(core, request, token) : reply(false);
+        return caller.teacherSide() ? resources(core, request) : reply(false);
     default:
         return reply(false);
     }
     if (!caller.teacherSide() || !validKey(id))
         return reply(false);
-    const int64_t now = core.now();
-    if (const auto *start = request.find<msg::LodStart>()) {
-        if (start->startMs > TotalMs)
-            return reply(false);
-        // The file that plays is the room's: another teacher may take it over.
-        if (m_playing && token.code == MediaToken::MediaFile)
-            token.holder = caller.id();
-        if (!token.take(caller.id(), MediaToken::MediaFile))
-            return reply(false); // a screen share holds the token
-        if (m_playing && m_playing->id != id)
-            core.sendAll(msg::EvLodStop{.file = state(positionAt(now))});
-        if (starting)
-            starting();
-        m_playing = Playing{id, caller.id(), start->repeat, start->startMs, now, false};
-        core.sendAll(msg::EvLodStart{.file = state(m_playing->position)});
-        core.sendAll(msg::EvLodPlaying{.file = state(m_playing->position)});
-        return reply(true);
-    }
+    if (const auto *startRequest = request.find<msg::LodStart>())
+        return start(core, caller, *startRequest, token, starting);
     if (!m_playing) // stopping what does not play changes nothing
         return reply(request.type() == msg::LodStop::Type);
-    if (m_playing->id != id)
+    if (!m_folder || m_folder->find(id) != m_playing->file)
         return reply(false);
+    const int64_t now = core.now();
+    MediaPlayer &media = *m_playing->media;
+    if (!m_playing->started) {
+        // Still opening: only a stop, which nobody but its starter needs to hear of.
+        if (request.type() != msg::LodStop::Type)
+            return reply(false);
+        retire(token);
+        return reply(true);
+    }
     switch (request.type()) {
     case msg::LodSkip::Type: {
         const uint32_t to = request.as<msg::LodSkip>().toMs;
-        if (to > TotalMs)
+        if (to > media.totalMs())
             return reply(false);
-        m_playing->position = to;
-        m_playing->since = now;
-        core.sendAll(msg::EvLodSkip{.file = state(m_playing->position)});
-        if (!m_playing->paused)
-            core.sendAll(msg::EvLodPlaying{.file = state(m_playing->position)});
+        media.skip(to, now);
+        core.sendAll(msg::EvLodSkip{.file = state(now)});
+        if (!media.paused())
+            core.sendAll(msg::EvLodPlaying{.file = state(now)});
         return reply(true);
     }
     case msg::LodPause::Type:
-        if (m_playing->paused)
+        if (media.paused())
             return reply(false);
-        m_playing->position = positionAt(now);
-        m_playing->since = now;
-        m_playing->paused = true;
-        core.sendAll(msg::EvLodPause{.file = state(m_playing->position)});
+        media.pause(now);
+        core.sendAll(msg::EvLodPause{.file = state(now)});
         return reply(true);
     case msg::LodStop::Type:
         stop(core, token);
@@ -114,66 +123,178 @@ Message MediaFileArea::handle(RoomCore &core,
     }
 }
 
-msg::MediaFileState MediaFileArea::resource(const std::string &id)
+Message MediaFileArea::start(RoomCore &core,
+                             Member &caller,
+                             const msg::LodStart &request,
+                             MediaToken &token,
+                             const std::function<void()> &starting)
 {
-    return {.id = id, .name = nameOf(id), .totalMs = TotalMs};
-}
-
-Message MediaFileArea::resources(RoomCore &core, const Message &request, MediaToken &token)
-{
-    if (const auto *add = request.find<msg::LodAdd>()) {
-        if (!validKey(add->id) || add->url.empty() || !validUrl(add->url)
-            || m_resources.count(add->id) || m_resources.size() >= MaxResources)
-            return reply(false);
-        m_resources.emplace(add->id, add->url);
-        core.sendAll(msg::EvLodResourceAdd{.file = resource(add->id)});
+    const MediaFolder::File *file = m_folder ? m_folder->find(request.id) : nullptr;
+    if (!file) {
+        refuse(
+            core, caller.id(), m_added.count(request.id) ? AddressOnly : mediaFailure::NotListed);
+        return reply(false);
+    }
+    const bool same = m_playing && m_playing->file == file && m_playing->started;
+    const uint32_t length = same ? m_playing->media->totalMs() : file->totalMs;
+    if (length != 0 && request.startMs > length)
+        return reply(false);
+    // The file that plays is the room's: another teacher may take it over.
+    if (m_playing && token.code == MediaToken::MediaFile)
+        token.holder = caller.id();
+    if (!token.take(caller.id(), MediaToken::MediaFile))
+        return reply(false); // a screen share holds the token
+    const int64_t now = core.now();
+    if (same) {
+        // Played on (after a pause, or from elsewhere) by the player that has the file open.
+        m_playing->player = caller.id();
+        m_playing->id = idOf(*file, caller.id());
+        m_playing->media->play(request.startMs, request.repeat, now);
+        core.sendAll(msg::EvLodStart{.file = state(now)});
+        core.sendAll(msg::EvLodPlaying{.file = state(now)});
         return reply(true);
     }
-    const std::string &id = request.as<msg::LodRemove>().id;
-    if (m_resources.erase(id) == 0)
-        return reply(false);
-    if (m_playing && m_playing->id == id)
-        stop(core, token);
-    core.sendAll(msg::EvLodResourceRemove{.id = id});
+    if (m_playing) {
+        if (m_playing->started)
+            core.sendAll(msg::EvLodStop{.file = state(now)});
+        m_playing->media->stop();
+        m_retired.push_back(std::move(m_playing->media));
+        m_playing.reset();
+    }
+    if (starting)
+        starting();
+    const uint64_t serial = nextSerial++;
+    Playing playing;
+    playing.file = file;
+    playing.id = idOf(*file, caller.id());
+    playing.player = caller.id();
+    playing.serial = serial;
+    playing.media = m_makePlayer(*m_folder, file->id, request.startMs, request.repeat, serial);
+    m_playing = std::move(playing);
     return reply(true);
+}
+
+void MediaFileArea::report(RoomCore &core,
+                           uint64_t serial,
+                           const MediaPlayer::Report &report,
+                           MediaToken &token)
+{
+    if (!m_playing || m_playing->serial != serial)
+        return;
+    Playing &p = *m_playing;
+    const int64_t now = core.now();
+    switch (report.kind) {
+    case MediaPlayer::Report::Opened:
+        p.started = true;
+        core.sendAll(msg::EvLodStart{.file = state(now)});
+        if (p.media->paused())
+            core.sendAll(msg::EvLodPause{.file = state(now)});
+        else
+            core.sendAll(msg::EvLodPlaying{.file = state(now)});
+        return;
+    case MediaPlayer::Report::Picture:
+        if (p.started && report.picture)
+            core.relay(RoutedFrame{FrameKind::MediaFile, AuxiliaryUserId, 0, report.picture});
+        return;
+    case MediaPlayer::Report::Restarted:
+        if (p.started)
+            core.sendAll(msg::EvLodPlaying{.file = state(now)});
+        return;
+    case MediaPlayer::Report::Ended:
+        stop(core, token);
+        return;
+    case MediaPlayer::Report::Failed:
+        logLine("media file " + p.file->id + " failed: " + report.failure);
+        if (!p.started) {
+            core.sendTo(p.player, msg::EvLodFailed{.text = report.failure});
+            retire(token);
+            return;
+        }
+        core.sendAll(msg::EvLodFailed{.text = report.failure});
+        stop(core, token);
+        return;
+    }
+}
+
+void MediaFileArea::retire(MediaToken &token)
+{
+    m_playing->media->stop();
+    m_retired.push_back(std::move(m_playing->media));
+    m_playing.reset();
+    token.releaseFrom(MediaToken::MediaFile);
 }
 
 void MediaFileArea::stop(RoomCore &core, MediaToken &token)
 {
-    core.sendAll(msg::EvLodStop{.file = state(positionAt(core.now()))});
-    token.releaseFrom(MediaToken::MediaFile);
-    m_playing.reset();
+    if (m_playing->started)
+        core.sendAll(msg::EvLodStop{.file = state(core.now())});
+    retire(token);
 }
 
-bool MediaFileArea::relay(RoomCore &core, Member &sender, const PicturePtr &picture)
+Message MediaFileArea::resources(RoomCore &core, const Message &request)
 {
-    if (!m_playing || m_playing->paused || sender.id() != m_playing->player) {
-        logFormat("media frame of user %lld dropped: not the playing media file",
-                  static_cast<long long>(sender.id()));
-        return false;
+    if (const auto *add = request.find<msg::LodAdd>()) {
+        if (!validKey(add->id) || add->url.empty() || !validUrl(add->url) || m_added.count(add->id)
+            || (m_folder && m_folder->find(add->id)) || m_added.size() >= MaxResources)
+            return reply(false);
+        m_added.emplace(add->id, add->url);
+        core.sendAll(msg::EvLodResourceAdd{.file = {.id = add->id, .name = nameOf(add->id)}});
+        return reply(true);
     }
-    core.relay(RoutedFrame{FrameKind::MediaFile, AuxiliaryUserId, 0, picture});
-    return true;
+    const std::string &id = request.as<msg::LodRemove>().id;
+    if (m_added.erase(id) == 0)
+        return reply(false);
+    core.sendAll(msg::EvLodResourceRemove{.id = id});
+    return reply(true);
+}
+
+bool MediaFileArea::relay(RoomCore &, Member &sender, const PicturePtr &)
+{
+    logFormat("media frame of user %lld dropped: the service plays media files itself",
+              static_cast<long long>(sender.id()));
+    return false;
 }
 
 void MediaFileArea::welcome(RoomCore &core, Member &joiner)
 {
-    for (const auto &entry : m_resources)
-        core.sendTo(joiner.id(), msg::EvLodResourceAdd{.file = resource(entry.first)});
-    if (!m_playing)
+    if (m_folder) {
+        for (const MediaFolder::File &file : m_folder->files()) {
+            core.sendTo(joiner.id(),
+                        msg::EvLodResourceAdd{
+                            .file = {.id = file.id, .name = file.name, .totalMs = file.totalMs}});
+        }
+    }
+    for (const auto &entry : m_added) {
+        core.sendTo(
+            joiner.id(),
+            msg::EvLodResourceAdd{.file = {.id = entry.first, .name = nameOf(entry.first)}});
+    }
+    if (!m_playing || !m_playing->started)
         return;
-    const uint32_t at = positionAt(core.now());
-    core.sendTo(joiner.id(), msg::EvLodStart{.file = state(at)});
-    if (m_playing->paused)
-        core.sendTo(joiner.id(), msg::EvLodPause{.file = state(at)});
+    const int64_t now = core.now();
+    core.sendTo(joiner.id(), msg::EvLodStart{.file = state(now)});
+    if (m_playing->media->paused())
+        core.sendTo(joiner.id(), msg::EvLodPause{.file = state(now)});
     else
-        core.sendTo(joiner.id(), msg::EvLodPlaying{.file = state(at)});
+        core.sendTo(joiner.id(), msg::EvLodPlaying{.file = state(now)});
 }
 
 void MediaFileArea::memberLeft(RoomCore &core, int64_t userId, MediaToken &token)
 {
     if (m_playing && m_playing->player == userId)
         stop(core, token);
+}
+
+void MediaFileArea::takePlayers(Players &out, bool all)
+{
+    if (all && m_playing) {
+        m_playing->media->stop();
+        m_retired.push_back(std::move(m_playing->media));
+        m_playing.reset();
+    }
+    for (auto &player : m_retired)
+        out.push_back(std::move(player));
+    m_retired.clear();
 }
 
 } // namespace pramox

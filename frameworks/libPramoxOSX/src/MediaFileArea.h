@@ -1,28 +1,45 @@
 #pragma once
 
+#include "frameworks/libPramoxOSX/src/MediaFolder.h"
 #include "frameworks/libPramoxOSX/src/MediaMessages.h"
+#include "frameworks/libPramoxOSX/src/MediaPlayer.h"
 #include "frameworks/libPramoxOSX/src/MediaToken.h"
 #include "frameworks/libPramoxOSX/src/RoomCore.h"
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pramox {
 
-// The media file played for the class. The teacher side starts, pauses, seeks and stops it; the
-// one who started it (the player) holds the media token and sends its pictures, which everybody
-// gets as the auxiliary user's video. The position runs on the service's clock while the file
-// plays; every event carries the item with the position of that moment. A file that is not set
-// to repeat stops at its end; one that is starts again from the beginning. The teacher side also
-// keeps the class's list of media files (LodAdd, LodRemove), which every member hears of, late
-// joiners included; removing the file that plays stops it.
+// The media files of the class and the one that plays. The class's files are those of the
+// service's media folder (MediaFolder), which every member hears of (OnLodResourceAdd), late
+// joiners included; the teacher side may add entries of its own (LodAdd, an address the service
+// does not fetch) and remove them again (LodRemove).
+//
+// The teacher side starts, pauses, skips and stops a file of the folder. The service plays it
+// itself with a MediaPlayer on the player's thread: the file's own length and pictures, which
+// everybody gets as the auxiliary user's video. The one who started it holds the media token.
+// The class hears OnLodStart once the file has opened; every position the events carry is the
+// player's. A file that ends stops, or starts again from the beginning when it repeats. A file
+// that cannot be opened or decoded is reported with OnLodFailed and its text: to the one who
+// started it while it opens, to everybody once it played (and then it stops).
 class MediaFileArea
 {
 public:
-    // Every media file of this service lasts this long.
-    static constexpr uint32_t TotalMs = 5 * 60 * 1000;
+    using Players = std::vector<std::shared_ptr<MediaPlayer>>;
+    // Makes the player of a file of the folder; its reports must reach report(serial, …) of this
+    // area under the service's lock.
+    using PlayerFactory = std::function<std::shared_ptr<MediaPlayer>(const MediaFolder &folder,
+                                                                     const std::string &file,
+                                                                     uint32_t startMs,
+                                                                     int32_t repeat,
+                                                                     uint64_t serial)>;
+
+    MediaFileArea(std::shared_ptr<const MediaFolder> folder, PlayerFactory makePlayer);
 
     // starting runs when a file is about to start, before anybody hears of it.
     Message handle(RoomCore &core,
@@ -30,34 +47,51 @@ public:
                    const Message &request,
                    MediaToken &token,
                    const std::function<void()> &starting = {});
+    // A player's report (service lock held); reports of a player that no longer plays are
+    // dropped.
+    void
+    report(RoomCore &core, uint64_t serial, const MediaPlayer::Report &report, MediaToken &token);
+    // Pictures of a media file come from the service's own player, never from a client.
     bool relay(RoomCore &core, Member &sender, const PicturePtr &picture);
     void welcome(RoomCore &core, Member &joiner);
     void memberLeft(RoomCore &core, int64_t userId, MediaToken &token);
 
+    // The players that no longer play, to be destroyed (which waits for their threads) without
+    // the service's lock; with all set, the one that plays too (the class ends).
+    void takePlayers(Players &out, bool all);
+
     // The file's name: its id up to the first "*", else up to the last ".".
     static std::string nameOf(const std::string &id);
-    // Media files the class may play, at most this many.
+    // Entries the teacher side may add, at most this many.
     static constexpr std::size_t MaxResources = 64;
 
 private:
     struct Playing
     {
-        std::string id;
+        const MediaFolder::File *file = nullptr;
+        std::string id; // as the events carry it: "<name>*<player>.<extension>"
         int64_t player = 0;
-        int32_t repeat = 0;
-        uint32_t position = 0; // at since
-        int64_t since = 0;     // service time
-        bool paused = false;
+        uint64_t serial = 0;
+        std::shared_ptr<MediaPlayer> media;
+        bool started = false; // opened, and the class heard of it
     };
 
-    uint32_t positionAt(int64_t now) const;
-    msg::MediaFileState state(uint32_t position) const;
+    msg::MediaFileState state(int64_t now) const;
     void stop(RoomCore &core, MediaToken &token);
-    Message resources(RoomCore &core, const Message &request, MediaToken &token);
-    static msg::MediaFileState resource(const std::string &id);
+    void retire(MediaToken &token);
+    Message start(RoomCore &core,
+                  Member &caller,
+                  const msg::LodStart &request,
+                  MediaToken &token,
+                  const std::function<void()> &starting);
+    Message resources(RoomCore &core, const Message &request);
+    void refuse(RoomCore &core, int64_t userId, const std::string &text);
 
+    std::shared_ptr<const MediaFolder> m_folder;
+    PlayerFactory m_makePlayer;
     std::optional<Playing> m_playing;
-    std::map<std::string, std::string> m_resources; // id to address
+    Players m_retired;
+    std::map<std::string, std::string> m_added; // id to address
 };
 
 } // namespace pramox

@@ -231,6 +231,14 @@ struct EvLodResourceRemove
     void fields(auto &v) { v(id); }
 };
 
+// The media file cannot be played: the text says why, for the user.
+struct EvLodFailed
+{
+    static constexpr MsgType Type{1314};
+    std::string text{};
+    void fields(auto &v) { v(text); }
+};
+
 using MediaBodies = BodyList<ShareBegun,
                              LodStart,
                              LodSkip,
@@ -257,6 +265,7 @@ using MediaBodies = BodyList<ShareBegun,
                              EvLodResourceRemove,
                              EvDsBegin,
                              EvDsEnd,
-                             EvVideoSyncDisplay>;
+                             EvVideoSyncDisplay,
+                             EvLodFailed>;
 
 } // namespace pramox::msg

@@ -434,6 +434,10 @@ bool RoutineClient::deliverMedia(const Message &event)
             lod->OnLodResourceAdd(&item);
         }
         return true;
+    case msg::EvLodFailed::Type:
+        if (ILodEvent *lod = m_sinks.lod)
+            lod->OnLodFailed(event.as<msg::EvLodFailed>().text);
+        return true;
     case msg::EvLodResourceRemove::Type:
         if (ILodEvent *lod = m_sinks.lod)
             lod->OnLodResourceRemove(event.as<msg::EvLodResourceRemove>().id);
@@ -447,14 +451,13 @@ void RoutineClient::deliverMediaFile(MsgType type, const msg::MediaFileState &fi
 {
     ClientMedia &m = m_media;
     LiveodItem &item = m.mediaItem;
-    item.m_type = 1;
+    item.m_type = 2; // a file the class keeps
     item.m_id = file.id;
     item.m_name = file.name;
     item.m_totalTime = file.totalMs;
     item.m_position = file.positionMs;
     item.m_repeat = file.repeat;
     m.mediaPlayer = file.player;
-    const bool player = m.mediaPlayer == myUserId();
     ILodEvent *lod = m_sinks.lod;
     IVideoEvent *video = m_sinks.video;
     switch (type) {
@@ -462,10 +465,9 @@ void RoutineClient::deliverMediaFile(MsgType type, const msg::MediaFileState &fi
         const bool first = !m.mediaOn;
         m.mediaOn = true;
         m.mediaPaused = false;
-        m.mediaStopAsked = false;
         m.playingBeats = 0;
         m.mailbox->display(AuxiliaryUserId, true);
-        m.setMediaFile(item.m_name, item.m_position, false, player);
+        m.setMediaFile(item.m_position, false);
         if (lod)
             lod->OnLodStart(&item);
         if (first && video) {
@@ -476,18 +478,18 @@ void RoutineClient::deliverMediaFile(MsgType type, const msg::MediaFileState &fi
         return;
     }
     case msg::EvLodPlaying::Type:
-        m.setMediaFile(item.m_name, item.m_position, m.mediaPaused, player);
+        m.setMediaFile(item.m_position, m.mediaPaused);
         if (lod)
             lod->OnLodPlaying(&item);
         return;
     case msg::EvLodSkip::Type:
-        m.setMediaFile(item.m_name, item.m_position, m.mediaPaused, player);
+        m.setMediaFile(item.m_position, m.mediaPaused);
         if (lod)
             lod->OnLodSkip(&item);
         return;
     case msg::EvLodPause::Type:
         m.mediaPaused = true;
-        m.setMediaFile(item.m_name, item.m_position, true, player);
+        m.setMediaFile(item.m_position, true);
         if (lod)
             lod->OnLodPause(&item);
         return;
@@ -542,18 +544,9 @@ void RoutineClient::deliverMediaFile(MsgType type, const msg::MediaFileState &fi
         m.playingBeats = 0;
         LiveodItem &item = m.mediaItem;
         uint32_t position = m.mediaPosition();
-        if (item.m_totalTime != 0 && position >= item.m_totalTime) {
-            if (item.m_repeat != 0) {
-                position %= item.m_totalTime;
-            } else {
-                position = item.m_totalTime;
-                // The file has ended: its player stops it for the class, once.
-                if (m.mediaPlayer == myUserId() && !m.mediaStopAsked) {
-                    m.mediaStopAsked = true;
-                    LodStop(item.m_id);
-                }
-            }
-        }
+        // The service's player ends the file or starts it again, and says so.
+        if (item.m_totalTime != 0 && position >= item.m_totalTime)
+            position = item.m_repeat != 0 ? position % item.m_totalTime : item.m_totalTime;
         item.m_position = position;
         if (m.mediaOn && m_sinks.lod)
             m_sinks.lod->OnLodPlaying(&item);

@@ -5,6 +5,7 @@
 #include "frameworks/libPramoxOSX/src/RoutineClient.h"
 #include "frameworks/libPramoxOSX/testing/EventRecorder.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,7 +32,7 @@ protected:
     void SetUp() override
     {
         pramox::resetService();
-        pramox::setServiceClock([this] { return now; });
+        pramox::setServiceClock([this] { return now.load(); });
     }
 
     void TearDown() override
@@ -86,7 +87,8 @@ protected:
         }
     }
 
-    int64_t now = 1'700'000'000'000;
+    // Read on the service's media player threads too.
+    std::atomic<int64_t> now = 1'700'000'000'000;
     bool serialised = false;
     std::vector<std::unique_ptr<Participant>> people;
 };

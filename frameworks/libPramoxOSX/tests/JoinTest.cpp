@@ -199,7 +199,7 @@ TEST_F(JoinTest, OwnClientIsPumpedByVxHeartBeatAndResetKeepsItsSinks)
     EXPECT_EQ(own->getMyUserInfo()->m_name, "Ann");
 
     pramox::resetService();
-    pramox::setServiceClock([this] { return now; });
+    pramox::setServiceClock([this] { return now.load(); });
     EXPECT_EQ(own->getMyUserInfo(), nullptr);
     EXPECT_FALSE(own->RoomSetData("x", 1));
     events.clear();

@@ -2,12 +2,14 @@
 #include "frameworks/libPramoxOSX/src/ClassService.h"
 #include "frameworks/libPramoxOSX/src/FrameRelay.h"
 #include "frameworks/libPramoxOSX/src/VideoPreview.h"
+#include "frameworks/libPramoxOSX/testing/MediaFiles.h"
 #include "frameworks/libPramoxOSX/testing/MediaRecorder.h"
 #include "frameworks/libPramoxOSX/tests/ClassroomFixture.h"
 #include "testsupport/TestWait.h"
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <thread>
 #include <tuple>
 
@@ -74,6 +76,29 @@ protected:
         param.m_fps = 15;
         return param;
     }
+
+    // The class's media files are those the test made (MediaFiles.h).
+    void useMediaFiles()
+    {
+        ASSERT_FALSE(mediaFiles::classFolder().empty()) << "ffmpeg made no media files";
+        ASSERT_TRUE(pramox::setMediaFolder(mediaFiles::classFolder()));
+    }
+
+    // The luma of the newest media picture at a third of its height, a quarter of its width in
+    // from the left or the right.
+    static double lumaAt(const MediaRecorder &m, bool left)
+    {
+        const MediaRecorder::Frame frame = m.frame(AuxiliaryUserId);
+        if (frame.width < 4
+            || frame.bytes.size() < static_cast<size_t>(frame.width) * frame.height * 2)
+            return -1000;
+        const int32_t x = left ? frame.width / 4 : frame.width * 3 / 4;
+        return frame.bytes[(static_cast<size_t>(frame.height / 3) * frame.width + x) * 2];
+    }
+    static double leftLuma(const MediaRecorder &m) { return lumaAt(m, true); }
+    static double rightLuma(const MediaRecorder &m) { return lumaAt(m, false); }
+    // A picture's luma against the source's: the coding's error and one picture (40 ms, 0.8).
+    static constexpr double LumaTolerance = 6;
 
     // Must outlive the clients, whose threads call them: the base fixture's TearDown ends the
     // clients first.
@@ -400,6 +425,7 @@ TEST_F(MediaTest, MicrophonesSpeakersAndSpeakingLevels)
 
 TEST_F(MediaTest, MediaFilePlaysForTheClassFromTheTeacherSideOnly)
 {
+    useMediaFiles();
     Participant &ann = enter(2001, "Ann", "teacher");
     Participant &bo = enter(3001, "Bo", "student");
     MediaRecorder &annMedia = media(ann);
@@ -407,53 +433,69 @@ TEST_F(MediaTest, MediaFilePlaysForTheClassFromTheTeacherSideOnly)
     const std::string id = "lesson*2001.mp4";
 
     EXPECT_FALSE(bo->LodStart(id, 0, 0));
-    EXPECT_FALSE(ann->LodStart(id, 300001, 0)); // beyond the end
+    EXPECT_FALSE(ann->LodStart(id, 10001, 0)); // beyond the end
     EXPECT_FALSE(ann->LodStart("", 0, 0));
     ASSERT_TRUE(ann->LodStart(id, 0, 0));
-    pump();
+    // A screen share waits for the media file, from the request on.
+    ASSERT_TRUE(ann->RoomSetPresentor(2001));
+    EXPECT_FALSE(ann->AsBegin(false));
+    ASSERT_TRUE(pumpUntil([&] { return boMedia.has("OnLodPlaying " + id + " lesson 0/10000 0"); }));
     for (MediaRecorder *m : {&annMedia, &boMedia}) {
-        EXPECT_TRUE(m->has("OnLodStart lesson*2001.mp4 lesson 0/300000 0"));
-        EXPECT_TRUE(m->has("OnLodPlaying lesson*2001.mp4 lesson 0/300000 0"));
+        EXPECT_TRUE(m->has("OnLodStart lesson*2001.mp4 lesson 0/10000 0"));
         EXPECT_TRUE(m->has("OnVideoJoin " + std::to_string(AuxiliaryUserId)));
     }
     EXPECT_EQ(bo->RoomDetectToken(), 2);
-    ASSERT_TRUE(boMedia.waitForFrames(AuxiliaryUserId));
-    EXPECT_EQ(boMedia.frame(AuxiliaryUserId).width, 640);
-    EXPECT_EQ(boMedia.frame(AuxiliaryUserId).height, 360);
+    // The file's own first picture: its size, its two halves.
+    ASSERT_TRUE(pumpUntil([&] { return boMedia.frames(AuxiliaryUserId) > 0; }));
+    EXPECT_EQ(boMedia.frame(AuxiliaryUserId).width, 320);
+    EXPECT_EQ(boMedia.frame(AuxiliaryUserId).height, 240);
+    EXPECT_NEAR(leftLuma(boMedia), mediaFiles::lessonLuma(0), LumaTolerance);
+    EXPECT_NEAR(rightLuma(boMedia), 235, LumaTolerance);
 
-    // A screen share waits for the media file.
-    ASSERT_TRUE(ann->RoomSetPresentor(2001));
-    EXPECT_FALSE(ann->AsBegin(false));
-
+    // The pictures follow the service's clock.
     now += 5000;
+    ASSERT_TRUE(pumpUntil([&] {
+        return std::abs(leftLuma(boMedia) - mediaFiles::lessonLuma(5000)) <= LumaTolerance;
+    }));
+
     EXPECT_FALSE(bo->LodPause(id));
     ASSERT_TRUE(ann->LodPause(id));
     EXPECT_FALSE(ann->LodPause(id)); // already paused
-    EXPECT_FALSE(ann->LodPause("other*2001.mp4"));
+    EXPECT_FALSE(ann->LodPause("song*2001.mp3"));
     EXPECT_FALSE(bo->LodSkip(id, 1000));
-    ASSERT_TRUE(ann->LodSkip(id, 60000));
-    EXPECT_FALSE(ann->LodSkip(id, 300001));
+    EXPECT_FALSE(ann->LodSkip(id, 10001));
+    // Skipped while paused: the picture of the new place shows, and stays.
+    ASSERT_TRUE(ann->LodSkip(id, 8000));
     pump();
-    EXPECT_TRUE(boMedia.has("OnLodPause lesson*2001.mp4 lesson 5000/300000 0"));
-    EXPECT_TRUE(boMedia.has("OnLodSkip lesson*2001.mp4 lesson 60000/300000 0"));
+    EXPECT_TRUE(boMedia.has("OnLodPause lesson*2001.mp4 lesson 5000/10000 0"));
+    EXPECT_TRUE(boMedia.has("OnLodSkip lesson*2001.mp4 lesson 8000/10000 0"));
+    ASSERT_TRUE(pumpUntil([&] {
+        return std::abs(leftLuma(boMedia) - mediaFiles::lessonLuma(8000)) <= LumaTolerance;
+    }));
+    now += 1000;
+    pumpAWhile();
+    EXPECT_NEAR(leftLuma(boMedia), mediaFiles::lessonLuma(8000), LumaTolerance);
 
     EXPECT_FALSE(bo->LodStop(id));
     ASSERT_TRUE(ann->LodStop(id));
     pump();
-    EXPECT_TRUE(boMedia.has("OnLodStop lesson*2001.mp4 lesson 60000/300000 0"));
+    EXPECT_TRUE(boMedia.has("OnLodStop lesson*2001.mp4 lesson 8000/10000 0"));
     EXPECT_TRUE(boMedia.has("OnVideoLeave " + std::to_string(AuxiliaryUserId)));
     EXPECT_EQ(bo->RoomDetectToken(), 0);
 }
 
 TEST_F(MediaTest, PlayerLeavingStopsTheMediaFile)
 {
+    useMediaFiles();
     Participant &ann = enter(2001, "Ann", "teacher");
     Participant &bo = enter(3001, "Bo", "student");
     MediaRecorder &boMedia = media(bo);
-    ASSERT_TRUE(ann->LodStart("clip.mp4", 1000, 1));
+    ASSERT_TRUE(ann->LodStart("lesson.mp4", 1000, 1));
+    ASSERT_TRUE(
+        pumpUntil([&] { return boMedia.has("OnLodStart lesson*2001.mp4 lesson 1000/10000 1"); }));
     ASSERT_TRUE(ann->Leave(false));
     pump();
-    EXPECT_TRUE(boMedia.has("OnLodStop clip.mp4 clip 1000/300000 1"));
+    EXPECT_TRUE(boMedia.has("OnLodStop lesson*2001.mp4 lesson 1000/10000 1"));
     EXPECT_EQ(bo->RoomDetectToken(), 0);
 }
 
@@ -589,6 +631,7 @@ TEST_F(MediaTest, AShareEndsWhenItsSharerNoLongerPresents)
 
 TEST_F(MediaTest, ALateJoinerSeesTheShareAndTheMediaFileThatRun)
 {
+    useMediaFiles();
     Participant &ann = enter(2001, "Ann", "teacher");
     MediaRecorder &annMedia = media(ann);
     annMedia.setScreen(redOverBlue(), 32, 16);
@@ -610,23 +653,29 @@ TEST_F(MediaTest, ALateJoinerSeesTheShareAndTheMediaFileThatRun)
     EXPECT_TRUE(pumpUntil([&] { return cyMedia.frames(-1) > 0; }));
     ASSERT_TRUE(ann->AsEnd());
 
-    ASSERT_TRUE(ann->LodStart("clip*2001.mp4", 1000, 0));
+    ASSERT_TRUE(ann->LodStart("lesson.mp4", 1000, 0));
+    ASSERT_TRUE(
+        pumpUntil([&] { return annMedia.has("OnLodStart lesson*2001.mp4 lesson 1000/10000 0"); }));
     now += 4000;
     MediaRecorder &danMedia = join(4002, "Dan");
-    EXPECT_TRUE(danMedia.has("OnLodStart clip*2001.mp4 clip 5000/300000 0"));
-    EXPECT_TRUE(danMedia.has("OnLodPlaying clip*2001.mp4 clip 5000/300000 0"));
+    EXPECT_TRUE(danMedia.has("OnLodStart lesson*2001.mp4 lesson 5000/10000 0"));
+    EXPECT_TRUE(danMedia.has("OnLodPlaying lesson*2001.mp4 lesson 5000/10000 0"));
     EXPECT_TRUE(danMedia.has("OnVideoJoin " + std::to_string(AuxiliaryUserId)));
+    // The player shows the next picture when the clock moves on.
+    now += 100;
     EXPECT_TRUE(danMedia.waitForFrames(AuxiliaryUserId));
     EXPECT_TRUE(danMedia.matching("OnAsBegin").empty()); // the share has ended
 }
 
-TEST_F(MediaTest, TheTeacherSideKeepsTheClassesListOfMediaFiles)
+TEST_F(MediaTest, EveryMemberHearsOfTheFoldersFilesAndTheTeacherSidesEntries)
 {
+    useMediaFiles();
     Participant &ann = enter(2001, "Ann", "teacher");
     Participant &bo = enter(3001, "Bo", "student");
+    MediaRecorder &annMedia = media(ann);
     MediaRecorder &boMedia = media(bo);
-    const std::string id = "song*2001.mp3";
-    const std::string url = "https://files.example/song.mp3";
+    const std::string id = "talk*2001.mp3";
+    const std::string url = "https://files.example/talk.mp3";
 
     const struct
     {
@@ -640,14 +689,17 @@ TEST_F(MediaTest, TheTeacherSideKeepsTheClassesListOfMediaFiles)
         {"no address", &ann, id, ""},
         {"an address of two lines", &ann, id, "https://a\nb"},
         {"an address too long", &ann, id, "https://" + std::string(5000, 'a')},
+        {"a file of the folder", &ann, "song.mp3", url},
     };
     for (const auto &c : refused)
         EXPECT_FALSE((*c.who)->LodAdd(c.id, c.url)) << c.what;
     ASSERT_TRUE(ann->LodAdd(id, url));
     EXPECT_FALSE(ann->LodAdd(id, url)); // once
     pump();
-    EXPECT_TRUE(boMedia.has("OnLodResourceAdd song*2001.mp3 song 0/300000 0"));
+    EXPECT_TRUE(boMedia.has("OnLodResourceAdd talk*2001.mp3 talk 0/0 0"));
 
+    // A late joiner hears of every file of the folder with its length (0: it cannot be played),
+    // and of the added entry.
     auto cy = std::make_unique<Participant>();
     cy->client = std::make_unique<pramox::RoutineClient>(pramox::ClassService::embedded());
     MediaRecorder &cyMedia = media(*cy);
@@ -655,17 +707,26 @@ TEST_F(MediaTest, TheTeacherSideKeepsTheClassesListOfMediaFiles)
     ASSERT_TRUE(cy->client->Join());
     people.push_back(std::move(cy));
     pump();
-    EXPECT_TRUE(cyMedia.has("OnLodResourceAdd song*2001.mp3 song 0/300000 0"));
+    for (const char *line : {"OnLodResourceAdd lesson.mp4 lesson 0/10000 0",
+                             "OnLodResourceAdd song.mp3 song 0/3030 0",
+                             "OnLodResourceAdd notes.mp4 notes 0/0 0",
+                             "OnLodResourceAdd empty.mp4 empty 0/0 0",
+                             "OnLodResourceAdd talk*2001.mp3 talk 0/0 0"})
+        EXPECT_TRUE(cyMedia.has(line)) << line;
+    EXPECT_EQ(cyMedia.matching("OnLodResourceAdd").size(), 9u);
 
-    // Removing the file that plays stops it.
-    ASSERT_TRUE(ann->LodStart(id, 0, 0));
+    // The service plays no address: the entry is refused with the reason.
+    EXPECT_FALSE(ann->LodStart(id, 0, 0));
+    pump();
+    EXPECT_EQ(annMedia.matching("OnLodFailed ").size(), 1u);
+    EXPECT_EQ(ann->RoomDetectToken(), 0);
+
     EXPECT_FALSE(bo->LodRemove(id));
+    EXPECT_FALSE(ann->LodRemove("song.mp3"));
     ASSERT_TRUE(ann->LodRemove(id));
     EXPECT_FALSE(ann->LodRemove(id));
     pump();
-    EXPECT_TRUE(boMedia.has("OnLodStop song*2001.mp3 song 0/300000 0"));
-    EXPECT_TRUE(boMedia.has("OnLodResourceRemove song*2001.mp3"));
-    EXPECT_EQ(bo->RoomDetectToken(), 0);
+    EXPECT_TRUE(boMedia.has("OnLodResourceRemove talk*2001.mp3"));
 }
 
 // A program that agrees to capture but never hands a frame over: the class sees the test
@@ -714,6 +775,7 @@ TEST_F(MediaTest, ACameraThatHandsBackNoFramesShowsTheTestPattern)
 
 TEST_F(MediaTest, OnlyThePresenterRunsTheAuxiliaryCameraAndEveryMemberSeesIt)
 {
+    useMediaFiles();
     Participant &ann = enter(2001, "Ann", "teacher");
     Participant &bo = enter(3001, "Bo", "student");
     MediaRecorder &annMedia = media(ann);
@@ -756,7 +818,7 @@ TEST_F(MediaTest, OnlyThePresenterRunsTheAuxiliaryCameraAndEveryMemberSeesIt)
     EXPECT_FALSE(pramox::startAuxiliaryCamera(ann.client.get()));
     ASSERT_TRUE(ann->AsEnd());
     // Nor while a media file plays.
-    ASSERT_TRUE(ann->LodStart("clip.mp4", 0, 0));
+    ASSERT_TRUE(ann->LodStart("lesson.mp4", 0, 0));
     EXPECT_FALSE(pramox::startAuxiliaryCamera(ann.client.get()));
 }
 
@@ -769,7 +831,7 @@ TEST_F(MediaTest, TheAuxiliaryCameraEndsWithItsOwnersPresenceAndForAMediaFile)
     };
     const Case cases[] = {
         {"a media file starts",
-         [](Participant &ann, Participant &) { ASSERT_TRUE(ann->LodStart("clip.mp4", 0, 0)); }},
+         [](Participant &ann, Participant &) { ASSERT_TRUE(ann->LodStart("lesson.mp4", 0, 0)); }},
         {"another presents",
          [](Participant &ann, Participant &) { ASSERT_TRUE(ann->RoomSetPresentor(3001)); }},
         {"the owner leaves",
@@ -779,6 +841,7 @@ TEST_F(MediaTest, TheAuxiliaryCameraEndsWithItsOwnersPresenceAndForAMediaFile)
         SCOPED_TRACE(c.what);
         people.clear();
         pramox::resetService();
+        useMediaFiles();
         Participant &ann = enter(2001, "Ann", "teacher");
         Participant &bo = enter(3001, "Bo", "student");
         MediaRecorder &boMedia = media(bo);
@@ -793,7 +856,7 @@ TEST_F(MediaTest, TheAuxiliaryCameraEndsWithItsOwnersPresenceAndForAMediaFile)
         ASSERT_NE(ended, lines.end());
         // A media file's panel hears of the camera's end before the file starts.
         const auto started
-            = std::find(lines.begin(), lines.end(), "OnLodStart clip.mp4 clip 0/300000 0");
+            = std::find(lines.begin(), lines.end(), "OnLodStart lesson*2001.mp4 lesson 0/10000 0");
         EXPECT_TRUE(started == lines.end() || started > ended);
         boMedia.clear();
         pumpAWhile();

@@ -106,12 +106,12 @@ int main(int argc, char **argv)
                 return events.has("OnRoomPresentorChanged " + std::to_string(mine));
             }))
             return timedOut("presenting");
-        if (!room->LodStart("fractions*1.mp4", 0, 0))
+        if (!room->LodStart("lesson*1.mp4", 0, 0))
             return timedOut("media file start");
         const std::string studentHand = "OnRoomHandup " + std::to_string(peer) + " ";
         if (!beatUntil([&] { return events.has(studentHand + "media.file"); }))
             return timedOut("the media file seen");
-        if (!room->LodStop("fractions*1.mp4"))
+        if (!room->LodStop("lesson*1.mp4"))
             return timedOut("media file stop");
         media.setScreen(std::string(320 * 240 * 3, '\x50'), 320, 240);
         if (!room->AsBegin(false))

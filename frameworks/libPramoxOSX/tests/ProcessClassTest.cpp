@@ -1,4 +1,5 @@
 #include "TestPaths.h"
+#include "frameworks/libPramoxOSX/testing/MediaFiles.h"
 #include "frameworks/libPramoxOSX/tests/ServiceProgram.h"
 #include "testsupport/TestWait.h"
 
@@ -82,8 +83,10 @@ TEST(ProcessClassTest, BothSidesSeeTheWhiteboardAndAPdfPageWithEachOthersAnnotat
 
 TEST(ProcessClassTest, TeacherAndStudentProcessesSeeEachOthersVideoLevelsMediaFileAndShare)
 {
+    ASSERT_FALSE(mediaFiles::classFolder().empty()) << "ffmpeg made no media files";
     ServiceProgram service;
-    ASSERT_TRUE(service.start(1));
+    ASSERT_TRUE(
+        service.start(1, {"--media-dir", QString::fromStdString(mediaFiles::classFolder())}));
     QProcess student;
     student.start(ORV_CLASS_MEDIA_CLIENT_PATH, {service.studentCodes[0], "student", "1"});
     ASSERT_TRUE(student.waitForStarted(TestWait::deadlineMs()));

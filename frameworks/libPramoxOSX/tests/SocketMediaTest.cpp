@@ -3,12 +3,14 @@
 #include "frameworks/libPramoxOSX/src/Frame.h"
 #include "frameworks/libPramoxOSX/src/LaunchCode.h"
 #include "frameworks/libPramoxOSX/src/SocketLink.h"
+#include "frameworks/libPramoxOSX/testing/MediaFiles.h"
 #include "frameworks/libPramoxOSX/testing/MediaRecorder.h"
 #include "frameworks/libPramoxOSX/tests/FramedBytes.h"
 #include "frameworks/libPramoxOSX/tests/RawSocket.h"
 #include "frameworks/libPramoxOSX/tests/SocketClassFixture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <future>
@@ -74,6 +76,28 @@ protected:
         return false;
     }
 
+    void useMediaFiles()
+    {
+        ASSERT_FALSE(mediaFiles::classFolder().empty()) << "ffmpeg made no media files";
+        std::string why;
+        ASSERT_TRUE(service->setMediaFolder(mediaFiles::classFolder(), why)) << why;
+    }
+
+    // A client that hears its media events from before its join on.
+    std::pair<Participant *, MediaRecorder *>
+    member(int64_t user, const std::string &name, int32_t role)
+    {
+        auto p = std::make_unique<Participant>();
+        p->client = std::make_unique<pramox::RoutineClient>(pramox::ClassService::embedded());
+        p->events.attach(*p->client);
+        MediaRecorder &m = media(*p);
+        EXPECT_TRUE(p->client->Init(code(user, name, role)));
+        p->client->Join();
+        p->id = user;
+        people.push_back(std::move(p));
+        return {people.back().get(), &m};
+    }
+
     bool loggedSoon(const std::string &part)
     {
         return beatUntil([&] { return logged(part); });
@@ -93,6 +117,7 @@ protected:
 
 TEST_F(SocketMediaTest, CameraMediaFileAndSharePicturesCrossTheSocket)
 {
+    useMediaFiles();
     Participant &ann = enter(1, "Ann", UserRole::Teacher);
     Participant &bo = enter(101, "Bo", 0);
     MediaRecorder &annMedia = media(ann);
@@ -107,9 +132,9 @@ TEST_F(SocketMediaTest, CameraMediaFileAndSharePicturesCrossTheSocket)
     EXPECT_EQ(annMedia.frame(101).format, pramox::FrameFormat::PackedYuv422);
 
     // Ann's media file plays for Bo as the auxiliary user's video.
-    ASSERT_TRUE(ann->LodStart("fractions.mp4", 0, 0));
+    ASSERT_TRUE(ann->LodStart("lesson.mp4", 0, 0));
     ASSERT_TRUE(beatUntil([&] { return boMedia.frames(AuxiliaryUserId) > 0; }));
-    ASSERT_TRUE(ann->LodStop("fractions.mp4"));
+    ASSERT_TRUE(ann->LodStop("lesson.mp4"));
     ASSERT_TRUE(
         beatUntil([&] { return boMedia.has("OnVideoLeave " + std::to_string(AuxiliaryUserId)); }));
 
@@ -125,6 +150,86 @@ TEST_F(SocketMediaTest, CameraMediaFileAndSharePicturesCrossTheSocket)
     EXPECT_EQ(annMedia.frames(-1), 0); // the sharer never gets its own share
     ASSERT_TRUE(ann->AsEnd());
     EXPECT_TRUE(beatUntil([&] { return boMedia.has("OnAsEnd"); }));
+}
+
+// The left half's luma of the student's newest media picture, or -1000 before one.
+double leftLuma(const MediaRecorder &m)
+{
+    const MediaRecorder::Frame frame = m.frame(AuxiliaryUserId);
+    if (frame.width < 4 || frame.bytes.size() < static_cast<size_t>(frame.width) * frame.height * 2)
+        return -1000;
+    return frame.bytes[(static_cast<size_t>(frame.height / 3) * frame.width + frame.width / 4) * 2];
+}
+
+// The position of the first event line that begins with prefix: "<event> <id> <name> <p>/<t> <r>".
+int64_t positionOf(const MediaRecorder &m, const std::string &prefix)
+{
+    const std::vector<std::string> lines = m.matching(prefix);
+    if (lines.empty())
+        return -1;
+    const std::string &line = lines.front();
+    const std::size_t slash = line.rfind('/');
+    const std::size_t space = line.rfind(' ', slash);
+    return std::stoll(line.substr(space + 1, slash - space - 1));
+}
+
+// 200 ms of lesson.mp4 are 4 steps of luma; its coding adds up to 2.
+constexpr double WithinAFifthOfASecond = 6;
+
+// Teacher and student on the socket service: both hear of the folder's files; the student gets
+// the file's own pictures at their moment, and pause, skip, play on and stop reach the student
+// with the picture of the position the event carries.
+TEST_F(SocketMediaTest, TheStudentSeesTheFilesOwnPicturesAndFollowsItsClock)
+{
+    useMediaFiles();
+    const auto teacherSide = member(1, "Ann", UserRole::Teacher);
+    const auto studentSide = member(101, "Bo", 0);
+    Participant *ann = teacherSide.first;
+    MediaRecorder *annMedia = teacherSide.second;
+    MediaRecorder *boMedia = studentSide.second;
+    for (MediaRecorder *m : {annMedia, boMedia}) {
+        ASSERT_TRUE(beatUntil([&] {
+            return m->has("OnLodResourceAdd lesson.mp4 lesson 0/10000 0")
+                   && m->has("OnLodResourceAdd song.mp3 song 0/3030 0");
+        }));
+    }
+    IRoutine &teacher = *ann->client;
+    ASSERT_TRUE(teacher.LodStart("lesson.mp4", 0, 0));
+    ASSERT_TRUE(
+        beatUntil([&] { return boMedia->has("OnLodStart lesson*1.mp4 lesson 0/10000 0"); }));
+    ASSERT_TRUE(beatUntil([&] { return leftLuma(*boMedia) >= mediaFiles::lessonLuma(1500); }));
+    EXPECT_EQ(boMedia->frame(AuxiliaryUserId).width, 320);
+
+    const auto followed = [&](const std::string &event) {
+        SCOPED_TRACE(event);
+        const std::string prefix = event + " lesson*1.mp4";
+        EXPECT_TRUE(beatUntil([&] { return !boMedia->matching(prefix).empty(); }));
+        const int64_t at = positionOf(*boMedia, prefix);
+        EXPECT_EQ(at, positionOf(*annMedia, prefix));
+        EXPECT_TRUE(beatUntil([&] {
+            return std::abs(leftLuma(*boMedia) - mediaFiles::lessonLuma(at))
+                   <= WithinAFifthOfASecond;
+        })) << leftLuma(*boMedia)
+            << " at " << at;
+        // And it stays there.
+        TestWait::quietFor(200);
+        beatUntil([] { return true; });
+        EXPECT_LE(std::abs(leftLuma(*boMedia) - mediaFiles::lessonLuma(at)), WithinAFifthOfASecond);
+        return at;
+    };
+    ASSERT_TRUE(teacher.LodPause("lesson*1.mp4"));
+    EXPECT_GE(followed("OnLodPause"), 1500);
+    ASSERT_TRUE(teacher.LodSkip("lesson*1.mp4", 7000));
+    EXPECT_EQ(followed("OnLodSkip"), 7000);
+
+    // Played on from there: the pictures go on from 7 s.
+    ASSERT_TRUE(teacher.LodStart("lesson*1.mp4", 7000, 0));
+    ASSERT_TRUE(
+        beatUntil([&] { return boMedia->has("OnLodStart lesson*1.mp4 lesson 7000/10000 0"); }));
+    ASSERT_TRUE(beatUntil([&] { return leftLuma(*boMedia) >= mediaFiles::lessonLuma(7500); }));
+    ASSERT_TRUE(teacher.LodStop("lesson*1.mp4"));
+    EXPECT_GE(followed("OnLodStop"), 7500);
+    EXPECT_TRUE(boMedia->has("OnVideoLeave " + std::to_string(AuxiliaryUserId)));
 }
 
 TEST_F(SocketMediaTest, PicturesThatDoNotCheckOutAreDroppedAndTheLineStaysUp)
