@@ -2,11 +2,13 @@
 
 #include "collab/CollaborativeDialogStyle.h"
 #include "collab/CollaborativeTitleView.h"
+#include "collab/CollaborativeWebEngine.h"
 #include "collab/CollaborativeWebHost.h"
 #include "collab/CollaborativeWebWindow.h"
 #include "platform/ImageCatalogue.h"
 #include "platform/Localized.h"
 #include "ui/TitleBar.h"
+#include "ui/Toast.h"
 #include "ui/WindowPlacement.h"
 
 #include <QFontMetrics>
@@ -151,6 +153,12 @@ QRect CollaborativeModeWindow::browserFrame(const QRect &roomView, int titleBarB
 
 void CollaborativeModeWindow::clickConfigureAction()
 {
+    // Without a browser engine the mode would show no page to anybody: the class stays as it was.
+    if (!CollaborativeWebEngine::module()) {
+        hide();
+        Toast::shared()->showText(Localized::string(QStringLiteral("collab.engine.unavailable")));
+        return;
+    }
     // The room, the dialog's parent, ties the bar and the browser to itself first.
     if (QWidget *room = parentWidget();
         room && room->metaObject()->indexOfMethod("wireCollaborative()") >= 0)

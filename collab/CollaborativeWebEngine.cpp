@@ -9,6 +9,8 @@
 #include <QOpenGLContext>
 #include <QtDebug>
 
+#include <unistd.h>
+
 // Qt's context that every OpenGL context of the process shares with; the web engine composes its
 // pages through it.
 Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext *context);
@@ -31,6 +33,18 @@ void makeShareContext()
         qWarning().noquote() << "collaborative browser: no OpenGL context for the web engine";
     qt_gl_set_global_share_context(context);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+// Leaves the engine flags such that the engine can start in this process; logs why it changed them.
+void prepareEngineFlags()
+{
+    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    const QByteArray wanted = CollaborativeWebEngine::engineFlags(geteuid() == 0, flags);
+    if (wanted == flags)
+        return;
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", wanted);
+    qInfo().noquote() << "collaborative browser: running as root, where the web engine's sandbox "
+                         "cannot start: the engine starts without its sandbox";
 }
 
 QStringList modulePaths()
@@ -56,6 +70,7 @@ WebEngineModule *module()
         if (!QFileInfo::exists(path))
             continue;
         makeShareContext();
+        prepareEngineFlags();
         QLibrary library(path);
         const auto entry
             = reinterpret_cast<WebEngineModuleEntry>(library.resolve(ORV_WEB_ENGINE_ENTRY));
@@ -73,6 +88,14 @@ WebEngineModule *module()
 bool isLoaded()
 {
     return g_module != nullptr;
+}
+
+QByteArray engineFlags(bool asRoot, const QByteArray &flags)
+{
+    if (!asRoot || flags.split(' ').contains(QByteArrayLiteral("--no-sandbox")))
+        return flags;
+    return flags.trimmed().isEmpty() ? QByteArrayLiteral("--no-sandbox")
+                                     : flags.trimmed() + QByteArrayLiteral(" --no-sandbox");
 }
 
 } // namespace CollaborativeWebEngine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class WebEngineModule;
@@ -12,5 +13,9 @@ namespace CollaborativeWebEngine {
 WebEngineModule *module();
 // Whether the module has been loaded in this process.
 bool isLoaded();
+// The engine's command-line flags for a process with these flags in its environment: the engine's
+// sandbox refuses to start as root and takes the whole process with it, so as root the flags gain
+// --no-sandbox (the usual choice in containers, where the user is root); otherwise unchanged.
+QByteArray engineFlags(bool asRoot, const QByteArray &flags);
 
 } // namespace CollaborativeWebEngine

@@ -137,6 +137,9 @@ QProcessEnvironment ClientProcess::environment() const
     environment.insert("XDG_DATA_HOME", m_profile + "/data");
     environment.insert("XDG_RUNTIME_DIR", m_profile + "/runtime");
     environment.remove("WAYLAND_DISPLAY");
+    // The test program sets this for its own web engine; a user's client starts without it and
+    // must find its own way to start the engine.
+    environment.remove("QTWEBENGINE_CHROMIUM_FLAGS");
     return environment;
 }
 

@@ -440,6 +440,12 @@ void RoomViewController::OnRoomJoin(int32_t result, int64_t userid, bool svrFail
             m_collaborativeTitleView->setMode(1);
         }
     }
+    // Back after a lost line to a service that no longer had the class (it was started again):
+    // the library has unset what the old class showed, and the user hears why.
+    if (m_isReconnect && !svrFailover) {
+        qInfo().noquote() << QStringLiteral("[Room] rejoined a class the service started afresh");
+        showPromptWindowWithMsg(Localized::string(QStringLiteral("class.restarted.notice")));
+    }
     // After a move to another server the class state is published again from this side, by the
     // record kept from the previous join.
     if (svrFailover && iAmTeacherSide())

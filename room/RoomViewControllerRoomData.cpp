@@ -152,6 +152,10 @@ void RoomViewController::applyClassStatus(int64_t value)
             CustomTitleView::setImage(m_titleView->recordBtn(), QStringLiteral("录制-未开始"));
         }
         hideGuideView();
+    } else if (value == 0) {
+        // Not started (again): a class the service no longer has shows the button that starts it.
+        if (m_titleView)
+            m_titleView->updateClassBtnStatus(false);
     } else if (value == 2) {
         text = QStringLiteral("下课啦，下次再见哦～");
         if (m_myUser && !UserInfoBits::isTeacherSide(*m_myUser) && popStuRepoder()) {

@@ -665,4 +665,24 @@ TEST(CollaborativeWebEngineLoading, TheEngineLoadsOnlyWhenTheFirstTabOpens)
     EXPECT_EQ(window.collaborativeWebView()->pageCount(), 1);
 }
 
+TEST(CollaborativeWebEngineFlags, AsRootTheEngineStartsWithoutItsSandbox)
+{
+    const struct
+    {
+        bool asRoot;
+        QByteArray flags;
+        QByteArray expected;
+    } cases[] = {
+        {true, "", "--no-sandbox"},
+        {true, "--disable-gpu", "--disable-gpu --no-sandbox"},
+        {true, "--no-sandbox", "--no-sandbox"},
+        {true, "--disable-gpu --no-sandbox", "--disable-gpu --no-sandbox"},
+        {false, "", ""},
+        {false, "--disable-gpu", "--disable-gpu"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CollaborativeWebEngine::engineFlags(c.asRoot, c.flags), c.expected)
+            << c.asRoot << " " << c.flags.constData();
+}
+
 } // namespace

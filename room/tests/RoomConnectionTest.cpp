@@ -219,3 +219,24 @@ TEST_F(RoomConnectionTest, ALastTimeAfterTheServerTimeGivesALongInterval)
     room->OnSetRecordRemindInfo(true, false, now);
     EXPECT_FALSE(room->timerRecord());
 }
+
+// Back after a lost line to a service started again: the class the service has now is not
+// started, so the title bar offers 上课 again, and the user is told in words why.
+TEST_F(RoomConnectionTest, BackToAServiceStartedAgainTheClassIsNotStartedAndTheUserIsTold)
+{
+    enter(1, "王老师", "teacher");
+    ASSERT_TRUE(RoutineInstance(0)->RoomSetData("quorvel_status", 1));
+    ASSERT_TRUE(waitFor([this] { return room->isStart() == 1; }));
+    EXPECT_EQ(titleView->classBtn()->property("started").toBool(), true);
+
+    ASSERT_TRUE(pramox::cutOff(RoutineInstance(0)));
+    ASSERT_TRUE(waitFor([this] { return room->isReconnect(); }));
+    pramox::resetService();
+    ASSERT_TRUE(pramox::letBack(RoutineInstance(0)));
+    ASSERT_TRUE(waitFor([this] { return !child->offlineView(); }));
+    EXPECT_TRUE(waitFor([this] { return room->isStart() == 0; }));
+    EXPECT_EQ(titleView->classBtn()->property("started").toBool(), false);
+    EXPECT_TRUE(waitFor([this] {
+        return room->messageArray().contains(Localized::string("class.restarted.notice"));
+    }));
+}
