@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frameworks/libPramoxOSX/src/AudioArea.h"
 #include "frameworks/libPramoxOSX/src/BehaviourArea.h"
 #include "frameworks/libPramoxOSX/src/CardArea.h"
 #include "frameworks/libPramoxOSX/src/ChatArea.h"
@@ -56,6 +57,11 @@ public:
     // Passes a member's picture on to the members it is for; false when the sender may not send
     // it.
     bool relayFrame(Member &sender, FrameKind kind, const PicturePtr &picture);
+    // Passes a member's sound on to the other members; false when it is dropped.
+    bool relayAudio(Member &sender, const AudioPacket &packet)
+    {
+        return m_audio.relay(m_core, sender, packet);
+    }
     // Takes a member out without telling it (its client went to another class).
     void drop(int64_t userId);
     // Takes a member out whose line was lost; its next join reports a failover.
@@ -93,6 +99,7 @@ private:
     BehaviourArea m_behaviour;
     DocumentArea m_documents;
     VideoArea m_video;
+    AudioArea m_audio;
     MediaFileArea m_mediaFile;
     ShareArea m_share;
     std::set<int64_t> m_barred;
