@@ -13,6 +13,7 @@ std::span<const DemoTopicMaker> demoTopics()
         makeDemoPeerVotes,
         makeDemoPeerRollCall,
         makeDemoPeerBuzzer,
+        makeDemoPeerSpeech,
     };
     return makers;
 }

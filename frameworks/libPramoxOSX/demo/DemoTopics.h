@@ -14,6 +14,7 @@ std::unique_ptr<DemoTopic> makeDemoPeerNavigation(DemoStudent &student);
 std::unique_ptr<DemoTopic> makeDemoPeerVotes(DemoStudent &student);
 std::unique_ptr<DemoTopic> makeDemoPeerRollCall(DemoStudent &student);
 std::unique_ptr<DemoTopic> makeDemoPeerBuzzer(DemoStudent &student);
+std::unique_ptr<DemoTopic> makeDemoPeerSpeech(DemoStudent &student);
 
 // Every topic a demo student has, in the order its events reach them.
 std::span<const DemoTopicMaker> demoTopics();

@@ -2,6 +2,7 @@
 
 #include "frameworks/libPramoxOSX/include/IRoutine.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -83,5 +84,11 @@ std::string cacheFolder();
 // Multimedia when a Qt application runs on the calling thread, and a synthetic device for each
 // kind the machine lacks. ORV_SYNTHETIC_DEVICES=1 in the environment sets it at start.
 void useSyntheticDevices(bool on);
+// Hands what the synthetic speaker of a client (RoutineInstance(0) or a peer) plays to reader,
+// frame by frame as it plays (48 kHz mono 16-bit samples), on the library's playing thread; a
+// null reader stops it. Takes effect when the client's speaker next opens. False for a client
+// that is neither.
+bool readSpeaker(IRoutine *client,
+                 std::function<void(const int16_t *samples, std::size_t count)> reader);
 
 } // namespace pramox

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frameworks/libPramoxOSX/src/AudioMessages.h"
 #include "frameworks/libPramoxOSX/src/ClassMessages.h"
 #include "frameworks/libPramoxOSX/src/DocMessages.h"
 #include "frameworks/libPramoxOSX/src/MediaMessages.h"
@@ -14,6 +15,7 @@
 //   0     the class (Message.h, ClassMessages.h)
 //   500   documents, whiteboards and annotations (DocMessages.h)
 //   1000  cameras, levels, media files and screen shares (MediaMessages.h)
+//   2500  the class's sound (AudioMessages.h)
 
 namespace pramox {
 
@@ -43,7 +45,8 @@ constexpr bool typesUnique(BodyList<Body...>)
 
 } // namespace detail
 
-using AllBodies = detail::JoinBodies<msg::ClassBodies, msg::DocBodies, msg::MediaBodies>::type;
+using AllBodies = detail::
+    JoinBodies<msg::ClassBodies, msg::DocBodies, msg::MediaBodies, msg::AudioBodies>::type;
 
 static_assert(detail::typesUnique(AllBodies{}), "two message bodies share a type number");
 

@@ -134,6 +134,7 @@ void ClassRoom::removeMember(int64_t userId)
         m_annotatorsAway.erase(userId);
     m_core.journal().left(userId, m_core.now());
     m_core.remove(userId);
+    m_audio.memberLeft(userId);
     m_core.sendAll(msg::EvUserLeave{.userId = userId});
     m_share.memberLeft(m_core, userId, m_classState.mediaToken());
     m_mediaFile.memberLeft(m_core, userId, m_classState.mediaToken());

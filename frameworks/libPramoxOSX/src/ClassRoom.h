@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frameworks/libPramoxOSX/src/AudioArea.h"
 #include "frameworks/libPramoxOSX/src/BehaviourArea.h"
 #include "frameworks/libPramoxOSX/src/CardArea.h"
 #include "frameworks/libPramoxOSX/src/ChatArea.h"
@@ -72,6 +73,11 @@ public:
     {
         m_mediaFile.takePlayers(out, all);
     }
+    // Passes a member's sound on to the other members; false when it is dropped.
+    bool relayAudio(Member &sender, const AudioPacket &packet)
+    {
+        return m_audio.relay(m_core, sender, packet);
+    }
     // Takes a member out without telling it (its client went to another class).
     void drop(int64_t userId);
     // Takes a member out whose line was lost; its next join reports a failover.
@@ -113,6 +119,7 @@ private:
     BehaviourArea m_behaviour;
     DocumentArea m_documents;
     VideoArea m_video;
+    AudioArea m_audio;
     MediaFileArea m_mediaFile;
     ShareArea m_share;
     std::set<int64_t> m_barred;

@@ -83,6 +83,11 @@ public:
         return m_service.relayFrame(m_connection.load(), kind, picture);
     }
 
+    bool sendAudio(const AudioPacket &packet) override
+    {
+        return m_service.relayAudio(m_connection.load(), packet);
+    }
+
 private:
     Message serialisedCall(int64_t connection, const Message &request)
     {
@@ -328,6 +333,19 @@ bool ClassService::relayFrame(int64_t connectionId, FrameKind kind, const Pictur
         return false;
     Member *sender = room->second->memberByConnection(connectionId);
     return sender && room->second->relayFrame(*sender, kind, picture);
+}
+
+bool ClassService::relayAudio(int64_t connectionId, const AudioPacket &packet)
+{
+    std::lock_guard lock(m_mutex);
+    const auto it = m_connections.find(connectionId);
+    if (it == m_connections.end())
+        return false;
+    const auto room = m_rooms.find(it->second.classId);
+    if (room == m_rooms.end())
+        return false;
+    Member *sender = room->second->memberByConnection(connectionId);
+    return sender && room->second->relayAudio(*sender, packet);
 }
 
 Message ClassService::join(int64_t connectionId, Connection &connection, const msg::Join &request)

@@ -54,6 +54,9 @@ public:
     // A picture of the client on that connection, checked and passed on to the members of its
     // class it is for; false (with a log line) when it is dropped.
     bool relayFrame(int64_t connection, FrameKind kind, const PicturePtr &picture);
+    // A frame of sound of the client on that connection, passed on to the other members of its
+    // class; false when it is dropped (AudioArea says why).
+    bool relayAudio(int64_t connection, const AudioPacket &packet);
     // The client went away: its user leaves its class.
     void disconnect(int64_t connection);
 

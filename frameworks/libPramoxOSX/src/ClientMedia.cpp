@@ -6,11 +6,16 @@ namespace pramox {
 
 ClientMedia::ClientMedia()
     : camera([this](const PicturePtr &picture) { painted(picture); })
-{}
+{
+    mailbox->setSound(&sound);
+}
 
 ClientMedia::~ClientMedia()
 {
     detach();
+    // The service may still hold the mailbox: it no longer reaches the sound that goes.
+    mailbox->setSound(nullptr);
+    sound.stop();
     mailbox->stop();
 }
 
@@ -23,8 +28,11 @@ void ClientMedia::painted(const PicturePtr &picture)
 
 void ClientMedia::setLink(ServiceLink *link)
 {
-    std::lock_guard lock(m_mutex);
-    m_link = link;
+    {
+        std::lock_guard lock(m_mutex);
+        m_link = link;
+    }
+    sound.setLink(link);
 }
 
 bool ClientMedia::send(FrameKind kind, const PicturePtr &picture)

@@ -4,6 +4,7 @@
 #include "frameworks/libPramoxOSX/include/IAsEvent.h"
 #include "frameworks/libPramoxOSX/include/UserInfo.h"
 #include "frameworks/libPramoxOSX/src/CameraFeed.h"
+#include "frameworks/libPramoxOSX/src/ClientSound.h"
 #include "frameworks/libPramoxOSX/src/FrameMailbox.h"
 #include "frameworks/libPramoxOSX/src/ServiceLink.h"
 
@@ -60,6 +61,8 @@ public:
 
     std::shared_ptr<FrameMailbox> mailbox = std::make_shared<FrameMailbox>();
     CameraFeed camera;
+    // The sound this client captures, sends, receives and plays.
+    ClientSound sound;
 
     // Audio of this client.
     bool speakerOpen = false;

@@ -316,11 +316,9 @@ int32_t DeviceAudioEngine::StartMic()
     return m_manager.DeviceCount(DeviceType::Microphone) > 0 ? 0 : -1;
 }
 
-int32_t DeviceAudioEngine::SetAgcFlag(bool)
+int32_t DeviceAudioEngine::SetAgcFlag(bool enable)
 {
-    // No audio passes through the stand-in, so there is no gain to control: it says so rather
-    // than keep a flag that nothing reads.
-    return -1;
+    return m_gainControl && m_gainControl(enable) ? 0 : -1;
 }
 
 std::vector<int16_t> speakerTestSamples(const char *path)

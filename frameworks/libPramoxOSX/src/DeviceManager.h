@@ -106,13 +106,14 @@ private:
     LevelThread m_speakerThread;
 };
 
-// The audio engine, without audio: starts answer 0 when the manager has a device of that kind,
-// else -1.
+// The audio engine: starts answer 0 when the manager has a device of that kind, else -1. The
+// gain control switch goes to the client's sound, and answers 0 when it was switched, -1 when not.
 class DeviceAudioEngine : public IAudioEngine
 {
 public:
-    explicit DeviceAudioEngine(DeviceManager &manager)
+    explicit DeviceAudioEngine(DeviceManager &manager, std::function<bool(bool)> gainControl = {})
         : m_manager(manager)
+        , m_gainControl(std::move(gainControl))
     {}
     int32_t Init(IAudioEngineSink *sink, int32_t acp) override;
     int32_t StartSpeaker() override;
@@ -123,6 +124,7 @@ public:
 
 private:
     DeviceManager &m_manager;
+    std::function<bool(bool)> m_gainControl;
     IAudioEngineSink *m_sink = nullptr;
 };
 

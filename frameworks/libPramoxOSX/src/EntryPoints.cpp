@@ -15,12 +15,17 @@ namespace pramox {
 
 namespace {
 
+bool syntheticDevices();
+
 [[gnu::hot]] RoutineClient &ownClient()
 {
     // Lives until the process ends, like every object the library hands out.
     static RoutineClient *client = [] {
         auto *own = new RoutineClient(ClassService::embedded());
         own->setPreview(&VideoPreview::instance());
+        // The own client speaks and listens through the machine's sound, unless synthetic
+        // devices are asked for; peers always speak synthetically.
+        own->sound().setRealDevices([] { return !syntheticDevices(); });
         return own;
     }();
     return *client;
@@ -78,6 +83,16 @@ bool cutOff(IRoutine *client)
 {
     auto *routine = dynamic_cast<RoutineClient *>(client);
     return routine && routine->cutLine();
+}
+
+bool readSpeaker(IRoutine *client,
+                 std::function<void(const int16_t *samples, std::size_t count)> reader)
+{
+    auto *routine = dynamic_cast<RoutineClient *>(client);
+    if (!routine)
+        return false;
+    routine->sound().setSpeakerReader(std::move(reader));
+    return true;
 }
 
 bool letBack(IRoutine *client)
@@ -156,7 +171,9 @@ IMultimediaManager *CreateMultimediaManager()
 
 IAudioEngine *CreateAudioEngine()
 {
-    static auto *engine = new pramox::DeviceAudioEngine(pramox::deviceManager());
+    static auto *engine = new pramox::DeviceAudioEngine(pramox::deviceManager(), [](bool on) {
+        return pramox::ownClient().sound().setGainControl(on);
+    });
     return engine;
 }
 

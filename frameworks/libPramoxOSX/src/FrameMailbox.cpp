@@ -1,5 +1,7 @@
 #include "frameworks/libPramoxOSX/src/FrameMailbox.h"
 
+#include "frameworks/libPramoxOSX/src/ClientSound.h"
+
 #include <vector>
 
 namespace pramox {
@@ -27,6 +29,19 @@ void FrameMailbox::receive(const RoutedFrame &frame)
     }
     m_waiting[frame.userId] = frame;
     m_wake.notify_one();
+}
+
+void FrameMailbox::receiveAudio(const AudioPacket &packet)
+{
+    std::lock_guard lock(m_soundMutex);
+    if (m_sound)
+        m_sound->receive(packet);
+}
+
+void FrameMailbox::setSound(ClientSound *sound)
+{
+    std::lock_guard lock(m_soundMutex);
+    m_sound = sound;
 }
 
 void FrameMailbox::setVideoSink(IVideoEvent *sink)

@@ -11,6 +11,8 @@
 
 namespace pramox {
 
+class ClientSound;
+
 // A client's end of the frame relay. Camera and media-file pictures wait in one newest-frame slot
 // per user and go to the video sink (OnVideoData4Render) on the mailbox's own thread, for the
 // users the client displays and for the media file; a slow receiver only ever misses frames. The
@@ -26,6 +28,10 @@ public:
     FrameMailbox &operator=(const FrameMailbox &) = delete;
 
     void receive(const RoutedFrame &frame) override;
+    // Sound goes straight on to the client's sound (none: dropped).
+    void receiveAudio(const AudioPacket &packet) override;
+    // Returns once no sound is being handed to the old one.
+    void setSound(ClientSound *sound);
 
     // Returns once no frame is being handed to the old sink.
     void setVideoSink(IVideoEvent *sink);
@@ -44,6 +50,9 @@ public:
 
 private:
     void run();
+
+    std::mutex m_soundMutex;
+    ClientSound *m_sound = nullptr;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frameworks/libPramoxOSX/src/AudioPacket.h"
 #include "frameworks/libPramoxOSX/src/VideoFrame.h"
 
 #include <cstdint>
@@ -33,6 +34,8 @@ class FrameReceiver
 public:
     virtual ~FrameReceiver() = default;
     virtual void receive(const RoutedFrame &frame) = 0;
+    // A speaker's sound the service passes on (AudioMessages.h); same thread and lock as receive.
+    virtual void receiveAudio(const AudioPacket &packet) { (void) packet; }
 };
 
 } // namespace pramox

@@ -41,6 +41,8 @@ public:
     void resetSession();
     // The camera preview's renderer also gets this client's own camera pictures.
     void setPreview(VideoPreview *preview) { m_media.setPreview(preview); }
+    // The client's sound: what its speaker plays can be read (PramoxStandIn.h: readSpeaker).
+    ClientSound &sound() { return m_media.sound; }
     // Cuts the client's line as a lost connection would and keeps it down until letLineBack
     // (PramoxStandIn.h: cutOff, letBack); false without a line.
     bool cutLine();

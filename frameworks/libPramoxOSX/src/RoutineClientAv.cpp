@@ -1,3 +1,4 @@
+#include "frameworks/libPramoxOSX/src/AudioMessages.h"
 #include "frameworks/libPramoxOSX/src/MediaMessages.h"
 #include "frameworks/libPramoxOSX/src/RoomCore.h"
 #include "frameworks/libPramoxOSX/src/RoutineClient.h"
@@ -7,8 +8,9 @@
 
 // Audio, video, media files and screen shares of a client. Microphones and cameras open and
 // close through the service (the status bits of the user's record); the events about them
-// (OnVideoJoin, OnAudioMicOpened …) follow from the records as they arrive. Speaking levels come
-// from a synthetic talk pattern for every user whose microphone is open; no sound travels.
+// (OnVideoJoin, OnAudioMicOpened …) follow from the records as they arrive. The own microphone's
+// sound goes out while the class holds it open, and what the others say plays while the speaker
+// is open (ClientSound); the speaking levels are measured on that sound.
 
 namespace pramox {
 
@@ -37,6 +39,7 @@ bool RoutineClient::AudioOpenSpeaker()
         return false;
     if (!m_media.speakerOpen) {
         m_media.speakerOpen = true;
+        m_media.sound.openSpeaker(true);
         queueOwn(msg::EvSpeaker{.open = true});
     }
     return true;
@@ -47,6 +50,7 @@ bool RoutineClient::AudioCloseSpeaker()
     if (!m_joined || !m_media.speakerOpen)
         return false;
     m_media.speakerOpen = false;
+    m_media.sound.openSpeaker(false);
     queueOwn(msg::EvSpeaker{.open = false});
     return true;
 }
@@ -56,6 +60,7 @@ bool RoutineClient::AudioMuteMic(bool mute)
     if (!m_joined)
         return false;
     m_media.micMuted = mute;
+    m_media.sound.setMicMuted(mute);
     return true;
 }
 
@@ -69,6 +74,7 @@ bool RoutineClient::AudioMuteSpeaker(bool mute)
     if (!m_joined)
         return false;
     m_media.speakerMuted = mute;
+    m_media.sound.setSpeakerMuted(mute);
     return true;
 }
 
@@ -87,6 +93,7 @@ bool RoutineClient::AudioSetMicVolume(uint16_t volume)
     if (volume > MaxVolume)
         return false;
     m_media.micVolume = volume;
+    m_media.sound.setMicVolume(volume);
     return true;
 }
 
@@ -100,6 +107,7 @@ bool RoutineClient::AudioSetSpeakerVolume(uint16_t volume)
     if (volume > MaxVolume)
         return false;
     m_media.speakerVolume = volume;
+    m_media.sound.setSpeakerVolume(volume);
     return true;
 }
 
@@ -287,9 +295,13 @@ void RoutineClient::mediaJoined(const std::vector<UserInfo> &present)
         as->OnAsJoinConfirm(true);
     if (ILodEvent *lod = m_sinks.lod)
         lod->OnLodJoinConfirm(true);
+    m_media.sound.setUserId(myUserId());
     for (const UserInfo &user : present) {
-        if (user.m_status & UserStatus::MicrophoneOpen)
+        if (user.m_status & UserStatus::MicrophoneOpen) {
             m_media.talking.push_back(user.m_userId);
+            if (user.m_userId == myUserId())
+                m_media.sound.openMicrophone(true);
+        }
         if (user.m_userId == myUserId() || !(user.m_status & UserStatus::CameraOpen))
             continue;
         if (IVideoEvent *video = m_sinks.video)
@@ -304,6 +316,8 @@ void RoutineClient::mediaLeft()
     m_media.stopAuxiliaryCamera();
     m_media.stopMediaFile();
     m_media.mailbox->clear();
+    m_media.sound.stop();
+    m_media.sound.clear();
     m_media.speakerOpen = false;
     m_media.shareShown = false;
     m_media.mediaOn = false;
@@ -340,6 +354,10 @@ void RoutineClient::userMediaChanged(const UserInfo &user, uint32_t statusBefore
         talking.erase(std::remove(talking.begin(), talking.end(), user.m_userId), talking.end());
         if (user.m_status & UserStatus::MicrophoneOpen)
             talking.push_back(user.m_userId);
+        if (mine)
+            m_media.sound.openMicrophone(user.m_status & UserStatus::MicrophoneOpen);
+        else if (!(user.m_status & UserStatus::MicrophoneOpen))
+            m_media.sound.forget(user.m_userId);
     }
     IAudioEvent *audio = m_sinks.audio;
     if (mine && audio && (changed & UserStatus::MicrophoneOpen)) {
@@ -361,6 +379,10 @@ bool RoutineClient::deliverMedia(const Message &event)
             else
                 audio->OnAudioSpeakerClosed();
         }
+        return true;
+    case msg::EvAudio::Type:
+        // Lines hand sound to the client's sound before the queue; this is for one that did not.
+        m_media.sound.receive(event.as<msg::EvAudio>().packet);
         return true;
     case msg::EvAsBegin::Type: {
         const auto &begin = event.as<msg::EvAsBegin>();
@@ -523,21 +545,22 @@ void RoutineClient::deliverMediaFile(MsgType type, const msg::MediaFileState &fi
         return;
 
     if (++m.levelTick % BeatsPerLevel == 0) {
-        const uint64_t tick = m.levelTick / BeatsPerLevel;
-        uint16_t loudest = 0;
+        // The loudest 20 ms of each sound since the last round: the microphone as captured (at
+        // its volume), each speaker as decoded, the loudspeaker as it plays.
+        const uint16_t micLevel = m.sound.takeMicLevel();
+        const ClientSound::SpeakerLevels heard = m.sound.takeSpeakerLevels();
         IAudioEvent *audio = m_sinks.audio;
         for (size_t i = 0; audio && i < m.talking.size(); ++i) {
             const int64_t userId = m.talking[i];
-            const uint16_t level = syntheticTalkLevel(userId, tick);
             if (userId == myUserId()) {
-                audio->OnAudioMicLevel(m.micMuted ? 0 : level * m.micVolume / MaxVolume);
+                audio->OnAudioMicLevel(m.micMuted ? 0 : micLevel);
             } else {
-                audio->OnAudioSpeakerLevel(level, userId);
-                loudest = std::max(loudest, level);
+                const auto it = heard.users.find(userId);
+                audio->OnAudioSpeakerLevel(it == heard.users.end() ? 0 : it->second, userId);
             }
         }
         if (audio && m.speakerOpen)
-            audio->OnAudioSpeakerLevel(m.speakerMuted ? 0 : loudest * m.speakerVolume / MaxVolume);
+            audio->OnAudioSpeakerLevel(m.speakerMuted ? 0 : heard.loudest);
     }
 
     if (m.mediaOn && !m.mediaPaused && ++m.playingBeats >= BeatsPerPlaying) {

@@ -25,6 +25,14 @@ public:
     // false when the line or the service drops it. May be called on any thread, also while
     // another thread is in call(); it never waits for a full socket (a busy line drops pictures).
     virtual bool sendFrame(FrameKind kind, const PicturePtr &picture) = 0;
+    // Sends one encoded frame of the client's microphone, ahead of pictures waiting to go out; no
+    // answer. May be called on any thread; it never waits for a full socket (a busy line drops
+    // the sound, which the listeners conceal). False when it was dropped here.
+    virtual bool sendAudio(const AudioPacket &packet)
+    {
+        (void) packet;
+        return false;
+    }
     // Cuts the line as a lost connection would, and keeps it down until letBack.
     virtual void cut() = 0;
     virtual void letBack() = 0;

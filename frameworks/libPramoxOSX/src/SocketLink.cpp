@@ -184,6 +184,25 @@ bool SocketLink::sendFrame(FrameKind kind, const PicturePtr &picture)
     return true;
 }
 
+bool SocketLink::sendAudio(const AudioPacket &packet)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_up || m_ending || m_stopping)
+            return false;
+    }
+    std::string frame;
+    appendFrame(frame, msg::AudioSend{.packet = packet});
+    {
+        std::lock_guard slotLock(m_slotMutex);
+        if (m_audio.size() >= WaitingAudioFrames)
+            m_audio.pop_front();
+        m_audio.push_back(std::move(frame));
+    }
+    m_waker.wake();
+    return true;
+}
+
 SocketLink::Flush SocketLink::flushPictures(int fd)
 {
     // A request that goes out holds the send lock; it wakes the writer thread when it is done. The
@@ -198,16 +217,24 @@ SocketLink::Flush SocketLink::flushPictures(int fd)
     for (;;) {
         if (m_pictureSent == m_picture.size()) {
             RoutedFrame next;
-            {
-                std::lock_guard slotLock(m_slotMutex);
-                next = std::move(m_nextPicture);
-                m_nextPicture = RoutedFrame();
-            }
             m_picture.clear();
             m_pictureSent = 0;
-            if (!next.picture)
-                return Flush::Done;
-            appendPicture(m_picture, next);
+            {
+                std::lock_guard slotLock(m_slotMutex);
+                // Sound first: it is small and late sound is no use.
+                if (!m_audio.empty()) {
+                    m_picture.swap(m_audio.front());
+                    m_audio.pop_front();
+                } else {
+                    next = std::move(m_nextPicture);
+                    m_nextPicture = RoutedFrame();
+                }
+            }
+            if (m_picture.empty()) {
+                if (!next.picture)
+                    return Flush::Done;
+                appendPicture(m_picture, next);
+            }
         }
         const ssize_t sent = ::send(fd,
                                     m_picture.data() + m_pictureSent,
@@ -421,6 +448,11 @@ void SocketLink::take(std::string &frame)
         logLine("dropped a malformed frame from the class service");
         return;
     }
+    if (message.type() == msg::EvAudio::Type) {
+        if (m_frames)
+            m_frames->receiveAudio(message.as<msg::EvAudio>().packet);
+        return;
+    }
     if (!isAnswer(message.type())) {
         m_queue->post(std::move(message));
         return;
@@ -475,6 +507,7 @@ void SocketLink::lineLost()
     {
         std::lock_guard slotLock(m_slotMutex);
         m_nextPicture = RoutedFrame();
+        m_audio.clear();
     }
     m_changed.notify_all();
     m_waker.wake();

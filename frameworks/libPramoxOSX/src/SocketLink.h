@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -35,7 +36,9 @@ namespace pramox {
 // slot and returns, and the line's writer thread writes it as the socket takes it. While the
 // socket is full the slot's picture is replaced by each newer one (lossy, newest wins); a
 // picture begun is finished before anything else goes out, by the writer thread or by the next
-// request.
+// request. Sound (sendAudio) goes the same way, ahead of the waiting picture: up to
+// WaitingAudioFrames frames wait, the oldest making way for the newest. Sound the service passes
+// on (EvAudio) goes from the reader thread straight to the client's frame receiver.
 //
 // When the socket drops (or cut() cuts it), a waiting call answers refused and EvLineLost goes
 // into the queue. While the client is in a class (stayConnected) the reader thread tries to connect
@@ -54,6 +57,7 @@ public:
     // SilenceLimit (stopped, or hung) is taken for gone, as a dropped line is.
     static constexpr std::chrono::milliseconds PingAfter{1000};
     static constexpr std::chrono::milliseconds SilenceLimit{4000};
+    static constexpr std::size_t WaitingAudioFrames = 10;
 
     // A line to the service at address, or null when it cannot be reached now (within
     // CallTimeout).
@@ -67,6 +71,7 @@ public:
     void cut() override;
     void letBack() override;
     bool sendFrame(FrameKind kind, const PicturePtr &picture) override;
+    bool sendAudio(const AudioPacket &packet) override;
     void stayConnected(bool on) override;
     void rest() override;
     // A shorter deadline for calls (tests).
@@ -118,9 +123,10 @@ private:
     std::string m_picture;  // guarded by m_sendMutex: a picture frame that has begun to go out
     std::size_t m_pictureSent = 0;
     std::atomic<bool> m_flushDeferred{false}; // the writer thread found the send lock taken
-    std::mutex m_slotMutex;    // guards m_nextPicture only; nothing else is locked under it
+    std::mutex m_slotMutex;    // guards m_nextPicture and m_audio; nothing else is locked under it
     RoutedFrame m_nextPicture; // the newest picture that waits to go out
-    std::mutex m_mutex;        // guards what follows
+    std::deque<std::string> m_audio; // frames of sound that wait to go out, oldest first
+    std::mutex m_mutex;              // guards what follows
     std::condition_variable m_changed;
     Fd m_socket;
     // Sockets the line has let go, closed by the writer thread once it waits on none of them.

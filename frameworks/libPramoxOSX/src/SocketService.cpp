@@ -31,13 +31,20 @@ std::string clientName(const int64_t connection)
 } // namespace
 
 // The pictures the service relays to one client, taken up by the I/O thread. receive is called
-// with the service's lock held, on whatever thread sent the picture.
+// with the service's lock held, on whatever thread sent the picture. Sound goes into the client's
+// event queue instead, so that it goes out with the events, ahead of every picture.
 class SocketService::PictureOutbox : public FrameReceiver
 {
 public:
-    explicit PictureOutbox(SocketService &owner)
+    PictureOutbox(SocketService &owner, std::shared_ptr<EventQueue> events)
         : m_owner(owner)
+        , m_events(std::move(events))
     {}
+
+    void receiveAudio(const AudioPacket &packet) override
+    {
+        m_events->post(msg::EvAudio{.packet = packet});
+    }
 
     void receive(const RoutedFrame &frame) override
     {
@@ -59,6 +66,7 @@ public:
 
 private:
     SocketService &m_owner;
+    const std::shared_ptr<EventQueue> m_events;
     std::mutex m_mutex;
     std::vector<RoutedFrame> m_frames;
 };
@@ -236,7 +244,7 @@ void SocketService::accept()
         client->reader.setLimits(limits::JoinFrameBytes, 0);
         client->joinBy = Clock::now() + m_limits.joinTime;
         client->queue = std::make_shared<EventQueue>(false, [this] { wakeFromElsewhere(); });
-        client->pictures = std::make_shared<PictureOutbox>(*this);
+        client->pictures = std::make_shared<PictureOutbox>(*this, client->queue);
         client->connection = m_service.connect(client->queue, client->pictures);
         m_clients.push_back(std::move(client));
         ++m_waiting;
@@ -318,6 +326,11 @@ void SocketService::handleFrame(Client &client, const std::string &frame)
     } else if (!isRequest(request.type())) {
         garbage(client, "frame that is no request (type " + std::to_string(request.type()) + ")");
         answer = reply(false);
+    } else if (client.joined && request.type() == msg::AudioSend::Type) {
+        // Sound is posted, never answered: the service passes it on or drops it.
+        m_service.relayAudio(client.connection, request.as<msg::AudioSend>().packet);
+        collectEvents(client);
+        return;
     } else if (client.joined) {
         answer = m_service.handle(client.connection, request);
     } else if (request.type() != msg::Join::Type) {

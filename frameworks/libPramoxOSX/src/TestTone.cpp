@@ -33,12 +33,4 @@ uint16_t syntheticMicLevel(uint64_t tick)
     return static_cast<uint16_t>(10 * (phase < 10 ? phase + 1 : 20 - phase));
 }
 
-uint16_t syntheticTalkLevel(int64_t userId, uint64_t tick)
-{
-    const uint64_t t = tick + static_cast<uint64_t>(userId) * 7;
-    if (t % 40 >= 24)
-        return 0; // a pause
-    return static_cast<uint16_t>(20 + (t * 37 + static_cast<uint64_t>(userId) * 11) % 71);
-}
-
 } // namespace pramox

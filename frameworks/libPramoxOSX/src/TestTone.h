@@ -28,8 +28,4 @@ uint16_t peakLevel(const int16_t *samples, size_t count);
 // again. Never 0, so that every tick shows the microphone working.
 uint16_t syntheticMicLevel(uint64_t tick);
 
-// How loud a user talks at tick n in class, 0 to 100: spurts of speech of varying loudness with
-// pauses between them, shifted by the user id so that people do not talk in step.
-uint16_t syntheticTalkLevel(int64_t userId, uint64_t tick);
-
 } // namespace pramox

@@ -1,6 +1,7 @@
 #include "frameworks/libPramoxOSX/include/PramoxOSX.h"
 #include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
 #include "frameworks/libPramoxOSX/src/DeviceManager.h"
+#include "frameworks/libPramoxOSX/src/RoutineClient.h"
 #include "frameworks/libPramoxOSX/src/TestTone.h"
 #include "testsupport/TestWait.h"
 
@@ -350,6 +351,14 @@ TEST(DeviceManagerLifetimeTest, NoLevelReachesASinkOnceItIsReplaced)
     EXPECT_EQ(second.mic(2).size(), 2u);
 }
 
+namespace {
+bool ownSoundGainControl()
+{
+    auto *own = dynamic_cast<pramox::RoutineClient *>(RoutineInstance(0));
+    return own && own->sound().gainControl();
+}
+} // namespace
+
 TEST(DeviceManagerLifetimeTest, StandInEntryPointsUseTheSyntheticDevicesWhenAsked)
 {
     useSyntheticDevices(true);
@@ -358,9 +367,11 @@ TEST(DeviceManagerLifetimeTest, StandInEntryPointsUseTheSyntheticDevicesWhenAske
         EXPECT_EQ(manager->DeviceCount(type), 1);
     EXPECT_EQ(CreateAudioEngine()->StartMic(), 0);
     EXPECT_EQ(CreateAudioEngine()->StartSpeaker(), 0);
-    // No audio passes through the stand-in: it has no gain control and says so.
-    EXPECT_EQ(CreateAudioEngine()->SetAgcFlag(true), -1);
-    EXPECT_EQ(CreateAudioEngine()->SetAgcFlag(false), -1);
+    // The gain control of the own client's voice processing switches, and the engine says so.
+    EXPECT_EQ(CreateAudioEngine()->SetAgcFlag(false), 0);
+    EXPECT_FALSE(ownSoundGainControl());
+    EXPECT_EQ(CreateAudioEngine()->SetAgcFlag(true), 0);
+    EXPECT_TRUE(ownSoundGainControl());
 
     // Switching sources while a test runs stops the test.
     RecordingSink sink;

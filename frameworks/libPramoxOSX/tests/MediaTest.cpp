@@ -386,21 +386,24 @@ TEST_F(MediaTest, MicrophonesSpeakersAndSpeakingLevels)
 
     ASSERT_TRUE(ann->AudioOpenSpeaker());
     ASSERT_TRUE(bo->AudioOpenMic());
-    for (int i = 0; i < 50; ++i)
-        pump();
+    // Bo's levels as Ann hears them, measured on the sound that comes over the line.
+    const auto boLevels = [&] {
+        std::vector<int> levels;
+        for (const auto &line : annMedia.matching("OnAudioSpeakerLevel ")) {
+            if (line.size() > 5 && line.compare(line.size() - 5, 5, " 3001") == 0)
+                levels.push_back(std::stoi(line.substr(20)));
+        }
+        return levels;
+    };
+    ASSERT_TRUE(pumpUntil([&] {
+        const std::vector<int> levels = boLevels();
+        return boMedia.matching("OnAudioMicLevel ").size() >= 4 && levels.size() >= 4
+               && *std::max_element(levels.begin(), levels.end()) > 0;
+    }));
     EXPECT_TRUE(annMedia.has("OnAudioSpeakerOpened"));
     EXPECT_TRUE(boMedia.has("OnAudioMicOpened"));
     EXPECT_FALSE(annMedia.has("OnAudioMicOpened"));
-    const auto heard = annMedia.matching("OnAudioSpeakerLevel ");
-    const auto own = boMedia.matching("OnAudioMicLevel ");
-    EXPECT_GE(own.size(), 4u);
-    std::vector<int> levels;
-    for (const auto &line : heard) {
-        if (line.size() > 5 && line.compare(line.size() - 5, 5, " 3001") == 0)
-            levels.push_back(std::stoi(line.substr(20)));
-    }
-    ASSERT_GE(levels.size(), 4u);
-    EXPECT_GT(*std::max_element(levels.begin(), levels.end()), 0);
+    const std::vector<int> levels = boLevels();
     EXPECT_LE(*std::max_element(levels.begin(), levels.end()), 100);
 
     // The teacher closes Bo's microphone: the levels stop.

@@ -87,9 +87,10 @@ int main(int argc, char **argv)
         || events.matching("OnRoomJoin").front().rfind("OnRoomJoin 0 ", 0) != 0)
         return 3;
 
-    // Both: camera (the library's test pattern) and microphone open; the other's video shown.
+    // Both: camera (the library's test pattern), microphone and speaker open; the other's video
+    // shown and voice heard.
     if (!beatUntil([&] { return media.has("OnVideoJoinConfirm 1"); }) || !room->VideoOpenCamera()
-        || !room->AudioOpenMic())
+        || !room->AudioOpenMic() || !room->AudioOpenSpeaker())
         return timedOut("camera and microphone");
     if (!beatUntil([&] { return room->VideoDisplayVideo(peer); }))
         return timedOut("the other joins");

@@ -1,0 +1,192 @@
+#include "frameworks/libPramoxOSX/src/ClientSound.h"
+
+#include "frameworks/libPramoxOSX/src/Log.h"
+#include "frameworks/libPramoxOSX/src/PulseDevices.h"
+#include "frameworks/libPramoxOSX/src/SoundLevel.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace pramox {
+
+namespace {
+int64_t steadyMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+} // namespace
+
+ClientSound::ClientSound() = default;
+
+ClientSound::~ClientSound()
+{
+    stop();
+}
+
+void ClientSound::setLink(ServiceLink *link)
+{
+    std::lock_guard lock(m_linkMutex);
+    m_link = link;
+}
+
+void ClientSound::openMicrophone(bool open)
+{
+    if (m_micOpen.exchange(open) == open)
+        return;
+    if (open) {
+        if (m_capturing.joinable()) {
+            m_capturing.request_stop();
+            m_capturing.join();
+        }
+        m_capturing = std::jthread(
+            [this, real = realDevices()](std::stop_token stop) { capture(stop, real); });
+    } else {
+        m_capturing.request_stop();
+        if (m_capturing.joinable())
+            m_capturing.join();
+        m_micPeak = 0;
+    }
+}
+
+void ClientSound::openSpeaker(bool open)
+{
+    if (m_speakerOpen.exchange(open) == open)
+        return;
+    if (open) {
+        if (m_playing.joinable()) {
+            m_playing.request_stop();
+            m_playing.join();
+        }
+        m_playing = std::jthread(
+            [this, real = realDevices()](std::stop_token stop) { play(stop, real); });
+    } else {
+        m_playing.request_stop();
+        if (m_playing.joinable())
+            m_playing.join();
+        m_mixer->clear();
+        std::lock_guard lock(m_levelMutex);
+        m_speakerPeaks = {};
+    }
+}
+
+void ClientSound::stop()
+{
+    openMicrophone(false);
+    openSpeaker(false);
+}
+
+void ClientSound::receive(const AudioPacket &packet)
+{
+    if (m_speakerOpen)
+        m_mixer->push(packet, steadyMs());
+}
+
+uint16_t ClientSound::takeMicLevel()
+{
+    return m_micPeak.exchange(0);
+}
+
+ClientSound::SpeakerLevels ClientSound::takeSpeakerLevels()
+{
+    std::lock_guard lock(m_levelMutex);
+    SpeakerLevels levels = std::move(m_speakerPeaks);
+    m_speakerPeaks = {};
+    return levels;
+}
+
+void ClientSound::setSpeakerReader(SoundReader reader)
+{
+    std::lock_guard lock(m_readerMutex);
+    m_reader = std::move(reader);
+}
+
+void ClientSound::setRealDevices(std::function<bool()> real)
+{
+    std::lock_guard lock(m_readerMutex);
+    m_realDevices = std::move(real);
+}
+
+bool ClientSound::realDevices()
+{
+    std::lock_guard lock(m_readerMutex);
+    return m_realDevices && m_realDevices();
+}
+
+void ClientSound::capture(std::stop_token stop, bool real)
+{
+    std::unique_ptr<SoundSource> device;
+    if (real)
+        device = PulseMicrophone::open(std::string());
+    if (!device)
+        device = std::make_unique<SyntheticMicrophone>(m_userId);
+    SoundSource &microphone = *device;
+    SpeechEncoder encoder;
+    if (!encoder.valid()) {
+        logLine("the microphone's sound cannot be encoded; nothing is sent");
+        return;
+    }
+    AudioMixer::Frame frame;
+    uint32_t sequence = 0;
+    uint32_t timestamp = 0;
+    while (!stop.stop_requested()) {
+        if (!microphone.read(frame.data())) {
+            logLine("the microphone stopped delivering sound");
+            return;
+        }
+        // A synthetic voice is clean already; a real microphone's sound is cleaned.
+        if (real)
+            m_voice.process(frame.data());
+        applyVolume(frame.data(), frame.size(), m_micVolume);
+        // The frame's time and number go on while muted, so listeners see the gap for what it is.
+        const uint32_t frameTimestamp = timestamp;
+        timestamp += sound::FrameSamples;
+        if (m_micMuted)
+            continue;
+        const uint16_t level = soundLevel(frame.data(), frame.size());
+        uint16_t peak = m_micPeak.load();
+        while (level > peak && !m_micPeak.compare_exchange_weak(peak, level)) {
+        }
+        AudioPacket packet{m_userId, sequence++, frameTimestamp, encoder.encode(frame.data())};
+        if (packet.payload.empty())
+            continue;
+        std::lock_guard lock(m_linkMutex);
+        if (m_link)
+            m_link->sendAudio(packet);
+    }
+}
+
+void ClientSound::play(std::stop_token stop, bool real)
+{
+    SoundReader reader;
+    {
+        std::lock_guard lock(m_readerMutex);
+        reader = m_reader;
+    }
+    std::unique_ptr<SoundSink> device;
+    if (real)
+        device = PulseSpeaker::open(std::string());
+    if (!device)
+        device = std::make_unique<SyntheticSpeaker>(std::move(reader));
+    SoundSink &speaker = *device;
+    AudioMixer::Frame frame;
+    while (!stop.stop_requested()) {
+        const AudioMixer::Levels levels = m_mixer->mix(frame);
+        {
+            std::lock_guard lock(m_levelMutex);
+            for (const auto &[user, level] : levels.users) {
+                uint16_t &peak = m_speakerPeaks.users[user];
+                peak = std::max(peak, level);
+            }
+            m_speakerPeaks.loudest = std::max(m_speakerPeaks.loudest, levels.loudest);
+        }
+        if (real)
+            m_voice.playedFarEnd(frame.data());
+        if (!speaker.write(frame.data())) {
+            logLine("the speaker stopped taking sound");
+            return;
+        }
+    }
+}
+
+} // namespace pramox

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "frameworks/libPramoxOSX/src/AudioPacket.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace pramox {
+
+// The packets of one speaker between the line and the loudspeaker. It holds back as much sound
+// as the line's jitter calls for (between MinDelayMs and MaxDelayMs), puts packets that overtook
+// each other back in order, drops late and repeated ones, and says where a packet is missing so
+// that the decoder can make the frame up. Times are milliseconds on the caller's clock.
+// Not thread-safe: its owner locks.
+class JitterBuffer
+{
+public:
+    static constexpr int32_t MinDelayMs = 40;
+    static constexpr int32_t MaxDelayMs = 200;
+    // Frames made up after the last packet before the stream is taken as ended (a pause in
+    // speech, a closed microphone): then silence, and the next packet starts a new stream.
+    static constexpr int32_t ConcealFrames = 3;
+    // A packet this many frames ahead of what plays starts the stream again (the speaker's
+    // client restarted, or a long cut of the line).
+    static constexpr int32_t ResyncFrames = 50;
+
+    enum class Take {
+        Silence, // nothing to play (not started, or the stream has ended)
+        Play,    // payload holds the next packet's sound
+        Conceal, // the next packet is missing: make its frame up
+    };
+    struct Out
+    {
+        Take take = Take::Silence;
+        std::string payload{};
+    };
+
+    // Keeps a packet that arrived at arrivalMs; false for a late, repeated or malformed one.
+    bool push(const AudioPacket &packet, int64_t arrivalMs);
+    // The next 20 ms of this speaker, once per frame played.
+    Out pop();
+
+    // How much sound the buffer aims to hold now, from the jitter seen so far.
+    int32_t targetDelayMs() const;
+    // How much sound the buffer holds (frames from the next to play to the newest, gaps counted).
+    int32_t bufferedMs() const;
+    bool playing() const { return m_playing; }
+
+    struct Counts
+    {
+        uint64_t played = 0;
+        uint64_t concealed = 0; // missing packets made up
+        uint64_t late = 0;      // packets after their turn, and repeats
+        uint64_t trimmed = 0;   // frames skipped to bring the delay back down
+        uint64_t underruns = 0; // streams that ran dry before their end
+    };
+    const Counts &counts() const { return m_counts; }
+
+private:
+    int64_t unwrap(uint32_t sequence) const;
+
+    std::map<int64_t, std::string> m_packets; // by unwrapped sequence
+    bool m_started = false;                   // a packet was seen (m_newest is valid)
+    int64_t m_newest = 0;                     // highest unwrapped sequence seen
+    bool m_playing = false;
+    int64_t m_next = 0; // unwrapped sequence to play next
+    int32_t m_concealRun = 0;
+
+    // Interarrival jitter, in ms, smoothed as RTP receivers do (1/16 of each new difference).
+    bool m_haveLast = false;
+    int64_t m_lastArrivalMs = 0;
+    uint32_t m_lastTimestamp = 0;
+    double m_jitterMs = 0;
+
+    Counts m_counts;
+};
+
+} // namespace pramox

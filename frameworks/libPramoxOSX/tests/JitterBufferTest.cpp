@@ -1,0 +1,157 @@
+#include "frameworks/libPramoxOSX/src/JitterBuffer.h"
+#include "frameworks/libPramoxOSX/src/SpeechCodec.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+using namespace pramox;
+
+namespace {
+
+AudioPacket packet(uint32_t sequence)
+{
+    return {3, sequence, sequence * uint32_t(sound::FrameSamples), "p" + std::to_string(sequence)};
+}
+
+// What the buffer gives out, one letter per frame: '.' silence, 'c' made up, else the packet's
+// sequence as its payload's last digit.
+char letter(const JitterBuffer::Out &out)
+{
+    switch (out.take) {
+    case JitterBuffer::Take::Silence:
+        return '.';
+    case JitterBuffer::Take::Conceal:
+        return 'c';
+    case JitterBuffer::Take::Play:
+        return out.payload.back();
+    }
+    return '?';
+}
+
+// One packet arrives every 20 ms, in the order given, and one frame plays every 20 ms, until the
+// buffer has given out nothing for a while.
+std::string playOut(const std::vector<uint32_t> &order, uint32_t first = 0)
+{
+    JitterBuffer buffer;
+    std::string out;
+    for (std::size_t tick = 0; tick < order.size() + 6; ++tick) {
+        if (tick < order.size()) {
+            EXPECT_TRUE(buffer.push(packet(first + order[tick]), int64_t(tick) * sound::FrameMs));
+        }
+        out += letter(buffer.pop());
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(JitterBufferTest, PlaysInSequenceOrderAndMakesUpWhatIsMissing)
+{
+    const struct
+    {
+        const char *what;
+        std::vector<uint32_t> order;
+        uint32_t first;
+        const char *played;
+    } cases[] = {
+        // The first frame waits for the buffer's 40 ms; after the last packet the stream is
+        // made up for three frames, then silent.
+        {"in order", {0, 1, 2, 3, 4}, 0, ".01234ccc.."},
+        {"overtaken", {1, 0, 3, 2, 4}, 0, ".01234ccc.."},
+        {"one lost", {0, 1, 3, 4, 5}, 0, ".01c345ccc."},
+        {"two lost", {0, 1, 4, 5}, 0, ".01cc45ccc"},
+        // The sequence wraps round past its largest value (…94, …95, 0, 1) and the order holds.
+        {"wrapping", {0, 1, 2, 3}, 0xFFFFFFFEu, ".4501ccc.."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(playOut(c.order, c.first), c.played);
+    }
+}
+
+TEST(JitterBufferTest, WaitsForItsDelayBeforePlaying)
+{
+    JitterBuffer buffer;
+    EXPECT_EQ(buffer.targetDelayMs(), JitterBuffer::MinDelayMs);
+    ASSERT_TRUE(buffer.push(packet(0), 0));
+    EXPECT_EQ(letter(buffer.pop()), '.');
+    EXPECT_FALSE(buffer.playing());
+    ASSERT_TRUE(buffer.push(packet(1), 20));
+    EXPECT_EQ(buffer.bufferedMs(), 40);
+    EXPECT_EQ(letter(buffer.pop()), '0');
+    EXPECT_TRUE(buffer.playing());
+}
+
+TEST(JitterBufferTest, DropsLateAndRepeatedPackets)
+{
+    JitterBuffer buffer;
+    ASSERT_TRUE(buffer.push(packet(0), 0));
+    ASSERT_TRUE(buffer.push(packet(1), 20));
+    EXPECT_FALSE(buffer.push(packet(1), 21)); // a repeat
+    EXPECT_EQ(letter(buffer.pop()), '0');
+    EXPECT_EQ(letter(buffer.pop()), '1');
+    EXPECT_FALSE(buffer.push(packet(0), 60)); // after its turn
+    EXPECT_FALSE(buffer.push({3, 2, 0, ""}, 60));
+    EXPECT_EQ(buffer.counts().late, 2u);
+    EXPECT_EQ(buffer.counts().played, 2u);
+}
+
+TEST(JitterBufferTest, DelayFollowsTheJitterWithinItsBounds)
+{
+    // Packets come in pairs: one late by spread ms, the next on time. More spread, more delay,
+    // never beyond the bounds.
+    const struct
+    {
+        int spreadMs;
+        int32_t least;
+        int32_t most;
+    } cases[] = {
+        {0, 40, 40},
+        {30, 60, 140},
+        {400, 200, 200},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.spreadMs);
+        JitterBuffer buffer;
+        for (uint32_t s = 0; s < 200; ++s) {
+            const int64_t due = int64_t(s) * sound::FrameMs;
+            buffer.push(packet(s), s % 2 ? due + c.spreadMs : due);
+            buffer.pop();
+        }
+        EXPECT_GE(buffer.targetDelayMs(), c.least);
+        EXPECT_LE(buffer.targetDelayMs(), c.most);
+    }
+}
+
+TEST(JitterBufferTest, SkipsFramesWhenFarMoreIsHeldThanNeeded)
+{
+    // A stall of the line: 20 packets arrive at once after play began. The delay comes back
+    // down instead of staying 400 ms behind.
+    JitterBuffer buffer;
+    buffer.push(packet(0), 0);
+    buffer.push(packet(1), 20);
+    buffer.pop();
+    for (uint32_t s = 2; s < 22; ++s)
+        buffer.push(packet(s), 440);
+    for (int i = 0; i < 10; ++i)
+        buffer.pop();
+    EXPECT_LE(buffer.bufferedMs(), buffer.targetDelayMs() + 60);
+    EXPECT_GT(buffer.counts().trimmed, 0u);
+}
+
+TEST(JitterBufferTest, APacketFarAheadStartsTheStreamAgain)
+{
+    JitterBuffer buffer;
+    buffer.push(packet(0), 0);
+    buffer.push(packet(1), 20);
+    buffer.pop();
+    // The speaker's client started again with a new count.
+    ASSERT_TRUE(buffer.push(packet(5000), 40));
+    EXPECT_FALSE(buffer.playing());
+    ASSERT_TRUE(buffer.push(packet(5001), 60));
+    const JitterBuffer::Out out = buffer.pop();
+    EXPECT_EQ(out.take, JitterBuffer::Take::Play);
+    EXPECT_EQ(out.payload, "p5000");
+}

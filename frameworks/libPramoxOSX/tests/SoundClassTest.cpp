@@ -1,0 +1,200 @@
+#include "frameworks/libPramoxOSX/src/SpeechCodec.h"
+#include "frameworks/libPramoxOSX/src/SpeechSignal.h"
+#include "frameworks/libPramoxOSX/tests/ClassroomFixture.h"
+#include "frameworks/libPramoxOSX/tests/SoundCompare.h"
+#include "testsupport/TestWait.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// What a client's synthetic speaker played, frame by frame, with the time each frame played. The
+// recording outlives the ear: the client's playing thread may still hand it a frame after the
+// test is done with it.
+class Ear
+{
+public:
+    void listen(Participant &p)
+    {
+        pramox::readSpeaker(
+            p.client.get(), [state = m_state](const int16_t *samples, std::size_t count) {
+                std::lock_guard lock(state->mutex);
+                state->samples.insert(state->samples.end(), samples, samples + count);
+                state->times.push_back(Clock::now());
+            });
+    }
+    std::vector<int16_t> samples() const
+    {
+        std::lock_guard lock(m_state->mutex);
+        return m_state->samples;
+    }
+    // The samples played from that time on.
+    std::vector<int16_t> since(Clock::time_point from) const
+    {
+        std::lock_guard lock(m_state->mutex);
+        const auto at = std::lower_bound(m_state->times.begin(), m_state->times.end(), from);
+        const auto frame = static_cast<std::size_t>(at - m_state->times.begin());
+        return std::vector<int16_t>(m_state->samples.begin()
+                                        + std::ptrdiff_t(frame * pramox::sound::FrameSamples),
+                                    m_state->samples.end());
+    }
+    std::size_t frames() const
+    {
+        std::lock_guard lock(m_state->mutex);
+        return m_state->times.size();
+    }
+    // When the frame holding sample n played.
+    Clock::time_point playedAt(std::size_t n) const
+    {
+        std::lock_guard lock(m_state->mutex);
+        return m_state->times[std::min(n / pramox::sound::FrameSamples, m_state->times.size() - 1)];
+    }
+
+private:
+    struct State
+    {
+        std::mutex mutex;
+        std::vector<int16_t> samples;
+        std::vector<Clock::time_point> times;
+    };
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+};
+
+double rms(const std::vector<int16_t> &v)
+{
+    double p = 0;
+    for (int16_t s : v)
+        p += double(s) * s;
+    return v.empty() ? 0.0 : std::sqrt(p / double(v.size()));
+}
+
+class SoundClassTest : public ClassroomTest
+{
+protected:
+    // Heart beats until the condition holds; false after a generous deadline.
+    bool beatUntil(const std::function<bool()> &condition)
+    {
+        const auto deadline = Clock::now() + std::chrono::milliseconds(TestWait::deadlineMs());
+        while (Clock::now() < deadline) {
+            pump();
+            if (condition())
+                return true;
+            std::this_thread::sleep_for(5ms);
+        }
+        return false;
+    }
+    // Heart beats until the ear has played that much more.
+    bool hear(const Ear &ear, std::chrono::milliseconds more)
+    {
+        const std::size_t until = ear.frames() + std::size_t(more / 20ms);
+        return beatUntil([&] { return ear.frames() >= until; });
+    }
+    bool speaking(const Ear &ear)
+    {
+        return beatUntil([&] { return onset(ear.samples()) < ear.samples().size(); });
+    }
+};
+
+} // namespace
+
+TEST_F(SoundClassTest, TheTeachersSpeechReachesTheStudentsSpeaker)
+{
+    Participant &ann = enter(2001, "Ann", "teacher");
+    Participant &bo = enter(3001, "Bo", "student");
+    Ear boHears;
+    boHears.listen(bo);
+    ASSERT_TRUE(bo->AudioOpenSpeaker());
+    const Clock::time_point opened = Clock::now();
+    ASSERT_TRUE(ann->AudioOpenMic());
+    ASSERT_TRUE(speaking(boHears));
+    ASSERT_TRUE(hear(boHears, 3000ms));
+
+    std::vector<int16_t> said(std::size_t(pramox::sound::SampleRate) * 2);
+    pramox::SpeechSignal(2001).next(said.data(), said.size());
+    const std::vector<int16_t> heard = boHears.samples();
+    const SoundMatch match = matchByOnset(said, heard);
+    EXPECT_GE(match.correlation, 0.8) << "lag " << match.lag;
+    EXPECT_LE(longestDropoutMs(said, heard, match.lag), 20);
+    // The first word was said when the microphone opened, and heard this much later (the time
+    // the microphone took to open in a heart beat included).
+    const auto mouthToEar = std::chrono::duration_cast<std::chrono::milliseconds>(
+        boHears.playedAt(match.lag + onset(said)) - opened
+        - std::chrono::milliseconds(onset(said) * 1000 / pramox::sound::SampleRate));
+    std::printf("mouth to ear, first word: %lld ms\n", static_cast<long long>(mouthToEar.count()));
+}
+
+TEST_F(SoundClassTest, MuteCloseAndVolumeTakeEffectWithin100Ms)
+{
+    const struct
+    {
+        const char *what;
+        std::function<void(IRoutine &teacher, IRoutine &student)> act;
+        double expectedRatio; // the sound's loudness afterwards against before
+    } cases[] = {
+        {"teacher mutes the microphone", [](IRoutine &t, IRoutine &) { t.AudioMuteMic(true); }, 0},
+        {"teacher closes the microphone", [](IRoutine &t, IRoutine &) { t.AudioCloseMic(); }, 0},
+        {"student mutes the speaker", [](IRoutine &, IRoutine &s) { s.AudioMuteSpeaker(true); }, 0},
+        {"student turns the speaker down",
+         [](IRoutine &, IRoutine &s) { s.AudioSetSpeakerVolume(25); },
+         0.25},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        people.clear();
+        pramox::resetService();
+        Participant &ann = enter(2001, "Ann", "teacher");
+        Participant &bo = enter(3001, "Bo", "student");
+        Ear boHears;
+        boHears.listen(bo);
+        ASSERT_TRUE(bo->AudioOpenSpeaker());
+        ASSERT_TRUE(ann->AudioOpenMic());
+        ASSERT_TRUE(speaking(boHears));
+        ASSERT_TRUE(hear(boHears, 2000ms));
+        const double before = rms(boHears.samples());
+
+        const Clock::time_point acted = Clock::now();
+        c.act(*ann.client, *bo.client);
+        ASSERT_TRUE(hear(boHears, 2000ms));
+        const std::vector<int16_t> after = boHears.since(acted + 100ms);
+        EXPECT_NEAR(rms(after) / before, c.expectedRatio, 0.1 + c.expectedRatio * 0.3);
+        if (c.expectedRatio == 0) {
+            EXPECT_LE(*std::max_element(after.begin(), after.end()), 100);
+        }
+    }
+}
+
+TEST_F(SoundClassTest, AStudentWhoseMicrophoneTheTeacherClosedIsNotHeard)
+{
+    Participant &ann = enter(2001, "Ann", "teacher");
+    Participant &bo = enter(3001, "Bo", "student");
+    Participant &cy = enter(3002, "Cy", "student");
+    Ear annHears, cyHears;
+    annHears.listen(ann);
+    cyHears.listen(cy);
+    ASSERT_TRUE(ann->AudioOpenSpeaker());
+    ASSERT_TRUE(cy->AudioOpenSpeaker());
+    ASSERT_TRUE(bo->AudioOpenMic());
+    ASSERT_TRUE(speaking(annHears));
+    ASSERT_TRUE(speaking(cyHears));
+
+    ASSERT_TRUE(ann->RoomCloseUserAudio(3001));
+    const Clock::time_point closed = Clock::now();
+    ASSERT_TRUE(hear(annHears, 1500ms));
+    ASSERT_TRUE(hear(cyHears, 1500ms));
+    for (const Ear *ear : {&annHears, &cyHears}) {
+        const std::vector<int16_t> after = ear->since(closed + 100ms);
+        ASSERT_FALSE(after.empty());
+        EXPECT_LE(*std::max_element(after.begin(), after.end()), 100);
+    }
+}

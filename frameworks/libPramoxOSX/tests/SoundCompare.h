@@ -1,0 +1,116 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// How alike a received sound is to what was said: the normalised cross-correlation at the best
+// lag (received later than said by 0..maxLag samples), over the said samples that lie in the
+// received span.
+struct SoundMatch
+{
+    double correlation = 0;
+    std::size_t lag = 0;
+};
+
+inline double
+correlationAt(const std::vector<int16_t> &said, const std::vector<int16_t> &heard, std::size_t lag)
+{
+    double sh = 0, ss = 0, hh = 0;
+    for (std::size_t i = 0; i < said.size() && i + lag < heard.size(); ++i) {
+        const double s = said[i];
+        const double h = heard[i + lag];
+        sh += s * h;
+        ss += s * s;
+        hh += h * h;
+    }
+    return ss > 0 && hh > 0 ? sh / std::sqrt(ss * hh) : 0.0;
+}
+
+inline SoundMatch
+bestMatch(const std::vector<int16_t> &said, const std::vector<int16_t> &heard, std::size_t maxLag)
+{
+    SoundMatch best;
+    // A coarse pass on every 8th lag, then every lag around the best one.
+    for (std::size_t lag = 0; lag <= maxLag; lag += 8) {
+        const double c = correlationAt(said, heard, lag);
+        if (c > best.correlation)
+            best = {c, lag};
+    }
+    const std::size_t from = best.lag >= 8 ? best.lag - 8 : 0;
+    for (std::size_t lag = from; lag <= best.lag + 8 && lag <= maxLag; ++lag) {
+        const double c = correlationAt(said, heard, lag);
+        if (c > best.correlation)
+            best = {c, lag};
+    }
+    return best;
+}
+
+// Where the first sound is (2 ms windows above a loudness), in samples; the size when none is.
+inline std::size_t
+onset(const std::vector<int16_t> &sound, double rms = 500, int sampleRate = 48000)
+{
+    const std::size_t window = static_cast<std::size_t>(sampleRate / 500);
+    for (std::size_t at = 0; at + window <= sound.size(); at += window) {
+        double p = 0;
+        for (std::size_t i = at; i < at + window; ++i)
+            p += double(sound[i]) * sound[i];
+        if (std::sqrt(p / double(window)) > rms)
+            return at;
+    }
+    return sound.size();
+}
+
+// The best match of said in heard near the lag their onsets suggest (within radius samples).
+inline SoundMatch matchByOnset(const std::vector<int16_t> &said,
+                               const std::vector<int16_t> &heard,
+                               std::size_t radius = 1920)
+{
+    const std::size_t s0 = onset(said);
+    const std::size_t h0 = onset(heard);
+    if (s0 >= said.size() || h0 >= heard.size() || h0 < s0)
+        return {};
+    const std::size_t centre = h0 - s0;
+    SoundMatch best;
+    const std::size_t from = centre > radius ? centre - radius : 0;
+    for (std::size_t lag = from; lag <= centre + radius; lag += 4) {
+        const double c = correlationAt(said, heard, lag);
+        if (c > best.correlation)
+            best = {c, lag};
+    }
+    const std::size_t low = best.lag >= 4 ? best.lag - 4 : 0;
+    for (std::size_t lag = low; lag <= best.lag + 4; ++lag) {
+        const double c = correlationAt(said, heard, lag);
+        if (c > best.correlation)
+            best = {c, lag};
+    }
+    return best;
+}
+
+// The longest stretch (ms) in which the speaker was talking but the listener heard next to
+// nothing: 2 ms windows of the said sound with some power whose aligned received window is
+// near silence. The speaker's own pauses do not count.
+inline int longestDropoutMs(const std::vector<int16_t> &said,
+                            const std::vector<int16_t> &heard,
+                            std::size_t lag,
+                            int sampleRate = 48000)
+{
+    const std::size_t window = static_cast<std::size_t>(sampleRate / 500);
+    const auto rms = [window](const std::vector<int16_t> &v, std::size_t from) {
+        double p = 0;
+        for (std::size_t i = from; i < from + window; ++i)
+            p += double(v[i]) * v[i];
+        return std::sqrt(p / double(window));
+    };
+    int run = 0, longest = 0;
+    for (std::size_t at = 0; at + window <= said.size() && at + lag + window <= heard.size();
+         at += window) {
+        const bool talking = rms(said, at) > 500;
+        const bool quiet = rms(heard, at + lag) < 50;
+        run = talking && quiet ? run + 2 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
