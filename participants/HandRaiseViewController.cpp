@@ -88,6 +88,7 @@ void HandRaiseViewController::reloadTable()
         line->addWidget(name, 1);
         auto *seat = new CustomButton(cell);
         seat->setObjectName("seatButton");
+        seat->setAccessibleName(row.isOn ? QStringLiteral("下台") : QStringLiteral("上台"));
         seat->setFixedSize(22, 22);
         const QString picture = row.isOn ? "上下席-举手" : "上下席-举手备份";
         seat->setBorderWidth(0);

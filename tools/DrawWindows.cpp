@@ -337,6 +337,8 @@ DrawMainWindowBase::DrawMainWindowBase(const QString &nibName,
         QStringLiteral("#numView { border: 1px solid %1; }").arg(CountAreaBorder.name()));
     m_delButton = new CustomButton(m_numView);
     m_delButton->setObjectName("delButton");
+    // The picture buttons are named for a screen reader by what they do to the number to draw.
+    m_delButton->setAccessibleName(QStringLiteral("减少"));
     m_delButton->setGeometry(3, 3, 30, 30);
     m_delButton->setBorderWidth(0);
     m_delButton->setCornerRadius(15);
@@ -350,6 +352,7 @@ DrawMainWindowBase::DrawMainWindowBase(const QString &nibName,
     m_numButton->setTextString("1");
     m_addButton = new CustomButton(m_numView);
     m_addButton->setObjectName("addButton");
+    m_addButton->setAccessibleName(QStringLiteral("增加"));
     m_addButton->setGeometry(107, 3, 30, 30);
     m_addButton->setBorderWidth(0);
     m_addButton->setCornerRadius(15);

@@ -103,6 +103,8 @@ ToolBoxView::ToolBoxView(QWidget *parent)
         m_buttons[tag] = button;
         auto *caption = new QLabel(m_captionView);
         caption->setText(Localized::string(QString::fromLatin1(tool.caption)));
+        // The picture is named by its caption for a screen reader.
+        button->setAccessibleName(caption->text());
         caption->setAlignment(Qt::AlignCenter);
         caption->setGeometry(x, y + 10 + Icon + 4, Cell, 16);
         colourCaption(caption, "8F9399");

@@ -1,5 +1,6 @@
 #include "ui/CommonTitleBarViewController.h"
 
+#include "ui/ButtonNames.h"
 #include "ui/TitleBarColors.h"
 
 #include <QHBoxLayout>
@@ -25,6 +26,7 @@ public:
         setFixedSize(CommonTitleBarViewController::ButtonWidth,
                      CommonTitleBarViewController::Height);
         setToolTip(glyph == Glyph::Close ? QStringLiteral("关闭") : QStringLiteral("最小化"));
+        ButtonNames::follow(this);
     }
 
 protected:

@@ -1,6 +1,7 @@
 #include "ui/CustomButton.h"
 
 #include "platform/ImageCatalogue.h"
+#include "ui/ButtonNames.h"
 #include "ui/SystemFont.h"
 #include "ui/VxButton.h"
 
@@ -47,6 +48,7 @@ void CustomButton::setup()
     m_borderColor = QColor::fromRgbF(91 / 256.0f, 92 / 256.0f, 99 / 256.0f, 1.0f);
     m_borderWidth = 1;
     setTextColor(Qt::white, Qt::AlignLeft);
+    ButtonNames::follow(this);
 }
 
 void CustomButton::setTextString(const QString &text)

@@ -1,5 +1,7 @@
 #include "ui/PictureButton.h"
 
+#include "ui/ButtonNames.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -7,6 +9,7 @@ PictureButton::PictureButton(QWidget *parent)
     : QAbstractButton(parent)
 {
     setFocusPolicy(Qt::NoFocus);
+    ButtonNames::follow(this);
 }
 
 void PictureButton::setImage(const QPixmap &image)

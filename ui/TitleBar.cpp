@@ -75,10 +75,16 @@ CommonTitleView *resetTitleBarWithString(QWidget *window, const QVariant &title)
     window->setPalette(palette);
 
     auto *strip = new CommonTitleView(QRect(0, 0, window->width(), StripHeight), window);
-    if (title.metaType() == QMetaType::fromType<QString>())
-        strip->setTitleLabelString(title.toString());
-    else if (title.metaType() == QMetaType::fromType<AttributedString>())
+    QString words;
+    if (title.metaType() == QMetaType::fromType<QString>()) {
+        words = title.toString();
+        strip->setTitleLabelString(words);
+    } else if (title.metaType() == QMetaType::fromType<AttributedString>()) {
+        words = title.value<AttributedString>().string();
         strip->setTitleLabelAttributeString(title.value<AttributedString>());
+    }
+    // A window list, a task bar and a screen reader name the window by the strip's words.
+    window->setWindowTitle(words.simplified());
 
     auto *accessory = new CommonTitleBarViewController(window);
 

@@ -6,7 +6,6 @@ ToolWindow::ToolWindow(const QString &nibName, const QSize &size, QWidget *paren
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
     setObjectName(nibName);
-    setWindowTitle(nibName);
     resize(size);
 }
 

@@ -3,8 +3,9 @@
 #include <QString>
 #include <QWidget>
 
-// A floating tool window: a top-level window above the room window (window level 3), named after
-// its layout. Closing only hides it; the room controller that keeps it deletes it when it drops it.
+// A floating tool window: a top-level window above the room window (window level 3). Its object
+// name is its layout's; the title a task bar shows is the words of its title strip or the one its
+// class sets. Closing only hides it; the room controller that keeps it deletes it when it drops it.
 class ToolWindow : public QWidget
 {
     Q_OBJECT

@@ -1,0 +1,53 @@
+#include "ui/ButtonNames.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QEvent>
+#include <QString>
+
+namespace ButtonNames {
+namespace {
+
+// Set while the accessible name is the one taken from the tool tip, so that a later tool tip
+// replaces it and a name the owner set is never overwritten.
+const char *const FromToolTipProperty = "orvNameFromToolTip";
+
+void nameFromToolTip(QAbstractButton *button)
+{
+    const bool ours = button->property(FromToolTipProperty).toBool();
+    if (!ours && !button->accessibleName().isEmpty())
+        return;
+    const QString words = button->text().isEmpty() ? button->toolTip().simplified() : QString();
+    button->setAccessibleName(words);
+    button->setProperty(FromToolTipProperty, !words.isEmpty());
+}
+
+class ToolTipFollower : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ToolTipChange || event->type() == QEvent::Polish)
+            nameFromToolTip(static_cast<QAbstractButton *>(watched));
+        return false;
+    }
+};
+
+} // namespace
+
+void follow(QAbstractButton *button)
+{
+    // One follower for every button: it keeps no state of its own.
+    static ToolTipFollower *const follower = new ToolTipFollower;
+    button->installEventFilter(follower);
+    nameFromToolTip(button);
+}
+
+QString accessibleName(QAbstractButton *button)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(button);
+    return face ? face->text(QAccessible::Name) : QString();
+}
+
+} // namespace ButtonNames

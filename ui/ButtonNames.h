@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+class QAbstractButton;
+
+// The name a screen reader and the accessibility tree give a button. A button with a title is
+// named by its title (Qt does that itself); a picture button without one is named by the words of
+// its tool tip, kept in step as the tool tip changes. A name the owner sets itself
+// (setAccessibleName) stays.
+namespace ButtonNames {
+
+// Makes the button follow its tool tip while it has no title and no name of its owner's.
+void follow(QAbstractButton *button);
+
+// The name the accessibility tree shows for the button.
+QString accessibleName(QAbstractButton *button);
+
+} // namespace ButtonNames
