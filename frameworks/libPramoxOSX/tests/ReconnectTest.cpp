@@ -218,7 +218,7 @@ TEST_F(ReconnectTest, BackToAServiceStartedAgainTheRoomUnsetsWhatTheOldClassHad)
         SCOPED_TRACE(restarted ? "service started again" : "same service");
         people.clear();
         pramox::resetService();
-        pramox::setServiceClock([this] { return now; });
+        pramox::setServiceClock([this] { return now.load(); });
         Participant &ann = enter(2001, "Ann", "teacher");
         Participant &bo = enter(3001, "Bo", "student");
         ASSERT_TRUE(ann->RoomSetData("lesson.state", 2));
@@ -231,7 +231,7 @@ TEST_F(ReconnectTest, BackToAServiceStartedAgainTheRoomUnsetsWhatTheOldClassHad)
         pump();
         if (restarted) {
             pramox::resetService();
-            pramox::setServiceClock([this] { return now; });
+            pramox::setServiceClock([this] { return now.load(); });
         }
         for (Participant *p : {&ann, &bo}) {
             p->events.clear();
