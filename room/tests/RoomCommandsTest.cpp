@@ -52,8 +52,8 @@ protected:
 
 } // namespace
 
-// A teacher peer starts a count-down: the student's display opens 10 in from the room window's
-// left with its top 10 below the document area's top, and a status 0 ends the count.
+// A teacher peer starts a count-down: the student's display opens 10 inside the document area's
+// top-left corner, and a status 0 ends the count.
 TEST_F(RoomCommandsTest, AStudentShowsTheTeachersCountDown)
 {
     enter(12, "小明", "student");
@@ -64,9 +64,10 @@ TEST_F(RoomCommandsTest, AStudentShowsTheTeachersCountDown)
     EXPECT_TRUE(room->isCounting());
     EXPECT_TRUE(display->isVisible());
     EXPECT_EQ(display->shownText(), "01:30");
-    const QRect roomWindow = window->geometry();
-    EXPECT_EQ(display->x(), roomWindow.x() + 10);
-    EXPECT_EQ(display->y(), roomWindow.bottom() + 1 - room->docView()->height() + 10);
+    // Its top-left corner 10 inside the document area's, not at the room window's left edge.
+    const QPoint documentArea = room->docView()->mapToGlobal(QPoint(0, 0));
+    EXPECT_GT(documentArea.x(), window->geometry().x());
+    EXPECT_EQ(display->pos(), documentArea + QPoint(10, 10));
 
     teacher.client->RoomBroadcastCmd(countDown("0", "0"), false);
     ASSERT_TRUE(waitFor([this] { return !room->isCounting(); }));

@@ -231,7 +231,7 @@ TEST_F(RoomConnectionTest, BackToAServiceStartedAgainTheClassIsNotStartedAndTheU
 
     ASSERT_TRUE(pramox::cutOff(RoutineInstance(0)));
     ASSERT_TRUE(waitFor([this] { return room->isReconnect(); }));
-    pramox::resetService();
+    pramox::restartService();
     ASSERT_TRUE(pramox::letBack(RoutineInstance(0)));
     ASSERT_TRUE(waitFor([this] { return !child->offlineView(); }));
     EXPECT_TRUE(waitFor([this] { return room->isStart() == 0; }));

@@ -167,7 +167,8 @@ TEST_F(RoomRollCallTest, TheTeachersRoundWithTheClass)
     c.client->RoomRollcallAck();
     ASSERT_TRUE(waitFor([&] { return running->signInNumLabel()->text() == "2/3"; }));
     EXPECT_EQ(running->inClassRateLabel()->text(), "66%");
-    now += 6'000;
+    // Past the moment the service still takes a press made in the last second of the round.
+    now += 9'000;
     EXPECT_FALSE(a.client->RoomRollcallAck());
     settle();
     EXPECT_EQ(running->signInNumLabel()->text(), "2/3");

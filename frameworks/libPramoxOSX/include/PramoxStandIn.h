@@ -55,6 +55,10 @@ bool stopAuxiliaryCamera(IRoutine *client);
 // queued events but keeps its registered sinks. The clock and the site settings return to their
 // defaults.
 void resetService();
+// Empties the embedded service as a restart of the class service would: every class and every
+// connection go, while every client, the own one included, keeps its launch code and joins the
+// fresh class by itself once let back (letBack).
+void restartService();
 
 // Milliseconds since 1970 as the service sees them; a null function restores the system clock.
 void setServiceClock(std::function<int64_t()> nowMs);

@@ -120,6 +120,12 @@ void resetService()
     ownClient().resetSession();
 }
 
+void restartService()
+{
+    demo::demoClass().stop();
+    ClassService::embedded().reset();
+}
+
 void setServiceClock(std::function<int64_t()> nowMs)
 {
     ClassService::embedded().setClock(std::move(nowMs));
