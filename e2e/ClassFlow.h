@@ -318,15 +318,18 @@ protected:
         ASSERT_TRUE(TestWait::until([&] {
             return yellowPixels(teacher().screen().grab(handArea)) > 10;
         })) << "the teacher sees no raised hand";
-        // The list's inside is white where the room behind it is dark (right of the page).
+        // The list is open when its 一键上台 button shows its blue fill at the list's foot (left of
+        // its centred white words).
         const QPoint button = handButton(teacher());
         const QRect list(button.x() - 24 - 10 - 200, button.y() + 32 + 20 - 240, 200, 240);
         const QPoint seatAll(list.center().x(), list.bottom() - 8 - 10);
         const QPoint inList(list.right() - 20, list.top() + 60);
+        const QRect seatAllFill(QPoint(list.left() + 14, seatAll.y() - 2), QSize(20, 4));
         teacher().screen().moveTo(button);
         ASSERT_TRUE(TestWait::until([&] {
-            return teacher().screen().grab(QRect(inList, QSize(1, 1))).pixel(0, 0)
-                   == qRgb(255, 255, 255);
+            return ScreenReading::countNear(
+                       teacher().screen().grab(seatAllFill), QColor(47, 154, 255), 12)
+                   >= seatAllFill.width() * seatAllFill.height() / 2;
         })) << "the raised hands' list does not open";
         // Along the list's right side, inside it, down to its last button.
         teacher().screen().moveTo(inList);
