@@ -325,27 +325,27 @@ bool ClassService::relayFrame(int64_t connectionId, FrameKind kind, const Pictur
         return false;
     }
     std::lock_guard lock(m_mutex);
-    const auto it = m_connections.find(connectionId);
-    if (it == m_connections.end())
-        return false;
-    const auto room = m_rooms.find(it->second.classId);
-    if (room == m_rooms.end())
-        return false;
-    Member *sender = room->second->memberByConnection(connectionId);
-    return sender && room->second->relayFrame(*sender, kind, picture);
+    const auto [room, sender] = senderOn(connectionId);
+    return sender && room->relayFrame(*sender, kind, picture);
 }
 
 bool ClassService::relayAudio(int64_t connectionId, const AudioPacket &packet)
 {
     std::lock_guard lock(m_mutex);
+    const auto [room, sender] = senderOn(connectionId);
+    return sender && room->relayAudio(*sender, packet);
+}
+
+std::pair<ClassRoom *, Member *> ClassService::senderOn(int64_t connectionId)
+{
     const auto it = m_connections.find(connectionId);
     if (it == m_connections.end())
-        return false;
+        return {};
     const auto room = m_rooms.find(it->second.classId);
     if (room == m_rooms.end())
-        return false;
+        return {};
     Member *sender = room->second->memberByConnection(connectionId);
-    return sender && room->second->relayAudio(*sender, packet);
+    return sender ? std::pair{room->second.get(), sender} : std::pair<ClassRoom *, Member *>{};
 }
 
 Message ClassService::join(int64_t connectionId, Connection &connection, const msg::Join &request)

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace pramox {
@@ -89,6 +90,9 @@ private:
     };
 
     bool vouchedFor(const msg::Join &join) const;
+    // The member sending on a connection and its class, or nulls when the connection is in no
+    // class (under m_mutex).
+    std::pair<ClassRoom *, Member *> senderOn(int64_t connectionId);
     Message join(int64_t connectionId, Connection &connection, const msg::Join &request);
     Message serviceRequest(Connection &connection, const Message &request);
     int64_t clockNow() const;
