@@ -85,9 +85,9 @@ TEST_F(ClassFlow, seatRaisedHandAndWatchTheVideo)
     teacher().screen().click(mainLayout);
     ASSERT_TRUE(TestWait::until([&] { return tileShowsVideo(teacher(), tiles[1]); }))
         << "the student's tile does not come back with the main layout";
-    // A double click on the student's tile floats the picture in a window of its own. About one
-    // double click in seven was lost in this flow (its cause is still to be found), so the teacher
-    // tries again as a user would, at most three times.
+    // A double click on the student's tile floats the picture in a window of its own. A machine
+    // far over its cores may stretch the pause between the two presses past the double-click
+    // interval; the teacher then tries again, as a user would.
     const QRect view = roomView(teacher());
     const QRect belowStage(view.x(),
                            stageRowOf(view).bottom() + 1,

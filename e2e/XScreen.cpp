@@ -374,6 +374,7 @@ void XScreen::press(int button)
                         0,
                         0);
     sync();
+    holdLikeAHand();
 }
 
 void XScreen::release(int button)
@@ -387,6 +388,16 @@ void XScreen::release(int button)
                         0,
                         0);
     sync();
+    holdLikeAHand();
+}
+
+// A hand keeps a button down, and up again between the two presses of a double click, for some
+// tens of milliseconds. Events sent faster than any hand lose presses under the window manager,
+// which holds the pointer on each press until it has focused and raised the window: a double click
+// sent within a millisecond reached the client as one single press about one time in two.
+void XScreen::holdLikeAHand()
+{
+    QThread::msleep(40);
 }
 
 void XScreen::click(QPoint at, int button)

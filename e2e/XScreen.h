@@ -64,6 +64,7 @@ public:
     void moveTo(QPoint at);
     // Moves the pointer to a place the way a hand does, through the places between.
     void glide(QPoint to);
+    // Each holds the button state as long as a hand does before the next event.
     void press(int button = 1);
     void release(int button = 1);
     void click(QPoint at, int button = 1);
@@ -85,6 +86,7 @@ public:
 
 private:
     void sync() const;
+    static void holdLikeAHand();
     void fakeKey(uint32_t keysym);
 
     std::unique_ptr<QProcess> m_xvfb;
