@@ -196,6 +196,10 @@ void MediaFileArea::report(RoomCore &core,
         if (p.started && report.picture)
             core.relay(RoutedFrame{FrameKind::MediaFile, AuxiliaryUserId, 0, report.picture});
         return;
+    case MediaPlayer::Report::Sound:
+        if (p.started)
+            sendSound(core, p, report.samples);
+        return;
     case MediaPlayer::Report::Restarted:
         if (p.started)
             core.sendAll(msg::EvLodPlaying{.file = state(now)});
@@ -246,6 +250,27 @@ Message MediaFileArea::resources(RoomCore &core, const Message &request)
         return reply(false);
     core.sendAll(msg::EvLodResourceRemove{.id = id});
     return reply(true);
+}
+
+void MediaFileArea::sendSound(RoomCore &core, Playing &p, const std::vector<int16_t> &samples)
+{
+    if (samples.size() != std::size_t(sound::FrameSamples))
+        return;
+    if (!p.voice)
+        p.voice = std::make_shared<SpeechEncoder>();
+    if (!p.voice->valid())
+        return;
+    AudioPacket packet{.userId = AuxiliaryUserId,
+                       .sequence = p.soundSequence++,
+                       .timestamp = p.soundTimestamp,
+                       .payload = p.voice->encode(samples.data())};
+    p.soundTimestamp += sound::FrameSamples;
+    if (packet.payload.empty())
+        return;
+    core.forEach([&](Member &m) {
+        if (m.frames)
+            m.frames->receiveAudio(packet);
+    });
 }
 
 bool MediaFileArea::relay(RoomCore &, Member &sender, const PicturePtr &)

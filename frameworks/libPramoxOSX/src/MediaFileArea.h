@@ -5,6 +5,7 @@
 #include "frameworks/libPramoxOSX/src/MediaPlayer.h"
 #include "frameworks/libPramoxOSX/src/MediaToken.h"
 #include "frameworks/libPramoxOSX/src/RoomCore.h"
+#include "frameworks/libPramoxOSX/src/SpeechCodec.h"
 
 #include <functional>
 #include <map>
@@ -22,7 +23,8 @@ namespace pramox {
 //
 // The teacher side starts, pauses, skips and stops a file of the folder. The service plays it
 // itself with a MediaPlayer on the player's thread: the file's own length and pictures, which
-// everybody gets as the auxiliary user's video. The one who started it holds the media token.
+// everybody gets as the auxiliary user's video, and its sound, which everybody hears as the
+// auxiliary user's voice (encoded here like a microphone's). The one who started it holds the media token.
 // The class hears OnLodStart once the file has opened; every position the events carry is the
 // player's. A file that ends stops, or starts again from the beginning when it repeats. A file
 // that cannot be opened or decoded is reported with OnLodFailed and its text: to the one who
@@ -74,7 +76,13 @@ private:
         uint64_t serial = 0;
         std::shared_ptr<MediaPlayer> media;
         bool started = false; // opened, and the class heard of it
+        // The file's sound goes to everybody as the auxiliary user's voice, one stream for the
+        // whole play (numbered on through pauses and skips).
+        std::shared_ptr<SpeechEncoder> voice;
+        uint32_t soundSequence = 0;
+        uint32_t soundTimestamp = 0;
     };
+    void sendSound(RoomCore &core, Playing &p, const std::vector<int16_t> &samples);
 
     msg::MediaFileState state(int64_t now) const;
     void stop(RoomCore &core, MediaToken &token);

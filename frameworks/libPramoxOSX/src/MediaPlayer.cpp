@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -24,6 +26,40 @@ constexpr int64_t EarlyMs = 20;
 // Sound is decoded this far ahead of the clock (a sound path buffers it), so that the sound
 // stored before a picture in the file never holds that picture back.
 constexpr int64_t SoundLeadMs = 500;
+// Sound goes to the class in frames of this length, this much before its time: a listener
+// holds at least a frame or two back against the line's jitter, so the sound it plays lines up
+// with the pictures.
+constexpr int64_t SoundFrameMs = 20;
+constexpr std::size_t SoundFrameSamples
+    = MediaDecoder::SoundRate * MediaDecoder::SoundChannels * SoundFrameMs / 1000;
+constexpr int64_t SoundSendLeadMs = 60;
+// Pieces whose times differ from the end of the waiting sound by less than this follow on
+// without a break (their times are rounded to milliseconds, and a resampled piece's length is
+// not whole milliseconds either); a larger gap is heard as silence up to SoundGapMs, beyond that
+// the sound starts again at the piece. An overlap is cut from the piece.
+constexpr int64_t SoundSlackMs = 30;
+constexpr int64_t SoundGapMs = 1000;
+
+// Appends a decoded piece to the waiting sound that begins at soundMs, keeping the samples at
+// their times.
+void queueSound(std::vector<int16_t> &sound, int64_t &soundMs, const MediaDecoder::Piece &piece)
+{
+    constexpr int64_t perMs = MediaDecoder::SoundRate * MediaDecoder::SoundChannels / 1000;
+    const int64_t endMs = soundMs + static_cast<int64_t>(sound.size()) / perMs;
+    if (sound.empty() || piece.ms > endMs + SoundGapMs || piece.ms + SoundGapMs < soundMs) {
+        sound.assign(piece.samples.begin(), piece.samples.end());
+        soundMs = piece.ms;
+        return;
+    }
+    std::size_t from = 0;
+    if (piece.ms > endMs + SoundSlackMs)
+        sound.resize(sound.size() + static_cast<std::size_t>((piece.ms - endMs) * perMs), 0);
+    else if (piece.ms + SoundSlackMs < endMs)
+        from = static_cast<std::size_t>((endMs - piece.ms) * perMs);
+    if (from < piece.samples.size())
+        sound.insert(
+            sound.end(), piece.samples.begin() + std::ptrdiff_t(from), piece.samples.end());
+}
 } // namespace
 
 struct MediaPlayer::Core
@@ -121,6 +157,7 @@ void MediaPlayer::Core::run()
         seen = generation;
         dropBefore = anchorMs;
     }
+    decoder->setDecodeSound(true);
     if (dropBefore > 0)
         decoder->seek(dropBefore);
     report({.kind = Report::Opened,
@@ -129,6 +166,13 @@ void MediaPlayer::Core::run()
 
     std::optional<MediaDecoder::Piece> pending;
     bool atEnd = false;
+    // Decoded sound waiting for its time, from soundMs on; it goes out in frames of FrameMs.
+    std::vector<int16_t> sound;
+    int64_t soundMs = 0;
+    const auto position = [&] {
+        std::lock_guard lock(mutex);
+        return static_cast<int64_t>(positionAt(clock()));
+    };
     while (!stopping.load()) {
         bool moved = false;
         {
@@ -143,6 +187,7 @@ void MediaPlayer::Core::run()
             decoder->seek(dropBefore);
             pending.reset();
             atEnd = false;
+            sound.clear();
             continue;
         }
         if (!pending && !atEnd) {
@@ -154,41 +199,62 @@ void MediaPlayer::Core::run()
                 break;
             } else {
                 atEnd = true;
+                // The last frame of sound is filled up with silence.
+                if (const std::size_t part = sound.size() % SoundFrameSamples; part != 0)
+                    sound.resize(sound.size() + SoundFrameSamples - part, 0);
             }
             continue;
         }
-        if (pending) {
-            if (!waitFor(pending->ms - (pending->sound ? SoundLeadMs : EarlyMs), seen))
-                continue;
-            if (pending->picture) {
-                bool late = false;
-                {
-                    std::lock_guard lock(mutex);
-                    late = positionAt(clock()) > pending->ms + LateMs;
-                }
-                if (!late)
-                    report({.kind = Report::Picture, .picture = pending->picture});
+        const int64_t at = position();
+        // Sound that is due goes out a frame at a time; sound far behind the clock (before the
+        // position after a move) is dropped.
+        while (sound.size() >= SoundFrameSamples && soundMs - SoundSendLeadMs <= at) {
+            if (soundMs + SoundFrameMs + LateMs >= at) {
+                report({.kind = Report::Sound,
+                        .samples
+                        = std::vector<int16_t>(sound.begin(), sound.begin() + SoundFrameSamples),
+                        .ms = soundMs});
             }
+            sound.erase(sound.begin(), sound.begin() + SoundFrameSamples);
+            soundMs += SoundFrameMs;
+        }
+        if (pending && pending->sound && pending->ms - SoundLeadMs <= at) {
+            queueSound(sound, soundMs, *pending);
             pending.reset();
             continue;
         }
-        if (!waitFor(decoder->totalMs(), seen))
-            continue;
-        bool again = false;
-        {
-            std::lock_guard lock(mutex);
-            again = repeat != 0;
-            if (again)
-                moveTo(0, clock());
-        }
-        if (again) {
-            report({.kind = Report::Restarted});
+        if (pending && !pending->sound && pending->ms - EarlyMs <= at) {
+            if (pending->picture && at <= pending->ms + LateMs)
+                report({.kind = Report::Picture, .picture = pending->picture});
+            pending.reset();
             continue;
         }
-        report({.kind = Report::Ended});
-        // Waits to be stopped, or moved back into the file.
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return stopping.load() || generation != seen; });
+        if (atEnd && !pending && sound.empty()) {
+            if (!waitFor(decoder->totalMs(), seen))
+                continue;
+            bool again = false;
+            {
+                std::lock_guard lock(mutex);
+                again = repeat != 0;
+                if (again)
+                    moveTo(0, clock());
+            }
+            if (again) {
+                report({.kind = Report::Restarted});
+                continue;
+            }
+            report({.kind = Report::Ended});
+            // Waits to be stopped, or moved back into the file.
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return stopping.load() || generation != seen; });
+            continue;
+        }
+        int64_t wake = INT64_MAX;
+        if (pending)
+            wake = pending->ms - (pending->sound ? SoundLeadMs : EarlyMs);
+        if (sound.size() >= SoundFrameSamples)
+            wake = std::min(wake, soundMs - SoundSendLeadMs);
+        waitFor(wake, seen);
     }
 }
 

@@ -6,11 +6,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pramox {
 
 // Plays one media file of a folder on a thread of its own: opens it (MediaDecoder, with its
-// limits), then decodes it and hands over each picture when the file's clock reaches it. The
+// limits), then decodes it and hands over each picture, and its sound in 20 ms frames, when the
+// file's clock reaches them. The
 // clock is the player's: a position that runs from an anchor on the clock it is given (the
 // class service's) while not paused; everybody's position is read from it. Pictures that are
 // late by more than LateMs are decoded but not handed over, so a slow machine stays in time.
@@ -28,6 +30,7 @@ public:
         enum Kind {
             Opened,    // totalMs and pictures are known; the clock runs
             Picture,   // picture is due now
+            Sound,     // a frame of the file's sound (samples, from ms on) is due now
             Restarted, // a repeating file began again at 0
             Ended,     // the clock reached the end of a file that does not repeat
             Failed,    // failure: the user's text (the file cannot be opened or decoded)
@@ -37,6 +40,9 @@ public:
         uint32_t totalMs = 0;
         bool pictures = false;
         std::string failure{};
+        // Sound: 20 ms at 48 kHz mono, the file's sound from ms on.
+        std::vector<int16_t> samples{};
+        int64_t ms = 0;
     };
     using Reporter = std::function<void(const Report &report)>;
     using Clock = std::function<int64_t()>;
