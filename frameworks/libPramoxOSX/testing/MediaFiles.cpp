@@ -119,6 +119,27 @@ std::string makeHdFolder()
     return made ? folder : std::string();
 }
 
+std::string makeHugeHeaderFolder()
+{
+    const std::string folder = privateFolder();
+    if (folder.empty())
+        return {};
+    const std::string attachment = folder + "/attachment.bin";
+    std::filesystem::resize_file(
+        [&] {
+            std::ofstream(attachment, std::ios::binary);
+            return attachment;
+        }(),
+        70'000'000);
+    const bool made
+        = run("ffmpeg -nostdin -v error -y -f lavfi -i color=c=black:s=320x240:r=25:d=2 "
+              "-c:v libx264 -preset ultrafast -attach "
+              + quoted(attachment) + " -metadata:s:t mimetype=application/octet-stream "
+              + quoted(folder + "/header.mkv"));
+    std::filesystem::remove(attachment);
+    return made ? folder : std::string();
+}
+
 } // namespace
 
 const std::string &classFolder()
@@ -134,6 +155,14 @@ const std::string &hdFolder()
     static std::once_flag once;
     static std::string folder;
     std::call_once(once, [] { folder = makeHdFolder(); });
+    return folder;
+}
+
+const std::string &hugeHeaderFolder()
+{
+    static std::once_flag once;
+    static std::string folder;
+    std::call_once(once, [] { folder = makeHugeHeaderFolder(); });
     return folder;
 }
 

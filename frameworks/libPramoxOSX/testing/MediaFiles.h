@@ -23,6 +23,10 @@ const std::string &classFolder();
 // of its own; empty when it could not be made.
 const std::string &hdFolder();
 
+// A short film whose header holds a 70 MB attachment (a header larger than any real one), alone
+// in a folder of its own as header.mkv; empty when it could not be made.
+const std::string &hugeHeaderFolder();
+
 // The left half's luma of lesson.mp4 at ms.
 inline double lessonLuma(int64_t ms)
 {

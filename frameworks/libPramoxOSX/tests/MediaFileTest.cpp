@@ -9,11 +9,15 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <numbers>
 #include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -284,6 +288,43 @@ TEST_F(MediaFileTest, FilesThatCannotBePlayedAreRefusedWithTheirReason)
 
     ASSERT_TRUE(ann->LodStart("lesson.mp4", 0, 0));
     EXPECT_TRUE(pumpUntil([&] { return boMedia.frames(AuxiliaryUserId) > 0; }));
+}
+
+// The process's resident memory in KiB, now or at its peak since resetPeak().
+int64_t residentKiB(const char *field)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(field, 0) == 0)
+            return std::stoll(line.substr(std::string(field).size()));
+    }
+    return -1;
+}
+void resetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// A header larger than any real one (a 70 MB attachment, which the file's demuxer would read
+// whole) is refused as too large, reading at most the opening's limit and holding about as much.
+TEST(MediaDecoderLimits, AHugeHeaderIsRefusedWithBoundedMemoryAndTime)
+{
+    const std::string folder = mediaFiles::hugeHeaderFolder();
+    ASSERT_FALSE(folder.empty()) << "ffmpeg made no file";
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    resetPeak();
+    const int64_t before = residentKiB("VmRSS:");
+    const auto start = std::chrono::steady_clock::now();
+    std::string failure;
+    const auto decoder = pramox::MediaDecoder::open(fd, "header.mkv", failure);
+    const auto took = std::chrono::steady_clock::now() - start;
+    const int64_t peak = residentKiB("VmHWM:");
+    ::close(fd);
+    EXPECT_EQ(decoder, nullptr);
+    EXPECT_EQ(failure, pramox::mediaFailure::TooLarge);
+    EXPECT_LT(peak - before, 100 * 1024) << "the opening held " << (peak - before) / 1024 << " MiB";
+    EXPECT_LT(took, std::chrono::milliseconds(pramox::mediaLimits::OpenMs + 2000));
 }
 
 } // namespace
