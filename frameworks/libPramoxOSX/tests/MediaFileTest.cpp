@@ -4,6 +4,7 @@
 #include "frameworks/libPramoxOSX/testing/MediaFiles.h"
 #include "frameworks/libPramoxOSX/testing/MediaRecorder.h"
 #include "frameworks/libPramoxOSX/tests/ClassroomFixture.h"
+#include "frameworks/libPramoxOSX/tests/SpeakerTap.h"
 #include "testsupport/TestWait.h"
 
 #include <chrono>
@@ -78,65 +79,6 @@ protected:
     std::vector<std::unique_ptr<MediaRecorder>> recorders;
 };
 
-// What a client's loudspeaker played, as its library hands it over frame by frame. The state
-// outlives the ear: the playing thread may hand over a frame after the test is done.
-class Ear
-{
-public:
-    explicit Ear(Participant &p)
-    {
-        pramox::readSpeaker(p.client.get(), [state = m_state](const int16_t *s, std::size_t n) {
-            std::lock_guard lock(state->mutex);
-            state->samples.insert(state->samples.end(), s, s + n);
-        });
-    }
-    // The last ms milliseconds played.
-    std::vector<int16_t> last(int ms) const
-    {
-        std::lock_guard lock(m_state->mutex);
-        const std::size_t n = std::min(m_state->samples.size(), std::size_t(ms) * 48);
-        return {m_state->samples.end() - std::ptrdiff_t(n), m_state->samples.end()};
-    }
-    std::size_t played() const
-    {
-        std::lock_guard lock(m_state->mutex);
-        return m_state->samples.size();
-    }
-
-private:
-    struct State
-    {
-        std::mutex mutex;
-        std::vector<int16_t> samples;
-    };
-    std::shared_ptr<State> m_state = std::make_shared<State>();
-};
-
-// The share of a sound's power that lies at one frequency (a Goertzel filter over the whole
-// span), and its loudness.
-double shareAt(const std::vector<int16_t> &sound, double hz)
-{
-    const double w = 2 * std::numbers::pi * hz / 48000;
-    double s1 = 0, s2 = 0, power = 0;
-    for (int16_t x : sound) {
-        const double s0 = x + 2 * std::cos(w) * s1 - s2;
-        s2 = s1;
-        s1 = s0;
-        power += double(x) * x;
-    }
-    const double at = s1 * s1 + s2 * s2 - 2 * std::cos(w) * s1 * s2;
-    const double n = double(sound.size());
-    return power > 0 ? 2 * at / (n * power) : 0.0;
-}
-
-double loudness(const std::vector<int16_t> &sound)
-{
-    double p = 0;
-    for (int16_t x : sound)
-        p += double(x) * x;
-    return sound.empty() ? 0.0 : std::sqrt(p / double(sound.size()));
-}
-
 TEST_F(MediaFileTest, AFileThatEndsStopsOrStartsAgainWhenItRepeats)
 {
     Participant &ann = enter(2001, "Ann", "teacher");
@@ -193,26 +135,16 @@ TEST_F(MediaFileTest, TheFilesSoundIsHeardByEverybodyAndAPauseSilencesIt)
     Participant &ann = enter(2001, "Ann", "teacher");
     Participant &bo = enter(3001, "Bo", "student");
     MediaRecorder &boMedia = media(bo);
-    const Ear annHears(ann);
-    const Ear boHears(bo);
+    const SpeakerTap annHears(*ann.client);
+    const SpeakerTap boHears(*bo.client);
     ASSERT_TRUE(ann->AudioOpenSpeaker());
     ASSERT_TRUE(bo->AudioOpenSpeaker());
 
     ASSERT_TRUE(ann->LodStart("song.mp3", 0, 0));
     ASSERT_TRUE(
         pumpInRealTime([&] { return boMedia.has("OnLodStart song*2001.mp3 song 0/3030 0"); }));
-    // The song is a 660 Hz tone: once it has played a while, the last half second of both
-    // loudspeakers is that tone, but for a tenth of a second the jitter buffer may have cut.
-    const auto tone = [](const Ear &ear) {
-        const std::vector<int16_t> heard = ear.last(500);
-        int clean = 0;
-        for (std::size_t at = 0; at + 4800 <= heard.size(); at += 4800) {
-            const std::vector<int16_t> tenth(heard.begin() + std::ptrdiff_t(at),
-                                             heard.begin() + std::ptrdiff_t(at + 4800));
-            clean += loudness(tenth) > 1000 && shareAt(tenth, 660) > 0.9 ? 1 : 0;
-        }
-        return clean >= 4;
-    };
+    // The song is a 660 Hz tone.
+    const auto tone = [](const SpeakerTap &ear) { return playsTone(ear, 660); };
     ASSERT_TRUE(pumpInRealTime([&] { return tone(boHears) && tone(annHears); }))
         << "student: loudness " << loudness(boHears.last(500)) << ", share at 660 Hz "
         << shareAt(boHears.last(500), 660) << "; teacher: loudness " << loudness(annHears.last(500))

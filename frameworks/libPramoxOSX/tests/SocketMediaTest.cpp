@@ -8,6 +8,7 @@
 #include "frameworks/libPramoxOSX/tests/FramedBytes.h"
 #include "frameworks/libPramoxOSX/tests/RawSocket.h"
 #include "frameworks/libPramoxOSX/tests/SocketClassFixture.h"
+#include "frameworks/libPramoxOSX/tests/SpeakerTap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -230,6 +231,24 @@ TEST_F(SocketMediaTest, TheStudentSeesTheFilesOwnPicturesAndFollowsItsClock)
     ASSERT_TRUE(teacher.LodStop("lesson*1.mp4"));
     EXPECT_GE(followed("OnLodStop"), 7500);
     EXPECT_TRUE(boMedia->has("OnVideoLeave " + std::to_string(AuxiliaryUserId)));
+}
+
+// The file's sound crosses the socket to the student's loudspeaker (lesson.mp4 sounds 440 Hz).
+TEST_F(SocketMediaTest, TheStudentHearsTheFilesSound)
+{
+    useMediaFiles();
+    const auto teacherSide = member(1, "Ann", UserRole::Teacher);
+    const auto studentSide = member(101, "Bo", 0);
+    MediaRecorder *boMedia = studentSide.second;
+    const SpeakerTap boHears(*studentSide.first->client);
+    ASSERT_TRUE(
+        beatUntil([&] { return boMedia->has("OnLodResourceAdd lesson.mp4 lesson 0/10000 0"); }));
+    // Joined once the class's files are known: then the loudspeaker opens.
+    ASSERT_TRUE(studentSide.first->client->AudioOpenSpeaker());
+    ASSERT_TRUE(teacherSide.first->client->LodStart("lesson.mp4", 0, 0));
+    EXPECT_TRUE(beatUntil([&] { return playsTone(boHears, 440); }))
+        << "loudness " << loudness(boHears.last(500)) << ", share at 440 Hz "
+        << shareAt(boHears.last(500), 440);
 }
 
 TEST_F(SocketMediaTest, PicturesThatDoNotCheckOutAreDroppedAndTheLineStaysUp)
