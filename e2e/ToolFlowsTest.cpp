@@ -315,9 +315,11 @@ TEST_F(ToolFlow, teacherCallsTheRollTheStudentSignsIn)
     // The rate: the right half of the figures' row.
     const QRect rate(progress.left() + 210, progress.top() + 30 + 34, 210, 30);
     int noRate = 0;
+    // Read once the window has painted: its dark ground behind the "0%" (a window mapped but not
+    // yet painted still shows the white page behind it).
     EXPECT_TRUE(TestWait::until([&] {
         noRate = whiteInk(teacher(), rate);
-        return noRate > 0;
+        return noRate > 0 && noRate < rate.width() * rate.height() / 4;
     })) << "the teacher's window shows no rate";
 
     QRect signIn;
