@@ -3,6 +3,8 @@
 #include "frameworks/libPramoxOSX/include/IChatEvent.h"
 #include "frameworks/libPramoxOSX/src/Checks.h"
 
+#include <algorithm>
+
 namespace pramox {
 
 Message
@@ -87,6 +89,8 @@ Message ChatArea::send(RoomCore &core,
         if (!validText(*extra, limits::KeyBytes))
             return reply(false);
     }
+    if (!allow(caller, core.now()))
+        return reply(false);
     std::string id = out.id;
     if (id.empty()) {
         do {
@@ -120,6 +124,24 @@ Message ChatArea::send(RoomCore &core,
     }
     remember(id, sent);
     return msg::Reply{.ok = true, .text = id};
+}
+
+bool ChatArea::allow(const Member &caller, int64_t nowMs)
+{
+    if (caller.teacherSide())
+        return true;
+    auto [it, fresh] = m_allowances.try_emplace(caller.id());
+    Allowance &allowance = it->second;
+    if (fresh)
+        allowance.lastMs = nowMs;
+    const double refill
+        = double(std::max<int64_t>(0, nowMs - allowance.lastMs)) * MessagesPerSecond / 1000.0;
+    allowance.messages = std::min(BurstMessages, allowance.messages + refill);
+    allowance.lastMs = nowMs;
+    if (allowance.messages < 1.0)
+        return false;
+    allowance.messages -= 1.0;
+    return true;
 }
 
 void ChatArea::remember(const std::string &id, Sent sent)

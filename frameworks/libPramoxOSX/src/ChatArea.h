@@ -22,11 +22,18 @@ struct ChatRules
 // teacher side; recall of one message (by its sender or the teacher side) or of everything a
 // user said; a user's chat right. Senders do not get their own messages back.
 //
+// A student writes at most BurstMessages in a row and MessagesPerSecond for long (the service's
+// clock): a student that floods the chat is refused as a muted one is, and the class's history
+// and everybody's chat stay free of the flood. The teacher side is not held.
+//
 // A user the teacher side mutes stays muted for the life of the class, as an ejection is kept:
 // entering again, from this client or another, does not lift it.
 class ChatArea
 {
 public:
+    static constexpr double BurstMessages = 10;
+    static constexpr double MessagesPerSecond = 2;
+
     Message handle(RoomCore &core, Member &caller, const Message &request, const ChatRules &rules);
     // Marks a joining user's record muted when the class mutes that user (before it is shown).
     void admit(UserInfo &user) const;
@@ -63,10 +70,18 @@ private:
     Message recall(RoomCore &core, Member &caller, const std::string &id);
     Message enable(RoomCore &core, Member &caller, int64_t userId, bool enable);
     void remember(const std::string &id, Sent sent);
+    // Whether a student may send one more message now (takes it from the student's allowance).
+    bool allow(const Member &caller, int64_t nowMs);
 
     std::map<std::string, Sent> m_sent;
     std::deque<std::string> m_order;
     std::set<int64_t> m_muted;
+    struct Allowance
+    {
+        double messages = BurstMessages;
+        int64_t lastMs = 0;
+    };
+    std::map<int64_t, Allowance> m_allowances; // by student
     int64_t m_nextId = 1;
 };
 

@@ -166,3 +166,33 @@ TEST_F(ChatTest, BadMessagesAreRefused)
     // The first message is still the one its id recalls.
     ASSERT_TRUE(bo->ChatSendCensorMsg(std::string("m1")));
 }
+
+// A student flooding the chat is held to its allowance: a burst of ten, then two a second; the
+// class hears only what was taken, and the teacher side is not held.
+TEST_F(ChatTest, AStudentFloodingTheChatIsHeldToItsRate)
+{
+    Participant &ann = enter(2001, "Ann", "teacher");
+    Participant &bo = enter(3001, "Bo", "student");
+    Participant &di = enter(3002, "Di", "student");
+    const auto say = [](Participant &p, int n) {
+        return p->ChatWithPublic("m" + std::to_string(n), "", "", "", "", "text");
+    };
+    int taken = 0;
+    for (int i = 0; i < 1000; ++i)
+        taken += say(bo, i) ? 1 : 0;
+    EXPECT_EQ(taken, 10);
+    now += 499;
+    EXPECT_FALSE(say(bo, 1000));
+    now += 1;
+    EXPECT_TRUE(say(bo, 1001)) << "half a second gives one more";
+    EXPECT_FALSE(say(bo, 1002));
+    // Another student's allowance is its own, and the teacher side writes freely.
+    EXPECT_TRUE(say(di, 0));
+    for (int i = 0; i < 50; ++i)
+        EXPECT_TRUE(say(ann, i));
+    pump();
+    int heard = 0;
+    for (const std::string &line : di.events.take())
+        heard += line.rfind("OnChatMessage 3001 ", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(heard, 11);
+}
