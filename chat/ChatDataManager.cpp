@@ -12,6 +12,7 @@
 #include <QFontMetrics>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -110,6 +111,25 @@ void ChatDataManager::appendChatData(int32_t kind, ChatInfoDataPtr line)
 {
     if (QList<ChatInfoDataPtr> *lines = list(kind); lines && line)
         lines->append(std::move(line));
+}
+
+void ChatDataManager::appendNotice(int32_t kind, ChatInfoDataPtr line)
+{
+    QList<ChatInfoDataPtr> *lines = list(kind);
+    if (!lines || !line)
+        return;
+    lines->append(std::move(line));
+    const auto notice
+        = [](const ChatInfoDataPtr &l) { return l->kind == ChatInfoData::Announcement; };
+    qsizetype notices = std::count_if(lines->cbegin(), lines->cend(), notice);
+    for (auto it = lines->begin(); notices > MaxNoticeLines && it != lines->end();) {
+        if (notice(*it)) {
+            it = lines->erase(it);
+            --notices;
+        } else {
+            ++it;
+        }
+    }
 }
 
 void ChatDataManager::clearChatArray(int32_t kind)

@@ -34,6 +34,7 @@ public:
     static constexpr int32_t PrivateList = 2;
     // A received message never leaves more lines than this in its list: the oldest goes first.
     static constexpr qsizetype MaxReceivedLines = 501;
+    static constexpr qsizetype MaxNoticeLines = 200;
     // Row arithmetic: text measured this wide, at least MinTextHeight high.
     static constexpr int TextWidth = 245;
     static constexpr int MinTextHeight = 20;
@@ -75,8 +76,12 @@ public:
                                         int64_t userId,
                                         const std::string &msgIdStr,
                                         uint32_t role);
-    // Appends a line the panel made (its own sent lines, notices); not trimmed.
+    // Appends a line the panel made (its own sent lines); not trimmed.
     void appendChatData(int32_t list, ChatInfoDataPtr line);
+    // Appends a notice line (joins and leaves, medals, announcements); beyond MaxNoticeLines
+    // notices in the list the oldest notice goes, so that users coming and going cannot fill the
+    // chat. Messages stay.
+    void appendNotice(int32_t list, ChatInfoDataPtr line);
     // Empties a list (the panel's clear command).
     void clearChatArray(int32_t list);
     // Removes one line (the teacher's delete); false when the list does not hold it.

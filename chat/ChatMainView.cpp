@@ -677,7 +677,7 @@ void ChatMainView::addNoticeLine(const QString &text)
     ChatInfoDataPtr line = ChatDataManager::chatInfoDataByMsg(text);
     if (!line)
         return;
-    ChatDataManager::sharedInstanced()->appendChatData(ChatDataManager::PublicList, line);
+    ChatDataManager::sharedInstanced()->appendNotice(ChatDataManager::PublicList, line);
     updateChatData(ChatDataManager::PublicList);
 }
 
@@ -687,6 +687,8 @@ void ChatMainView::addBroadcastMsg(const QString &message)
         return;
     updateBanButton();
     m_broadcastMessages.append(message);
+    if (m_broadcastMessages.size() > ChatDataManager::MaxNoticeLines)
+        m_broadcastMessages.removeFirst();
     addNoticeLine(message);
 }
 

@@ -308,6 +308,8 @@ public:
     static constexpr int BarSlideInMilliseconds = 500;
     static constexpr int PromptSlideInMilliseconds = 400;
     static constexpr int PromptSlideOutMilliseconds = 500;
+    // Prompts waiting behind the one on screen, at most; beyond it the oldest waiting one goes.
+    static constexpr qsizetype MaxWaitingPrompts = 10;
     void resetWindowView();
     // Places the media-file view from a layout record of the media panel or the auxiliary camera.
     void resetLodView(const LayoutInfo *layout);

@@ -414,6 +414,8 @@ void RoomViewController::showPromptWindowWithMsg(const QString &message)
     if (!m_mainView || m_mainView->isHidden())
         return;
     m_messageArray.append(message);
+    if (m_messageArray.size() > 1 + MaxWaitingPrompts)
+        m_messageArray.removeAt(1);
     // The queue is empty exactly while the strip is idle; its first entry is the one on screen.
     if (m_messageArray.size() == 1)
         showNextPromptWindowWithMsg(m_messageArray.first());

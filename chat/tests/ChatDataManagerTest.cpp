@@ -170,3 +170,27 @@ TEST_F(ChatDataManagerTest, RowsAreMeasuredAtTheRowWidth)
     EXPECT_EQ(picture->smallPicture(), "https://p.example/s.jpg");
     EXPECT_EQ(picture->fullPicture(), "https://p.example/f.jpg");
 }
+
+// Users coming and going cannot fill the chat: beyond its cap the oldest notice goes, while the
+// messages between them stay.
+TEST_F(ChatDataManagerTest, NoticesBeyondTheirCapDropTheOldestNoticeAndKeepTheMessages)
+{
+    receive("first message");
+    for (int i = 1; i <= 1000; ++i) {
+        store->appendNotice(ChatDataManager::PublicList,
+                            ChatDataManager::chatInfoDataByMsg(QString("小明%1进入课堂").arg(i)));
+        if (i % 250 == 0)
+            receive(QString("message %1").arg(i));
+    }
+    const QList<ChatInfoDataPtr> &lines = store->pubChatArray();
+    QStringList notices;
+    QStringList messages;
+    for (const ChatInfoDataPtr &line : lines)
+        (line->kind == ChatInfoData::Announcement ? notices : messages) << firstText(line);
+    ASSERT_EQ(notices.size(), ChatDataManager::MaxNoticeLines);
+    EXPECT_EQ(notices.first(), "小明801进入课堂");
+    EXPECT_EQ(notices.last(), "小明1000进入课堂");
+    EXPECT_EQ(messages,
+              (QStringList{
+                  "first message", "message 250", "message 500", "message 750", "message 1000"}));
+}

@@ -236,6 +236,20 @@ TEST_F(RoomChromeTest, PromptsShowOneAfterAnotherAndOnlyWhileTheRoomShows)
     EXPECT_EQ(child->brocastMsgTF()->text(), "seen");
 }
 
+// A crowd coming and going cannot grow the strip's queue without end: the prompt on screen stays,
+// and beyond the queue's bound the oldest waiting one goes, so the newest are shown.
+TEST_F(RoomChromeTest, PromptsWaitingBeyondTheBoundDropTheOldest)
+{
+    for (int i = 0; i < 1000; ++i)
+        room->showPromptWindowWithMsg(QString("prompt %1").arg(i));
+    const QStringList &queue = room->messageArray();
+    ASSERT_EQ(queue.size(), 1 + RoomViewController::MaxWaitingPrompts);
+    EXPECT_EQ(queue.first(), "prompt 0");
+    EXPECT_EQ(child->brocastMsgTF()->text(), "prompt 0");
+    EXPECT_EQ(queue.at(1), QString("prompt %1").arg(1000 - RoomViewController::MaxWaitingPrompts));
+    EXPECT_EQ(queue.last(), "prompt 999");
+}
+
 // A prompt never hides the buttons of the bar in view: while it slides in from the right edge it
 // passes under the bar, and it comes to rest left of the bar, clear of it.
 TEST_F(RoomChromeTest, PromptStripLeavesTheButtonsOfTheBarInSight)
