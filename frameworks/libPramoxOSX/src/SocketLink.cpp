@@ -176,9 +176,10 @@ bool SocketLink::sendFrame(FrameKind kind, const PicturePtr &picture)
             return false;
     }
     {
-        // Replaces a picture that has not begun to go out: only the newest one is worth sending.
+        // Replaces its stream's picture that has not begun to go out: only the newest one is worth
+        // sending.
         std::lock_guard slotLock(m_slotMutex);
-        m_nextPicture = RoutedFrame{kind, 0, 0, picture};
+        m_nextPictures.put(RoutedFrame{kind, 0, 0, picture});
     }
     m_waker.wake();
     return true;
@@ -226,8 +227,7 @@ SocketLink::Flush SocketLink::flushPictures(int fd)
                     m_picture.swap(m_audio.front());
                     m_audio.pop_front();
                 } else {
-                    next = std::move(m_nextPicture);
-                    m_nextPicture = RoutedFrame();
+                    m_nextPictures.take(next);
                 }
             }
             if (m_picture.empty()) {
@@ -438,6 +438,7 @@ bool SocketLink::readSocket(int fd)
         logLine("the class service sent a frame longer than the limit; the line starts afresh");
         return false;
     }
+    m_reader.trim();
     return true;
 }
 
@@ -506,7 +507,7 @@ void SocketLink::lineLost()
     }
     {
         std::lock_guard slotLock(m_slotMutex);
-        m_nextPicture = RoutedFrame();
+        m_nextPictures.clear();
         m_audio.clear();
     }
     m_changed.notify_all();

@@ -2,6 +2,7 @@
 
 #include "frameworks/libPramoxOSX/src/EventQueue.h"
 #include "frameworks/libPramoxOSX/src/Frame.h"
+#include "frameworks/libPramoxOSX/src/PictureSlots.h"
 #include "frameworks/libPramoxOSX/src/ServiceLink.h"
 #include "frameworks/libPramoxOSX/src/Socket.h"
 
@@ -32,9 +33,10 @@ namespace pramox {
 // the line afresh, since a late reply, or the rest of a frame, would otherwise reach the next
 // call.
 //
-// The client's pictures never wait for the socket: sendFrame leaves the picture in a one-picture
-// slot and returns, and the line's writer thread writes it as the socket takes it. While the
-// socket is full the slot's picture is replaced by each newer one (lossy, newest wins); a
+// The client's pictures never wait for the socket: sendFrame leaves the picture in its stream's
+// slot (one for the camera, the media file and the share each) and returns, and the line's
+// writer thread writes it as the socket takes it. While the socket is full the slot's picture is
+// replaced by each newer one of its stream (lossy, newest wins); a
 // picture begun is finished before anything else goes out, by the writer thread or by the next
 // request. Sound (sendAudio) goes the same way, ahead of the waiting picture: up to
 // WaitingAudioFrames frames wait, the oldest making way for the newest. Sound the service passes
@@ -123,8 +125,8 @@ private:
     std::string m_picture;  // guarded by m_sendMutex: a picture frame that has begun to go out
     std::size_t m_pictureSent = 0;
     std::atomic<bool> m_flushDeferred{false}; // the writer thread found the send lock taken
-    std::mutex m_slotMutex;    // guards m_nextPicture and m_audio; nothing else is locked under it
-    RoutedFrame m_nextPicture; // the newest picture that waits to go out
+    std::mutex m_slotMutex; // guards m_nextPictures and m_audio; nothing else is locked under it
+    PictureSlots m_nextPictures;     // the newest picture of each stream that waits to go out
     std::deque<std::string> m_audio; // frames of sound that wait to go out, oldest first
     std::mutex m_mutex;              // guards what follows
     std::condition_variable m_changed;
