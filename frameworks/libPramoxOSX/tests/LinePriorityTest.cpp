@@ -3,6 +3,7 @@
 #include "frameworks/libPramoxOSX/src/PictureSlots.h"
 #include "frameworks/libPramoxOSX/src/PictureWires.h"
 #include "frameworks/libPramoxOSX/src/SocketLink.h"
+#include "frameworks/libPramoxOSX/src/Vp8Decoder.h"
 #include "frameworks/libPramoxOSX/tests/FramedBytes.h"
 #include "frameworks/libPramoxOSX/tests/RawSocket.h"
 #include "frameworks/libPramoxOSX/tests/SocketClassFixture.h"
@@ -289,11 +290,19 @@ TEST(SocketLinkPriorityTest, EachStreamsNewestPictureGetsThroughAFullSocket)
             ASSERT_TRUE(picture);
             pramox::RoutedFrame routed;
             ASSERT_EQ(pramox::decodePicture(frame, routed), nullptr);
-            (routed.kind == FrameKind::Camera ? cameras : shares)
-                .push_back(routed.picture->bytes.front());
+            if (routed.kind != FrameKind::Camera) {
+                shares.push_back(routed.picture->bytes.front());
+                continue;
+            }
+            // The camera goes coded: its first is a key frame that decodes alone.
+            pramox::PicturePtr decoded;
+            ASSERT_EQ(pramox::Vp8Decoder().decode(*routed.picture, decoded),
+                      pramox::Vp8Decoder::Result::Picture);
+            cameras.push_back(decoded->bytes.front());
         }
     }
-    EXPECT_EQ(cameras, std::vector<int>{100});
+    ASSERT_EQ(cameras.size(), 1u);
+    EXPECT_NEAR(cameras.front(), 100, 3);
     ASSERT_FALSE(shares.empty());
     EXPECT_EQ(shares.back(), Shares);
     EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
