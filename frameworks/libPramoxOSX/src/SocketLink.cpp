@@ -443,7 +443,8 @@ bool SocketLink::readSocket(int fd)
     m_lastHeard = Clock::now();
     m_pinged = false;
     m_reader.add(buffer, static_cast<std::size_t>(got));
-    std::string frame;
+    // Frames are taken where they lie in the reader's buffer, without a copy of their own.
+    std::string_view frame;
     bool picture = false;
     while (m_reader.next(frame, picture)) {
         if (picture)
@@ -459,7 +460,7 @@ bool SocketLink::readSocket(int fd)
     return true;
 }
 
-void SocketLink::take(std::string &frame)
+void SocketLink::take(std::string_view frame)
 {
     Message message;
     if (!decodeMessage(frame, message)) {
@@ -497,7 +498,7 @@ void SocketLink::take(std::string &frame)
     m_changed.notify_all();
 }
 
-void SocketLink::takePicture(const std::string &frame)
+void SocketLink::takePicture(std::string_view frame)
 {
     RoutedFrame routed;
     if (const char *fault = decodePicture(frame, routed)) {

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -107,8 +108,9 @@ private:
     // the waits. False when the service has been silent too long.
     bool awaitService(int fd);
     void ping(int fd);
-    void take(std::string &frame);
-    void takePicture(const std::string &frame);
+    // A frame's bytes, viewed in the reader's buffer.
+    void take(std::string_view frame);
+    void takePicture(std::string_view frame);
     // Asks for a key frame of the stream, unless it was asked for a moment ago.
     void askKeyFrame(int64_t userId, FrameKind kind);
     // The picture as it goes out: a camera's coded (writer thread).
