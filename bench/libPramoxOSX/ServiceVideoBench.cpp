@@ -16,7 +16,8 @@
 // each a peer of this process on its own line, some of the students' test-pattern cameras open
 // (640 × 480, 15 a second, coded by their lines), everybody showing every camera. Measures, over
 // the run, the service's processor time (a share of one core, from its /proc figures) and its
-// memory, and the pictures a second one student shows of each camera.
+// memory before, with and after the cameras, and the pictures a second one student shows of each
+// camera.
 // The processor time of the peers (coding and decoding every camera) is this process's, not the
 // service's.
 
@@ -82,6 +83,7 @@ void BM_ClassWithCameras(benchmark::State &state)
             }
         }
         beatAll(members, std::chrono::seconds(2));
+        const double residentBefore = figuresOf(service.pid()).residentMiB;
         std::vector<int64_t> cameraUsers;
         for (int c = 1; c <= cameras; ++c) {
             members[static_cast<std::size_t>(c)].peer->VideoOpenCamera();
@@ -108,9 +110,15 @@ void BM_ClassWithCameras(benchmark::State &state)
             framesAfter += counter.frames(user);
         state.counters["service_cpu_percent"]
             = 100.0 * (after.cpuSeconds - before.cpuSeconds) / elapsed;
-        state.counters["service_resident_mib"] = after.residentMiB;
+        state.counters["service_mib_before_video"] = residentBefore;
+        state.counters["service_mib_with_video"] = after.residentMiB;
         state.counters["frames_per_s_per_camera"]
             = cameras > 0 ? double(framesAfter - framesBefore) / elapsed / cameras : 0.0;
+        // The cameras close: what the service holds then.
+        for (int c = 1; c <= cameras; ++c)
+            members[static_cast<std::size_t>(c)].peer->VideoCloseCamera();
+        beatAll(members, std::chrono::seconds(3));
+        state.counters["service_mib_after_video"] = figuresOf(service.pid()).residentMiB;
         members.clear();
     }
 }
