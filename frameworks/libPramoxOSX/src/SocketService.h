@@ -41,10 +41,12 @@ struct SocketServiceLimits
 // client that is behind on reading gets each stream's newest picture and the older ones are
 // dropped; a picture's frame is made once and every receiver sends it from the same bytes
 // (PictureWires). Reading requests never waits on pictures: relaying one only leaves it in the
-// receivers' slots.
+// receivers' slots. A coded picture (a camera's VP8) is relayed as the sender's line coded it:
+// the service never decodes.
 //
-// Buffers grown by a peak go back once emptied: a client's outgoing bytes and its reader keep at
-// most a picture's worth, so the service's memory comes back after a burst of large pictures.
+// Buffers grown by a peak go back once emptied: a client's outgoing bytes keep at most 256 KiB
+// and its reader FrameReader::KeptBytes, so the service's memory comes back after a burst of
+// large pictures or events.
 //
 // A connection that has not joined a class is read for a join only: a frame larger than a join
 // (limits::JoinFrameBytes), any picture, more than limits::BytesBeforeJoin bytes, or no join
