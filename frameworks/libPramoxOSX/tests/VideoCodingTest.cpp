@@ -1,15 +1,26 @@
+#include "frameworks/libPramoxOSX/src/AllMessages.h"
 #include "frameworks/libPramoxOSX/src/Frame.h"
+#include "frameworks/libPramoxOSX/src/SocketLink.h"
 #include "frameworks/libPramoxOSX/src/Vp8Decoder.h"
 #include "frameworks/libPramoxOSX/src/Vp8Encoder.h"
+#include "frameworks/libPramoxOSX/tests/RawSocket.h"
+#include "testsupport/TestWait.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/socket.h>
+
 // The camera's pictures coded for the line and decoded back: key frames, a stream with a gap,
-// the coded picture frame, and what a test-pattern camera costs the line.
+// the coded picture frame, what a test-pattern camera costs the line, and the line asking for and
+// coding key frames.
 
 namespace {
 
@@ -162,4 +173,133 @@ TEST(VideoCodingTest, ATestPatternCameraCostsAtMostAHundredKilobytesASecond)
                 double(Width) * Height * 2 * Fps / 1000);
     RecordProperty("bytesPerSecond", int(perSecond));
     EXPECT_LE(perSecond, 100'000.0);
+}
+
+namespace {
+
+// The pictures a line hands to its client.
+class CollectingReceiver : public pramox::FrameReceiver
+{
+public:
+    void receive(const pramox::RoutedFrame &frame) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_frames.push_back(frame);
+    }
+    std::vector<pramox::RoutedFrame> frames() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_frames;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<pramox::RoutedFrame> m_frames;
+};
+
+// Reads frames the line sends until one satisfies wanted; false at the deadline of a wait.
+bool readFromLine(int fd,
+                  pramox::FrameReader &reader,
+                  const std::function<bool(bool picture, std::string_view frame)> &wanted)
+{
+    char buffer[64 * 1024];
+    const auto deadline
+        = std::chrono::steady_clock::now() + std::chrono::milliseconds(TestWait::deadlineMs());
+    for (;;) {
+        std::string frame;
+        bool picture = false;
+        while (reader.next(frame, picture)) {
+            if (wanted(picture, frame))
+                return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        pollfd in{fd, POLLIN, 0};
+        if (::poll(&in, 1, 100) <= 0)
+            continue;
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+        if (got <= 0)
+            return false;
+        reader.add(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+std::string pictureFrame(const PicturePtr &picture, int64_t userId)
+{
+    std::string out;
+    pramox::appendPicture(out, pramox::RoutedFrame{pramox::FrameKind::Camera, userId, 0, picture});
+    return out;
+}
+
+} // namespace
+
+// The client's line with a test playing the service: a coded stream it cannot decode makes it ask
+// for a key frame, after which it hands decoded pictures on; asked for a key frame itself, it
+// codes its camera's next picture as one.
+TEST(VideoCodingTest, TheLineAsksForTheKeyFrameItNeedsAndCodesOneWhenAsked)
+{
+    rawsocket::ListeningService fake;
+    ASSERT_TRUE(fake.valid());
+    auto receiver = std::make_shared<CollectingReceiver>();
+    auto link = pramox::SocketLink::open(
+        fake.address(), std::make_shared<pramox::EventQueue>(), receiver);
+    ASSERT_TRUE(link);
+    pramox::Fd service = fake.accept();
+    ASSERT_TRUE(service.valid());
+    pramox::FrameReader reader;
+
+    // Another member's stream, joined in the middle.
+    const pramox::TestPattern pattern(Width, Height, "Ann");
+    Vp8Encoder encoder;
+    encoder.encode(*pattern.paint(0), frameTime(0)); // the key frame this viewer missed
+    const PicturePtr middle = encoder.encode(*pattern.paint(1), frameTime(1));
+    ASSERT_TRUE(pramox::sendAll(service.get(), pictureFrame(middle, 7)));
+    EXPECT_TRUE(readFromLine(service.get(), reader, [](bool picture, std::string_view frame) {
+        pramox::Message message;
+        if (picture || !pramox::decodeMessage(frame, message))
+            return false;
+        const auto *wanted = message.find<pramox::msg::KeyFrameWanted>();
+        return wanted && wanted->userId == 7
+               && wanted->kind == static_cast<uint8_t>(pramox::FrameKind::Camera);
+    }));
+    EXPECT_TRUE(receiver->frames().empty());
+
+    encoder.requestKeyFrame();
+    const PicturePtr key = encoder.encode(*pattern.paint(2), frameTime(2));
+    const PicturePtr next = encoder.encode(*pattern.paint(3), frameTime(3));
+    ASSERT_TRUE(pramox::sendAll(service.get(), pictureFrame(key, 7) + pictureFrame(next, 7)));
+    ASSERT_TRUE(TestWait::until([&] { return receiver->frames().size() == 2; }));
+    for (const pramox::RoutedFrame &frame : receiver->frames()) {
+        EXPECT_EQ(frame.userId, 7);
+        EXPECT_EQ(frame.picture->coding, PictureCoding::Packed422);
+        EXPECT_EQ(frame.picture->width, Width);
+    }
+
+    // This client's camera: a key frame first, then frames that follow on, until the service
+    // passes on a viewer's wish for a key frame.
+    const pramox::TestPattern own(Width, Height, "Bo");
+    std::vector<bool> keys;
+    const auto sendAndRead = [&](int frame) {
+        EXPECT_TRUE(link->sendFrame(pramox::FrameKind::Camera, own.paint(frame)));
+        return readFromLine(service.get(), reader, [&](bool picture, std::string_view bytes) {
+            pramox::RoutedFrame routed;
+            if (!picture || pramox::decodePicture(bytes, routed) != nullptr)
+                return false;
+            EXPECT_EQ(routed.picture->coding, PictureCoding::Vp8);
+            keys.push_back(routed.picture->keyFrame);
+            return true;
+        });
+    };
+    ASSERT_TRUE(sendAndRead(0));
+    ASSERT_TRUE(sendAndRead(1));
+    EXPECT_EQ(keys, (std::vector<bool>{true, false}));
+    std::string wish;
+    pramox::appendFrame(
+        wish,
+        pramox::msg::EvKeyFrameWanted{.kind = static_cast<uint8_t>(pramox::FrameKind::Camera)});
+    ASSERT_TRUE(pramox::sendAll(service.get(), wish));
+    // The wish crosses the line's reader thread first: a few pictures may go before it is seen.
+    for (int frame = 2; frame < 40 && keys.back() == false; ++frame)
+        ASSERT_TRUE(sendAndRead(frame));
+    EXPECT_TRUE(keys.back());
 }
