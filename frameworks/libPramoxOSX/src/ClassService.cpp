@@ -317,8 +317,12 @@ bool ClassService::relayFrame(int64_t connectionId, FrameKind kind, const Pictur
         return false;
     }
     const char *fault = pictureSizeFault(picture->width, picture->height, maxPixels);
-    if (!fault
-        && picture->bytes.size() != static_cast<size_t>(picture->width) * picture->height * 2)
+    const std::size_t pixelBytes = static_cast<size_t>(picture->width) * picture->height * 2;
+    // A coded picture is passed on as it is: the service never decodes.
+    if (!fault && picture->coding == PictureCoding::Vp8
+        && (picture->bytes.empty() || picture->bytes.size() > pixelBytes))
+        fault = "coded length outside what the size allows";
+    else if (!fault && picture->coding != PictureCoding::Vp8 && picture->bytes.size() != pixelBytes)
         fault = "length does not match the size";
     if (fault) {
         logFormat("frame %dx%d dropped: %s", picture->width, picture->height, fault);
@@ -334,6 +338,16 @@ bool ClassService::relayAudio(int64_t connectionId, const AudioPacket &packet)
     std::lock_guard lock(m_mutex);
     const auto [room, sender] = senderOn(connectionId);
     return sender && room->relayAudio(*sender, packet);
+}
+
+void ClassService::requestKeyFrame(int64_t connectionId, int64_t userId, FrameKind kind)
+{
+    std::lock_guard lock(m_mutex);
+    const auto [room, asker] = senderOn(connectionId);
+    if (!asker)
+        return;
+    if (Member *sender = room->member(userId); sender && sender->queue)
+        sender->queue->post(msg::EvKeyFrameWanted{.kind = static_cast<uint8_t>(kind)});
 }
 
 std::pair<ClassRoom *, Member *> ClassService::senderOn(int64_t connectionId)

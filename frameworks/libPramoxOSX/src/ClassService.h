@@ -58,6 +58,10 @@ public:
     // A frame of sound of the client on that connection, passed on to the other members of its
     // class; false when it is dropped (AudioArea says why).
     bool relayAudio(int64_t connection, const AudioPacket &packet);
+    // The client on that connection cannot decode userId's coded pictures of that kind: the
+    // sender's line is asked for a key frame (EvKeyFrameWanted). Nothing when userId is not in
+    // the asker's class.
+    void requestKeyFrame(int64_t connection, int64_t userId, FrameKind kind);
     // The client went away: its user leaves its class.
     void disconnect(int64_t connection);
 

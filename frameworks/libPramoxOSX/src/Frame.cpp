@@ -24,13 +24,20 @@ void appendFrame(std::string &out, const Message &message)
 void appendPicture(std::string &out, const RoutedFrame &frame)
 {
     const Picture &picture = *frame.picture;
+    const bool coded = picture.coding == PictureCoding::Vp8;
     ByteWriter writer(out);
-    writer.u32(static_cast<uint32_t>(PictureHeaderBytes + picture.bytes.size()) | PictureFlag);
-    writer.u8(static_cast<uint8_t>(frame.kind));
+    writer.u32(static_cast<uint32_t>(PictureHeaderBytes + (coded ? CodedHeaderBytes : 0)
+                                     + picture.bytes.size())
+               | PictureFlag);
+    writer.u8(static_cast<uint8_t>(frame.kind) | (coded ? CodedKindFlag : 0));
     writer.i64(frame.userId);
     writer.i64(static_cast<int64_t>(frame.shareSerial));
     writer.i32(picture.width);
     writer.i32(picture.height);
+    if (coded) {
+        writer.u32(picture.sequence);
+        writer.u8(picture.keyFrame ? 1 : 0);
+    }
     out.append(reinterpret_cast<const char *>(picture.bytes.data()), picture.bytes.size());
 }
 
@@ -49,6 +56,8 @@ const char *decodePicture(std::string_view bytes, RoutedFrame &frame)
     reader.i64(serial);
     reader.i32(width);
     reader.i32(height);
+    const bool coded = (kind & CodedKindFlag) != 0;
+    kind &= static_cast<uint8_t>(~CodedKindFlag);
     if (kind < static_cast<uint8_t>(FrameKind::Camera)
         || kind > static_cast<uint8_t>(FrameKind::Share))
         return "unknown picture kind";
@@ -57,11 +66,34 @@ const char *decodePicture(std::string_view bytes, RoutedFrame &frame)
                                                             : frameLimits::MaxCameraPixels;
     if (const char *fault = pictureSizeFault(width, height, maxPixels))
         return fault;
-    const std::string_view pixels = bytes.substr(PictureHeaderBytes);
-    if (pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 2)
-        return "length does not match the size";
-    auto picture = Picture::make(width, height);
-    std::copy(pixels.begin(), pixels.end(), reinterpret_cast<char *>(picture->bytes.data()));
+    const std::size_t pixelBytes
+        = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 2;
+    std::shared_ptr<Picture> picture;
+    if (coded) {
+        if (bytes.size() < PictureHeaderBytes + CodedHeaderBytes)
+            return "shorter than a coded picture's header";
+        ByteReader codedHeader(bytes.substr(PictureHeaderBytes, CodedHeaderBytes));
+        uint32_t sequence = 0;
+        uint8_t key = 0;
+        codedHeader.u32(sequence);
+        codedHeader.u8(key);
+        const std::string_view data = bytes.substr(PictureHeaderBytes + CodedHeaderBytes);
+        if (data.empty() || data.size() > pixelBytes)
+            return "coded length outside what the size allows";
+        picture = std::make_shared<Picture>();
+        picture->width = width;
+        picture->height = height;
+        picture->coding = PictureCoding::Vp8;
+        picture->sequence = sequence;
+        picture->keyFrame = key != 0;
+        picture->bytes.assign(data.begin(), data.end());
+    } else {
+        const std::string_view pixels = bytes.substr(PictureHeaderBytes);
+        if (pixels.size() != pixelBytes)
+            return "length does not match the size";
+        picture = Picture::make(width, height);
+        std::copy(pixels.begin(), pixels.end(), reinterpret_cast<char *>(picture->bytes.data()));
+    }
     frame.kind = frameKind;
     frame.userId = userId;
     frame.shareSerial = static_cast<uint64_t>(serial);
@@ -73,15 +105,36 @@ void FrameReader::add(const char *data, std::size_t size)
 {
     if (m_failed)
         return;
-    // Drop what earlier frames used once it is most of the buffer.
-    if (m_start > 0 && m_start >= m_buffer.size() / 2) {
+    if (m_start == m_buffer.size()) {
+        trim();
+        m_buffer.clear();
+        m_start = 0;
+    } else if (m_start > 0 && m_start >= m_buffer.size() / 2) {
+        // Drop what earlier frames used once it is most of the buffer.
         m_buffer.erase(0, m_start);
         m_start = 0;
     }
     m_buffer.append(data, size);
 }
 
+void FrameReader::trim()
+{
+    if (m_start == m_buffer.size() && m_buffer.capacity() > KeptBytes) {
+        std::string().swap(m_buffer);
+        m_start = 0;
+    }
+}
+
 bool FrameReader::next(std::string &frame, bool &picture)
+{
+    std::string_view view;
+    if (!next(view, picture))
+        return false;
+    frame.assign(view);
+    return true;
+}
+
+bool FrameReader::next(std::string_view &frame, bool &picture)
 {
     if (m_failed || m_buffer.size() - m_start < HeaderBytes)
         return false;
@@ -97,12 +150,8 @@ bool FrameReader::next(std::string &frame, bool &picture)
     }
     if (m_buffer.size() - m_start - HeaderBytes < length)
         return false;
-    frame.assign(m_buffer, m_start + HeaderBytes, length);
+    frame = std::string_view(m_buffer).substr(m_start + HeaderBytes, length);
     m_start += HeaderBytes + length;
-    if (m_start == m_buffer.size()) {
-        m_buffer.clear();
-        m_start = 0;
-    }
     return true;
 }
 

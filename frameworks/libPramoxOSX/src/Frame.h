@@ -20,8 +20,14 @@ void appendFrame(std::string &out, const Message &message);
 // and height (4 bytes each) and width × height × 2 bytes of packed 4:2:2. A picture frame longer
 // than PictureFrameBytes ends the line like an oversized message. From a client the user id and
 // serial are 0: the service decides whose picture it is by the connection.
+//
+// A coded picture (PictureCoding::Vp8) has CodedKindFlag set in its kind, and after the height
+// its number in the stream (4 bytes) and whether it is a key frame (1 byte), then the coded
+// bytes: at least one, and no more than the pixels would take.
 constexpr uint32_t PictureFlag = 0x80000000u;
+constexpr uint8_t CodedKindFlag = 0x80;
 constexpr std::size_t PictureHeaderBytes = 1 + 8 + 8 + 4 + 4;
+constexpr std::size_t CodedHeaderBytes = 4 + 1;
 constexpr std::size_t PictureFrameBytes
     = PictureHeaderBytes + static_cast<std::size_t>(frameLimits::MaxSharePixels) * 2;
 void appendPicture(std::string &out, const RoutedFrame &frame);
@@ -30,10 +36,13 @@ void appendPicture(std::string &out, const RoutedFrame &frame);
 // width × height × 2).
 const char *decodePicture(std::string_view bytes, RoutedFrame &frame);
 
-// Cuts received bytes into frames.
+// Cuts received bytes into frames. Its buffer grows to the largest frame it holds and goes back
+// to KeptBytes once what it holds is read, so that a peak of large pictures does not stay.
 class FrameReader
 {
 public:
+    static constexpr std::size_t KeptBytes = 4 * 1024 * 1024 + PictureHeaderBytes + 4;
+
     // The longest message and picture frame it takes; longer ones fail it. By default
     // limits::MessageBytes and PictureFrameBytes.
     void setLimits(std::size_t messageBytes, std::size_t pictureBytes)
@@ -51,6 +60,12 @@ public:
         bool picture = false;
         return next(frame, picture);
     }
+    // The same without a copy: frame views the reader's buffer until the next add.
+    bool next(std::string_view &frame, bool &picture);
+    // Lets a buffer grown by a peak go once everything in it is read (views of it end).
+    void trim();
+    // Bytes the reader's buffer holds on to.
+    std::size_t capacity() const { return m_buffer.capacity(); }
     // A length above its limit arrived: the line must end.
     bool failed() const { return m_failed; }
     // Bytes of an unfinished frame wait (a line that ends now ended inside a frame).

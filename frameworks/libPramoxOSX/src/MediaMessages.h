@@ -124,6 +124,17 @@ struct VideoSyncDisplay
     void fields(auto &v) { v(sync); }
 };
 
+// A viewer's line asks for a key frame of a coded stream it cannot decode (it joined after the
+// stream began, or pictures were dropped on the way): the service passes the wish on to the
+// sender's line as EvKeyFrameWanted. Posted by the line itself, never answered.
+struct KeyFrameWanted
+{
+    static constexpr MsgType Type{1112};
+    int64_t userId = 0;
+    uint8_t kind = 0; // FrameKind
+    void fields(auto &v) { v(userId, kind); }
+};
+
 // --- events ----------------------------------------------------------------------------------
 
 struct EvLodStart
@@ -239,6 +250,15 @@ struct EvLodFailed
     void fields(auto &v) { v(text); }
 };
 
+// The sender's line codes its next picture of that kind as a key frame; the line takes this
+// itself and never hands it to the client.
+struct EvKeyFrameWanted
+{
+    static constexpr MsgType Type{1315};
+    uint8_t kind = 0; // FrameKind
+    void fields(auto &v) { v(kind); }
+};
+
 using MediaBodies = BodyList<ShareBegun,
                              LodStart,
                              LodSkip,
@@ -252,6 +272,7 @@ using MediaBodies = BodyList<ShareBegun,
                              DsBegin,
                              DsEnd,
                              VideoSyncDisplay,
+                             KeyFrameWanted,
                              EvLodStart,
                              EvLodSkip,
                              EvLodPause,
@@ -266,6 +287,7 @@ using MediaBodies = BodyList<ShareBegun,
                              EvDsBegin,
                              EvDsEnd,
                              EvVideoSyncDisplay,
-                             EvLodFailed>;
+                             EvLodFailed,
+                             EvKeyFrameWanted>;
 
 } // namespace pramox::msg

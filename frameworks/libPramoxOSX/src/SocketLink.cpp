@@ -176,9 +176,10 @@ bool SocketLink::sendFrame(FrameKind kind, const PicturePtr &picture)
             return false;
     }
     {
-        // Replaces a picture that has not begun to go out: only the newest one is worth sending.
+        // Replaces its stream's picture that has not begun to go out: only the newest one is worth
+        // sending.
         std::lock_guard slotLock(m_slotMutex);
-        m_nextPicture = RoutedFrame{kind, 0, 0, picture};
+        m_nextPictures.put(RoutedFrame{kind, 0, 0, picture});
     }
     m_waker.wake();
     return true;
@@ -226,13 +227,13 @@ SocketLink::Flush SocketLink::flushPictures(int fd)
                     m_picture.swap(m_audio.front());
                     m_audio.pop_front();
                 } else {
-                    next = std::move(m_nextPicture);
-                    m_nextPicture = RoutedFrame();
+                    m_nextPictures.take(next);
                 }
             }
             if (m_picture.empty()) {
                 if (!next.picture)
                     return Flush::Done;
+                next.picture = coded(next);
                 appendPicture(m_picture, next);
             }
         }
@@ -247,6 +248,22 @@ SocketLink::Flush SocketLink::flushPictures(int fd)
         }
         m_pictureSent += static_cast<std::size_t>(sent);
     }
+}
+
+PicturePtr SocketLink::coded(const RoutedFrame &frame)
+{
+    if (frame.kind != FrameKind::Camera || frame.picture->coding != PictureCoding::Packed422)
+        return frame.picture;
+    // Viewers that ask at about the same time get one key frame between them.
+    const Clock::time_point now = Clock::now();
+    if (m_cameraKeyWanted && now - m_lastKeyFrame >= KeyFrameAskInterval) {
+        m_cameraKeyWanted = false;
+        m_lastKeyFrame = now;
+        m_cameraEncoder.requestKeyFrame();
+    }
+    // A picture the coder cannot take goes as it is: the receivers take both.
+    PicturePtr picture = m_cameraEncoder.encode(*frame.picture);
+    return picture ? picture : frame.picture;
 }
 
 void SocketLink::cut()
@@ -426,7 +443,8 @@ bool SocketLink::readSocket(int fd)
     m_lastHeard = Clock::now();
     m_pinged = false;
     m_reader.add(buffer, static_cast<std::size_t>(got));
-    std::string frame;
+    // Frames are taken where they lie in the reader's buffer, without a copy of their own.
+    std::string_view frame;
     bool picture = false;
     while (m_reader.next(frame, picture)) {
         if (picture)
@@ -438,14 +456,22 @@ bool SocketLink::readSocket(int fd)
         logLine("the class service sent a frame longer than the limit; the line starts afresh");
         return false;
     }
+    m_reader.trim();
     return true;
 }
 
-void SocketLink::take(std::string &frame)
+void SocketLink::take(std::string_view frame)
 {
     Message message;
     if (!decodeMessage(frame, message)) {
         logLine("dropped a malformed frame from the class service");
+        return;
+    }
+    if (message.type() == msg::EvKeyFrameWanted::Type) {
+        if (static_cast<FrameKind>(message.as<msg::EvKeyFrameWanted>().kind) == FrameKind::Camera) {
+            m_cameraKeyWanted = true;
+            m_waker.wake();
+        }
         return;
     }
     if (message.type() == msg::EvAudio::Type) {
@@ -472,15 +498,44 @@ void SocketLink::take(std::string &frame)
     m_changed.notify_all();
 }
 
-void SocketLink::takePicture(const std::string &frame)
+void SocketLink::takePicture(std::string_view frame)
 {
     RoutedFrame routed;
     if (const char *fault = decodePicture(frame, routed)) {
         logLine(std::string("dropped a picture from the class service: ") + fault);
         return;
     }
+    if (routed.picture->coding == PictureCoding::Vp8) {
+        Incoming &stream = m_incoming[{routed.userId, routed.kind}];
+        PicturePtr decoded;
+        const Vp8Decoder::Result result = stream.decoder.decode(*routed.picture, decoded);
+        if (result != Vp8Decoder::Result::Picture) {
+            if (result == Vp8Decoder::Result::Broken)
+                logLine("dropped a coded picture from the class service that does not decode");
+            askKeyFrame(routed.userId, routed.kind);
+            return;
+        }
+        routed.picture = std::move(decoded);
+    }
     if (m_frames)
         m_frames->receive(routed);
+}
+
+void SocketLink::askKeyFrame(int64_t userId, FrameKind kind)
+{
+    Incoming &stream = m_incoming[{userId, kind}];
+    const Clock::time_point now = Clock::now();
+    if (stream.askedAt != Clock::time_point() && now - stream.askedAt < KeyFrameAskInterval)
+        return;
+    stream.askedAt = now;
+    std::string frame;
+    appendFrame(frame, msg::KeyFrameWanted{.userId = userId, .kind = static_cast<uint8_t>(kind)});
+    {
+        // With the sound: small, and ahead of every picture.
+        std::lock_guard slotLock(m_slotMutex);
+        m_audio.push_back(std::move(frame));
+    }
+    m_waker.wake();
 }
 
 void SocketLink::lineLost()
@@ -501,12 +556,15 @@ void SocketLink::lineLost()
         m_lastHeard = Clock::now();
         m_pinged = false;
         m_reader = FrameReader();
+        m_incoming.clear();
+        // The next line begins each coded stream afresh.
+        m_cameraKeyWanted = true;
         m_picture.clear();
         m_pictureSent = 0;
     }
     {
         std::lock_guard slotLock(m_slotMutex);
-        m_nextPicture = RoutedFrame();
+        m_nextPictures.clear();
         m_audio.clear();
     }
     m_changed.notify_all();

@@ -2,17 +2,22 @@
 
 #include "frameworks/libPramoxOSX/src/EventQueue.h"
 #include "frameworks/libPramoxOSX/src/Frame.h"
+#include "frameworks/libPramoxOSX/src/PictureSlots.h"
 #include "frameworks/libPramoxOSX/src/ServiceLink.h"
 #include "frameworks/libPramoxOSX/src/Socket.h"
+#include "frameworks/libPramoxOSX/src/Vp8Decoder.h"
+#include "frameworks/libPramoxOSX/src/Vp8Encoder.h"
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -32,13 +37,24 @@ namespace pramox {
 // the line afresh, since a late reply, or the rest of a frame, would otherwise reach the next
 // call.
 //
-// The client's pictures never wait for the socket: sendFrame leaves the picture in a one-picture
-// slot and returns, and the line's writer thread writes it as the socket takes it. While the
-// socket is full the slot's picture is replaced by each newer one (lossy, newest wins); a
+// The client's pictures never wait for the socket: sendFrame leaves the picture in its stream's
+// slot (one for the camera, the media file and the share each) and returns, and the line's
+// writer thread writes it as the socket takes it. While the socket is full the slot's picture is
+// replaced by each newer one of its stream (lossy, newest wins); a
 // picture begun is finished before anything else goes out, by the writer thread or by the next
 // request. Sound (sendAudio) goes the same way, ahead of the waiting picture: up to
 // WaitingAudioFrames frames wait, the oldest making way for the newest. Sound the service passes
 // on (EvAudio) goes from the reader thread straight to the client's frame receiver.
+//
+// A camera's pictures travel coded (VP8 in real time, Vp8Encoder): the writer thread codes each
+// picture as it takes it to go out, so every coded frame goes and the stream has no gaps on this
+// side. The reader thread decodes the coded pictures of each stream (Vp8Decoder) before it hands
+// them to the frame receiver, which gets the same pictures as ever. A stream it cannot decode
+// (it began before this client came, or the service dropped pictures for a client that was
+// behind) makes the line ask the service for a key frame (KeyFrameWanted, ahead of pictures, at
+// most every KeyFrameAskInterval a stream); the service passes the wish to the sender's line
+// (EvKeyFrameWanted), whose next camera picture is then a key frame (one at most every
+// KeyFrameAskInterval, however many ask).
 //
 // When the socket drops (or cut() cuts it), a waiting call answers refused and EvLineLost goes
 // into the queue. While the client is in a class (stayConnected) the reader thread tries to connect
@@ -58,6 +74,7 @@ public:
     static constexpr std::chrono::milliseconds PingAfter{1000};
     static constexpr std::chrono::milliseconds SilenceLimit{4000};
     static constexpr std::size_t WaitingAudioFrames = 10;
+    static constexpr std::chrono::milliseconds KeyFrameAskInterval{300};
 
     // A line to the service at address, or null when it cannot be reached now (within
     // CallTimeout).
@@ -91,8 +108,13 @@ private:
     // the waits. False when the service has been silent too long.
     bool awaitService(int fd);
     void ping(int fd);
-    void take(std::string &frame);
-    void takePicture(const std::string &frame);
+    // A frame's bytes, viewed in the reader's buffer.
+    void take(std::string_view frame);
+    void takePicture(std::string_view frame);
+    // Asks for a key frame of the stream, unless it was asked for a moment ago.
+    void askKeyFrame(int64_t userId, FrameKind kind);
+    // The picture as it goes out: a camera's coded (writer thread).
+    PicturePtr coded(const RoutedFrame &frame);
     void lineLost();
     // Connects again before deadline; true when the line is up, also when another thread brought
     // it back first. Posts EvLineBack when it connected a line the client stays in a class on.
@@ -117,14 +139,24 @@ private:
     FrameReader m_reader;                         // reader thread only
     Clock::time_point m_lastHeard = Clock::now(); // reader thread only
     bool m_pinged = false;                        // reader thread only: a ping waits for its answer
+    // A coded stream the reader thread decodes.
+    struct Incoming
+    {
+        Vp8Decoder decoder;
+        Clock::time_point askedAt; // when a key frame was last asked for
+    };
+    std::map<std::pair<int64_t, FrameKind>, Incoming> m_incoming; // reader thread only
+    Vp8Encoder m_cameraEncoder;                                   // writer thread only
+    Clock::time_point m_lastKeyFrame; // writer thread only: the last key frame asked of the coder
+    std::atomic<bool> m_cameraKeyWanted{false};
 
     std::mutex m_callMutex; // one call at a time
     std::mutex m_sendMutex; // held while bytes are written and while the socket is replaced
     std::string m_picture;  // guarded by m_sendMutex: a picture frame that has begun to go out
     std::size_t m_pictureSent = 0;
     std::atomic<bool> m_flushDeferred{false}; // the writer thread found the send lock taken
-    std::mutex m_slotMutex;    // guards m_nextPicture and m_audio; nothing else is locked under it
-    RoutedFrame m_nextPicture; // the newest picture that waits to go out
+    std::mutex m_slotMutex; // guards m_nextPictures and m_audio; nothing else is locked under it
+    PictureSlots m_nextPictures;     // the newest picture of each stream that waits to go out
     std::deque<std::string> m_audio; // frames of sound that wait to go out, oldest first
     std::mutex m_mutex;              // guards what follows
     std::condition_variable m_changed;

@@ -2,6 +2,7 @@
 
 #include "frameworks/libPramoxOSX/src/AllMessages.h"
 #include "frameworks/libPramoxOSX/src/Log.h"
+#include "frameworks/libPramoxOSX/src/PictureSlots.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -18,10 +19,8 @@ namespace {
 constexpr std::size_t ServiceReadChunk = 64 * 1024;
 // Bytes read from one client before the others get their turn.
 constexpr std::size_t ReadPerTurn = 1024 * 1024;
-// Pictures that wait for one client; older ones make way for newer ones.
-constexpr std::size_t WaitingPictures = 8;
-// A picture goes out only while fewer unsent bytes than this wait for the client.
-constexpr std::size_t PictureBacklogBytes = 16 * 1024 * 1024;
+// What a client's outgoing buffer keeps once it is empty; a larger one, grown by a peak, goes.
+constexpr std::size_t KeptOutBytes = 256 * 1024;
 
 std::string clientName(const int64_t connection)
 {
@@ -30,9 +29,10 @@ std::string clientName(const int64_t connection)
 
 } // namespace
 
-// The pictures the service relays to one client, taken up by the I/O thread. receive is called
-// with the service's lock held, on whatever thread sent the picture. Sound goes into the client's
-// event queue instead, so that it goes out with the events, ahead of every picture.
+// The pictures the service relays to one client, taken up by the I/O thread when the client's
+// socket has room and nothing else waits. receive is called with the service's lock held, on
+// whatever thread sent the picture. Sound goes into the client's event queue instead, so that it
+// goes out with the events, ahead of every picture.
 class SocketService::PictureOutbox : public FrameReceiver
 {
 public:
@@ -50,25 +50,22 @@ public:
     {
         {
             std::lock_guard lock(m_mutex);
-            if (m_frames.size() >= WaitingPictures)
-                m_frames.erase(m_frames.begin());
-            m_frames.push_back(frame);
+            m_slots.put(frame);
         }
         m_owner.wakeFromElsewhere();
     }
 
-    void takeAll(std::vector<RoutedFrame> &out)
+    bool take(RoutedFrame &frame)
     {
         std::lock_guard lock(m_mutex);
-        out.swap(m_frames);
-        m_frames.clear();
+        return m_slots.take(frame);
     }
 
 private:
     SocketService &m_owner;
     const std::shared_ptr<EventQueue> m_events;
     std::mutex m_mutex;
-    std::vector<RoutedFrame> m_frames;
+    PictureSlots m_slots;
 };
 
 std::unique_ptr<SocketService>
@@ -135,7 +132,7 @@ void SocketService::run()
         fds.push_back({accepting ? m_listener.get() : -1, POLLIN, 0});
         fds.push_back({m_waker.fd(), POLLIN, 0});
         for (const auto &client : m_clients) {
-            const short events = client->out.size() > client->sent ? POLLIN | POLLOUT : POLLIN;
+            const short events = hasOutput(*client) ? POLLIN | POLLOUT : POLLIN;
             fds.push_back({client->socket.get(), events, 0});
         }
         if (::poll(fds.data(), fds.size(), nextTimeout()) < 0 && errno != EINTR) {
@@ -173,7 +170,17 @@ void SocketService::run()
             collectEvents(*client);
             flush(*client);
         }
+        m_wires.prune();
+        m_bufferedBytes.store(countBufferedBytes(), std::memory_order_relaxed);
     }
+}
+
+std::size_t SocketService::countBufferedBytes() const
+{
+    std::size_t bytes = m_wires.keptBytes();
+    for (const auto &client : m_clients)
+        bytes += client->out.capacity() + client->reader.capacity();
+    return bytes;
 }
 
 void SocketService::accept()
@@ -294,7 +301,7 @@ void SocketService::read(Client &client)
         if (!client.joined)
             client.bytesBeforeJoin += static_cast<std::size_t>(got);
         client.reader.add(buffer, static_cast<std::size_t>(got));
-        std::string frame;
+        std::string_view frame;
         bool picture = false;
         while (!client.closing && client.reader.next(frame, picture)) {
             if (picture)
@@ -314,9 +321,10 @@ void SocketService::read(Client &client)
         if (static_cast<std::size_t>(got) < chunk)
             break;
     }
+    client.reader.trim();
 }
 
-void SocketService::handleFrame(Client &client, const std::string &frame)
+void SocketService::handleFrame(Client &client, std::string_view frame)
 {
     Message request;
     Message answer;
@@ -329,6 +337,13 @@ void SocketService::handleFrame(Client &client, const std::string &frame)
     } else if (client.joined && request.type() == msg::AudioSend::Type) {
         // Sound is posted, never answered: the service passes it on or drops it.
         m_service.relayAudio(client.connection, request.as<msg::AudioSend>().packet);
+        collectEvents(client);
+        return;
+    } else if (client.joined && request.type() == msg::KeyFrameWanted::Type) {
+        // Posted by the viewer's line, never answered.
+        const auto &wanted = request.as<msg::KeyFrameWanted>();
+        m_service.requestKeyFrame(
+            client.connection, wanted.userId, static_cast<FrameKind>(wanted.kind));
         collectEvents(client);
         return;
     } else if (client.joined) {
@@ -353,7 +368,7 @@ void SocketService::handleFrame(Client &client, const std::string &frame)
     appendFrame(client.out, answer);
 }
 
-void SocketService::handlePicture(Client &client, const std::string &frame)
+void SocketService::handlePicture(Client &client, std::string_view frame)
 {
     RoutedFrame routed;
     if (const char *fault = decodePicture(frame, routed)) {
@@ -378,34 +393,52 @@ void SocketService::garbage(Client &client, const std::string &what)
 
 void SocketService::collectEvents(Client &client)
 {
-    if (client.queue->hasEvents()) {
-        client.queue->takeAll(m_events);
-        for (const Message &event : m_events) {
-            if (!event.sameAs(m_lastEvent)) {
-                m_lastEventFrame.clear();
-                appendFrame(m_lastEventFrame, event);
-                m_lastEvent = event;
-            }
-            client.out += m_lastEventFrame;
+    if (!client.queue->hasEvents())
+        return;
+    client.queue->takeAll(m_events);
+    for (const Message &event : m_events) {
+        if (!event.sameAs(m_lastEvent)) {
+            m_lastEventFrame.clear();
+            appendFrame(m_lastEventFrame, event);
+            m_lastEvent = event;
         }
-        m_events.clear();
+        client.out += m_lastEventFrame;
     }
-    // After the events: a share's pictures follow its OnAsBegin.
-    client.pictures->takeAll(m_pictures);
-    for (const RoutedFrame &frame : m_pictures) {
-        if (client.out.size() - client.sent < PictureBacklogBytes)
-            appendPicture(client.out, frame);
-    }
-    m_pictures.clear();
+    m_events.clear();
+}
+
+bool SocketService::hasOutput(const Client &client)
+{
+    return client.sent < client.out.size() || client.picture;
 }
 
 void SocketService::flush(Client &client)
 {
-    while (client.sent < client.out.size()) {
-        const ssize_t sent = ::send(client.socket.get(),
-                                    client.out.data() + client.sent,
-                                    client.out.size() - client.sent,
-                                    MSG_NOSIGNAL | MSG_DONTWAIT);
+    while (!client.closing) {
+        std::string_view pending;
+        bool picture = false;
+        if (client.picture && client.pictureSent > 0) {
+            // Begun: it goes whole before anything else.
+            pending = std::string_view(*client.picture).substr(client.pictureSent);
+            picture = true;
+        } else if (client.sent < client.out.size()) {
+            pending = std::string_view(client.out).substr(client.sent);
+        } else if (client.picture) {
+            pending = *client.picture;
+            picture = true;
+        } else {
+            RoutedFrame next;
+            if (!client.pictures->take(next))
+                break;
+            client.picture = m_wires.frameOf(next);
+            client.pictureSent = 0;
+            // Events the service posted before the picture (a share's OnAsBegin before its
+            // pictures) go ahead of it.
+            collectEvents(client);
+            continue;
+        }
+        const ssize_t sent = ::send(
+            client.socket.get(), pending.data(), pending.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent < 0) {
             if (errno == EINTR)
                 continue;
@@ -413,9 +446,20 @@ void SocketService::flush(Client &client)
                 drop(client, "");
             break;
         }
-        client.sent += static_cast<std::size_t>(sent);
+        if (picture) {
+            client.pictureSent += static_cast<std::size_t>(sent);
+            if (client.pictureSent == client.picture->size()) {
+                client.picture.reset();
+                client.pictureSent = 0;
+            }
+        } else {
+            client.sent += static_cast<std::size_t>(sent);
+        }
     }
     if (client.sent == client.out.size()) {
+        // Empty: a buffer grown by a peak goes back.
+        if (client.out.capacity() > KeptOutBytes)
+            std::string().swap(client.out);
         client.out.clear();
         client.sent = 0;
     } else if (client.out.size() - client.sent > limits::ClientBacklogBytes) {

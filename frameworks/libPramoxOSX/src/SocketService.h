@@ -3,12 +3,14 @@
 #include "frameworks/libPramoxOSX/src/ClassService.h"
 #include "frameworks/libPramoxOSX/src/Frame.h"
 #include "frameworks/libPramoxOSX/src/Limits.h"
+#include "frameworks/libPramoxOSX/src/PictureWires.h"
 #include "frameworks/libPramoxOSX/src/Socket.h"
 
 #include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -32,9 +34,19 @@ struct SocketServiceLimits
 // connection's queue, in order. A closed socket takes its user out of its class.
 //
 // Pictures go both ways as picture frames: a client's to the service, which checks them and
-// relays them (ClassService::relayFrame), and the ones relayed to a client out on its socket
-// after the events that came before them. A client that is behind on reading skips pictures
-// (never messages) until it has caught up.
+// relays them (ClassService::relayFrame), and the ones relayed to a client out on its socket.
+// What goes out to a client goes by priority: answers, events and sound first, in order; a
+// picture only when none of them waits (a picture that has begun is finished first, since frames
+// never interleave). Pictures wait for a client in one slot a stream (PictureSlots), so that a
+// client that is behind on reading gets each stream's newest picture and the older ones are
+// dropped; a picture's frame is made once and every receiver sends it from the same bytes
+// (PictureWires). Reading requests never waits on pictures: relaying one only leaves it in the
+// receivers' slots. A coded picture (a camera's VP8) is relayed as the sender's line coded it:
+// the service never decodes.
+//
+// Buffers grown by a peak go back once emptied: a client's outgoing bytes keep at most 256 KiB
+// and its reader FrameReader::KeptBytes, so the service's memory comes back after a burst of
+// large pictures or events.
 //
 // A connection that has not joined a class is read for a join only: a frame larger than a join
 // (limits::JoinFrameBytes), any picture, more than limits::BytesBeforeJoin bytes, or no join
@@ -66,6 +78,9 @@ public:
 
     // "127.0.0.1:<port>"
     std::string address() const { return addressText(m_address); }
+    // Bytes the I/O thread's buffers hold (the clients' outgoing bytes and readers, the picture
+    // frames it keeps), as of its last round.
+    std::size_t bufferedBytes() const { return m_bufferedBytes.load(std::memory_order_relaxed); }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -76,8 +91,10 @@ private:
         int64_t connection = 0;
         Fd socket;
         FrameReader reader;
-        std::string out;
+        std::string out; // answers, events and sound, in order
         std::size_t sent = 0;
+        WireFrame picture; // the picture that goes out next, or has begun to
+        std::size_t pictureSent = 0;
         std::shared_ptr<EventQueue> queue;
         std::shared_ptr<PictureOutbox> pictures;
         bool joined = false;
@@ -93,12 +110,16 @@ private:
     void accept();
     void sendAwayLateJoiners();
     void read(Client &client);
-    void handleFrame(Client &client, const std::string &frame);
-    void handlePicture(Client &client, const std::string &frame);
+    void handleFrame(Client &client, std::string_view frame);
+    void handlePicture(Client &client, std::string_view frame);
     // A frame that was malformed, no request or a bad picture.
     void garbage(Client &client, const std::string &what);
     void collectEvents(Client &client);
+    // Writes what the socket takes: answers, events and sound first, then pictures.
     void flush(Client &client);
+    // Whether something waits to go out to the client.
+    static bool hasOutput(const Client &client);
+    std::size_t countBufferedBytes() const;
     void drop(Client &client, const std::string &why);
     // Wakes the I/O thread, unless it is the caller: it collects every client's events before it
     // waits again.
@@ -123,7 +144,8 @@ private:
     // encoded once.
     Message m_lastEvent;
     std::string m_lastEventFrame;
-    std::vector<RoutedFrame> m_pictures;
+    PictureWires m_wires;
+    std::atomic<std::size_t> m_bufferedBytes{0};
     std::thread m_thread;
 };
 

@@ -50,14 +50,25 @@ struct UninitialisedAllocator : std::allocator<T>
     }
 };
 
+// How a picture's bytes are coded.
+enum class PictureCoding : uint8_t {
+    Packed422 = 0, // the pixels
+    Vp8 = 1,       // one VP8 frame of a stream, as it crosses the line between the libraries
+};
+
 // One picture in packed YCbCr 4:2:2 (Y0 Cb Y1 Cr), top row first, rows without gaps: exactly
 // width × height × 2 bytes. Made once where a frame enters the library and shared, never changed,
-// by everybody it goes to.
+// by everybody it goes to. On the socket line a camera's pictures travel coded instead (Vp8):
+// the sending library codes them, the service passes the coded bytes on, and the receiving
+// library decodes them before it hands them on; nothing past the line sees a coded picture.
 struct Picture
 {
     int32_t width = 0;
     int32_t height = 0;
     std::vector<uint8_t, UninitialisedAllocator<uint8_t>> bytes;
+    PictureCoding coding = PictureCoding::Packed422;
+    bool keyFrame = false; // Vp8: decodes without the frames before it
+    uint32_t sequence = 0; // Vp8: its number in its stream, one up from the frame before
 
     // A picture of that size whose bytes the caller writes.
     static std::shared_ptr<Picture> make(int32_t width, int32_t height);

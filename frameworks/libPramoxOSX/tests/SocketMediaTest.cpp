@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <future>
@@ -20,7 +21,7 @@
 #include <sys/socket.h>
 
 // Camera, media-file and share pictures between clients of a class service behind a loopback
-// socket, and pictures on the line that do not check out.
+// socket, cameras coded on the line, and pictures on the line that do not check out.
 
 namespace {
 
@@ -440,3 +441,63 @@ TEST_F(SocketMediaTest, PicturesNeverWaitForAServiceThatDoesNotReadAndTheNewestG
 }
 
 } // namespace
+
+// A camera crosses the service coded, as the sender's line coded it: a viewer that joins in the
+// middle asks for a key frame and gets one within a few pictures, long before the coder's own
+// next one.
+TEST_F(SocketMediaTest, ACameraCrossesTheServiceCodedAndAViewerThatAsksGetsAKeyFrame)
+{
+    Participant &bo = enter(101, "Bo", 0);
+    ASSERT_TRUE(bo->VideoOpenCamera());
+    RawClient ann = rawMember(1, "Ann", UserRole::Teacher);
+
+    // Bo's pictures as Ann's socket carries them.
+    std::vector<pramox::PicturePtr> seen;
+    char buffer[64 * 1024];
+    const auto readPictures = [&](std::size_t count) {
+        const auto deadline
+            = std::chrono::steady_clock::now() + std::chrono::milliseconds(TestWait::deadlineMs());
+        while (seen.size() < count && std::chrono::steady_clock::now() < deadline) {
+            bo.client->HeartBeat(); // Bo's camera starts when its client hears it opened
+            pollfd in{ann.socket.get(), POLLIN, 0};
+            if (::poll(&in, 1, 10) <= 0)
+                continue;
+            const ssize_t got = ::recv(ann.socket.get(), buffer, sizeof buffer, 0);
+            if (got <= 0)
+                return false;
+            ann.reader.add(buffer, static_cast<std::size_t>(got));
+            std::string frame;
+            bool picture = false;
+            while (ann.reader.next(frame, picture)) {
+                pramox::RoutedFrame routed;
+                if (picture && pramox::decodePicture(frame, routed) == nullptr
+                    && routed.userId == 101)
+                    seen.push_back(routed.picture);
+            }
+        }
+        return seen.size() >= count;
+    };
+    ASSERT_TRUE(readPictures(5));
+    for (const pramox::PicturePtr &picture : seen) {
+        EXPECT_EQ(picture->coding, pramox::PictureCoding::Vp8);
+        EXPECT_LT(picture->bytes.size(), 640u * 480 * 2 / 10);
+    }
+    const std::size_t asked = seen.size();
+    ASSERT_TRUE(pramox::sendAll(
+        ann.socket.get(),
+        framed(pramox::msg::KeyFrameWanted{
+            .userId = 101, .kind = static_cast<uint8_t>(pramox::FrameKind::Camera)})));
+    const auto askedAt = std::chrono::steady_clock::now();
+    ASSERT_TRUE(readPictures(asked + 15));
+    EXPECT_TRUE(std::any_of(
+        seen.begin() + asked, seen.end(), [](const pramox::PicturePtr &p) { return p->keyFrame; }));
+    // What the stream cost the line, key frame included, on this machine's clock.
+    std::size_t bytes = 0;
+    for (std::size_t i = asked; i < seen.size(); ++i)
+        bytes += seen[i]->bytes.size();
+    const double seconds
+        = std::chrono::duration<double>(std::chrono::steady_clock::now() - askedAt).count();
+    std::printf("[ figure   ] Bo's test-pattern camera on the line: %zu pictures, %.1f KB/s\n",
+                seen.size() - asked,
+                double(bytes) / seconds / 1000);
+}

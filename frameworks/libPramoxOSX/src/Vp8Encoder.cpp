@@ -1,0 +1,146 @@
+#include "frameworks/libPramoxOSX/src/Vp8Encoder.h"
+
+#include "frameworks/libPramoxOSX/src/Log.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include <libyuv/convert.h>
+#include <vpx/vp8cx.h>
+#include <vpx/vpx_encoder.h>
+
+namespace pramox {
+
+namespace {
+// The encoder's fastest real-time setting that still codes the picture well: a class's client
+// codes its camera beside everything else it does.
+constexpr int CpuUsed = 10;
+
+int64_t nowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+} // namespace
+
+struct Vp8Encoder::State
+{
+    vpx_codec_ctx_t codec{};
+    vpx_image_t image{};
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+Vp8Encoder::Vp8Encoder(uint32_t bitrateKbps)
+    : m_bitrateKbps(bitrateKbps)
+{}
+
+Vp8Encoder::~Vp8Encoder()
+{
+    close();
+}
+
+void Vp8Encoder::close()
+{
+    if (!m_state)
+        return;
+    vpx_codec_destroy(&m_state->codec);
+    vpx_img_free(&m_state->image);
+    m_state.reset();
+}
+
+bool Vp8Encoder::open(int32_t width, int32_t height)
+{
+    close();
+    vpx_codec_enc_cfg_t config;
+    if (vpx_codec_enc_config_default(vpx_codec_vp8_cx(), &config, 0) != VPX_CODEC_OK)
+        return false;
+    config.g_w = static_cast<unsigned>(width);
+    config.g_h = static_cast<unsigned>(height);
+    config.g_timebase = {1, 1000}; // time stamps in milliseconds
+    config.g_threads = 1;
+    config.g_lag_in_frames = 0; // real time: every picture comes out at once
+    config.g_pass = VPX_RC_ONE_PASS;
+    config.g_error_resilient = VPX_ERROR_RESILIENT_DEFAULT;
+    config.rc_end_usage = VPX_CBR;
+    config.rc_target_bitrate = m_bitrateKbps;
+    config.rc_dropframe_thresh = 0;
+    config.kf_mode = VPX_KF_AUTO;
+    config.kf_min_dist = 0;
+    config.kf_max_dist = KeyFrameInterval;
+    auto state = std::make_unique<State>();
+    if (vpx_codec_enc_init(&state->codec, vpx_codec_vp8_cx(), &config, 0) != VPX_CODEC_OK)
+        return false;
+    vpx_codec_control(&state->codec, VP8E_SET_CPUUSED, CpuUsed);
+    vpx_codec_control(&state->codec, VP8E_SET_NOISE_SENSITIVITY, 0);
+    if (!vpx_img_alloc(&state->image,
+                       VPX_IMG_FMT_I420,
+                       static_cast<unsigned>(width),
+                       static_cast<unsigned>(height),
+                       16)) {
+        vpx_codec_destroy(&state->codec);
+        return false;
+    }
+    state->width = width;
+    state->height = height;
+    m_state = std::move(state);
+    m_keyWanted = true;
+    return true;
+}
+
+PicturePtr Vp8Encoder::encode(const Picture &picture, int64_t timeMs)
+{
+    if (picture.coding != PictureCoding::Packed422
+        || picture.bytes.size()
+               != static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height)
+                      * 2)
+        return nullptr;
+    if (!m_state || m_state->width != picture.width || m_state->height != picture.height) {
+        if (!open(picture.width, picture.height)) {
+            logFormat("the video coder cannot code %dx%d pictures", picture.width, picture.height);
+            return nullptr;
+        }
+    }
+    vpx_image_t &image = m_state->image;
+    libyuv::YUY2ToI420(picture.bytes.data(),
+                       picture.width * 2,
+                       image.planes[VPX_PLANE_Y],
+                       image.stride[VPX_PLANE_Y],
+                       image.planes[VPX_PLANE_U],
+                       image.stride[VPX_PLANE_U],
+                       image.planes[VPX_PLANE_V],
+                       image.stride[VPX_PLANE_V],
+                       picture.width,
+                       picture.height);
+    // Rate control spends its bits by the pictures' times: they are the real ones.
+    const int64_t pts = std::max(timeMs >= 0 ? timeMs : nowMs(), m_pts + 1);
+    const unsigned long duration = m_pts > 0 ? static_cast<unsigned long>(pts - m_pts) : 1;
+    m_pts = pts;
+    const vpx_enc_frame_flags_t flags = m_keyWanted ? VPX_EFLAG_FORCE_KF : 0;
+    if (vpx_codec_encode(&m_state->codec, &image, pts, duration, flags, VPX_DL_REALTIME)
+        != VPX_CODEC_OK) {
+        logLine(std::string("the video coder failed: ") + vpx_codec_error(&m_state->codec));
+        close();
+        return nullptr;
+    }
+    auto coded = std::make_shared<Picture>();
+    coded->width = picture.width;
+    coded->height = picture.height;
+    coded->coding = PictureCoding::Vp8;
+    vpx_codec_iter_t iter = nullptr;
+    while (const vpx_codec_cx_pkt_t *packet = vpx_codec_get_cx_data(&m_state->codec, &iter)) {
+        if (packet->kind != VPX_CODEC_CX_FRAME_PKT)
+            continue;
+        const auto *data = static_cast<const uint8_t *>(packet->data.frame.buf);
+        coded->bytes.insert(coded->bytes.end(), data, data + packet->data.frame.sz);
+        coded->keyFrame = coded->keyFrame || (packet->data.frame.flags & VPX_FRAME_IS_KEY) != 0;
+    }
+    if (coded->bytes.empty())
+        return nullptr;
+    m_keyWanted = false;
+    coded->sequence = ++m_sequence;
+    return coded;
+}
+
+} // namespace pramox

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "frameworks/libPramoxOSX/src/VideoFrame.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace pramox {
+
+// Codes one stream's pictures as VP8 in real-time mode for the line: no frames held back, one
+// thread, a steady bit rate. The first picture, a picture of another size and a picture after
+// requestKeyFrame come out as key frames, which decode without the frames before them; the
+// others depend on the frame before. Every coded picture carries its number in the stream.
+class Vp8Encoder
+{
+public:
+    // Bits a second a stream aims at by default (about 75 KB a second).
+    static constexpr uint32_t DefaultBitrateKbps = 600;
+    // A key frame at least this often, so that a viewer that missed one is never stuck long.
+    static constexpr uint32_t KeyFrameInterval = 150;
+
+    explicit Vp8Encoder(uint32_t bitrateKbps = DefaultBitrateKbps);
+    ~Vp8Encoder();
+    Vp8Encoder(const Vp8Encoder &) = delete;
+    Vp8Encoder &operator=(const Vp8Encoder &) = delete;
+
+    // The picture coded (coding Vp8), or null, with a log line, when the coder fails. The coder
+    // spends its bits by the pictures' times: timeMs when given (a clock the caller controls,
+    // strictly rising), else the real one.
+    PicturePtr encode(const Picture &picture, int64_t timeMs = -1);
+    void requestKeyFrame() { m_keyWanted = true; }
+
+private:
+    bool open(int32_t width, int32_t height);
+    void close();
+
+    struct State;
+    std::unique_ptr<State> m_state;
+    const uint32_t m_bitrateKbps;
+    bool m_keyWanted = true;
+    uint32_t m_sequence = 0;
+    int64_t m_pts = 0;
+};
+
+} // namespace pramox

@@ -1,0 +1,305 @@
+#include "frameworks/libPramoxOSX/src/AllMessages.h"
+#include "frameworks/libPramoxOSX/src/Frame.h"
+#include "frameworks/libPramoxOSX/src/SocketLink.h"
+#include "frameworks/libPramoxOSX/src/Vp8Decoder.h"
+#include "frameworks/libPramoxOSX/src/Vp8Encoder.h"
+#include "frameworks/libPramoxOSX/tests/RawSocket.h"
+#include "testsupport/TestWait.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <sys/socket.h>
+
+// The camera's pictures coded for the line and decoded back: key frames, a stream with a gap,
+// the coded picture frame, what a test-pattern camera costs the line, and the line asking for and
+// coding key frames.
+
+namespace {
+
+using pramox::PictureCoding;
+using pramox::PicturePtr;
+using pramox::Vp8Decoder;
+using pramox::Vp8Encoder;
+
+constexpr int32_t Width = 640;
+constexpr int32_t Height = 480;
+constexpr int Fps = 15;
+
+// Mean difference of the luma of two packed pictures of one size.
+double lumaDifference(const pramox::Picture &a, const pramox::Picture &b)
+{
+    double sum = 0;
+    for (std::size_t i = 0; i < a.bytes.size(); i += 2)
+        sum += std::abs(int(a.bytes[i]) - int(b.bytes[i]));
+    return sum / double(a.bytes.size() / 2);
+}
+
+int64_t frameTime(int frame)
+{
+    return int64_t(frame) * 1000 / Fps;
+}
+
+} // namespace
+
+TEST(VideoCodingTest, ACodedStreamDecodesCloseToThePicturesThatWentIn)
+{
+    const pramox::TestPattern pattern(Width, Height, "Bo");
+    Vp8Encoder encoder;
+    Vp8Decoder decoder;
+    for (int frame = 0; frame < 30; ++frame) {
+        const PicturePtr picture = pattern.paint(frame, "12:00:0" + std::to_string(frame % 10));
+        const PicturePtr coded = encoder.encode(*picture, frameTime(frame));
+        ASSERT_TRUE(coded);
+        EXPECT_EQ(coded->coding, PictureCoding::Vp8);
+        EXPECT_EQ(coded->keyFrame, frame == 0) << frame;
+        EXPECT_EQ(coded->sequence, uint32_t(frame + 1));
+        PicturePtr decoded;
+        ASSERT_EQ(decoder.decode(*coded, decoded), Vp8Decoder::Result::Picture) << frame;
+        ASSERT_EQ(decoded->width, Width);
+        ASSERT_EQ(decoded->height, Height);
+        ASSERT_EQ(decoded->coding, PictureCoding::Packed422);
+        EXPECT_LT(lumaDifference(*picture, *decoded), 6.0) << frame;
+    }
+}
+
+// A viewer that missed a frame, or came in the middle, shows nothing until a key frame, which
+// the sender codes when asked.
+TEST(VideoCodingTest, AfterAGapOnlyTheKeyFrameAskedForDecodes)
+{
+    const pramox::TestPattern pattern(Width, Height, "Bo");
+    Vp8Encoder encoder;
+    std::vector<PicturePtr> coded;
+    for (int frame = 0; frame < 6; ++frame)
+        coded.push_back(encoder.encode(*pattern.paint(frame), frameTime(frame)));
+
+    Vp8Decoder late; // came after the key frame
+    PicturePtr decoded;
+    EXPECT_EQ(late.decode(*coded[2], decoded), Vp8Decoder::Result::NeedKeyFrame);
+    EXPECT_FALSE(decoded);
+
+    Vp8Decoder gap;
+    ASSERT_EQ(gap.decode(*coded[0], decoded), Vp8Decoder::Result::Picture);
+    ASSERT_EQ(gap.decode(*coded[1], decoded), Vp8Decoder::Result::Picture);
+    EXPECT_EQ(gap.decode(*coded[3], decoded), Vp8Decoder::Result::NeedKeyFrame); // 2 was lost
+    EXPECT_EQ(gap.decode(*coded[4], decoded), Vp8Decoder::Result::NeedKeyFrame);
+
+    encoder.requestKeyFrame();
+    const PicturePtr key = encoder.encode(*pattern.paint(6), frameTime(6));
+    ASSERT_TRUE(key);
+    EXPECT_TRUE(key->keyFrame);
+    for (Vp8Decoder *viewer : {&late, &gap}) {
+        EXPECT_EQ(viewer->decode(*key, decoded), Vp8Decoder::Result::Picture);
+        EXPECT_TRUE(decoded);
+    }
+    const PicturePtr next = encoder.encode(*pattern.paint(7), frameTime(7));
+    EXPECT_FALSE(next->keyFrame);
+    EXPECT_EQ(gap.decode(*next, decoded), Vp8Decoder::Result::Picture);
+
+    // Bytes that are no VP8 frame are broken, not a crash.
+    auto garbage = std::make_shared<pramox::Picture>(*key);
+    garbage->bytes.assign(40, 0xAB);
+    Vp8Decoder fresh;
+    EXPECT_EQ(fresh.decode(*garbage, decoded), Vp8Decoder::Result::Broken);
+}
+
+TEST(VideoCodingTest, ACodedPictureCrossesTheLineAsItsBytesWithItsNumberAndKey)
+{
+    const pramox::TestPattern pattern(Width, Height, "Bo");
+    Vp8Encoder encoder;
+    const PicturePtr coded = encoder.encode(*pattern.paint(0), 0);
+    ASSERT_TRUE(coded);
+    std::string wire;
+    pramox::appendPicture(wire, pramox::RoutedFrame{pramox::FrameKind::Camera, 7, 0, coded});
+    pramox::FrameReader reader;
+    reader.add(wire.data(), wire.size());
+    std::string frame;
+    bool picture = false;
+    ASSERT_TRUE(reader.next(frame, picture));
+    ASSERT_TRUE(picture);
+    pramox::RoutedFrame routed;
+    ASSERT_EQ(pramox::decodePicture(frame, routed), nullptr);
+    EXPECT_EQ(routed.kind, pramox::FrameKind::Camera);
+    EXPECT_EQ(routed.userId, 7);
+    EXPECT_EQ(routed.picture->coding, PictureCoding::Vp8);
+    EXPECT_TRUE(routed.picture->keyFrame);
+    EXPECT_EQ(routed.picture->sequence, coded->sequence);
+    EXPECT_TRUE(routed.picture->bytes == coded->bytes);
+
+    // Coded bytes longer than the pixels would take, or none, do not check out.
+    auto tooLong = std::make_shared<pramox::Picture>(*coded);
+    tooLong->width = 2;
+    tooLong->height = 2;
+    std::string bad;
+    pramox::appendPicture(bad, pramox::RoutedFrame{pramox::FrameKind::Camera, 7, 0, tooLong});
+    EXPECT_NE(pramox::decodePicture(std::string_view(bad).substr(4), routed), nullptr);
+    auto empty = std::make_shared<pramox::Picture>(*coded);
+    empty->bytes.clear();
+    bad.clear();
+    pramox::appendPicture(bad, pramox::RoutedFrame{pramox::FrameKind::Camera, 7, 0, empty});
+    EXPECT_NE(pramox::decodePicture(std::string_view(bad).substr(4), routed), nullptr);
+}
+
+// What the library's test-pattern camera (640 × 480, 15 a second, a running clock) costs the
+// line at the default quality: 30 s of pictures on the coder's own clock.
+TEST(VideoCodingTest, ATestPatternCameraCostsAtMostAHundredKilobytesASecond)
+{
+    const pramox::TestPattern pattern(Width, Height, "Student 7");
+    Vp8Encoder encoder;
+    constexpr int Seconds = 30;
+    std::size_t bytes = 0;
+    int keys = 0;
+    for (int frame = 0; frame < Seconds * Fps; ++frame) {
+        char clock[16];
+        std::snprintf(clock, sizeof clock, "10:%02d:%02d", frame / Fps / 60, frame / Fps % 60);
+        const PicturePtr coded = encoder.encode(*pattern.paint(frame, clock), frameTime(frame));
+        ASSERT_TRUE(coded);
+        bytes += coded->bytes.size() + pramox::PictureHeaderBytes + pramox::CodedHeaderBytes + 4;
+        keys += coded->keyFrame ? 1 : 0;
+    }
+    const double perSecond = double(bytes) / Seconds;
+    std::printf("[ figure   ] a 640x480 15 fps test-pattern camera: %.1f KB/s on the line (%d key "
+                "frames in %d s); raw: %.1f KB/s\n",
+                perSecond / 1000,
+                keys,
+                Seconds,
+                double(Width) * Height * 2 * Fps / 1000);
+    RecordProperty("bytesPerSecond", int(perSecond));
+    EXPECT_LE(perSecond, 100'000.0);
+}
+
+namespace {
+
+// The pictures a line hands to its client.
+class CollectingReceiver : public pramox::FrameReceiver
+{
+public:
+    void receive(const pramox::RoutedFrame &frame) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_frames.push_back(frame);
+    }
+    std::vector<pramox::RoutedFrame> frames() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_frames;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<pramox::RoutedFrame> m_frames;
+};
+
+// Reads frames the line sends until one satisfies wanted; false at the deadline of a wait.
+bool readFromLine(int fd,
+                  pramox::FrameReader &reader,
+                  const std::function<bool(bool picture, std::string_view frame)> &wanted)
+{
+    char buffer[64 * 1024];
+    const auto deadline
+        = std::chrono::steady_clock::now() + std::chrono::milliseconds(TestWait::deadlineMs());
+    for (;;) {
+        std::string frame;
+        bool picture = false;
+        while (reader.next(frame, picture)) {
+            if (wanted(picture, frame))
+                return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        pollfd in{fd, POLLIN, 0};
+        if (::poll(&in, 1, 100) <= 0)
+            continue;
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+        if (got <= 0)
+            return false;
+        reader.add(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+std::string pictureFrame(const PicturePtr &picture, int64_t userId)
+{
+    std::string out;
+    pramox::appendPicture(out, pramox::RoutedFrame{pramox::FrameKind::Camera, userId, 0, picture});
+    return out;
+}
+
+} // namespace
+
+// The client's line with a test playing the service: a coded stream it cannot decode makes it ask
+// for a key frame, after which it hands decoded pictures on; asked for a key frame itself, it
+// codes its camera's next picture as one.
+TEST(VideoCodingTest, TheLineAsksForTheKeyFrameItNeedsAndCodesOneWhenAsked)
+{
+    rawsocket::ListeningService fake;
+    ASSERT_TRUE(fake.valid());
+    auto receiver = std::make_shared<CollectingReceiver>();
+    auto link = pramox::SocketLink::open(
+        fake.address(), std::make_shared<pramox::EventQueue>(), receiver);
+    ASSERT_TRUE(link);
+    pramox::Fd service = fake.accept();
+    ASSERT_TRUE(service.valid());
+    pramox::FrameReader reader;
+
+    // Another member's stream, joined in the middle.
+    const pramox::TestPattern pattern(Width, Height, "Ann");
+    Vp8Encoder encoder;
+    encoder.encode(*pattern.paint(0), frameTime(0)); // the key frame this viewer missed
+    const PicturePtr middle = encoder.encode(*pattern.paint(1), frameTime(1));
+    ASSERT_TRUE(pramox::sendAll(service.get(), pictureFrame(middle, 7)));
+    EXPECT_TRUE(readFromLine(service.get(), reader, [](bool picture, std::string_view frame) {
+        pramox::Message message;
+        if (picture || !pramox::decodeMessage(frame, message))
+            return false;
+        const auto *wanted = message.find<pramox::msg::KeyFrameWanted>();
+        return wanted && wanted->userId == 7
+               && wanted->kind == static_cast<uint8_t>(pramox::FrameKind::Camera);
+    }));
+    EXPECT_TRUE(receiver->frames().empty());
+
+    encoder.requestKeyFrame();
+    const PicturePtr key = encoder.encode(*pattern.paint(2), frameTime(2));
+    const PicturePtr next = encoder.encode(*pattern.paint(3), frameTime(3));
+    ASSERT_TRUE(pramox::sendAll(service.get(), pictureFrame(key, 7) + pictureFrame(next, 7)));
+    ASSERT_TRUE(TestWait::until([&] { return receiver->frames().size() == 2; }));
+    for (const pramox::RoutedFrame &frame : receiver->frames()) {
+        EXPECT_EQ(frame.userId, 7);
+        EXPECT_EQ(frame.picture->coding, PictureCoding::Packed422);
+        EXPECT_EQ(frame.picture->width, Width);
+    }
+
+    // This client's camera: a key frame first, then frames that follow on, until the service
+    // passes on a viewer's wish for a key frame.
+    const pramox::TestPattern own(Width, Height, "Bo");
+    std::vector<bool> keys;
+    const auto sendAndRead = [&](int frame) {
+        EXPECT_TRUE(link->sendFrame(pramox::FrameKind::Camera, own.paint(frame)));
+        return readFromLine(service.get(), reader, [&](bool picture, std::string_view bytes) {
+            pramox::RoutedFrame routed;
+            if (!picture || pramox::decodePicture(bytes, routed) != nullptr)
+                return false;
+            EXPECT_EQ(routed.picture->coding, PictureCoding::Vp8);
+            keys.push_back(routed.picture->keyFrame);
+            return true;
+        });
+    };
+    ASSERT_TRUE(sendAndRead(0));
+    ASSERT_TRUE(sendAndRead(1));
+    EXPECT_EQ(keys, (std::vector<bool>{true, false}));
+    std::string wish;
+    pramox::appendFrame(
+        wish,
+        pramox::msg::EvKeyFrameWanted{.kind = static_cast<uint8_t>(pramox::FrameKind::Camera)});
+    ASSERT_TRUE(pramox::sendAll(service.get(), wish));
+    // The wish crosses the line's reader thread first: a few pictures may go before it is seen.
+    for (int frame = 2; frame < 40 && keys.back() == false; ++frame)
+        ASSERT_TRUE(sendAndRead(frame));
+    EXPECT_TRUE(keys.back());
+}
