@@ -117,16 +117,15 @@ protected:
         client.screen().glide(input.center());
         client.screen().click(input.center());
         client.screen().type(text);
-        // The box of the button's blue (its title's strokes split it into short runs).
-        const QRect row(input.left(), input.bottom() + 1, input.width(), 36);
-        std::optional<QRect> send;
+        // 发送 under the input, enabled once there is text.
+        std::optional<AccessibleControl> send;
         TestWait::until([&] {
-            send = boxOf(client.screen().grab(row), Blue, 4, 400);
-            return send && send->width() >= 40;
+            send = tree(client).find(AccessibleRoles::Button, QStringLiteral("发送"));
+            return send && send->enabled && !send->extents.isEmpty();
         });
-        if (send)
-            client.screen().click(send->translated(row.topLeft()).center());
-        ASSERT_TRUE(send) << client.name().toStdString() << ": 发送 does not turn blue";
+        ASSERT_TRUE(send && send->enabled)
+            << client.name().toStdString() << ": 发送 does not turn on";
+        client.screen().click(send->centre());
     }
 };
 
@@ -141,15 +140,17 @@ TEST_F(PeopleFlow, teacherSeatsRewardsAndUnseatsFromTheList)
     startLesson();
     const QRect list = openFromSideBar(teacher(), 2, [this] { return participantList(); });
     ASSERT_FALSE(list.isEmpty()) << "the side bar opens no participant list";
-    // The student's row under the teacher's: its name in white.
-    const QPoint name = rowElement(list, 1, 28 + 55);
+    // The student's row under the teacher's: the row that names the student.
+    const QRect secondRow(
+        list.left(), list.top() + ListRowsTop + ListRowHeight, list.width(), ListRowHeight);
     EXPECT_TRUE(TestWait::until([&] {
-        return ScreenReading::countNear(
-                   teacher().screen().grab(QRect(name - QPoint(50, 8), QSize(100, 16))),
-                   Qt::white,
-                   40)
-               > 20;
-    })) << "the list shows no second row";
+        return !tree(teacher())
+                    .all([&](const AccessibleControl &c) {
+                        return c.name == studentName(1) && secondRow.contains(c.centre());
+                    })
+                    .isEmpty();
+    })) << "the list shows no row that names "
+        << studentName(1).toStdString();
     const auto studentSeated
         = [&] { return tileShowsVideo(student(1), stageTiles(student(1), 1)[0]); };
     const QPoint seat = rowElement(list, 1, SeatColumnCentre);

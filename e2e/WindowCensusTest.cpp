@@ -1,0 +1,272 @@
+// A census of the program's windows as a user meets them: a teacher and a student, each on a
+// screen of their own, open each window the way a user does, and every window is checked for what
+// the user sees (WindowCensus). A failure names the window, the control and what was wrong, and
+// keeps the screen.
+#include "e2e/ClassFlow.h"
+#include "e2e/WindowCensus.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace Census {
+
+using namespace ClassFlows;
+using WindowCensus::Entry;
+using WindowCensus::Placement;
+
+// Faults already known on these windows, each by its window and the words of its finding. A
+// finding listed here is reported and passes; once the window is mended its line goes.
+struct KnownFault
+{
+    const char *window;
+    const char *words;
+};
+const KnownFault KnownFaults[] = {
+    {"CollaborativeModeWindow", "not centred over the room window"},
+    {"CollaborativeModeWindow", "is not shown"},
+    {"CountDownWindow", "not centred over the room window"},
+};
+
+bool known(const QString &finding)
+{
+    for (const KnownFault &fault : KnownFaults) {
+        if (finding.startsWith(QString::fromUtf8(fault.window) + " (")
+            && finding.contains(QString::fromUtf8(fault.words)))
+            return true;
+    }
+    return false;
+}
+
+class WindowCensusFlow : public ClassFlow
+{
+protected:
+    // Every picture name the client's catalogue reported missing so far (its output and logs).
+    QSet<QString> missingPictures(ClientProcess &client)
+    {
+        static const QRegularExpression missing(QStringLiteral(
+            R"(\[ImageCatalogue\] (?:no picture named|cannot draw the picture) (.+))"));
+        QSet<QString> names;
+        const QString profile = m_folder.path() + "/" + client.name();
+        QDirIterator files(
+            profile, {"*.log", "output.txt"}, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            auto matches = missing.globalMatch(QString::fromUtf8(file.readAll()));
+            while (matches.hasNext())
+                names.insert(matches.next().captured(1).trimmed());
+        }
+        return names;
+    }
+
+    // Waits for a window of the client that was not there before (`before`), then checks it.
+    void census(ClientProcess &client,
+                const Entry &entry,
+                const QList<XScreen::Window> &before,
+                const QSet<QString> &missingBefore)
+    {
+        std::optional<XScreen::Window> opened;
+        const auto isNew = [&](const XScreen::Window &w) {
+            return std::none_of(
+                before.begin(), before.end(), [&](const auto &b) { return b.id == w.id; });
+        };
+        ASSERT_TRUE(TestWait::until([&] {
+            for (const XScreen::Window &window : client.smallWindows()) {
+                if (isNew(window))
+                    opened = window;
+            }
+            return opened.has_value();
+        })) << entry.window.toStdString()
+            << " (" << entry.who.toStdString() << ") does not open";
+        checkWindow(client, entry, *opened, missingBefore);
+    }
+
+    void checkWindow(ClientProcess &client,
+                     const Entry &entry,
+                     const XScreen::Window &shown,
+                     const QSet<QString> &missingBefore)
+    {
+        // The window settles (placed, raised, its controls laid out) before it is read: the
+        // findings are taken again until they stop changing or are gone.
+        QStringList last;
+        QStringList now;
+        TestWait::until([&] {
+            XScreen::Window window = shown;
+            for (const XScreen::Window &w : client.screen().windows()) {
+                if (w.id == shown.id)
+                    window = w;
+            }
+            QStringList missing;
+            for (const QString &name : missingPictures(client) - missingBefore)
+                missing << name;
+            WindowCensus::Seen seen{
+                client.screen(), window, client.roomWindow(), tree(client).controls(), missing};
+            last = now;
+            now = WindowCensus::findings(entry, seen);
+            return now.isEmpty() || (now == last && !last.isEmpty());
+        });
+        m_covered << entry.window + " (" + entry.who + ")";
+        bool failed = false;
+        for (const QString &finding : now) {
+            if (known(finding)) {
+                std::cout << "known: " << finding.toStdString() << std::endl;
+                continue;
+            }
+            ADD_FAILURE() << finding.toStdString();
+            failed = true;
+        }
+        if (failed) {
+            const QString shot
+                = client.screen().saveShot("census-" + entry.window + "-" + entry.who);
+            std::cout << "screen kept in " << shot.toStdString() << std::endl;
+        }
+    }
+
+    // Opens the tool box from the side bar and presses the tool of this caption in it.
+    void pressTool(const QString &caption)
+    {
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            QRect bar;
+            TestWait::until([&] {
+                bar = sideBar(teacher());
+                return bar.height() >= 100;
+            });
+            ASSERT_FALSE(bar.isEmpty()) << "no side bar on the teacher's room";
+            const QPoint boxButton(bar.center().x(), bar.top() + 40 * 2 + 20);
+            teacher().screen().glide(boxButton);
+            teacher().screen().click(boxButton);
+            teacher().screen().glide(boxButton + QPoint(bar.width(), 0));
+            teacher().screen().glide(boxButton);
+            const std::optional<AccessibleControl> tool
+                = tree(teacher()).waitFor(AccessibleRoles::Button, caption, 4000);
+            if (!tool)
+                continue;
+            // Straight into the box at the side bar button's height, so that it stays open.
+            teacher().screen().glide(QPoint(tool->extents.right() + 20, boxButton.y()));
+            teacher().screen().glide(tool->centre());
+            teacher().screen().click(tool->centre());
+            return;
+        }
+        FAIL() << "the tool box shows no " << caption.toStdString();
+    }
+
+    // Closes the window with the close button of its title strip (or its own 关闭).
+    void closeWindow(ClientProcess &client, const QString &title)
+    {
+        const QList<AccessibleControl> closers = tree(client).all([&](const auto &c) {
+            return c.role == AccessibleRoles::Button && c.name == QStringLiteral("关闭")
+                   && c.window == title && !c.extents.isEmpty();
+        });
+        ASSERT_FALSE(closers.isEmpty()) << "no 关闭 on the window " << title.toStdString();
+        const int before = int(client.smallWindows().size());
+        client.screen().click(closers.first().centre());
+        EXPECT_TRUE(TestWait::until([&] { return client.smallWindows().size() < before; }))
+            << "the window " << title.toStdString() << " stays after 关闭";
+    }
+
+    // Opens a teacher's tool window from the tool box and takes its census, then closes it.
+    void toolWindow(const QString &caption, const Entry &entry)
+    {
+        const QList<XScreen::Window> before = teacher().smallWindows();
+        const QSet<QString> missing = missingPictures(teacher());
+        pressTool(caption);
+        if (HasFatalFailure())
+            return;
+        census(teacher(), entry, before, missing);
+        if (HasFatalFailure())
+            return;
+        const QList<XScreen::Window> now = teacher().smallWindows();
+        if (!now.isEmpty())
+            closeWindow(teacher(), now.last().title);
+    }
+
+    QStringList m_covered;
+};
+
+// The windows of a lesson's first minutes, teacher's and student's, as they open.
+TEST_F(WindowCensusFlow, everyWindowShowsWhatItsUserNeeds)
+{
+    startClass(1);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The device check opens first on each client, alone on the screen.
+    for (ClientProcess *client : {&teacher(), &student(1)}) {
+        const QString who = client == &teacher() ? "teacher" : "student";
+        census(*client,
+               {"DeviceTestWindowController",
+                who,
+                QStringLiteral("课前检测"),
+                Placement::CentredOnScreen,
+                true,
+                {QStringLiteral("跳过")}},
+               {},
+               {});
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    joinAll();
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The room window: words for a title, and the teacher's 上课.
+    for (ClientProcess *client : {&teacher(), &student(1)}) {
+        const std::optional<XScreen::Window> room = client->roomWindow();
+        ASSERT_TRUE(room);
+        const bool isTeacher = client == &teacher();
+        checkWindow(*client,
+                    {"RoomViewController",
+                     isTeacher ? "teacher" : "student",
+                     QString(),
+                     Placement::Elsewhere,
+                     true,
+                     isTeacher ? QStringList{QStringLiteral("上课")} : QStringList{}},
+                    *room,
+                    {});
+    }
+    startLesson();
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The teacher's tools, most used first.
+    const struct
+    {
+        const char *caption;
+        Entry entry;
+    } tools[] = {
+        {"答题卡",
+         {"AnswerCardWindowController", "teacher", "答题卡", Placement::CentredOverRoom, true, {}}},
+        {"点名",
+         {"RollCallWindowController",
+          "teacher",
+          "点名",
+          Placement::CentredOverRoom,
+          true,
+          {QStringLiteral("开始点名")}}},
+        {"倒计时", {"CountDownWindow", "teacher", "倒计时", Placement::CentredOverRoom, true, {}}},
+        {"抽奖",
+         {"LotteryMainWindowController",
+          "teacher",
+          "抽奖",
+          Placement::CentredOverRoom,
+          true,
+          {QStringLiteral("开始抽奖")}}},
+        {"随机选人",
+         {"SelectMainWindowController",
+          "teacher",
+          QString(),
+          Placement::CentredOverRoom,
+          true,
+          {}}},
+        {"投票", {"VoteWindowController", "teacher", "试卷", Placement::CentredOverRoom, true, {}}},
+    };
+    for (const auto &tool : tools) {
+        SCOPED_TRACE(tool.entry.window.toStdString());
+        toolWindow(QString::fromUtf8(tool.caption), tool.entry);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+
+    std::cout << "windows covered: " << m_covered.join(", ").toStdString() << std::endl;
+}
+
+} // namespace Census
