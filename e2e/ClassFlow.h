@@ -316,35 +316,41 @@ protected:
     void raiseHandAndSeat(int n)
     {
         raiseHand(student(n));
-        seatRaisedHands();
+        seatRaisedHands({studentName(n)});
     }
 
-    // The teacher opens the raised hands by resting the pointer on the teacher's hand button and
-    // seats them with 一键上台, the last of the list's buttons (the list is 200 × 240, 10 left of
-    // the hand button, its bottom 20 below the button's).
-    void seatRaisedHands()
+    // The teacher opens the raised hands by resting the pointer on the teacher's hand button,
+    // reads the list's rows until it names every student in `names`, and seats them with 一键上台,
+    // the last of the list's buttons.
+    void seatRaisedHands(const QStringList &names)
     {
         // The teacher's hand button counts the raised hands in yellow.
         const QRect handArea(handButton(teacher()) - QPoint(24, 32), QSize(48, 64));
         ASSERT_TRUE(TestWait::until([&] {
             return yellowPixels(teacher().screen().grab(handArea)) > 10;
         })) << "the teacher sees no raised hand";
-        // The list is open when its 一键上台 button shows its blue fill at the list's foot (left of
-        // its centred white words).
         const QPoint button = handButton(teacher());
-        const QRect list(button.x() - 24 - 10 - 200, button.y() + 32 + 20 - 240, 200, 240);
-        const QPoint seatAll(list.center().x(), list.bottom() - 8 - 10);
-        const QPoint inList(list.right() - 20, list.top() + 60);
-        const QRect seatAllFill(QPoint(list.left() + 14, seatAll.y() - 2), QSize(20, 4));
         teacher().screen().moveTo(button);
+        std::optional<AccessibleControl> seatAll;
+        QList<AccessibleControl> rows;
         ASSERT_TRUE(TestWait::until([&] {
-            return ScreenReading::countNear(
-                       teacher().screen().grab(seatAllFill), QColor(47, 154, 255), 12)
-                   >= seatAllFill.width() * seatAllFill.height() / 2;
-        })) << "the raised hands' list does not open";
-        // Along the list's right side, inside it, down to its last button.
+            const QList<AccessibleControl> controls = tree(teacher()).controls();
+            seatAll.reset();
+            rows.clear();
+            for (const AccessibleControl &control : controls) {
+                if (control.role == AccessibleRoles::Button
+                    && control.name == QStringLiteral("一键上台") && !control.extents.isEmpty())
+                    seatAll = control;
+                if (control.role == AccessibleRoles::ListItem && names.contains(control.name))
+                    rows << control;
+            }
+            return seatAll && rows.size() >= names.size();
+        })) << "the raised hands' list does not open with a row for each of "
+            << names.join(", ").toStdString();
+        // Into the list along its right side, by its first row, then down to its last button.
+        const QPoint inList(seatAll->extents.right() - 6, rows.first().centre().y());
         teacher().screen().moveTo(inList);
-        teacher().screen().click(seatAll);
+        teacher().screen().click(seatAll->centre());
     }
 
     // Clicks the hand button until it shows the hand raised (yellow), as a user clicks again when

@@ -31,6 +31,49 @@ TEST_F(ClassFlow, joinTeacherAndTwoStudents)
         << "the teacher's stage shows no seat";
 }
 
+// Every client publishes its controls on the accessibility bus, each where it is drawn: the
+// teacher's 上课 is a button whose place in the tree is the blue pill on the teacher's screen, and
+// each student's side bar offers its 聊天 button inside the student's room window.
+TEST_F(ClassFlow, theTreeShowsEachControlWhereTheScreenDrawsIt)
+{
+    startClass(2);
+    joinAll();
+    std::optional<AccessibleControl> start;
+    ASSERT_TRUE(TestWait::until([&] {
+        start = tree(teacher()).find(AccessibleRoles::Button, QStringLiteral("上课"));
+        return start && !start->extents.isEmpty();
+    })) << "the teacher's tree has no 上课 button";
+    const QRect strip = titleStrip(teacher());
+    QList<QRect> pills;
+    ASSERT_TRUE(TestWait::until([&] {
+        pills = ScreenReading::rectanglesOf(teacher().screen().grab(strip), Blue, QSize(30, 10));
+        return !pills.isEmpty();
+    })) << "no blue pill on the teacher's title strip";
+    const auto pill = std::find_if(pills.begin(), pills.end(), [&](const QRect &box) {
+        return box.translated(strip.topLeft()).contains(start->centre());
+    });
+    ASSERT_NE(pill, pills.end()) << "上课 lies at " << start->extents.x() << ","
+                                 << start->extents.y() << ", on no blue pill";
+    // The pill fills the button's width; its rounded ends leave only its middle rows whole, centred
+    // on the button.
+    const QRect drawn = pill->translated(strip.topLeft());
+    EXPECT_TRUE(start->extents.adjusted(-2, -2, 2, 2).contains(drawn))
+        << "the pill reaches outside the button's place";
+    EXPECT_LE(std::abs(drawn.width() - start->extents.width()), 2)
+        << "the pill is " << drawn.width() << " wide, the button " << start->extents.width();
+    EXPECT_LE((drawn.center() - start->extents.center()).manhattanLength(), 3)
+        << "the pill's middle lies off the button's";
+    for (int n = 1; n <= 2; ++n) {
+        const QRect room = roomFrame(student(n));
+        std::optional<AccessibleControl> chat;
+        EXPECT_TRUE(TestWait::until([&] {
+            chat = tree(student(n)).find(AccessibleRoles::Button, QStringLiteral("聊天"));
+            return chat && room.contains(chat->extents);
+        })) << student(n).name().toStdString()
+            << ": no 聊天 button inside the room window";
+    }
+}
+
 // The teacher starts the class; a student raises a hand; the teacher seats the student; the
 // student's moving picture shows on the teacher's stage and on the student's own; once the teacher
 // presents, the wall shows both pictures; a double click floats the student's.

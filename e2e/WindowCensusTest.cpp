@@ -184,6 +184,25 @@ protected:
             closeWindow(teacher(), now.last().title);
     }
 
+    // Opens a window with the side bar's button of this name and takes its census, then closes it.
+    void sideBarWindow(ClientProcess &client, const QString &button, const Entry &entry)
+    {
+        const QList<XScreen::Window> before = client.smallWindows();
+        const QSet<QString> missing = missingPictures(client);
+        const std::optional<AccessibleControl> pressed
+            = tree(client).waitFor(AccessibleRoles::Button, button);
+        ASSERT_TRUE(pressed && !pressed->extents.isEmpty())
+            << client.name().toStdString() << ": no " << button.toStdString() << " on the side bar";
+        client.screen().glide(pressed->centre());
+        client.screen().click(pressed->centre());
+        census(client, entry, before, missing);
+        if (HasFatalFailure())
+            return;
+        const QList<XScreen::Window> now = client.smallWindows();
+        if (!now.isEmpty())
+            closeWindow(client, now.last().title);
+    }
+
     QStringList m_covered;
 };
 
@@ -263,6 +282,38 @@ TEST_F(WindowCensusFlow, everyWindowShowsWhatItsUserNeeds)
     for (const auto &tool : tools) {
         SCOPED_TRACE(tool.entry.window.toStdString());
         toolWindow(QString::fromUtf8(tool.caption), tool.entry);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+
+    // The side bar's windows, each opened by its button.
+    const struct
+    {
+        bool teachers;
+        const char *button;
+        Entry entry;
+    } bars[] = {
+        {true,
+         "用户列表",
+         {"UserListWindow", "teacher", "用户列表", Placement::CentredOverRoom, true, {}}},
+        {true,
+         "文档",
+         {"DocManageWindow", "teacher", "文档管理", Placement::CentredOverRoom, true, {}}},
+        {true,
+         "桌面共享",
+         {"StartSharingWindow",
+          "teacher",
+          "桌面共享",
+          Placement::CentredOverRoom,
+          true,
+          {QStringLiteral("开始共享")}}},
+        {false,
+         "用户列表",
+         {"StuUserListWindow", "student", "用户列表", Placement::CentredOverRoom, true, {}}},
+    };
+    for (const auto &bar : bars) {
+        SCOPED_TRACE(bar.entry.window.toStdString());
+        sideBarWindow(
+            bar.teachers ? teacher() : student(1), QString::fromUtf8(bar.button), bar.entry);
         ASSERT_FALSE(HasFatalFailure());
     }
 
