@@ -187,7 +187,9 @@ QStringList findings(const Entry &entry, const Seen &seen)
         const bool words = !(c.name.trimmed().isEmpty() && c.text.trimmed().isEmpty());
         if (isText(c) && words && !showsMarks(pixels, TextDistance, TextPixels))
             found << name + ": " + where(c) + " is not legible against what lies behind it";
-        if (c.role == AccessibleRoles::Button && !showsMarks(pixels, MarkDistance, MarkPixels))
+        // A disabled button is drawn faded on purpose.
+        if (c.role == AccessibleRoles::Button && c.enabled
+            && !showsMarks(pixels, MarkDistance, MarkPixels))
             found << name + ": " + where(c) + " shows neither a picture nor a text";
         if (c.role == AccessibleRoles::Button && c.name.trimmed().isEmpty())
             found << name

@@ -90,8 +90,17 @@ protected:
                      const XScreen::Window &shown,
                      const QSet<QString> &missingBefore)
     {
-        // The window settles (placed, raised, its controls laid out) before it is read: the
-        // findings are taken again until they stop changing or are gone.
+        // The window settles (placed, raised, its controls laid out and published) before it is
+        // read: its listed buttons show in the tree, and the findings are taken again until they
+        // stop changing or are gone.
+        TestWait::until([&] {
+            const QList<AccessibleControl> controls = tree(client).controls();
+            return std::all_of(entry.buttons.begin(), entry.buttons.end(), [&](const QString &b) {
+                return std::any_of(controls.begin(), controls.end(), [&](const auto &c) {
+                    return c.role == AccessibleRoles::Button && c.name == b && !c.extents.isEmpty();
+                });
+            });
+        });
         QStringList last;
         QStringList now;
         TestWait::until([&] {
