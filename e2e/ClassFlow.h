@@ -383,22 +383,22 @@ protected:
         return best;
     }
 
-    // The teacher takes the presenter's seat with the blue 上互动席 on the teacher's own tile;
-    // the tile then shows the teacher's camera.
+    // The teacher takes the presenter's seat with 上互动席 on the teacher's own tile; the tile then
+    // shows the teacher's camera.
     void takePresenterSeat(int seats = 1)
     {
         const QRect row = stageRowOf(roomView(teacher()));
-        std::optional<QRect> seat;
+        std::optional<AccessibleControl> seat;
         ASSERT_TRUE(TestWait::until([&] {
-            seat = boxOf(teacher().screen().grab(row), Blue, 6, 100);
-            return seat.has_value();
+            seat = tree(teacher()).find(AccessibleRoles::Button, QStringLiteral("上互动席"));
+            return seat && row.contains(seat->centre());
         })) << "no 上互动席 on the teacher's tile";
         // A click while the class start's passing notice is open only closes the notice: the
         // teacher clicks again, as a user would.
         const auto seated
             = [&] { return tileShowsVideo(teacher(), stageTiles(teacher(), seats)[0]); };
         for (int attempt = 0; attempt < 5 && !seated(); ++attempt) {
-            teacher().screen().click(seat->translated(row.topLeft()).center());
+            teacher().screen().click(seat->centre());
             TestWait::until(seated, 5000);
         }
         ASSERT_TRUE(seated()) << "the teacher's seat shows no camera after 上互动席";

@@ -26,9 +26,12 @@ TEST_F(ClassFlow, joinTeacherAndTwoStudents)
     for (int n = 1; n <= 2; ++n)
         EXPECT_FALSE(classButton(student(n)))
             << student(n).name().toStdString() << ": a student's room offers 上课";
-    // A seat shows on the teacher's stage: the teacher's own placeholder, its blue 上互动席.
-    EXPECT_TRUE(boxOf(teacher().screen().grab(stageRowOf(roomView(teacher()))), Blue, 6, 100))
-        << "the teacher's stage shows no seat";
+    // A seat shows on the teacher's stage: the teacher's own placeholder, its 上互动席.
+    const QRect stage = stageRowOf(roomView(teacher()));
+    EXPECT_TRUE(TestWait::until([&] {
+        const auto seat = tree(teacher()).find(AccessibleRoles::Button, QStringLiteral("上互动席"));
+        return seat && stage.contains(seat->centre());
+    })) << "the teacher's stage shows no seat";
 }
 
 // Every client publishes its controls on the accessibility bus, each where it is drawn: the

@@ -51,14 +51,20 @@ protected:
             return std::none_of(
                 before.begin(), before.end(), [&](const auto &b) { return b.id == w.id; });
         };
-        ASSERT_TRUE(TestWait::until([&] {
+        // The window of this title (another new window, the room window while it is still
+        // small, say, is passed over); without one by the deadline, any new window, whose title
+        // the census then reports.
+        const auto newWindow = [&](bool titled) {
             for (const XScreen::Window &window : client.smallWindows()) {
-                if (isNew(window))
+                if (isNew(window) && (!titled || window.title == entry.title))
                     opened = window;
             }
             return opened.has_value();
-        })) << entry.window.toStdString()
-            << " (" << entry.who.toStdString() << ") does not open";
+        };
+        if (entry.title.isEmpty() || !TestWait::until([&] { return newWindow(true); }))
+            TestWait::until([&] { return newWindow(false); });
+        ASSERT_TRUE(opened) << entry.window.toStdString() << " (" << entry.who.toStdString()
+                            << ") does not open";
         checkWindow(client, entry, *opened, missingBefore);
     }
 
@@ -228,6 +234,9 @@ TEST_F(WindowCensusFlow, everyWindowShowsWhatItsUserNeeds)
     }
     startLesson();
     ASSERT_FALSE(HasFatalFailure());
+    // The share chooser and the collaborative mode are the presenter's.
+    takePresenterSeat();
+    ASSERT_FALSE(HasFatalFailure());
 
     // The teacher's tools, most used first.
     const struct
@@ -262,6 +271,20 @@ TEST_F(WindowCensusFlow, everyWindowShowsWhatItsUserNeeds)
           true,
           {}}},
         {"投票", {"VoteWindowController", "teacher", "试卷", Placement::CentredOverRoom, true, {}}},
+        {"广播",
+         {"SendMessageWindowController",
+          "teacher",
+          "老师广播",
+          Placement::CentredOverRoom,
+          true,
+          {}}},
+        {"协同浏览",
+         {"CollaborativeModeWindow",
+          "teacher",
+          "协同浏览器（移动端仅支持被动唤起）",
+          Placement::CentredOverRoom,
+          true,
+          {QStringLiteral("确定")}}},
     };
     for (const auto &tool : tools) {
         SCOPED_TRACE(tool.entry.window.toStdString());
@@ -269,9 +292,7 @@ TEST_F(WindowCensusFlow, everyWindowShowsWhatItsUserNeeds)
         ASSERT_FALSE(HasFatalFailure());
     }
 
-    // The side bar's windows, each opened by its button; the share chooser is the presenter's.
-    takePresenterSeat();
-    ASSERT_FALSE(HasFatalFailure());
+    // The side bar's windows, each opened by its button.
     const struct
     {
         bool teachers;
