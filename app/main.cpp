@@ -13,6 +13,7 @@
 #include "platform/LinkHandOff.h"
 #include "platform/PostService.h"
 #include "platform/SideGlibContext.h"
+#include "ui/ButtonNames.h"
 #include "votes/VotePictureLoader.h"
 #include "votes/VotePictureUploader.h"
 
@@ -97,6 +98,8 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName("Orvandale");
     // Every way out passes the application delegate's gates; closing the last window is one.
     app.setQuitOnLastWindowClosed(false);
+    // A screen reader names each picture button by its tool tip.
+    ButtonNames::followEveryButton();
 
     const QStringList arguments = QCoreApplication::arguments();
     // A launch code may come from a private file or standard input instead of the command line,

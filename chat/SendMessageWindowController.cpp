@@ -156,6 +156,8 @@ void SendMessageWindowController::textDidChange()
     const QString text = m_messageText->toPlainText();
     m_numberLabel->setText(QStringLiteral("%1/%2").arg(text.size()).arg(MaxCharacters));
     m_sendButton->setStyleSheet(isBlankText(text) ? BlankLook : TextLook);
+    // The faded look is the button's unavailable state: a screen reader reads it so too.
+    m_sendButton->setEnabled(!isBlankText(text));
 }
 
 void SendMessageWindowController::autoSendButtonClick()

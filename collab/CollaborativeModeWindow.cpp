@@ -95,6 +95,8 @@ void CollaborativeModeWindow::setUpUI()
         button->setIconSize(QSize(16, 16));
         button->setGeometry(fromBottomLeft(40, choice.y, 20, 20));
         *choice.button = button;
+        // The radio mark is a picture: a screen reader reads the mode it chooses.
+        button->setAccessibleName(Localized::string(choice.name));
         QLabel *name = makeLabel(m_backView, Localized::string(choice.name), "A9ADB3", 13);
         name->setGeometry(fromBottomLeft(64, choice.y + 2, 240, 16));
         const QString text = Localized::string(choice.explanation);

@@ -182,6 +182,10 @@ void DocView::buildToolBar()
         arrow->setPixmap(ImageCatalogue::imageNamed(m_titleBtnImages.at(ZoomEntry)));
     }
     m_lockBtn->setToolTip(QStringLiteral("解锁工具栏"));
+    // The viewer's and the student's lock buttons have no tool tip: a screen reader reads the same
+    // words as the presenter's.
+    for (QPushButton *lock : {m_nolockButton.data(), m_stuLockButton.data()})
+        lock->setAccessibleName(m_lockBtn->toolTip());
 }
 
 void DocView::connectToolBar()
@@ -631,10 +635,16 @@ void DocView::showOrHiddenSetView()
     if (m_isLock) {
         m_isLock = false;
         m_lockBtn->setToolTip(QStringLiteral("锁定工具栏"));
+        // The viewer's and the student's lock buttons have no tool tip: a screen reader reads
+        // the same words as the presenter's.
+        for (QPushButton *lock : {m_nolockButton.data(), m_stuLockButton.data()})
+            lock->setAccessibleName(m_lockBtn->toolTip());
         return;
     }
     m_isLock = true;
     m_lockBtn->setToolTip(QStringLiteral("解锁工具栏"));
+    for (QPushButton *lock : {m_nolockButton.data(), m_stuLockButton.data()})
+        lock->setAccessibleName(m_lockBtn->toolTip());
     // Locking brings the bar back at once, whatever slide was running.
     if (m_slide)
         delete m_slide.data();

@@ -4,6 +4,7 @@
 // confirming button).
 #pragma once
 
+#include "e2e/AccessibilityTree.h"
 #include "e2e/ClassProcesses.h"
 #include "e2e/ScreenReading.h"
 #include "e2e/XScreen.h"
@@ -127,6 +128,9 @@ protected:
         m_service = std::make_unique<ClassServiceProcess>(m_folder.path() + "/service");
         m_service->setRunsSite(m_runsSite);
         ASSERT_TRUE(m_service->start(students)) << m_service->why().toStdString();
+        // The clients publish their widgets on the accessibility bus, where the flows find them.
+        QString why;
+        ASSERT_TRUE(AccessibilityBus::ensure(&why)) << why.toStdString();
         for (int i = 0; i <= students; ++i) {
             auto screen = std::make_unique<XScreen>();
             ASSERT_TRUE(screen->start(ClientScreen)) << screen->why().toStdString();
@@ -141,25 +145,32 @@ protected:
 
     ClientProcess &teacher() { return *m_clients.at(0); }
     ClientProcess &student(int n) { return *m_clients.at(n); }
+    // The name the class service gives student n.
+    static QString studentName(int n) { return QStringLiteral("Student %1").arg(n); }
+
+    // The client's controls as a screen reader reads them.
+    static AccessibilityTree tree(ClientProcess &client) { return AccessibilityTree(client.pid()); }
+
+    // Waits for a showing button of this name in the client's tree and presses it with the
+    // pointer at the place the tree gives; its place on the screen, or nothing when none came.
+    std::optional<QRect> pressButton(ClientProcess &client, const QString &name)
+    {
+        const std::optional<AccessibleControl> button
+            = tree(client).waitFor(AccessibleRoles::Button, name);
+        if (!button || button->extents.isEmpty())
+            return std::nullopt;
+        client.screen().click(button->centre());
+        return button->extents;
+    }
 
     // Waits for the device check and skips it with its 跳过 button.
     void skipDeviceCheck(ClientProcess &client)
     {
-        std::optional<QRect> skip;
-        ASSERT_TRUE(TestWait::until([&] {
-            for (const XScreen::Window &window : client.smallWindows()) {
-                // 跳过 is the one button filled with this grey.
-                const std::optional<QRect> box
-                    = boxOf(client.screen().grab(window.frame), Grey, 2, 1500);
-                if (box && box->width() < 140) {
-                    skip = box->translated(window.frame.topLeft());
-                    return true;
-                }
-            }
-            return false;
-        })) << client.name().toStdString()
-            << ": no device check with a skip button";
-        client.screen().click(skip->center());
+        const std::optional<AccessibleControl> skip
+            = tree(client).waitFor(AccessibleRoles::Button, QStringLiteral("跳过"));
+        ASSERT_TRUE(skip && !skip->extents.isEmpty())
+            << client.name().toStdString() << ": no device check with a 跳过 button";
+        client.screen().click(skip->centre());
         ASSERT_TRUE(TestWait::until([&] { return client.smallWindows().isEmpty(); }))
             << client.name().toStdString() << ": the device check stays after 跳过";
     }
@@ -222,42 +233,42 @@ protected:
                 << client->name().toStdString() << ": no room window";
     }
 
-    // The teacher's title strip turns its blue 上课 pill grey (下课) at once, and the lesson clock
-    // left of it runs once the service has started the class.
+    // The teacher's title strip turns its 上课 pill into 下课 at once, and the lesson clock left
+    // of it runs once the service has started the class.
     void startLesson()
     {
-        const std::optional<QRect> pill = clickRectangle(
-            teacher(), Blue, [this] { return titleStrip(teacher()); }, QSize(30, 10));
-        ASSERT_TRUE(pill) << "no 上课 button on the teacher's title strip";
-        const QRect clock(pill->left() - 130, pill->top(), 120, pill->height());
+        const std::optional<AccessibleControl> start
+            = tree(teacher()).waitFor(AccessibleRoles::Button, QStringLiteral("上课"));
+        ASSERT_TRUE(start && !start->extents.isEmpty())
+            << "no 上课 button on the teacher's title strip";
+        const QRect pill = start->extents;
+        const QRect clock(pill.left() - 130, pill.top(), 120, pill.height());
         const QImage stopped = teacher().screen().grab(clock);
+        teacher().screen().click(start->centre());
         ASSERT_TRUE(TestWait::until([&] {
-            return !ScreenReading::rectanglesOf(
-                        teacher().screen().grab(titleStrip(teacher())), Grey, QSize(30, 10))
-                        .isEmpty()
+            return tree(teacher()).find(AccessibleRoles::Button, QStringLiteral("下课"))
                    && ScreenReading::changedShare(stopped, teacher().screen().grab(clock)) > 0;
         })) << "the class did not start";
     }
 
-    // A blue confirming button (确定) of a window over the room, in screen coordinates.
+    // The enabled confirming button of a window over the room (确定; 开始共享 on the share
+    // chooser), in screen coordinates.
     std::optional<QRect> confirmButton(ClientProcess &client)
     {
-        // The topmost window first: a window below (the student's class report under the class
-        // end's notice, say) shows the pixels of the one above it.
+        const QList<AccessibleControl> buttons = tree(client).all([](const AccessibleControl &c) {
+            return c.role == AccessibleRoles::Button
+                   && (c.name == QStringLiteral("确定") || c.name == QStringLiteral("开始共享"))
+                   && c.enabled && !c.extents.isEmpty();
+        });
+        // The topmost window's first: a window below (the student's class report under the class
+        // end's notice, say) may hold one too.
         QList<XScreen::Window> windows = client.smallWindows();
         std::reverse(windows.begin(), windows.end());
         for (const XScreen::Window &window : windows) {
-            // The one blue button in the window's button row, its lowest 40 %: the box of its blue
-            // pixels (its white title breaks the rows of a row-by-row search; a chosen blue radio
-            // mark above the row is left out).
-            const int rowHeight = window.frame.height() * 2 / 5;
-            const QRect row(window.frame.left(),
-                            window.frame.bottom() + 1 - rowHeight,
-                            window.frame.width(),
-                            rowHeight);
-            const std::optional<QRect> button = boxOf(client.screen().grab(row), Blue, 2, 600);
-            if (button && button->width() >= 60)
-                return button->translated(row.topLeft());
+            for (const AccessibleControl &button : buttons) {
+                if (window.frame.contains(button.extents))
+                    return button.extents;
+            }
         }
         return std::nullopt;
     }
@@ -305,35 +316,41 @@ protected:
     void raiseHandAndSeat(int n)
     {
         raiseHand(student(n));
-        seatRaisedHands();
+        seatRaisedHands({studentName(n)});
     }
 
-    // The teacher opens the raised hands by resting the pointer on the teacher's hand button and
-    // seats them with 一键上台, the last of the list's buttons (the list is 200 × 240, 10 left of
-    // the hand button, its bottom 20 below the button's).
-    void seatRaisedHands()
+    // The teacher opens the raised hands by resting the pointer on the teacher's hand button,
+    // reads the list's rows until it names every student in `names`, and seats them with 一键上台,
+    // the last of the list's buttons.
+    void seatRaisedHands(const QStringList &names)
     {
         // The teacher's hand button counts the raised hands in yellow.
         const QRect handArea(handButton(teacher()) - QPoint(24, 32), QSize(48, 64));
         ASSERT_TRUE(TestWait::until([&] {
             return yellowPixels(teacher().screen().grab(handArea)) > 10;
         })) << "the teacher sees no raised hand";
-        // The list is open when its 一键上台 button shows its blue fill at the list's foot (left of
-        // its centred white words).
         const QPoint button = handButton(teacher());
-        const QRect list(button.x() - 24 - 10 - 200, button.y() + 32 + 20 - 240, 200, 240);
-        const QPoint seatAll(list.center().x(), list.bottom() - 8 - 10);
-        const QPoint inList(list.right() - 20, list.top() + 60);
-        const QRect seatAllFill(QPoint(list.left() + 14, seatAll.y() - 2), QSize(20, 4));
         teacher().screen().moveTo(button);
+        std::optional<AccessibleControl> seatAll;
+        QList<AccessibleControl> rows;
         ASSERT_TRUE(TestWait::until([&] {
-            return ScreenReading::countNear(
-                       teacher().screen().grab(seatAllFill), QColor(47, 154, 255), 12)
-                   >= seatAllFill.width() * seatAllFill.height() / 2;
-        })) << "the raised hands' list does not open";
-        // Along the list's right side, inside it, down to its last button.
+            const QList<AccessibleControl> controls = tree(teacher()).controls();
+            seatAll.reset();
+            rows.clear();
+            for (const AccessibleControl &control : controls) {
+                if (control.role == AccessibleRoles::Button
+                    && control.name == QStringLiteral("一键上台") && !control.extents.isEmpty())
+                    seatAll = control;
+                if (control.role == AccessibleRoles::ListItem && names.contains(control.name))
+                    rows << control;
+            }
+            return seatAll && rows.size() >= names.size();
+        })) << "the raised hands' list does not open with a row for each of "
+            << names.join(", ").toStdString();
+        // Into the list along its right side, by its first row, then down to its last button.
+        const QPoint inList(seatAll->extents.right() - 6, rows.first().centre().y());
         teacher().screen().moveTo(inList);
-        teacher().screen().click(seatAll);
+        teacher().screen().click(seatAll->centre());
     }
 
     // Clicks the hand button until it shows the hand raised (yellow), as a user clicks again when
@@ -366,22 +383,22 @@ protected:
         return best;
     }
 
-    // The teacher takes the presenter's seat with the blue 上互动席 on the teacher's own tile;
-    // the tile then shows the teacher's camera.
+    // The teacher takes the presenter's seat with 上互动席 on the teacher's own tile; the tile then
+    // shows the teacher's camera.
     void takePresenterSeat(int seats = 1)
     {
         const QRect row = stageRowOf(roomView(teacher()));
-        std::optional<QRect> seat;
+        std::optional<AccessibleControl> seat;
         ASSERT_TRUE(TestWait::until([&] {
-            seat = boxOf(teacher().screen().grab(row), Blue, 6, 100);
-            return seat.has_value();
+            seat = tree(teacher()).find(AccessibleRoles::Button, QStringLiteral("上互动席"));
+            return seat && row.contains(seat->centre());
         })) << "no 上互动席 on the teacher's tile";
         // A click while the class start's passing notice is open only closes the notice: the
         // teacher clicks again, as a user would.
         const auto seated
             = [&] { return tileShowsVideo(teacher(), stageTiles(teacher(), seats)[0]); };
         for (int attempt = 0; attempt < 5 && !seated(); ++attempt) {
-            teacher().screen().click(seat->translated(row.topLeft()).center());
+            teacher().screen().click(seat->centre());
             TestWait::until(seated, 5000);
         }
         ASSERT_TRUE(seated()) << "the teacher's seat shows no camera after 上互动席";

@@ -16,9 +16,7 @@ TEST_F(ClassFlow, joinTeacherAndTwoStudents)
     startClass(2);
     joinAll();
     const auto classButton = [this](ClientProcess &client) {
-        return !ScreenReading::rectanglesOf(
-                    client.screen().grab(titleStrip(client)), Blue, QSize(30, 10))
-                    .isEmpty();
+        return tree(client).find(AccessibleRoles::Button, QStringLiteral("上课")).has_value();
     };
     for (const auto &client : m_clients)
         EXPECT_TRUE(TestWait::until([&] { return pageShows(*client); }))
@@ -28,9 +26,55 @@ TEST_F(ClassFlow, joinTeacherAndTwoStudents)
     for (int n = 1; n <= 2; ++n)
         EXPECT_FALSE(classButton(student(n)))
             << student(n).name().toStdString() << ": a student's room offers 上课";
-    // A seat shows on the teacher's stage: the teacher's own placeholder, its blue 上互动席.
-    EXPECT_TRUE(boxOf(teacher().screen().grab(stageRowOf(roomView(teacher()))), Blue, 6, 100))
-        << "the teacher's stage shows no seat";
+    // A seat shows on the teacher's stage: the teacher's own placeholder, its 上互动席.
+    const QRect stage = stageRowOf(roomView(teacher()));
+    EXPECT_TRUE(TestWait::until([&] {
+        const auto seat = tree(teacher()).find(AccessibleRoles::Button, QStringLiteral("上互动席"));
+        return seat && stage.contains(seat->centre());
+    })) << "the teacher's stage shows no seat";
+}
+
+// Every client publishes its controls on the accessibility bus, each where it is drawn: the
+// teacher's 上课 is a button whose place in the tree is the blue pill on the teacher's screen, and
+// each student's side bar offers its 聊天 button inside the student's room window.
+TEST_F(ClassFlow, theTreeShowsEachControlWhereTheScreenDrawsIt)
+{
+    startClass(2);
+    joinAll();
+    std::optional<AccessibleControl> start;
+    ASSERT_TRUE(TestWait::until([&] {
+        start = tree(teacher()).find(AccessibleRoles::Button, QStringLiteral("上课"));
+        return start && !start->extents.isEmpty();
+    })) << "the teacher's tree has no 上课 button";
+    const QRect strip = titleStrip(teacher());
+    QList<QRect> pills;
+    ASSERT_TRUE(TestWait::until([&] {
+        pills = ScreenReading::rectanglesOf(teacher().screen().grab(strip), Blue, QSize(30, 10));
+        return !pills.isEmpty();
+    })) << "no blue pill on the teacher's title strip";
+    const auto pill = std::find_if(pills.begin(), pills.end(), [&](const QRect &box) {
+        return box.translated(strip.topLeft()).contains(start->centre());
+    });
+    ASSERT_NE(pill, pills.end()) << "上课 lies at " << start->extents.x() << ","
+                                 << start->extents.y() << ", on no blue pill";
+    // The pill fills the button's width; its rounded ends leave only its middle rows whole, centred
+    // on the button.
+    const QRect drawn = pill->translated(strip.topLeft());
+    EXPECT_TRUE(start->extents.adjusted(-2, -2, 2, 2).contains(drawn))
+        << "the pill reaches outside the button's place";
+    EXPECT_LE(std::abs(drawn.width() - start->extents.width()), 2)
+        << "the pill is " << drawn.width() << " wide, the button " << start->extents.width();
+    EXPECT_LE((drawn.center() - start->extents.center()).manhattanLength(), 3)
+        << "the pill's middle lies off the button's";
+    for (int n = 1; n <= 2; ++n) {
+        const QRect room = roomFrame(student(n));
+        std::optional<AccessibleControl> chat;
+        EXPECT_TRUE(TestWait::until([&] {
+            chat = tree(student(n)).find(AccessibleRoles::Button, QStringLiteral("聊天"));
+            return chat && room.contains(chat->extents);
+        })) << student(n).name().toStdString()
+            << ": no 聊天 button inside the room window";
+    }
 }
 
 // The teacher starts the class; a student raises a hand; the teacher seats the student; the
@@ -119,13 +163,9 @@ TEST_F(ClassFlow, classEndsAndTheStudentsClientEnds)
     startLesson();
     // 下课 asks first. A click while the start's passing notice is open only closes the notice,
     // so the teacher clicks again until the question shows.
-    const QRect strip = titleStrip(teacher());
     bool asked = false;
     for (int attempt = 0; attempt < 5 && !asked; ++attempt) {
-        const QList<QRect> pills
-            = ScreenReading::rectanglesOf(teacher().screen().grab(strip), Grey, QSize(30, 10));
-        ASSERT_FALSE(pills.isEmpty()) << "no 下课 button";
-        teacher().screen().click(pills.first().translated(strip.topLeft()).center());
+        ASSERT_TRUE(pressButton(teacher(), QStringLiteral("下课"))) << "no 下课 button";
         asked = TestWait::until([this] { return confirmButton(teacher()).has_value(); }, 5000);
     }
     ASSERT_TRUE(asked) << "下课 asks nothing";
@@ -135,6 +175,7 @@ TEST_F(ClassFlow, classEndsAndTheStudentsClientEnds)
     // The room window's close button, the last of the title strip, asks how to leave; the first
     // choice (20 points under the window's middle height) ends the class for everybody and turns
     // 确定 blue.
+    const QRect strip = titleStrip(teacher());
     const QPoint close(strip.right() + 1 - 21, strip.top() + TitleStrip / 2);
     std::optional<QRect> quitWindow;
     for (int attempt = 0; attempt < 5 && !quitWindow; ++attempt) {
@@ -249,7 +290,7 @@ TEST_F(ClassFlow, tileMenuFollowsThePointer)
     startLesson();
     raiseHand(student(1));
     raiseHand(student(2));
-    seatRaisedHands();
+    seatRaisedHands({studentName(1), studentName(2)});
     QList<QRect> tiles;
     ASSERT_TRUE(TestWait::until([&] {
         tiles = stageTiles(teacher(), 3);
@@ -644,11 +685,9 @@ TEST_F(ClassFlow, secondClientOfTheSameUserRunsItsOwn)
     startClass(1);
     skipDeviceCheck(teacher());
     ASSERT_TRUE(TestWait::until([this] { return teacher().roomWindow().has_value(); }));
-    // The teacher's title strip carries the blue 上课 pill; a student's has none.
+    // The teacher's title strip carries the 上课 pill; a student's has none.
     const auto teacherPill = [this] {
-        return !ScreenReading::rectanglesOf(
-                    teacher().screen().grab(titleStrip(teacher())), Blue, QSize(30, 10))
-                    .isEmpty();
+        return tree(teacher()).find(AccessibleRoles::Button, QStringLiteral("上课")).has_value();
     };
     ASSERT_TRUE(TestWait::until(teacherPill)) << "the teacher's room shows no 上课";
     std::unique_ptr<QProcess> second
@@ -675,15 +714,10 @@ TEST_F(ClassFlow, theGuidePulsesBesideTheClassButton)
     joinAll();
     takePresenterSeat();
     std::optional<QRect> pill;
-    ASSERT_TRUE(TestWait::until([&] {
-        const QRect strip = titleStrip(teacher());
-        const QList<QRect> pills
-            = ScreenReading::rectanglesOf(teacher().screen().grab(strip), Blue, QSize(30, 10));
-        if (pills.isEmpty())
-            return false;
-        pill = pills.first().translated(strip.topLeft());
-        return true;
-    })) << "the teacher's room has no 上课 button";
+    const std::optional<AccessibleControl> start
+        = tree(teacher()).waitFor(AccessibleRoles::Button, QStringLiteral("上课"));
+    ASSERT_TRUE(start && !start->extents.isEmpty()) << "the teacher's room has no 上课 button";
+    pill = start->extents;
     // The guide hangs under the button, cut by the room view's top edge (inside the stage row's
     // dark frame).
     const QRect guide(pill->center().x() - 80, roomView(teacher()).top() + 4, 160, 90);

@@ -140,6 +140,10 @@ QProcessEnvironment ClientProcess::environment() const
     // The test program sets this for its own web engine; a user's client starts without it and
     // must find its own way to start the engine.
     environment.remove("QTWEBENGINE_CHROMIUM_FLAGS");
+    // The test program reads the accessibility bus at this address; a user's session has no such
+    // variable, and Qt's bridge given one never publishes the widgets: the client asks the session
+    // bus for the accessibility bus, as it does on a desktop.
+    environment.remove("AT_SPI_BUS_ADDRESS");
     return environment;
 }
 

@@ -64,6 +64,8 @@ public:
     // this profile in every way but the runtime folder, which is `runtimeFolder`.
     std::unique_ptr<QProcess> startBeside(const QByteArray &codeLine, const QString &runtimeFolder);
     bool running() const;
+    // The running process's id (what the accessibility tree knows it by), 0 when none runs.
+    qint64 pid() const { return m_process ? m_process->processId() : 0; }
     // Waits for the process to end by itself; its exit code, or nothing when it did not end.
     std::optional<int> waitForExit();
     void stop();

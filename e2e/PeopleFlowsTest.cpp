@@ -25,37 +25,23 @@ inline constexpr int GiveMedalColumnCentre = 562 + 15;
 class PeopleFlow : public ClassFlow
 {
 protected:
-    // A button of the side bar, counted from the bar's bottom (0 the bottom one): the bar stands
-    // 10 from the room view's right edge, its buttons 40 high; the teacher's (240 high) is
-    // centred on the view and a student's, shorter, keeps the same bottom edge.
-    QPoint sideBarButton(ClientProcess &client, int fromBottom)
+    // Presses the side bar's button of this name once, as a user does, and waits for `opened` to
+    // find what it opens; where it settled, or an empty rectangle.
+    QRect openFromSideBar(ClientProcess &client,
+                          const QString &name,
+                          const std::function<QRect()> &opened)
     {
-        const QRect view = roomView(client);
-        const int bottom = view.y() + (view.height() + 240) / 2;
-        return QPoint(view.right() + 1 - 10 - 30, bottom - 40 * fromBottom - 20);
-    }
-
-    // Clicks a side bar button until `opened` finds what it opens; where it settled, or an empty
-    // rectangle. A click the room did not take (the class start's passing notice takes one) is
-    // clicked again and reported.
-    QRect
-    openFromSideBar(ClientProcess &client, int fromBottom, const std::function<QRect()> &opened)
-    {
+        const std::optional<AccessibleControl> button
+            = tree(client).waitFor(AccessibleRoles::Button, name);
+        if (!button || button->extents.isEmpty())
+            return {};
+        client.screen().glide(button->centre());
+        client.screen().click(button->centre());
         QRect found;
-        for (int attempt = 0; attempt < 4 && found.isEmpty(); ++attempt) {
-            if (attempt > 0)
-                std::cout << client.name().toStdString() << ": side bar click " << attempt + 1
-                          << std::endl;
-            const QPoint button = sideBarButton(client, fromBottom);
-            client.screen().glide(button);
-            client.screen().click(button);
-            TestWait::until(
-                [&] {
-                    found = opened();
-                    return !found.isEmpty();
-                },
-                8000);
-        }
+        TestWait::until([&] {
+            found = opened();
+            return !found.isEmpty();
+        });
         // A window of its own may still be placed by the window manager once it shows: what it
         // opened counts where it stays for a few looks in a row.
         int sameLooks = 0;
@@ -117,16 +103,15 @@ protected:
         client.screen().glide(input.center());
         client.screen().click(input.center());
         client.screen().type(text);
-        // The box of the button's blue (its title's strokes split it into short runs).
-        const QRect row(input.left(), input.bottom() + 1, input.width(), 36);
-        std::optional<QRect> send;
+        // 发送 under the input, enabled once there is text.
+        std::optional<AccessibleControl> send;
         TestWait::until([&] {
-            send = boxOf(client.screen().grab(row), Blue, 4, 400);
-            return send && send->width() >= 40;
+            send = tree(client).find(AccessibleRoles::Button, QStringLiteral("发送"));
+            return send && send->enabled && !send->extents.isEmpty();
         });
-        if (send)
-            client.screen().click(send->translated(row.topLeft()).center());
-        ASSERT_TRUE(send) << client.name().toStdString() << ": 发送 does not turn blue";
+        ASSERT_TRUE(send && send->enabled)
+            << client.name().toStdString() << ": 发送 does not turn on";
+        client.screen().click(send->centre());
     }
 };
 
@@ -139,17 +124,20 @@ TEST_F(PeopleFlow, teacherSeatsRewardsAndUnseatsFromTheList)
     startClass(1);
     joinAll();
     startLesson();
-    const QRect list = openFromSideBar(teacher(), 2, [this] { return participantList(); });
+    const QRect list = openFromSideBar(
+        teacher(), QStringLiteral("用户列表"), [this] { return participantList(); });
     ASSERT_FALSE(list.isEmpty()) << "the side bar opens no participant list";
-    // The student's row under the teacher's: its name in white.
-    const QPoint name = rowElement(list, 1, 28 + 55);
+    // The student's row under the teacher's: the row that names the student.
+    const QRect secondRow(
+        list.left(), list.top() + ListRowsTop + ListRowHeight, list.width(), ListRowHeight);
     EXPECT_TRUE(TestWait::until([&] {
-        return ScreenReading::countNear(
-                   teacher().screen().grab(QRect(name - QPoint(50, 8), QSize(100, 16))),
-                   Qt::white,
-                   40)
-               > 20;
-    })) << "the list shows no second row";
+        return !tree(teacher())
+                    .all([&](const AccessibleControl &c) {
+                        return c.name == studentName(1) && secondRow.contains(c.centre());
+                    })
+                    .isEmpty();
+    })) << "the list shows no row that names "
+        << studentName(1).toStdString();
     const auto studentSeated
         = [&] { return tileShowsVideo(student(1), stageTiles(student(1), 1)[0]); };
     const QPoint seat = rowElement(list, 1, SeatColumnCentre);
@@ -179,9 +167,11 @@ TEST_F(PeopleFlow, teacherAndStudentChat)
     startClass(1);
     joinAll();
     // Chat is the button above the bar's bottom one, for the teacher and the student alike.
-    const QRect teachers = openFromSideBar(teacher(), 1, [this] { return chatInput(teacher()); });
+    const QRect teachers = openFromSideBar(
+        teacher(), QStringLiteral("聊天"), [this] { return chatInput(teacher()); });
     ASSERT_FALSE(teachers.isEmpty()) << "the teacher's side bar opens no chat panel";
-    const QRect students = openFromSideBar(student(1), 1, [this] { return chatInput(student(1)); });
+    const QRect students = openFromSideBar(
+        student(1), QStringLiteral("聊天"), [this] { return chatInput(student(1)); });
     ASSERT_FALSE(students.isEmpty()) << "the student's side bar opens no chat panel";
     // A message's bubble: 1500 pixels of its colour at least (a short line is 100 × 30). The
     // panels may already hold notices (who came in), in the other bubbles' grey.
@@ -218,7 +208,8 @@ TEST_F(PeopleFlow, theChatPanelDraggedOverThePageLeavesNoCopyBehind)
         return whole.has_value();
     })) << "the teacher's room shows no whiteboard page";
     const QRect page = whole->adjusted(4, 4, -4, -4);
-    const QRect input = openFromSideBar(teacher(), 1, [this] { return chatInput(teacher()); });
+    const QRect input = openFromSideBar(
+        teacher(), QStringLiteral("聊天"), [this] { return chatInput(teacher()); });
     ASSERT_FALSE(input.isEmpty()) << "the side bar opens no chat panel";
     // The panel (320 × 500) ends in the send row (36) under its input box.
     const QRect panel(input.left(), input.bottom() + 1 + 36 - 500, 320, 500);

@@ -138,6 +138,8 @@ ChildRoomViewController::ChildRoomViewController(const QString &nibName, QWidget
 
     m_handRaiseButton = new QPushButton(this);
     m_handRaiseButton->setObjectName("handRaiseButton");
+    // A picture and a count: a screen reader names it by what it does.
+    m_handRaiseButton->setAccessibleName(QStringLiteral("举手"));
     m_handRaiseButton->setFlat(true);
     m_handRaiseButton->setStyleSheet(
         "#handRaiseButton { background: #363B45; border: none; border-radius: 2px; }");

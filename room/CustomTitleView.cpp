@@ -100,6 +100,8 @@ CustomTitleView::CustomTitleView(const QRect &frame, QWidget *parent)
           };
     makeButton(m_netImage, "netImage", QStringLiteral("网络1"));
     m_netImage->move(ClassNameX + 10, 4);
+    // The network level picture opens the network details: a screen reader names it so.
+    m_netImage->setAccessibleName(QStringLiteral("网络"));
     makeButton(m_mainBtn, "mainBtn", QStringLiteral("布局1-选中"));
     makeButton(m_videoWallBtn, "videoWallBtn", QStringLiteral("布局2-默认"));
     makeButton(m_recordBtn, "recordBtn", QStringLiteral("录制-未开始"));

@@ -68,6 +68,8 @@ TabBarView::TabBarView(QWidget *parent)
     m_docButton = makeButton(m_teacherTabbarView, "docButton", "文档1", "文档");
     m_asButton = makeButton(m_teacherTabbarView, "asButton", "桌面1", "select.deaktop");
     m_toolBoxButton = makeButton(m_teacherTabbarView, "toolBoxButton", "工具箱1", QString());
+    // It has no tool tip (the box opens under the pointer): a screen reader names it by its box.
+    m_toolBoxButton->setAccessibleName(QStringLiteral("工具箱"));
     m_userListBtn = makeButton(m_teacherTabbarView, "userListBtn", "用户1", "用户列表");
     m_chatBtn = makeButton(m_teacherTabbarView, "chatBtn", "聊天1", "聊天");
     m_hiddenButton = makeButton(m_teacherTabbarView, "hiddenButton", "收起1", "缩起");

@@ -41,6 +41,8 @@ FastGoStageView::FastGoStageView(QWidget *parent)
     m_button->setFlat(true);
     m_button->setStyleSheet("background: transparent; border: none;");
     m_button->setCursor(Qt::PointingHandCursor);
+    // The button lies over the picture and the words: a screen reader reads the words.
+    m_button->setAccessibleName(m_textField->text());
     connect(m_button, &QPushButton::clicked, this, &FastGoStageView::pressed);
 }
 

@@ -241,6 +241,9 @@ AnswerCardWindowController::AnswerCardWindowController(const QString &nibName, Q
     m_answerNumView->setGeometry(below(AnswerNumFrame));
     m_delButton = makeCountButton("card_del_enable", "card_del_disable", below(DelFrame), this);
     m_addButton = makeCountButton("card_add_enable", "card_add_disable", below(AddFrame), this);
+    // Pictures only: a screen reader names them by what they do to the count of choices.
+    m_delButton->setAccessibleName(QStringLiteral("减少"));
+    m_addButton->setAccessibleName(QStringLiteral("增加"));
     m_releaseButton = makeActionButton(text("发布"), below(ReleaseFrame), this);
 
     connect(m_singleButton, &QAbstractButton::clicked, this, [this] { singleButtonClick(); });

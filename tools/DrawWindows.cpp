@@ -162,6 +162,8 @@ LotteryUserView::LotteryUserView(QWidget *parent)
     m_label->setPalette(palette);
     m_button = new QPushButton(this);
     m_button->setObjectName("deleteButton");
+    // The × takes the user out of the draw's list, as the window's hint says.
+    m_button->setAccessibleName(QStringLiteral("移出名单"));
     m_button->setGeometry(w - 21, 1, 20, 20);
     m_button->setFlat(true);
     m_button->setIcon(ImageCatalogue::iconNamed("关闭1"));

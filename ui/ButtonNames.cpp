@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QString>
 
@@ -12,6 +13,8 @@ namespace {
 // Set while the accessible name is the one taken from the tool tip, so that a later tool tip
 // replaces it and a name the owner set is never overwritten.
 const char *const FromToolTipProperty = "orvNameFromToolTip";
+// Set once the application-wide watcher has made the button follow its tool tip.
+const char *const FollowedProperty = "orvNameFollowsToolTip";
 
 void nameFromToolTip(QAbstractButton *button)
 {
@@ -34,7 +37,34 @@ public:
     }
 };
 
+// Watches the whole application: the first polish of a button makes it follow its tool tip.
+class EveryButtonFollower : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Polish && watched->isWidgetType()) {
+            if (auto *button = qobject_cast<QAbstractButton *>(watched);
+                button && !button->property(FollowedProperty).toBool()) {
+                button->setProperty(FollowedProperty, true);
+                follow(button);
+            }
+        }
+        return false;
+    }
+};
+
 } // namespace
+
+void followEveryButton()
+{
+    static EveryButtonFollower *const follower = [] {
+        auto *watcher = new EveryButtonFollower;
+        QCoreApplication::instance()->installEventFilter(watcher);
+        return watcher;
+    }();
+    Q_UNUSED(follower);
+}
 
 void follow(QAbstractButton *button)
 {

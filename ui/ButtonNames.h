@@ -13,6 +13,10 @@ namespace ButtonNames {
 // Makes the button follow its tool tip while it has no title and no name of its owner's.
 void follow(QAbstractButton *button);
 
+// Makes every button of the application follow its tool tip (follow) from its first polish on,
+// plain buttons of any kind among them. Called once, with the application running.
+void followEveryButton();
+
 // The name the accessibility tree shows for the button.
 QString accessibleName(QAbstractButton *button);
 

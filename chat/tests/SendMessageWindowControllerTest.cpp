@@ -89,6 +89,19 @@ TEST_F(AnnouncementComposerTest, TheInputHolds512CharactersAndLineFeedsOnlyFromR
     EXPECT_TRUE(input->toPlainText().isEmpty());
 }
 
+// 发布 is unavailable, as it looks, while the text is blank, and available once it holds words.
+TEST_F(AnnouncementComposerTest, PublishIsUnavailableWhileTheTextIsBlank)
+{
+    QTextEdit *input = composer->messageText();
+    EXPECT_FALSE(composer->sendButton()->isEnabled());
+    input->setPlainText("   ");
+    EXPECT_FALSE(composer->sendButton()->isEnabled());
+    input->setPlainText(QStringLiteral("明天停课"));
+    EXPECT_TRUE(composer->sendButton()->isEnabled());
+    input->clear();
+    EXPECT_FALSE(composer->sendButton()->isEnabled());
+}
+
 // An input method's finished text passes the same limit: one that would carry the text past 512
 // characters adds nothing, one within it goes in.
 TEST_F(AnnouncementComposerTest, AnInputMethodsTextKeepsTheLimit)

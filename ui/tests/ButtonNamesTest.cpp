@@ -7,6 +7,7 @@
 #include "ui/ToolWindow.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QWidget>
 
 #include <functional>
@@ -77,6 +78,23 @@ TEST(ButtonNamesTest, ButtonsAreNamedByTitleElseToolTip)
         window.show();
         EXPECT_EQ(ButtonNames::accessibleName(button), QString::fromUtf8(c.name)) << c.what;
     }
+}
+
+// With the application-wide follower, a plain picture button is named by its tool tip as well.
+TEST(ButtonNamesTest, EveryButtonOfTheApplicationFollowsItsToolTip)
+{
+    ButtonNames::followEveryButton();
+    QWidget window;
+    auto *plain = new QPushButton(&window);
+    plain->setToolTip("音视频设置");
+    auto *named = new QPushButton(&window);
+    named->setAccessibleName("网络");
+    named->setToolTip("网络状态");
+    window.show();
+    EXPECT_EQ(ButtonNames::accessibleName(plain), "音视频设置");
+    EXPECT_EQ(ButtonNames::accessibleName(named), "网络");
+    plain->setToolTip("录制");
+    EXPECT_EQ(ButtonNames::accessibleName(plain), "录制");
 }
 
 // A window's title, as a task bar shows it, is the words of its title strip, plain or attributed;

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "e2e/AccessibilityTree.h"
+#include "e2e/XScreen.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What a user sees of one window, checked against what it should show: its title, its place and
+// stacking, its listed controls, its texts' legibility, its buttons and its pictures. Each finding
+// names the window, the control and what was wrong.
+namespace WindowCensus {
+
+enum class Placement {
+    CentredOverRoom, // over the middle of the room window
+    CentredOnScreen, // before any room window shows
+    Elsewhere,       // its own place: only on screen is checked
+};
+
+struct Entry
+{
+    QString window; // its class or layout name, for the findings
+    QString who;    // "teacher" or "student"
+    QString title;  // the words a task bar shows; empty: any words that are no class name
+    Placement place = Placement::CentredOverRoom;
+    bool takesInput = true; // active once it opens
+    QStringList buttons;    // the buttons its user presses, by name
+};
+
+struct Seen
+{
+    XScreen &screen;
+    XScreen::Window window;
+    std::optional<XScreen::Window> room;
+    QList<AccessibleControl> controls; // the client's whole tree, read once the window showed
+    QStringList catalogueWarnings;     // pictures the client's catalogue missed since it opened
+};
+
+// The findings for one window; empty when it shows as it should.
+QStringList findings(const Entry &entry, const Seen &seen);
+
+// Whether a title reads as a class or layout name rather than words for people.
+bool looksLikeAClassName(const QString &title);
+
+// Whether the pixels of `image` hold marks (text or picture) that differ clearly from its main
+// colour: at least `least` pixels `distance` or more away from it in some channel.
+bool showsMarks(const QImage &image, int distance, int least);
+
+} // namespace WindowCensus
