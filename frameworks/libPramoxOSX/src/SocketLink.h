@@ -26,11 +26,14 @@ namespace pramox {
 // itself, so what arrives costs one system call. A picture that does not check out is dropped
 // with a log line and the line goes on.
 //
-// A call never holds its caller longer than its deadline (CallTimeout from the start of the
-// call): connecting, writing (the request and the rest of a picture that has begun to go out)
-// and waiting for the reply all count. A call that runs out of time answers refused and starts
-// the line afresh, since a late reply, or the rest of a frame, would otherwise reach the next
-// call.
+// A call never holds its caller longer than its deadline (CallWait from the start of the call,
+// short enough that a window calling on its main thread never freezes): waiting for the line,
+// connecting, writing (the request and the rest of a picture that has begun to go out) and
+// waiting for the reply all count. A call that runs out of time answers refused. When its
+// request went out whole, the line stays and the late reply is dropped when it comes; until the
+// service is heard from again, further calls are refused at once instead of each waiting out its
+// deadline on a service that is stalled. Half a request starts the line afresh, since the rest
+// of a frame would otherwise reach the service inside the next one.
 //
 // The client's pictures never wait for the socket: sendFrame leaves the picture in a one-picture
 // slot and returns, and the line's writer thread writes it as the socket takes it. While the
@@ -51,7 +54,9 @@ class SocketLink : public ServiceLink
 public:
     using Clock = std::chrono::steady_clock;
     static constexpr std::chrono::milliseconds RetryInterval{250};
-    static constexpr std::chrono::seconds CallTimeout{15};
+    // How long opening the line may try to connect.
+    static constexpr std::chrono::seconds ConnectTimeout{15};
+    static constexpr std::chrono::milliseconds CallWait{350};
     // The line's own heart beat, while the client is in a class: after PingAfter without a byte
     // from the service the line asks it something small; a service that then stays silent for
     // SilenceLimit (stopped, or hung) is taken for gone, as a dropped line is.
@@ -60,7 +65,7 @@ public:
     static constexpr std::size_t WaitingAudioFrames = 10;
 
     // A line to the service at address, or null when it cannot be reached now (within
-    // CallTimeout).
+    // ConnectTimeout).
     static std::unique_ptr<SocketLink> open(const sockaddr_in &address,
                                             std::shared_ptr<EventQueue> queue,
                                             std::shared_ptr<FrameReceiver> frames = nullptr);
@@ -74,7 +79,7 @@ public:
     bool sendAudio(const AudioPacket &packet) override;
     void stayConnected(bool on) override;
     void rest() override;
-    // A shorter deadline for calls (tests).
+    // Another deadline for calls (tests).
     void setCallTimeout(std::chrono::milliseconds timeout) { m_callTimeout = timeout; }
 
     SocketLink(const sockaddr_in &address,
@@ -83,6 +88,13 @@ public:
                Fd socket);
 
 private:
+    enum class Sent {
+        Whole, // the request went out
+        None,  // nothing of it went out: the service took no bytes before the deadline
+        Part,  // the line broke or half of it went out
+    };
+    // Writes the rest of a picture begun, then the request, before deadline.
+    Sent sendRequest(const std::string &bytes, Clock::time_point deadline);
     void readLoop();
     void writeLoop();
     // Waits for what the socket brings and reads it; false when the line has ended.
@@ -90,6 +102,8 @@ private:
     // Whether the socket has something to read within a short wait; the heart beat runs between
     // the waits. False when the service has been silent too long.
     bool awaitService(int fd);
+    // Asks the service something small, without waiting for the socket: what it does not take
+    // now is left for the writer thread as a frame begun.
     void ping(int fd);
     void take(std::string &frame);
     void takePicture(const std::string &frame);
@@ -110,7 +124,7 @@ private:
     Flush flushPictures(int fd);
 
     const sockaddr_in m_address;
-    std::chrono::milliseconds m_callTimeout = CallTimeout;
+    std::chrono::milliseconds m_callTimeout = CallWait;
     const std::shared_ptr<EventQueue> m_queue;
     const std::shared_ptr<FrameReceiver> m_frames;
     Waker m_waker;
@@ -118,7 +132,10 @@ private:
     Clock::time_point m_lastHeard = Clock::now(); // reader thread only
     bool m_pinged = false;                        // reader thread only: a ping waits for its answer
 
-    std::mutex m_callMutex; // one call at a time
+    std::timed_mutex m_callMutex; // one call at a time
+    // A call gave up on its reply and nothing has come from the service since: calls are refused
+    // at once. Set by callers, cleared by the reader thread and when the line is let go.
+    std::atomic<bool> m_unanswered{false};
     std::mutex m_sendMutex; // held while bytes are written and while the socket is replaced
     std::string m_picture;  // guarded by m_sendMutex: a picture frame that has begun to go out
     std::size_t m_pictureSent = 0;
