@@ -17,7 +17,8 @@ constexpr std::size_t LinkReadChunk = 64 * 1024;
 constexpr std::chrono::milliseconds RetryConnectTime = SocketLink::RetryInterval * 4;
 
 // Writes what the socket takes of bytes until the deadline; how much went out. broken is set when
-// the line broke.
+// the line broke. (The socket taking bytes says nothing of the service: the system takes them
+// for a stopped one too.)
 std::size_t
 sendBy(int fd, std::string_view bytes, SocketLink::Clock::time_point deadline, bool &broken)
 {
@@ -100,7 +101,10 @@ void SocketLink::shutdownLocked()
 
 Message SocketLink::call(const Message &request)
 {
-    const Clock::time_point deadline = Clock::now() + m_callTimeout;
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point deadline = start + m_callTimeout;
+    const Clock::time_point cap
+        = start + std::max<std::chrono::milliseconds>(CallCap, m_callTimeout);
     std::unique_lock callLock(m_callMutex, deadline);
     if (!callLock.owns_lock())
         return reply(false);
@@ -131,11 +135,26 @@ Message SocketLink::call(const Message &request)
         m_reply.reset();
         m_awaiting = true;
     }
-    const Sent sent = sendRequest(bytes, deadline);
+    const Sent sent = sendRequest(bytes, cap);
     std::unique_lock lock(m_mutex);
     if (sent == Sent::Whole) {
-        m_changed.wait_until(
-            lock, deadline, [this] { return m_reply.has_value() || !m_up || m_stopping; });
+        // The reply is waited for while the service is heard from (it is busy, not stalled), and
+        // for CallWait of its silence at most.
+        const Clock::time_point sentAt = Clock::now();
+        for (;;) {
+            const Clock::time_point quietUntil
+                = std::max(sentAt, Clock::time_point(Clock::duration(m_heardAt.load())))
+                  + m_callTimeout;
+            if (m_changed.wait_until(lock, std::min(cap, quietUntil), [this] {
+                    return m_reply.has_value() || !m_up || m_stopping;
+                }))
+                break;
+            const Clock::time_point now = Clock::now();
+            if (now >= cap
+                || now >= std::max(sentAt, Clock::time_point(Clock::duration(m_heardAt.load())))
+                              + m_callTimeout)
+                break;
+        }
     }
     m_awaiting = false;
     if (m_reply) {
@@ -157,7 +176,7 @@ Message SocketLink::call(const Message &request)
             m_unanswered = true;
             logLine(std::string(sent == Sent::Whole ? "the class service did not answer"
                                                     : "the class service took no request")
-                    + " within " + std::to_string(m_callTimeout.count())
+                    + " and was silent for " + std::to_string(m_callTimeout.count())
                     + " ms; calls are refused until it is heard from again");
         } else if (sent == Sent::Whole) {
             ++m_unclaimed;
@@ -166,10 +185,12 @@ Message SocketLink::call(const Message &request)
     return reply(false);
 }
 
-SocketLink::Sent SocketLink::sendRequest(const std::string &bytes, Clock::time_point deadline)
+SocketLink::Sent SocketLink::sendRequest(const std::string &bytes, Clock::time_point cap)
 {
+    const Clock::time_point deadline = std::min(cap, Clock::now() + m_callTimeout);
     std::size_t requestSent = 0;
     bool broken = false;
+    bool begun = false;
     {
         // A picture that has begun to go out is finished first, so that frames never interleave.
         std::lock_guard sendLock(m_sendMutex);
@@ -182,11 +203,28 @@ SocketLink::Sent SocketLink::sendRequest(const std::string &bytes, Clock::time_p
             if (m_pictureSent == m_picture.size()) {
                 m_picture.clear();
                 m_pictureSent = 0;
-                requestSent = sendBy(fd, bytes, deadline, broken);
+                bool pingWaiting = false;
+                {
+                    std::lock_guard slotLock(m_slotMutex);
+                    pingWaiting = std::exchange(m_pingWaiting, false);
+                }
+                // A waiting ping goes before the request, so that their answers come in order.
+                if (pingWaiting) {
+                    appendFrame(m_picture, msg::IdcGet{});
+                    m_pictureSent = sendBy(fd, m_picture, deadline, broken);
+                    if (m_pictureSent == m_picture.size()) {
+                        m_picture.clear();
+                        m_pictureSent = 0;
+                    }
+                }
+                if (m_picture.empty())
+                    requestSent = sendBy(fd, bytes, deadline, broken);
             }
         }
+        begun = !m_picture.empty();
     }
-    if (m_flushDeferred.exchange(false))
+    // The writer thread finishes what is left of a ping begun here.
+    if (m_flushDeferred.exchange(false) || begun)
         m_waker.wake();
     if (requestSent == bytes.size())
         return Sent::Whole;
@@ -196,6 +234,8 @@ SocketLink::Sent SocketLink::sendRequest(const std::string &bytes, Clock::time_p
 void SocketLink::post(const Message &request)
 {
     const Clock::time_point deadline = Clock::now() + m_callTimeout;
+    const Clock::time_point cap
+        = Clock::now() + std::max<std::chrono::milliseconds>(CallCap, m_callTimeout);
     std::unique_lock callLock(m_callMutex, deadline);
     if (!callLock.owns_lock()) {
         logLine("a request could not go out to the class service in time; it is dropped");
@@ -210,7 +250,7 @@ void SocketLink::post(const Message &request)
             return;
         ++m_unclaimed;
     }
-    if (sendRequest(bytes, deadline) != Sent::Whole) {
+    if (sendRequest(bytes, cap) != Sent::Whole) {
         // The posted request is not sent again: the line comes back afresh, and the client with
         // it (a join is posted again when the line is back).
         logLine("a request could not go out to the class service in time; the line starts afresh");
@@ -274,8 +314,10 @@ SocketLink::Flush SocketLink::flushPictures(int fd)
             m_pictureSent = 0;
             {
                 std::lock_guard slotLock(m_slotMutex);
-                // Sound first: it is small and late sound is no use.
-                if (!m_audio.empty()) {
+                // A ping first, then sound: both are small, and late sound is no use.
+                if (std::exchange(m_pingWaiting, false)) {
+                    appendFrame(m_picture, msg::IdcGet{});
+                } else if (!m_audio.empty()) {
                     m_picture.swap(m_audio.front());
                     m_audio.pop_front();
                 } else {
@@ -429,44 +471,30 @@ bool SocketLink::awaitService(int fd)
         if (silent >= SilenceLimit && (m_pinged || awaiting))
             return false;
         if (silent >= PingAfter && !m_pinged && !awaiting)
-            ping(fd);
+            ping();
     }
 }
 
-void SocketLink::ping(int fd)
+void SocketLink::ping()
 {
     // Only between calls: a call's answer must not be taken for the ping's.
     std::unique_lock callLock(m_callMutex, std::try_to_lock);
     if (!callLock.owns_lock())
         return;
-    std::unique_lock sendLock(m_sendMutex, std::try_to_lock);
-    if (!sendLock.owns_lock())
-        return;
     {
         std::lock_guard lock(m_mutex);
         if (!m_up || m_ending || m_stopping || m_held)
             return;
+        ++m_unclaimed;
     }
-    // A service that takes no bytes is as silent as one that sends none: the ping counts as
-    // asked, and the silence ends the line.
+    {
+        // It goes out ahead of the next picture and of the next request, whichever is first: a
+        // full socket (a share's pictures) delays it no more than the picture begun.
+        std::lock_guard slotLock(m_slotMutex);
+        m_pingWaiting = true;
+    }
     m_pinged = true;
-    bool broken = false;
-    const Clock::time_point now = Clock::now();
-    m_pictureSent += sendBy(fd, std::string_view(m_picture).substr(m_pictureSent), now, broken);
-    if (!broken && m_pictureSent == m_picture.size()) {
-        m_picture.clear();
-        appendFrame(m_picture, msg::IdcGet{});
-        {
-            std::lock_guard lock(m_mutex);
-            ++m_unclaimed;
-        }
-        // What the socket does not take now is a frame begun, which the writer thread finishes.
-        m_pictureSent = sendBy(fd, m_picture, now, broken);
-    }
-    const bool begun = m_pictureSent < m_picture.size();
-    sendLock.unlock();
-    if (m_flushDeferred.exchange(false) || begun)
-        m_waker.wake();
+    m_waker.wake();
 }
 
 bool SocketLink::readSocket(int fd)
@@ -481,6 +509,7 @@ bool SocketLink::readSocket(int fd)
         return false;
     }
     m_lastHeard = Clock::now();
+    m_heardAt = m_lastHeard.time_since_epoch().count();
     m_pinged = false;
     m_unanswered = false;
     m_reader.add(buffer, static_cast<std::size_t>(got));
@@ -568,6 +597,7 @@ void SocketLink::lineLost()
         std::lock_guard slotLock(m_slotMutex);
         m_nextPicture = RoutedFrame();
         m_audio.clear();
+        m_pingWaiting = false;
     }
     m_changed.notify_all();
     m_waker.wake();

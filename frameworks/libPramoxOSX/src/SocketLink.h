@@ -26,14 +26,15 @@ namespace pramox {
 // itself, so what arrives costs one system call. A picture that does not check out is dropped
 // with a log line and the line goes on.
 //
-// A call never holds its caller longer than its deadline (CallWait from the start of the call,
-// short enough that a window calling on its main thread never freezes): waiting for the line,
-// connecting, writing (the request and the rest of a picture that has begun to go out) and
-// waiting for the reply all count. A call that runs out of time answers refused. When its
+// A call holds its caller only while the service shows it is alive, so that a window calling on
+// its main thread never freezes on a stalled service: waiting for the line, connecting and
+// writing (the request and the rest of a picture that has begun to go out) take at most
+// CallWait; the reply is waited for while the service sends anything, until CallWait passes
+// without, and never past CallCap. A call that runs out of time answers refused. When its
 // request went out whole, the line stays and the late reply is dropped when it comes; until the
 // service is heard from again, further calls are refused at once instead of each waiting out its
-// deadline on a service that is stalled. Half a request starts the line afresh, since the rest
-// of a frame would otherwise reach the service inside the next one.
+// time on a service that is stalled. Half a request starts the line afresh, since the rest of a
+// frame would otherwise reach the service inside the next one.
 //
 // The client's pictures never wait for the socket: sendFrame leaves the picture in a one-picture
 // slot and returns, and the line's writer thread writes it as the socket takes it. While the
@@ -56,7 +57,9 @@ public:
     static constexpr std::chrono::milliseconds RetryInterval{250};
     // How long opening the line may try to connect.
     static constexpr std::chrono::seconds ConnectTimeout{15};
+    // How long a call waits while the service is silent, and at most while it is heard from.
     static constexpr std::chrono::milliseconds CallWait{350};
+    static constexpr std::chrono::seconds CallCap{15};
     // The line's own heart beat, while the client is in a class: after PingAfter without a byte
     // from the service the line asks it something small; a service that then stays silent for
     // SilenceLimit (stopped, or hung) is taken for gone, as a dropped line is.
@@ -93,8 +96,8 @@ private:
         None,  // nothing of it went out: the service took no bytes before the deadline
         Part,  // the line broke or half of it went out
     };
-    // Writes the rest of a picture begun, then the request, before deadline.
-    Sent sendRequest(const std::string &bytes, Clock::time_point deadline);
+    // Writes the rest of a picture begun, then the request, for m_callTimeout, never past cap.
+    Sent sendRequest(const std::string &bytes, Clock::time_point cap);
     void readLoop();
     void writeLoop();
     // Waits for what the socket brings and reads it; false when the line has ended.
@@ -102,9 +105,9 @@ private:
     // Whether the socket has something to read within a short wait; the heart beat runs between
     // the waits. False when the service has been silent too long.
     bool awaitService(int fd);
-    // Asks the service something small, without waiting for the socket: what it does not take
-    // now is left for the writer thread as a frame begun.
-    void ping(int fd);
+    // Asks the service something small, without waiting for the socket: the ping waits in its
+    // slot for the writer thread or the next request.
+    void ping();
     void take(std::string &frame);
     void takePicture(const std::string &frame);
     void lineLost();
@@ -131,6 +134,8 @@ private:
     FrameReader m_reader;                         // reader thread only
     Clock::time_point m_lastHeard = Clock::now(); // reader thread only
     bool m_pinged = false;                        // reader thread only: a ping waits for its answer
+    // When the reader last read bytes (steady clock ticks), for the calls.
+    std::atomic<Clock::rep> m_heardAt{0};
 
     std::timed_mutex m_callMutex; // one call at a time
     // A call gave up on its reply and nothing has come from the service since: calls are refused
@@ -140,8 +145,10 @@ private:
     std::string m_picture;  // guarded by m_sendMutex: a picture frame that has begun to go out
     std::size_t m_pictureSent = 0;
     std::atomic<bool> m_flushDeferred{false}; // the writer thread found the send lock taken
-    std::mutex m_slotMutex;    // guards m_nextPicture and m_audio; nothing else is locked under it
-    RoutedFrame m_nextPicture; // the newest picture that waits to go out
+    // Guards m_nextPicture, m_audio and m_pingWaiting; nothing else is locked under it.
+    std::mutex m_slotMutex;
+    bool m_pingWaiting = false;      // a ping waits to go out, ahead of everything else
+    RoutedFrame m_nextPicture;       // the newest picture that waits to go out
     std::deque<std::string> m_audio; // frames of sound that wait to go out, oldest first
     std::mutex m_mutex;              // guards what follows
     std::condition_variable m_changed;

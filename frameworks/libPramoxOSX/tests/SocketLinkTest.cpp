@@ -323,3 +323,62 @@ TEST(SocketLinkTest, InAClassTheLinePingsAQuietServiceAndGivesUpOnASilentOne)
     link.reset();
     pramox::setLogSinkForTests(nullptr);
 }
+
+// While the client's pictures keep the socket full (a screen share), the line's heart beat still
+// reaches the service: the ping goes out ahead of the next picture, the service answers, and the
+// line is not taken for gone however long the pictures stream.
+TEST(SocketLinkTest, InAClassThePingGoesAheadOfStreamingPictures)
+{
+    rawsocket::ListeningService service;
+    ASSERT_TRUE(service.valid());
+    auto queue = std::make_shared<pramox::EventQueue>();
+    auto link = pramox::SocketLink::open(service.address(), queue);
+    ASSERT_TRUE(link);
+    const pramox::Fd connection = service.accept();
+    ASSERT_TRUE(connection.valid());
+    link->stayConnected(true);
+
+    std::atomic<bool> streaming{true};
+    std::atomic<int> pings{0};
+    std::thread serviceSide([&] {
+        // Reads everything, answering each request with a yes.
+        pramox::FrameReader reader;
+        char buffer[64 * 1024];
+        std::string frame;
+        bool picture = false;
+        while (streaming) {
+            pollfd p{connection.get(), POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0)
+                continue;
+            const ssize_t got = ::recv(connection.get(), buffer, sizeof buffer, 0);
+            if (got <= 0)
+                return;
+            reader.add(buffer, static_cast<std::size_t>(got));
+            while (reader.next(frame, picture)) {
+                if (picture)
+                    continue;
+                ++pings;
+                std::string answer;
+                pramox::appendFrame(answer, pramox::reply(true));
+                pramox::sendAll(connection.get(), answer);
+            }
+        }
+    });
+    const auto picture = pramox::Picture::make(1280, 720);
+    const auto until = std::chrono::steady_clock::now() + pramox::SocketLink::SilenceLimit
+                       + pramox::SocketLink::PingAfter * 3;
+    std::vector<pramox::Message> events;
+    bool lost = false;
+    while (!lost && std::chrono::steady_clock::now() < until) {
+        link->sendFrame(pramox::FrameKind::Share, picture);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        queue->takeAll(events);
+        lost = std::any_of(events.begin(), events.end(), [](const pramox::Message &event) {
+            return event.type() == pramox::msg::EvLineLost::Type;
+        });
+    }
+    streaming = false;
+    serviceSide.join();
+    EXPECT_FALSE(lost) << "the line took a service that answers for gone";
+    EXPECT_GE(pings, 2);
+}
