@@ -103,8 +103,7 @@ Message SocketLink::call(const Message &request)
 {
     const Clock::time_point start = Clock::now();
     const Clock::time_point deadline = start + m_callTimeout;
-    const Clock::time_point cap
-        = start + std::max<std::chrono::milliseconds>(CallCap, m_callTimeout);
+    const Clock::time_point cap = start + CallCap;
     std::unique_lock callLock(m_callMutex, deadline);
     if (!callLock.owns_lock())
         return reply(false);
@@ -138,23 +137,8 @@ Message SocketLink::call(const Message &request)
     const Sent sent = sendRequest(bytes, cap);
     std::unique_lock lock(m_mutex);
     if (sent == Sent::Whole) {
-        // The reply is waited for while the service is heard from (it is busy, not stalled), and
-        // for CallWait of its silence at most.
-        const Clock::time_point sentAt = Clock::now();
-        for (;;) {
-            const Clock::time_point quietUntil
-                = std::max(sentAt, Clock::time_point(Clock::duration(m_heardAt.load())))
-                  + m_callTimeout;
-            if (m_changed.wait_until(lock, std::min(cap, quietUntil), [this] {
-                    return m_reply.has_value() || !m_up || m_stopping;
-                }))
-                break;
-            const Clock::time_point now = Clock::now();
-            if (now >= cap
-                || now >= std::max(sentAt, Clock::time_point(Clock::duration(m_heardAt.load())))
-                              + m_callTimeout)
-                break;
-        }
+        m_changed.wait_until(
+            lock, deadline, [this] { return m_reply.has_value() || !m_up || m_stopping; });
     }
     m_awaiting = false;
     if (m_reply) {
@@ -234,8 +218,7 @@ SocketLink::Sent SocketLink::sendRequest(const std::string &bytes, Clock::time_p
 void SocketLink::post(const Message &request)
 {
     const Clock::time_point deadline = Clock::now() + m_callTimeout;
-    const Clock::time_point cap
-        = Clock::now() + std::max<std::chrono::milliseconds>(CallCap, m_callTimeout);
+    const Clock::time_point cap = Clock::now() + CallCap;
     std::unique_lock callLock(m_callMutex, deadline);
     if (!callLock.owns_lock()) {
         logLine("a request could not go out to the class service in time; it is dropped");
@@ -509,7 +492,6 @@ bool SocketLink::readSocket(int fd)
         return false;
     }
     m_lastHeard = Clock::now();
-    m_heardAt = m_lastHeard.time_since_epoch().count();
     m_pinged = false;
     m_unanswered = false;
     m_reader.add(buffer, static_cast<std::size_t>(got));

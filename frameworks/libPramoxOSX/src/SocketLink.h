@@ -26,15 +26,14 @@ namespace pramox {
 // itself, so what arrives costs one system call. A picture that does not check out is dropped
 // with a log line and the line goes on.
 //
-// A call holds its caller only while the service shows it is alive, so that a window calling on
-// its main thread never freezes on a stalled service: waiting for the line, connecting and
-// writing (the request and the rest of a picture that has begun to go out) take at most
-// CallWait; the reply is waited for while the service sends anything, until CallWait passes
-// without, and never past CallCap. A call that runs out of time answers refused. When its
-// request went out whole, the line stays and the late reply is dropped when it comes; until the
-// service is heard from again, further calls are refused at once instead of each waiting out its
-// time on a service that is stalled. Half a request starts the line afresh, since the rest of a
-// frame would otherwise reach the service inside the next one.
+// A call never holds its caller longer than CallWait, short enough that a window calling on its
+// main thread never freezes on a stalled service: waiting for the line, connecting, writing (the
+// request and the rest of a picture that has begun to go out) and waiting for the reply all
+// count. A call that runs out of time answers refused. When its request went out whole, the line
+// stays and the late reply is dropped when it comes; until the service is heard from again,
+// further calls are refused at once instead of each waiting out its time on a service that is
+// stalled. Half a request starts the line afresh, since the rest of a frame would otherwise
+// reach the service inside the next one.
 //
 // The client's pictures never wait for the socket: sendFrame leaves the picture in a one-picture
 // slot and returns, and the line's writer thread writes it as the socket takes it. While the
@@ -57,8 +56,9 @@ public:
     static constexpr std::chrono::milliseconds RetryInterval{250};
     // How long opening the line may try to connect.
     static constexpr std::chrono::seconds ConnectTimeout{15};
-    // How long a call waits while the service is silent, and at most while it is heard from.
+    // How long a call may take; a test may set another (setCallTimeout).
     static constexpr std::chrono::milliseconds CallWait{350};
+    // A request never waits for the socket past this, whatever deadline a test sets.
     static constexpr std::chrono::seconds CallCap{15};
     // The line's own heart beat, while the client is in a class: after PingAfter without a byte
     // from the service the line asks it something small; a service that then stays silent for
@@ -134,8 +134,6 @@ private:
     FrameReader m_reader;                         // reader thread only
     Clock::time_point m_lastHeard = Clock::now(); // reader thread only
     bool m_pinged = false;                        // reader thread only: a ping waits for its answer
-    // When the reader last read bytes (steady clock ticks), for the calls.
-    std::atomic<Clock::rep> m_heardAt{0};
 
     std::timed_mutex m_callMutex; // one call at a time
     // A call gave up on its reply and nothing has come from the service since: calls are refused
