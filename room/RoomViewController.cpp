@@ -250,6 +250,12 @@ void RoomViewController::launcherWithParam(const QString &param)
 
 [[gnu::hot]] void RoomViewController::refreshHeartBeat()
 {
+    if (const auto held = m_beatWatch.beat(HeartBeatWatch::Clock::now())) [[unlikely]] {
+        qInfo().noquote() << QStringLiteral("[Room] the windows were held for %1 ms (longest so "
+                                            "far %2 ms)")
+                                 .arg(held->count())
+                                 .arg(m_beatWatch.longest().count());
+    }
     ++m_heartBeatDepth;
     VxHeartBeat();
     --m_heartBeatDepth;
@@ -423,9 +429,14 @@ void RoomViewController::OnRoomJoin(int32_t result, int64_t userid, bool svrFail
         const bool unreachable = text == ExpiredLinkText && !m_param.isEmpty()
                                  && ClassServiceProbe::reach(m_param.toStdString())
                                         == ClassServiceProbe::Reach::NotListening;
+        // The connecting overlay of a join asked again goes: the message is the last word.
+        if (ChildRoomViewController *child = childRoom(); child && child->offlineView())
+            child->offlineView()->hideProgressHUD();
         showJoinErrorWindow(unreachable ? initFailureText(true) : text);
         return;
     }
+    // A join asked again before the first one got in is no return to a class.
+    const bool rejoined = m_joinSucess && m_isReconnect;
     m_joinSucess = true;
     m_failover = svrFailover;
     // In the class again: the tiles take frames again.
@@ -442,7 +453,10 @@ void RoomViewController::OnRoomJoin(int32_t result, int64_t userid, bool svrFail
     }
     // Back after a lost line to a service that no longer had the class (it was started again):
     // the library has unset what the old class showed, and the user hears why.
-    if (m_isReconnect && !svrFailover) {
+    if (rejoined && !svrFailover) {
+        // No collaborative mode runs in a class started afresh, so no echo of one ends the
+        // reconnection: it ends here, and leaving asks again whether to end the class.
+        m_isReconnect = false;
         qInfo().noquote() << QStringLiteral("[Room] rejoined a class the service started afresh");
         showPromptWindowWithMsg(Localized::string(QStringLiteral("class.restarted.notice")));
     }

@@ -9,6 +9,7 @@
 #include "participants/HandupSeats.h"
 #include "participants/UserListHost.h"
 #include "platform/PostService.h"
+#include "room/HeartBeatWatch.h"
 #include "roomstate/RoomState.h"
 #include "sharing/DesktopAsHost.h"
 #include "sharing/StartSharingHost.h"
@@ -754,6 +755,7 @@ private:
     int m_heartBeatDepth = 0;
     int m_nestedPumpDepth = 0;
     QTimer *m_nestedPump = nullptr;
+    HeartBeatWatch m_beatWatch;
     std::shared_ptr<DeviceTestWindowController> m_deviceWc;
     // The receivers this controller registered with the facade, withdrawn when these go.
     std::unique_ptr<ReceiverRegistration> m_roomRegistration;

@@ -236,6 +236,8 @@ TEST_F(RoomConnectionTest, BackToAServiceStartedAgainTheClassIsNotStartedAndTheU
     ASSERT_TRUE(waitFor([this] { return !child->offlineView(); }));
     EXPECT_TRUE(waitFor([this] { return room->isStart() == 0; }));
     EXPECT_EQ(titleView->classBtn()->property("started").toBool(), false);
+    // The reconnection is over: leaving the room asks whether to end the class again.
+    EXPECT_FALSE(room->isReconnect());
     EXPECT_TRUE(waitFor([this] {
         return room->messageArray().contains(Localized::string("class.restarted.notice"));
     }));

@@ -13,6 +13,7 @@
 #include "room/UpdaterHandOver.h"
 #include "room/tests/RoomTestWorld.h"
 #include "stage/StageController.h"
+#include "ui/ProgressHUD.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -490,4 +491,48 @@ TEST_F(RoomServiceStartUpTest, ABadCodeForAListeningServiceIsAnExpiredLink)
     EXPECT_EQ(room->joinErrorWindow()->tipsLabel()->text(), ExpiredLink);
     EXPECT_EQ(room->initRetries(), 0);
     EXPECT_FALSE(room->initRetryTimer() && room->initRetryTimer()->isActive());
+}
+
+// A first join the class service sent away is asked again by the library, which meanwhile tells
+// the room that the client connects: the room covers itself with its connecting overlay. A join
+// that then gets in hides it and says nothing of a restarted class; one that fails at last shows
+// the link's message with no overlay left under it.
+class RoomFirstJoinAskedAgainTest : public RoomStartUpTest
+{
+protected:
+    void connecting()
+    {
+        room->launcherWithParam(QString::fromStdString(launchCode(1, "王老师", "teacher")));
+        room->OnRoomReconnecting();
+        ASSERT_TRUE(child->offlineView());
+        EXPECT_EQ(child->offlineView()->textLabel()->text(),
+                  Localized::string("正在尝试重新连接课堂"));
+    }
+    int overlaysShown() const
+    {
+        int shown = 0;
+        for (ProgressHUD *hud : child->findChildren<ProgressHUD *>())
+            shown += hud->isHidden() ? 0 : 1;
+        return shown;
+    }
+};
+
+TEST_F(RoomFirstJoinAskedAgainTest, GetsInWithoutARestartNotice)
+{
+    connecting();
+    room->deviceWc()->skipButtonClick();
+    ASSERT_TRUE(waitFor([this] { return room->joinSucess(); }));
+    ASSERT_TRUE(waitFor([&] { return overlaysShown() == 0; }));
+    settle();
+    EXPECT_FALSE(room->messageArray().contains(Localized::string("class.restarted.notice")));
+}
+
+TEST_F(RoomFirstJoinAskedAgainTest, FailsWithTheLinksMessageAlone)
+{
+    connecting();
+    room->OnRoomJoin(1, 0, false);
+    ASSERT_TRUE(room->joinErrorWindow());
+    EXPECT_TRUE(room->joinErrorWindow()->isVisible());
+    EXPECT_EQ(room->joinErrorWindow()->tipsLabel()->text(), ExpiredLink);
+    EXPECT_EQ(overlaysShown(), 0);
 }

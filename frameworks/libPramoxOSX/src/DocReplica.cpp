@@ -112,4 +112,14 @@ void DocReplica::clear()
     m_current = 0;
 }
 
+std::vector<uint32_t> DocReplica::openIds() const
+{
+    std::vector<uint32_t> ids;
+    for (const auto &[id, held] : m_documents) {
+        if (held.open)
+            ids.push_back(id);
+    }
+    return ids;
+}
+
 } // namespace pramox

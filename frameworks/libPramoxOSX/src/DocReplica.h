@@ -34,6 +34,8 @@ public:
     void modifyAnno(RtPage &page, const RtAnnoBase &anno);
     void removeAnno(RtPage &page, int64_t annoId); // 0: all
     void clear();
+    // The documents open now, by id.
+    std::vector<uint32_t> openIds() const;
 
     uint32_t current() const { return m_current; }
     void setCurrent(uint32_t docId) { m_current = docId; }

@@ -100,6 +100,8 @@ void RoutineClient::deliver(const Message &event)
     }
     case msg::EvJoin::Type: {
         const auto &join = event.as<msg::EvJoin>();
+        m_joinTries = 0;
+        m_joinRetryIn = 0;
         if (join.result == 0) {
             m_replica.joined(join.mine.m_userId, join.present);
             m_joined = true;
@@ -115,8 +117,15 @@ void RoutineClient::deliver(const Message &event)
                 join.result, join.result == 0 ? join.myId : 0, join.result == 0 && join.failover);
         // Back after a lost line in a class the service no longer had: what the room shows of
         // the old class goes; the welcome that follows brings the class as it is now.
-        if (join.result == 0 && m_lineLostInClass && !join.failover)
+        if (join.result == 0 && m_lineLostInClass && !join.failover) {
             m_shown.forget(room);
+            // So do its documents: the welcome opens those the class has now.
+            for (const uint32_t docId : m_docs.openIds()) {
+                m_docs.close(docId);
+                if (m_sinks.doc)
+                    m_sinks.doc->OnDocClosed(docId);
+            }
+        }
         m_lineLostInClass = false;
         if (join.result == 0)
             mediaJoined(join.present);
@@ -144,6 +153,8 @@ void RoutineClient::deliver(const Message &event)
             mediaLeft();
             if (room)
                 room->OnRoomReconnecting();
+        } else if (m_wantsClass && !m_lineLostInClass && m_link) {
+            firstJoinLost(room);
         }
         return;
     case msg::EvLineBack::Type:

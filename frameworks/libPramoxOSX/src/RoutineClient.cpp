@@ -1,6 +1,7 @@
 #include "frameworks/libPramoxOSX/src/RoutineClient.h"
 
 #include "frameworks/libPramoxOSX/src/ClassService.h"
+#include "frameworks/libPramoxOSX/src/Log.h"
 #include "frameworks/libPramoxOSX/src/SocketLink.h"
 
 #include <algorithm>
@@ -36,6 +37,8 @@ void RoutineClient::resetSession()
     m_code.reset();
     m_joined = false;
     m_wantsClass = false;
+    m_joinTries = 0;
+    m_joinRetryIn = 0;
     m_replica.clear();
     m_docs.clear();
     m_beats = 0;
@@ -76,6 +79,10 @@ void RoutineClient::queueOwn(Message event)
     if (m_joined && ++m_beats >= BeatsPerNetworkReport) {
         m_beats = 0;
         reportNetwork();
+    }
+    if (m_joinRetryIn > 0 && --m_joinRetryIn == 0 && m_wantsClass && !m_joined && m_link) {
+        // The line comes back by itself, and the join goes out again with it (EvLineBack).
+        m_link->stayConnected(true);
     }
     const int32_t delivered = deliverQueued();
     mediaBeat();
@@ -157,10 +164,31 @@ bool RoutineClient::Join()
         return false;
     }
     m_wantsClass = true;
+    m_joinTries = 0;
+    m_joinRetryIn = 0;
     const Message answer = sendJoin();
     if (isLineCut(answer))
         queueOwn(msg::EvJoin{.result = 1}); // nobody else will answer
+    else if (m_link && !m_joined)
+        m_link->stayConnected(true); // the line watches the service until the answer comes
     return replyOk(answer);
+}
+
+void RoutineClient::firstJoinLost(IRoomEvent *room)
+{
+    m_link->stayConnected(false); // no knocking again before the pause is over
+    if (m_joinTries >= std::size(JoinRetryBeats)) {
+        logLine("the class service did not take the join in " + std::to_string(m_joinTries + 1)
+                + " tries; the join fails");
+        m_joinTries = 0;
+        queueOwn(msg::EvJoin{.result = 1});
+        return;
+    }
+    m_joinRetryIn = JoinRetryBeats[m_joinTries++];
+    logLine("the line went before the class service answered the join; asking again in "
+            + std::to_string(m_joinRetryIn * 10) + " ms");
+    if (room && m_joinTries == 1)
+        room->OnRoomReconnecting();
 }
 
 msg::Join RoutineClient::joinRequest() const

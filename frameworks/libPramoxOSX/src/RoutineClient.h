@@ -32,6 +32,11 @@ class ClassService;
 class RoutineClient : public Peer
 {
 public:
+    // A first join whose line went before it was answered (a full waiting list sent the
+    // connection away, or the service fell silent) is asked again after each of these pauses, in
+    // heart beats; after the last one the join fails.
+    static constexpr uint32_t JoinRetryBeats[] = {50, 100, 200, 400, 800};
+
     explicit RoutineClient(ClassService &service, bool serialised = false);
     ~RoutineClient() override;
 
@@ -327,6 +332,9 @@ private:
     // Joins again after the line came back, without waiting: while the service is too stuck to
     // answer, the room goes on showing that it reconnects. The answer comes as EvJoin.
     void postJoin();
+    // The line of a first join went before the answer: the join is asked again after a pause,
+    // the room showing that it connects meanwhile, or it fails after the last try.
+    void firstJoinLost(IRoomEvent *room);
     msg::Join joinRequest() const;
     void queueOwn(Message event);
     // Hands the queued events to the sinks (EventDelivery.cpp); answers how many.
@@ -361,6 +369,8 @@ private:
     ClientReplica m_replica;
     ShownClassState m_shown;
     bool m_lineLostInClass = false; // the line went while in the class; not joined again yet
+    std::size_t m_joinTries = 0;    // first-join attempts lost so far
+    uint32_t m_joinRetryIn = 0;     // heart beats until the next attempt; 0: none waits
     Sinks m_sinks;
     BhvUploader m_uploader;
     BhvRequester m_requester;

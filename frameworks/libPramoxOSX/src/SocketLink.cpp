@@ -15,13 +15,45 @@ namespace {
 constexpr std::size_t LinkReadChunk = 64 * 1024;
 // How long the reader thread tries one connection when it brings the line back by itself.
 constexpr std::chrono::milliseconds RetryConnectTime = SocketLink::RetryInterval * 4;
+
+// Writes what the socket takes of bytes until the deadline; how much went out. broken is set when
+// the line broke. (The socket taking bytes says nothing of the service: the system takes them
+// for a stopped one too.)
+std::size_t
+sendBy(int fd, std::string_view bytes, SocketLink::Clock::time_point deadline, bool &broken)
+{
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n
+            = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            sent += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+            broken = true;
+            return sent;
+        }
+        const int wait = pollTimeout(deadline);
+        if (wait == 0)
+            return sent;
+        pollfd ready{fd, POLLOUT, 0};
+        if (::poll(&ready, 1, wait) < 0 && errno != EINTR) {
+            broken = true;
+            return sent;
+        }
+    }
+    return sent;
+}
 } // namespace
 
 std::unique_ptr<SocketLink> SocketLink::open(const sockaddr_in &address,
                                              std::shared_ptr<EventQueue> queue,
                                              std::shared_ptr<FrameReceiver> frames)
 {
-    Fd socket = connectTo(address, Clock::now() + CallTimeout);
+    Fd socket = connectTo(address, Clock::now() + ConnectTimeout);
     if (!socket.valid()) {
         logLine("the class service at " + addressText(address) + " cannot be reached");
         return nullptr;
@@ -69,12 +101,20 @@ void SocketLink::shutdownLocked()
 
 Message SocketLink::call(const Message &request)
 {
-    std::lock_guard callLock(m_callMutex);
-    const Clock::time_point deadline = Clock::now() + m_callTimeout;
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point deadline = start + m_callTimeout;
+    const Clock::time_point cap = start + CallCap;
+    std::unique_lock callLock(m_callMutex, deadline);
+    if (!callLock.owns_lock())
+        return reply(false);
     std::string bytes;
     appendFrame(bytes, request);
     {
         std::unique_lock lock(m_mutex);
+        // A service that left a call unanswered and has said nothing since is stalled: the caller
+        // is not held for another deadline.
+        if (m_unanswered)
+            return reply(false);
         // A line that is being shut down is as good as gone: the reader thread lets it go first.
         if (!m_changed.wait_until(lock, deadline, [this] { return !m_ending || m_stopping; })
             || m_stopping || m_held)
@@ -94,24 +134,9 @@ Message SocketLink::call(const Message &request)
         m_reply.reset();
         m_awaiting = true;
     }
-    bool sent = false;
-    {
-        // A picture that has begun to go out is finished first, so that frames never interleave.
-        std::lock_guard sendLock(m_sendMutex);
-        if (m_socket.valid()) {
-            const int fd = m_socket.get();
-            sent = sendAllBy(fd, std::string_view(m_picture).substr(m_pictureSent), deadline);
-            if (sent) {
-                m_picture.clear();
-                m_pictureSent = 0;
-                sent = sendAllBy(fd, bytes, deadline);
-            }
-        }
-    }
-    if (m_flushDeferred.exchange(false))
-        m_waker.wake();
+    const Sent sent = sendRequest(bytes, cap);
     std::unique_lock lock(m_mutex);
-    if (sent) {
+    if (sent == Sent::Whole) {
         m_changed.wait_until(
             lock, deadline, [this] { return m_reply.has_value() || !m_up || m_stopping; });
     }
@@ -122,19 +147,83 @@ Message SocketLink::call(const Message &request)
         return answer;
     }
     if (m_up && !m_ending && !m_stopping) {
-        // Half a request, or a late reply that would answer the next call: start afresh.
-        logLine(sent ? "the class service did not answer in time; the line starts afresh"
-                     : "a request could not go out to the class service in time; the line starts "
-                       "afresh");
-        shutdownLocked();
+        if (sent == Sent::Part) {
+            // The rest of the request would reach the service inside the next frame.
+            logLine("a request could not go out to the class service in time; the line starts "
+                    "afresh");
+            shutdownLocked();
+        } else if (!m_unanswered) {
+            // The line stays: the late reply is dropped when it comes, and calls are refused
+            // until the service is heard from again (in a class, its silence ends the line).
+            if (sent == Sent::Whole)
+                ++m_unclaimed;
+            m_unanswered = true;
+            logLine(std::string(sent == Sent::Whole ? "the class service did not answer"
+                                                    : "the class service took no request")
+                    + " and was silent for " + std::to_string(m_callTimeout.count())
+                    + " ms; calls are refused until it is heard from again");
+        } else if (sent == Sent::Whole) {
+            ++m_unclaimed;
+        }
     }
     return reply(false);
 }
 
+SocketLink::Sent SocketLink::sendRequest(const std::string &bytes, Clock::time_point cap)
+{
+    const Clock::time_point deadline = std::min(cap, Clock::now() + m_callTimeout);
+    std::size_t requestSent = 0;
+    bool broken = false;
+    bool begun = false;
+    {
+        // A picture that has begun to go out is finished first, so that frames never interleave.
+        std::lock_guard sendLock(m_sendMutex);
+        if (!m_socket.valid())
+            broken = true;
+        else {
+            const int fd = m_socket.get();
+            m_pictureSent
+                += sendBy(fd, std::string_view(m_picture).substr(m_pictureSent), deadline, broken);
+            if (m_pictureSent == m_picture.size()) {
+                m_picture.clear();
+                m_pictureSent = 0;
+                bool pingWaiting = false;
+                {
+                    std::lock_guard slotLock(m_slotMutex);
+                    pingWaiting = std::exchange(m_pingWaiting, false);
+                }
+                // A waiting ping goes before the request, so that their answers come in order.
+                if (pingWaiting) {
+                    appendFrame(m_picture, msg::IdcGet{});
+                    m_pictureSent = sendBy(fd, m_picture, deadline, broken);
+                    if (m_pictureSent == m_picture.size()) {
+                        m_picture.clear();
+                        m_pictureSent = 0;
+                    }
+                }
+                if (m_picture.empty())
+                    requestSent = sendBy(fd, bytes, deadline, broken);
+            }
+        }
+        begun = !m_picture.empty();
+    }
+    // The writer thread finishes what is left of a ping begun here.
+    if (m_flushDeferred.exchange(false) || begun)
+        m_waker.wake();
+    if (requestSent == bytes.size())
+        return Sent::Whole;
+    return requestSent > 0 || broken ? Sent::Part : Sent::None;
+}
+
 void SocketLink::post(const Message &request)
 {
-    std::lock_guard callLock(m_callMutex);
     const Clock::time_point deadline = Clock::now() + m_callTimeout;
+    const Clock::time_point cap = Clock::now() + CallCap;
+    std::unique_lock callLock(m_callMutex, deadline);
+    if (!callLock.owns_lock()) {
+        logLine("a request could not go out to the class service in time; it is dropped");
+        return;
+    }
     std::string bytes;
     appendFrame(bytes, request);
     {
@@ -144,22 +233,9 @@ void SocketLink::post(const Message &request)
             return;
         ++m_unclaimed;
     }
-    bool sent = false;
-    {
-        std::lock_guard sendLock(m_sendMutex);
-        if (m_socket.valid()) {
-            const int fd = m_socket.get();
-            sent = sendAllBy(fd, std::string_view(m_picture).substr(m_pictureSent), deadline);
-            if (sent) {
-                m_picture.clear();
-                m_pictureSent = 0;
-                sent = sendAllBy(fd, bytes, deadline);
-            }
-        }
-    }
-    if (m_flushDeferred.exchange(false))
-        m_waker.wake();
-    if (!sent) {
+    if (sendRequest(bytes, cap) != Sent::Whole) {
+        // The posted request is not sent again: the line comes back afresh, and the client with
+        // it (a join is posted again when the line is back).
         logLine("a request could not go out to the class service in time; the line starts afresh");
         std::lock_guard lock(m_mutex);
         shutdownLocked();
@@ -222,8 +298,10 @@ SocketLink::Flush SocketLink::flushPictures(int fd)
             m_pictureSent = 0;
             {
                 std::lock_guard slotLock(m_slotMutex);
-                // Sound first: it is small and late sound is no use.
-                if (!m_audio.empty()) {
+                // A ping first, then sound: both are small, and late sound is no use.
+                if (std::exchange(m_pingWaiting, false)) {
+                    appendFrame(m_picture, msg::IdcGet{});
+                } else if (!m_audio.empty()) {
                     m_picture.swap(m_audio.front());
                     m_audio.pop_front();
                 } else {
@@ -393,18 +471,15 @@ bool SocketLink::awaitService(int fd)
         if (silent >= SilenceLimit && (m_pinged || awaiting))
             return false;
         if (silent >= PingAfter && !m_pinged && !awaiting)
-            ping(fd);
+            ping();
     }
 }
 
-void SocketLink::ping(int fd)
+void SocketLink::ping()
 {
     // Only between calls: a call's answer must not be taken for the ping's.
     std::unique_lock callLock(m_callMutex, std::try_to_lock);
     if (!callLock.owns_lock())
-        return;
-    std::unique_lock sendLock(m_sendMutex, std::try_to_lock);
-    if (!sendLock.owns_lock())
         return;
     {
         std::lock_guard lock(m_mutex);
@@ -412,21 +487,14 @@ void SocketLink::ping(int fd)
             return;
         ++m_unclaimed;
     }
-    std::string bytes;
-    appendFrame(bytes, msg::IdcGet{});
-    const Clock::time_point deadline = Clock::now() + PingAfter;
-    bool sent = sendAllBy(fd, std::string_view(m_picture).substr(m_pictureSent), deadline);
-    if (sent) {
-        m_picture.clear();
-        m_pictureSent = 0;
-        sent = sendAllBy(fd, bytes, deadline);
+    {
+        // It goes out ahead of the next picture and of the next request, whichever is first: a
+        // full socket (a share's pictures) delays it no more than the picture begun.
+        std::lock_guard slotLock(m_slotMutex);
+        m_pingWaiting = true;
     }
     m_pinged = true;
-    if (!sent) {
-        // A service that takes no bytes is as silent as one that sends none.
-        std::lock_guard lock(m_mutex);
-        shutdownLocked();
-    }
+    m_waker.wake();
 }
 
 bool SocketLink::readSocket(int fd)
@@ -442,6 +510,7 @@ bool SocketLink::readSocket(int fd)
     }
     m_lastHeard = Clock::now();
     m_pinged = false;
+    m_unanswered = false;
     m_reader.add(buffer, static_cast<std::size_t>(got));
     // Frames are taken where they lie in the reader's buffer, without a copy of their own.
     std::string_view frame;
@@ -486,7 +555,8 @@ void SocketLink::take(std::string_view frame)
     {
         std::lock_guard lock(m_mutex);
         if (m_unclaimed > 0) {
-            --m_unclaimed; // a posted request's answer
+            --m_unclaimed; // the answer of a posted request, a ping or a call that gave up
+            m_unanswered = false;
             return;
         }
         if (!m_awaiting || m_reply) {
@@ -552,6 +622,7 @@ void SocketLink::lineLost()
         m_up = false;
         m_ending = false;
         m_unclaimed = 0;
+        m_unanswered = false;
         // The next line is watched from its start.
         m_lastHeard = Clock::now();
         m_pinged = false;
@@ -566,6 +637,7 @@ void SocketLink::lineLost()
         std::lock_guard slotLock(m_slotMutex);
         m_nextPictures.clear();
         m_audio.clear();
+        m_pingWaiting = false;
     }
     m_changed.notify_all();
     m_waker.wake();

@@ -31,11 +31,14 @@ namespace pramox {
 // itself, so what arrives costs one system call. A picture that does not check out is dropped
 // with a log line and the line goes on.
 //
-// A call never holds its caller longer than its deadline (CallTimeout from the start of the
-// call): connecting, writing (the request and the rest of a picture that has begun to go out)
-// and waiting for the reply all count. A call that runs out of time answers refused and starts
-// the line afresh, since a late reply, or the rest of a frame, would otherwise reach the next
-// call.
+// A call never holds its caller longer than CallWait, short enough that a window calling on its
+// main thread never freezes on a stalled service: waiting for the line, connecting, writing (the
+// request and the rest of a picture that has begun to go out) and waiting for the reply all
+// count. A call that runs out of time answers refused. When its request went out whole, the line
+// stays and the late reply is dropped when it comes; until the service is heard from again,
+// further calls are refused at once instead of each waiting out its time on a service that is
+// stalled. Half a request starts the line afresh, since the rest of a frame would otherwise
+// reach the service inside the next one.
 //
 // The client's pictures never wait for the socket: sendFrame leaves the picture in its stream's
 // slot (one for the camera, the media file and the share each) and returns, and the line's
@@ -67,7 +70,12 @@ class SocketLink : public ServiceLink
 public:
     using Clock = std::chrono::steady_clock;
     static constexpr std::chrono::milliseconds RetryInterval{250};
-    static constexpr std::chrono::seconds CallTimeout{15};
+    // How long opening the line may try to connect.
+    static constexpr std::chrono::seconds ConnectTimeout{15};
+    // How long a call may take; a test may set another (setCallTimeout).
+    static constexpr std::chrono::milliseconds CallWait{350};
+    // A request never waits for the socket past this, whatever deadline a test sets.
+    static constexpr std::chrono::seconds CallCap{15};
     // The line's own heart beat, while the client is in a class: after PingAfter without a byte
     // from the service the line asks it something small; a service that then stays silent for
     // SilenceLimit (stopped, or hung) is taken for gone, as a dropped line is.
@@ -77,7 +85,7 @@ public:
     static constexpr std::chrono::milliseconds KeyFrameAskInterval{300};
 
     // A line to the service at address, or null when it cannot be reached now (within
-    // CallTimeout).
+    // ConnectTimeout).
     static std::unique_ptr<SocketLink> open(const sockaddr_in &address,
                                             std::shared_ptr<EventQueue> queue,
                                             std::shared_ptr<FrameReceiver> frames = nullptr);
@@ -91,7 +99,7 @@ public:
     bool sendAudio(const AudioPacket &packet) override;
     void stayConnected(bool on) override;
     void rest() override;
-    // A shorter deadline for calls (tests).
+    // Another deadline for calls (tests).
     void setCallTimeout(std::chrono::milliseconds timeout) { m_callTimeout = timeout; }
 
     SocketLink(const sockaddr_in &address,
@@ -100,6 +108,13 @@ public:
                Fd socket);
 
 private:
+    enum class Sent {
+        Whole, // the request went out
+        None,  // nothing of it went out: the service took no bytes before the deadline
+        Part,  // the line broke or half of it went out
+    };
+    // Writes the rest of a picture begun, then the request, for m_callTimeout, never past cap.
+    Sent sendRequest(const std::string &bytes, Clock::time_point cap);
     void readLoop();
     void writeLoop();
     // Waits for what the socket brings and reads it; false when the line has ended.
@@ -107,7 +122,9 @@ private:
     // Whether the socket has something to read within a short wait; the heart beat runs between
     // the waits. False when the service has been silent too long.
     bool awaitService(int fd);
-    void ping(int fd);
+    // Asks the service something small, without waiting for the socket: the ping waits in its
+    // slot for the writer thread or the next request.
+    void ping();
     // A frame's bytes, viewed in the reader's buffer.
     void take(std::string_view frame);
     void takePicture(std::string_view frame);
@@ -132,7 +149,7 @@ private:
     Flush flushPictures(int fd);
 
     const sockaddr_in m_address;
-    std::chrono::milliseconds m_callTimeout = CallTimeout;
+    std::chrono::milliseconds m_callTimeout = CallWait;
     const std::shared_ptr<EventQueue> m_queue;
     const std::shared_ptr<FrameReceiver> m_frames;
     Waker m_waker;
@@ -150,13 +167,18 @@ private:
     Clock::time_point m_lastKeyFrame; // writer thread only: the last key frame asked of the coder
     std::atomic<bool> m_cameraKeyWanted{false};
 
-    std::mutex m_callMutex; // one call at a time
+    std::timed_mutex m_callMutex; // one call at a time
+    // A call gave up on its reply and nothing has come from the service since: calls are refused
+    // at once. Set by callers, cleared by the reader thread and when the line is let go.
+    std::atomic<bool> m_unanswered{false};
     std::mutex m_sendMutex; // held while bytes are written and while the socket is replaced
     std::string m_picture;  // guarded by m_sendMutex: a picture frame that has begun to go out
     std::size_t m_pictureSent = 0;
     std::atomic<bool> m_flushDeferred{false}; // the writer thread found the send lock taken
-    std::mutex m_slotMutex; // guards m_nextPictures and m_audio; nothing else is locked under it
-    PictureSlots m_nextPictures;     // the newest picture of each stream that waits to go out
+    // Guards m_nextPictures, m_audio and m_pingWaiting; nothing else is locked under it.
+    std::mutex m_slotMutex;
+    bool m_pingWaiting = false;  // a ping waits to go out, ahead of everything else
+    PictureSlots m_nextPictures; // the newest picture of each stream that waits to go out
     std::deque<std::string> m_audio; // frames of sound that wait to go out, oldest first
     std::mutex m_mutex;              // guards what follows
     std::condition_variable m_changed;

@@ -1,4 +1,5 @@
 #include "frameworks/libPramoxOSX/include/IDocEvent.h"
+#include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
 #include "frameworks/libPramoxOSX/src/AnnoCodec.h"
 #include "frameworks/libPramoxOSX/src/AnnotationArea.h"
 #include "frameworks/libPramoxOSX/src/DocumentArea.h"
@@ -502,6 +503,45 @@ TEST_F(DocumentTest, HostilePagesAndRecordsAreDroppedAndNothingStoredIsLost)
     ASSERT_TRUE(late->GetDocById(1));
     EXPECT_EQ(late->GetDocById(1)->m_pages[0]->m_annos.size(), 1u);
     EXPECT_FALSE(late->GetDocById(static_cast<uint32_t>(doc)));
+}
+
+// Back after a lost line, each client shows the documents the service has: a service that kept
+// the class keeps them open; one started again has only its class board, so the others close,
+// on every client, before the board opens again with the welcome.
+TEST_F(DocumentTest, BackToAServiceStartedAgainTheOldClassesDocumentsClose)
+{
+    for (const bool restarted : {false, true}) {
+        SCOPED_TRACE(restarted ? "service started again" : "same service");
+        RtDocument *opened = (*teacher)->DocOpen(data("two-pages.pdf"));
+        ASSERT_TRUE(opened);
+        const uint32_t pdf = opened->m_docId;
+        ASSERT_TRUE((*teacher)->DocPublish(pdf, true));
+        pump();
+        ASSERT_TRUE((*student)->GetDocById(pdf));
+        for (Participant *p : {teacher, student})
+            ASSERT_TRUE(pramox::cutOff(p->client.get()));
+        pump();
+        if (restarted) {
+            pramox::resetService();
+            pramox::setServiceClock([this] { return now.load(); });
+        }
+        clearDocs();
+        for (Participant *p : {teacher, student})
+            ASSERT_TRUE(pramox::letBack(p->client.get()));
+        pump();
+        pump();
+        const std::string closed = "closed " + std::to_string(pdf);
+        for (auto [p, docs] :
+             {std::pair{teacher, &teacherDocs}, std::pair{student, &studentDocs}}) {
+            EXPECT_EQ(docs->has(closed), restarted) << p->id;
+            EXPECT_EQ((*p)->GetDocById(pdf) != nullptr, !restarted) << p->id;
+            EXPECT_TRUE((*p)->GetDocById(DocumentArea::ClassBoard)) << p->id;
+        }
+        if (!restarted) {
+            ASSERT_TRUE((*teacher)->DocClose(pdf, false));
+            pump();
+        }
+    }
 }
 
 TEST_F(DocumentTest, SavedCopyOutlivesACloseOffTheServerAndOpensAgainByName)

@@ -1,9 +1,12 @@
 #include "frameworks/libPramoxOSX/include/PramoxOSX.h"
 #include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
 #include "frameworks/libPramoxOSX/src/SocketLink.h"
+#include "frameworks/libPramoxOSX/tests/RawSocket.h"
 #include "frameworks/libPramoxOSX/tests/SocketClassFixture.h"
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 // A client cut off its service: it reports the loss, the others see it leave, and once let back
 // it joins again with a failover join answer and the class's state as a newcomer gets it.
@@ -122,6 +125,136 @@ TEST_F(SocketReconnectTest, ServiceThatGoesAwayAndComesBackOnTheSamePortIsRejoin
     ASSERT_TRUE(server);
     ASSERT_TRUE(waitFor(bo, "OnRoomJoin"));
     EXPECT_EQ(bo.events.matching("OnRoomJoin"), std::vector<std::string>{"OnRoomJoin 0 101 1"});
+}
+
+namespace {
+
+// A door in front of the class service: it reads the join of each of the first `sendAway`
+// connections and closes them, as a full waiting list sends a connection away, noting the heart
+// beat at which each join came; later connections pass through to the service.
+class JoinDoor
+{
+public:
+    JoinDoor(const std::string &serviceAddress, int sendAway, const std::atomic<int> &beats)
+        : m_service(*pramox::loopbackAddress(serviceAddress))
+        , m_sendAway(sendAway)
+        , m_beats(beats)
+        , m_thread([this] { run(); })
+    {}
+    ~JoinDoor()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    std::string address() const { return pramox::addressText(m_listening.address()); }
+    std::vector<int> sentAwayAtBeats()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_sentAwayAt;
+    }
+
+private:
+    void run()
+    {
+        for (int joins = 0; !m_stop;) {
+            pramox::Fd client = m_listening.accept(50);
+            pramox::Message join;
+            // The connection the client opens to check the service sends nothing.
+            if (!client.valid() || !rawsocket::readFrame(client.get(), join)
+                || join.type() != pramox::msg::Join::Type)
+                continue;
+            if (joins++ < m_sendAway) {
+                std::lock_guard lock(m_mutex);
+                m_sentAwayAt.push_back(m_beats.load());
+                continue; // closed as it goes
+            }
+            relay(client.get(), join);
+        }
+    }
+    // Hands the join to the service, then passes bytes both ways until either end closes.
+    void relay(int client, const pramox::Message &join)
+    {
+        const pramox::Fd service = pramox::connectTo(m_service);
+        std::string bytes;
+        pramox::appendFrame(bytes, join);
+        if (!service.valid() || !pramox::sendAll(service.get(), bytes))
+            return;
+        char buffer[64 * 1024];
+        while (!m_stop) {
+            pollfd ends[2] = {{client, POLLIN, 0}, {service.get(), POLLIN, 0}};
+            if (::poll(ends, 2, 50) <= 0)
+                continue;
+            for (int i = 0; i < 2; ++i) {
+                if (ends[i].revents == 0)
+                    continue;
+                const ssize_t got = ::recv(ends[i].fd, buffer, sizeof buffer, 0);
+                if (got <= 0
+                    || !pramox::sendAll(ends[1 - i].fd,
+                                        std::string_view(buffer, static_cast<size_t>(got))))
+                    return;
+            }
+        }
+    }
+
+    rawsocket::ListeningService m_listening;
+    const sockaddr_in m_service;
+    const int m_sendAway;
+    const std::atomic<int> &m_beats;
+    std::mutex m_mutex;
+    std::vector<int> m_sentAwayAt;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+} // namespace
+
+// A first join whose connection the service sends away (its waiting list is full) is not left
+// hanging: the room is told the client is connecting, the join is asked again after growing
+// pauses, and it either gets in or, after the last try, fails with a join answer the room shows.
+TEST_F(SocketReconnectTest, AFirstJoinSentAwayIsAskedAgainAfterGrowingPausesThenJoinsOrFails)
+{
+    constexpr int Tries = 6; // the first join and five more
+    const struct
+    {
+        const char *what;
+        int sendAway;
+        const char *answer;
+    } cases[] = {
+        {"sent away once", 1, "OnRoomJoin 0 101 0"},
+        {"sent away every time", Tries, "OnRoomJoin 1 0 0"},
+    };
+    for (const auto &c : cases) {
+        std::atomic<int> beats{0};
+        JoinDoor door(server->address(), c.sendAway, beats);
+        pramox::LaunchCode identity;
+        identity.classId = ClassId;
+        identity.userId = 101;
+        identity.name = "Bo";
+        Participant p;
+        p.client = std::make_unique<pramox::RoutineClient>(pramox::ClassService::embedded());
+        p.events.attach(*p.client);
+        ASSERT_TRUE(p.client->Init(service->issueLaunchCode(identity, door.address()))) << c.what;
+        p.client->Join();
+        const auto deadline
+            = std::chrono::steady_clock::now() + std::chrono::milliseconds(TestWait::deadlineMs());
+        while (p.events.matching("OnRoomJoin").empty()
+               && std::chrono::steady_clock::now() < deadline) {
+            p.client->HeartBeat();
+            ++beats;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(p.events.matching("OnRoomJoin"), std::vector<std::string>{c.answer}) << c.what;
+        EXPECT_EQ(p.events.matching("OnRoomReconnecting").size(), 1u)
+            << c.what << ": the room was not told once that the client connects";
+        const std::vector<int> at = door.sentAwayAtBeats();
+        ASSERT_EQ(int(at.size()), c.sendAway) << c.what;
+        for (std::size_t i = 1; i < at.size(); ++i) {
+            // Each pause is at least the one the client waits before that try; they double.
+            EXPECT_GE(at[i] - at[i - 1], int(pramox::RoutineClient::JoinRetryBeats[i - 1]))
+                << c.what << ": try " << i;
+        }
+        p.client.reset();
+    }
 }
 
 // A student's client killed and started again: it comes back on the seat it kept, and with the

@@ -6,9 +6,11 @@
 #include "testsupport/TestWait.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -65,51 +67,153 @@ std::vector<pramox::Message> readRequests(int fd, std::size_t count)
 
 } // namespace
 
-TEST(SocketLinkTest, RequestGivesUpAtItsDeadlineWhileTheServiceReadsNothingThenUsesAFreshLine)
+TEST(SocketLinkTest, HalfARequestGivesUpAtItsDeadlineThenUsesAFreshLine)
 {
-    // The largest screen-share picture is larger than what the sockets hold between the two ends.
-    auto bigPicture = pramox::Picture::make(3600, 2160);
-    ASSERT_FALSE(pramox::pictureSizeFault(3600, 2160, pramox::frameLimits::MaxSharePixels));
     const pramox::Message bigRequest = pramox::msg::SetDataKey{
         .key = "k", .value = std::string(pramox::limits::MessageBytes - 1024, 'x')};
+    rawsocket::ListeningService service;
+    ASSERT_TRUE(service.valid());
+    auto link = pramox::SocketLink::open(service.address(), std::make_shared<pramox::EventQueue>());
+    ASSERT_TRUE(link);
+    link->setCallTimeout(ShortCall);
+    pramox::Fd stalled = service.accept();
+    ASSERT_TRUE(stalled.valid());
+
+    // The request is larger than what the sockets hold between the two ends.
+    auto answer = std::async(std::launch::async, [&] { return link->call(bigRequest); });
+    const bool returned = answer.wait_for(std::chrono::milliseconds(TestWait::deadlineMs()))
+                          == std::future_status::ready;
+    if (!returned)
+        stalled.reset(); // lets the blocked caller go before the test ends
+    ASSERT_TRUE(returned) << "the call still waits for the service";
+    EXPECT_FALSE(pramox::replyOk(answer.get()));
+
+    // The line starts afresh: the next request goes out on a new connection.
+    auto next = std::async(std::launch::async, [&] { return link->call(pramox::msg::IdcGet{}); });
+    EXPECT_TRUE(answerNextRequest(service));
+    EXPECT_TRUE(pramox::replyOk(next.get()));
+}
+
+// A service that stops (stopped by a signal, hung) holds no call of the client's main thread past
+// the call's short wait, whether it still takes bytes or takes none behind a picture begun: the
+// calls after the first are refused at once, the line's heart beat takes the service for gone
+// within seconds, and the line comes back by itself for the client to join again.
+TEST(SocketLinkTest, AStalledServiceHoldsNoCallPastItsWaitAndTheLineNoticesItsSilence)
+{
+    constexpr auto MainThreadLimit = std::chrono::milliseconds(500);
+    auto bigPicture = pramox::Picture::make(3600, 2160);
     const struct
     {
         const char *what;
         bool pictureFirst;
-        pramox::Message request;
     } cases[] = {
-        {"a request larger than the socket holds", false, bigRequest},
-        {"a small request behind a picture that has begun to go out", true, pramox::msg::IdcGet{}},
+        {"a service that reads requests and answers none", false},
+        {"a service that takes no bytes behind a picture that has begun to go out", true},
     };
     for (const auto &c : cases) {
         rawsocket::ListeningService service;
         ASSERT_TRUE(service.valid());
-        auto link
-            = pramox::SocketLink::open(service.address(), std::make_shared<pramox::EventQueue>());
+        auto queue = std::make_shared<pramox::EventQueue>();
+        auto link = pramox::SocketLink::open(service.address(), queue);
         ASSERT_TRUE(link) << c.what;
-        link->setCallTimeout(ShortCall);
         pramox::Fd stalled = service.accept();
         ASSERT_TRUE(stalled.valid()) << c.what;
+        link->stayConnected(true);
         if (c.pictureFirst) {
             ASSERT_TRUE(link->sendFrame(pramox::FrameKind::Share, bigPicture));
             ASSERT_TRUE(TestWait::until([&] { return rawsocket::waitingBytes(stalled.get()) > 0; }))
                 << c.what;
         }
+        std::atomic<bool> reading{!c.pictureFirst};
+        std::thread drain([&] {
+            // Reads and drops what comes, answering nothing.
+            char buffer[4096];
+            while (reading) {
+                pollfd p{stalled.get(), POLLIN, 0};
+                if (::poll(&p, 1, 50) > 0 && ::recv(stalled.get(), buffer, sizeof buffer, 0) <= 0)
+                    break;
+            }
+        });
 
-        auto answer = std::async(std::launch::async, [&] { return link->call(c.request); });
-        const bool returned = answer.wait_for(std::chrono::milliseconds(TestWait::deadlineMs()))
-                              == std::future_status::ready;
-        if (!returned)
-            stalled.reset(); // lets the blocked caller go before the test ends
-        ASSERT_TRUE(returned) << c.what << ": the call still waits for the service";
-        EXPECT_FALSE(pramox::replyOk(answer.get())) << c.what;
+        // Calls as a window's main thread would, until the line is taken for gone.
+        std::chrono::steady_clock::duration longest{};
+        int calls = 0;
+        bool answered = false;
+        bool lost = false;
+        std::vector<pramox::Message> events;
+        const auto until
+            = std::chrono::steady_clock::now() + std::chrono::milliseconds(TestWait::deadlineMs());
+        while (!lost && std::chrono::steady_clock::now() < until) {
+            const auto start = std::chrono::steady_clock::now();
+            answered = pramox::replyOk(link->call(pramox::msg::IdcGet{})) || answered;
+            longest = std::max(longest, std::chrono::steady_clock::now() - start);
+            ++calls;
+            queue->takeAll(events);
+            lost = std::any_of(events.begin(), events.end(), [](const pramox::Message &event) {
+                return event.type() == pramox::msg::EvLineLost::Type;
+            });
+            std::this_thread::sleep_for(std::chrono::milliseconds(20)); // a window's pace
+        }
+        reading = false;
+        drain.join();
+        EXPECT_TRUE(lost) << c.what << ": the line did not notice the silent service";
+        EXPECT_FALSE(answered) << c.what;
+        EXPECT_LT(longest, MainThreadLimit)
+            << c.what << ": the longest of " << calls << " calls took "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(longest).count() << " ms";
 
-        // The line starts afresh: the next request goes out on a new connection.
-        auto next
-            = std::async(std::launch::async, [&] { return link->call(pramox::msg::IdcGet{}); });
-        EXPECT_TRUE(answerNextRequest(service)) << c.what;
-        EXPECT_TRUE(pramox::replyOk(next.get())) << c.what;
+        // The line comes back by itself on a service that answers again.
+        stalled.reset();
+        pramox::Fd fresh = service.accept();
+        EXPECT_TRUE(fresh.valid()) << c.what;
+        EXPECT_TRUE(TestWait::until([&] {
+            queue->takeAll(events);
+            return std::any_of(events.begin(), events.end(), [](const pramox::Message &event) {
+                return event.type() == pramox::msg::EvLineBack::Type;
+            });
+        })) << c.what;
     }
+}
+
+// A service that answers after the call gave up: its late answer is not taken for the next
+// call's, calls are refused at once while it says nothing, and once heard from it is called again.
+TEST(SocketLinkTest, ALateAnswerIsDroppedAndCallsResumeOnceTheServiceIsHeardFrom)
+{
+    rawsocket::ListeningService service;
+    ASSERT_TRUE(service.valid());
+    auto link = pramox::SocketLink::open(service.address(), std::make_shared<pramox::EventQueue>());
+    ASSERT_TRUE(link);
+    link->setCallTimeout(ShortCall);
+    pramox::Fd connection = service.accept();
+    ASSERT_TRUE(connection.valid());
+
+    EXPECT_FALSE(pramox::replyOk(link->call(pramox::msg::IdcGet{})));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(pramox::replyOk(link->call(pramox::msg::IdcGet{})));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, ShortCall)
+        << "a second call waited on a service that left the first unanswered";
+    ASSERT_EQ(readRequests(connection.get(), 1).size(), 1u) << "only the first call went out";
+
+    // The service wakes up and answers the first call, refusing it.
+    std::string late;
+    pramox::appendFrame(late, pramox::reply(false));
+    ASSERT_TRUE(pramox::sendAll(connection.get(), late));
+    std::future<pramox::Message> next;
+    ASSERT_TRUE(TestWait::until([&] {
+        // Calls stay refused at once until the late answer has come.
+        link->setCallTimeout(std::chrono::minutes(10));
+        next = std::async(std::launch::async, [&] { return link->call(pramox::msg::IdcGet{}); });
+        if (next.wait_for(std::chrono::milliseconds(100)) == std::future_status::ready) {
+            EXPECT_FALSE(pramox::replyOk(next.get()));
+            return false;
+        }
+        return true;
+    }));
+    ASSERT_EQ(readRequests(connection.get(), 1).size(), 1u);
+    std::string yes;
+    pramox::appendFrame(yes, pramox::reply(true));
+    ASSERT_TRUE(pramox::sendAll(connection.get(), yes));
+    EXPECT_TRUE(pramox::replyOk(next.get())) << "the call took the late answer for its own";
 }
 
 TEST(SocketLinkTest, LineTheServiceClosedBeforeAnyJoinComesBackForTheNextRequestOnly)
@@ -218,4 +322,63 @@ TEST(SocketLinkTest, InAClassTheLinePingsAQuietServiceAndGivesUpOnASilentOne)
     }
     link.reset();
     pramox::setLogSinkForTests(nullptr);
+}
+
+// While the client's pictures keep the socket full (a screen share), the line's heart beat still
+// reaches the service: the ping goes out ahead of the next picture, the service answers, and the
+// line is not taken for gone however long the pictures stream.
+TEST(SocketLinkTest, InAClassThePingGoesAheadOfStreamingPictures)
+{
+    rawsocket::ListeningService service;
+    ASSERT_TRUE(service.valid());
+    auto queue = std::make_shared<pramox::EventQueue>();
+    auto link = pramox::SocketLink::open(service.address(), queue);
+    ASSERT_TRUE(link);
+    const pramox::Fd connection = service.accept();
+    ASSERT_TRUE(connection.valid());
+    link->stayConnected(true);
+
+    std::atomic<bool> streaming{true};
+    std::atomic<int> pings{0};
+    std::thread serviceSide([&] {
+        // Reads everything, answering each request with a yes.
+        pramox::FrameReader reader;
+        char buffer[64 * 1024];
+        std::string frame;
+        bool picture = false;
+        while (streaming) {
+            pollfd p{connection.get(), POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0)
+                continue;
+            const ssize_t got = ::recv(connection.get(), buffer, sizeof buffer, 0);
+            if (got <= 0)
+                return;
+            reader.add(buffer, static_cast<std::size_t>(got));
+            while (reader.next(frame, picture)) {
+                if (picture)
+                    continue;
+                ++pings;
+                std::string answer;
+                pramox::appendFrame(answer, pramox::reply(true));
+                pramox::sendAll(connection.get(), answer);
+            }
+        }
+    });
+    const auto picture = pramox::Picture::make(1280, 720);
+    const auto until = std::chrono::steady_clock::now() + pramox::SocketLink::SilenceLimit
+                       + pramox::SocketLink::PingAfter * 3;
+    std::vector<pramox::Message> events;
+    bool lost = false;
+    while (!lost && std::chrono::steady_clock::now() < until) {
+        link->sendFrame(pramox::FrameKind::Share, picture);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        queue->takeAll(events);
+        lost = std::any_of(events.begin(), events.end(), [](const pramox::Message &event) {
+            return event.type() == pramox::msg::EvLineLost::Type;
+        });
+    }
+    streaming = false;
+    serviceSide.join();
+    EXPECT_FALSE(lost) << "the line took a service that answers for gone";
+    EXPECT_GE(pings, 2);
 }
