@@ -64,6 +64,16 @@ void ClientSound::openSpeaker(bool open)
         m_playing.request_stop();
         if (m_playing.joinable())
             m_playing.join();
+        const JitterBuffer::Counts c = m_mixer->counts();
+        if (c.played > 0)
+            logFormat(
+                "the speaker played %llu frames of sound, made up %llu lost ones, ran dry %llu "
+                "times, dropped %llu late ones and skipped %llu to keep the delay down",
+                static_cast<unsigned long long>(c.played),
+                static_cast<unsigned long long>(c.concealed),
+                static_cast<unsigned long long>(c.underruns),
+                static_cast<unsigned long long>(c.late),
+                static_cast<unsigned long long>(c.trimmed));
         m_mixer->clear();
         std::lock_guard lock(m_levelMutex);
         m_speakerPeaks = {};
