@@ -129,6 +129,15 @@ JitterBuffer::Out JitterBuffer::pop()
         m_concealRun = 0;
     }
 
+    // More held than the buffer ever aims for (a long stall of the line, or of the speaker's
+    // client, let its sound arrive at once): the old sound is skipped, and play goes on with the
+    // newest target's worth, rather than stay that far behind while single frames are skipped.
+    if (bufferedMs() > MaxDelayMs + 3 * FrameMs) {
+        const int64_t from = m_newest - targetDelayMs() / FrameMs + 1;
+        m_counts.trimmed += static_cast<uint64_t>(from - m_next);
+        m_packets.erase(m_packets.begin(), m_packets.lower_bound(from));
+        m_next = from;
+    }
     // Far more held than the jitter needs (the line caught up after a stall): skip a frame at a
     // time to bring the delay back down.
     if (bufferedMs() > std::max(targetDelayMs() + 3 * FrameMs, 2 * MinDelayMs)

@@ -196,3 +196,21 @@ TEST(JitterBufferTest, SpeechAfterAPauseWaitsForTheDelayAgain)
     EXPECT_EQ(letter(buffer.pop()), '2');
     EXPECT_EQ(letter(buffer.pop()), '3');
 }
+
+TEST(JitterBufferTest, ASecondsWorthArrivingAtOnceIsSkippedToTheNewestAtOnce)
+{
+    // The speaker's client stalled for a second and then sent what it had captured meanwhile.
+    JitterBuffer buffer;
+    buffer.push(packet(0), 0);
+    buffer.push(packet(1), 20);
+    ASSERT_EQ(letter(buffer.pop()), '0');
+    for (uint32_t s = 2; s < 52; ++s)
+        buffer.push(packet(s), 1040);
+    const JitterBuffer::Out out = buffer.pop();
+    ASSERT_EQ(out.take, JitterBuffer::Take::Play);
+    // The arrivals spread over a second: play goes on with the newest 200 ms, the buffer's most
+    // (packets 42 to 51).
+    EXPECT_EQ(out.payload, "p42");
+    EXPECT_LE(buffer.bufferedMs(), JitterBuffer::MaxDelayMs);
+    EXPECT_EQ(buffer.counts().trimmed + buffer.counts().played + buffer.bufferedMs() / 20, 52u);
+}
