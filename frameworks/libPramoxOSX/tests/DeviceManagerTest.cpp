@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "frameworks/libPramoxOSX/include/PramoxOSX.h"
 #include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
 #include "frameworks/libPramoxOSX/src/DeviceManager.h"
@@ -282,6 +283,12 @@ TEST(DeviceSourceTest, RealDevicesGiveTheirLevelAndPlayTheTone)
     EXPECT_EQ(state.playbackVolume, 70);
     EXPECT_TRUE(manager.StopTestSpeaker());
     EXPECT_EQ(state.playbackVolume, 0xFFFF); // the playback ended
+
+    // The device check's "testspeaker" sound of the bundle: 1.6 s at 48 kHz.
+    ASSERT_TRUE(
+        manager.TestSpeaker(manager.GetDevice(DeviceType::Speaker, 0), ORV_TESTSPEAKER_SOUND_PATH));
+    EXPECT_EQ(state.playedSamples, 76800u);
+    EXPECT_TRUE(manager.StopTestSpeaker());
 }
 
 TEST(DeviceSourceTest, DeviceChangesOfTheSourceReachTheSink)
