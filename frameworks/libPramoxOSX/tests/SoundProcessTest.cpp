@@ -107,6 +107,7 @@ TEST(SoundProcessTest, TheTeachersVoiceReachesTheStudentProcess)
     ASSERT_TRUE(finished(student));
     const std::string heardLog = student.readAllStandardError().toStdString();
     EXPECT_EQ(student.exitCode(), 0) << heardLog;
+    // The listener's log says how its buffer fared: frames made up, dry runs, frames skipped.
     std::printf("%s", heardLog.c_str());
     ASSERT_TRUE(finished(teacher));
     EXPECT_EQ(teacher.exitCode(), 0) << teacher.readAllStandardError().toStdString();
