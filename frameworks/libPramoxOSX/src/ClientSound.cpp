@@ -1,7 +1,6 @@
 #include "frameworks/libPramoxOSX/src/ClientSound.h"
 
 #include "frameworks/libPramoxOSX/src/Log.h"
-#include "frameworks/libPramoxOSX/src/PulseDevices.h"
 #include "frameworks/libPramoxOSX/src/SoundLevel.h"
 
 #include <algorithm>
@@ -64,6 +63,16 @@ void ClientSound::openSpeaker(bool open)
         m_playing.request_stop();
         if (m_playing.joinable())
             m_playing.join();
+        const JitterBuffer::Counts c = m_mixer->counts();
+        if (c.played > 0)
+            logFormat(
+                "the speaker played %llu frames of sound, made up %llu lost ones, ran dry %llu "
+                "times, dropped %llu late ones and skipped %llu to keep the delay down",
+                static_cast<unsigned long long>(c.played),
+                static_cast<unsigned long long>(c.concealed),
+                static_cast<unsigned long long>(c.underruns),
+                static_cast<unsigned long long>(c.late),
+                static_cast<unsigned long long>(c.trimmed));
         m_mixer->clear();
         std::lock_guard lock(m_levelMutex);
         m_speakerPeaks = {};
@@ -107,20 +116,65 @@ void ClientSound::setRealDevices(std::function<bool()> real)
     m_realDevices = std::move(real);
 }
 
+void ClientSound::setDeviceChoice(std::shared_ptr<const SoundDeviceChoice> choice)
+{
+    std::lock_guard lock(m_readerMutex);
+    m_choice = std::move(choice);
+}
+
+void ClientSound::setDeviceOpener(std::shared_ptr<SoundDeviceOpener> opener)
+{
+    std::lock_guard lock(m_readerMutex);
+    m_opener = std::move(opener);
+}
+
 bool ClientSound::realDevices()
 {
     std::lock_guard lock(m_readerMutex);
     return m_realDevices && m_realDevices();
 }
 
+namespace {
+
+// The choice of one kind of device as a sound thread follows it.
+class Following
+{
+public:
+    Following(std::shared_ptr<const SoundDeviceChoice> choice, SoundDeviceChoice::Kind kind)
+        : m_choice(std::move(choice))
+        , m_kind(kind)
+    {}
+    // The chosen device's name, noting which choice it is.
+    std::string take()
+    {
+        if (!m_choice)
+            return {};
+        m_version = m_choice->version(m_kind);
+        return m_choice->chosen(m_kind);
+    }
+    bool changed() const { return m_choice && m_choice->version(m_kind) != m_version; }
+
+private:
+    const std::shared_ptr<const SoundDeviceChoice> m_choice;
+    const SoundDeviceChoice::Kind m_kind;
+    uint64_t m_version = 0;
+};
+
+} // namespace
+
 void ClientSound::capture(std::stop_token stop, bool real)
 {
-    std::unique_ptr<SoundSource> device;
-    if (real)
-        device = PulseMicrophone::open(std::string());
-    if (!device)
-        device = std::make_unique<SyntheticMicrophone>(m_userId);
-    SoundSource &microphone = *device;
+    std::shared_ptr<SoundDeviceOpener> opener;
+    std::shared_ptr<const SoundDeviceChoice> choice;
+    {
+        std::lock_guard lock(m_readerMutex);
+        if (real)
+            opener = m_opener;
+        choice = m_choice;
+    }
+    Following following(choice, SoundDeviceChoice::Microphone);
+    std::unique_ptr<SoundSource> microphone
+        = openClassMicrophone(opener.get(), following.take(), m_userId);
     SpeechEncoder encoder;
     if (!encoder.valid()) {
         logLine("the microphone's sound cannot be encoded; nothing is sent");
@@ -130,12 +184,18 @@ void ClientSound::capture(std::stop_token stop, bool real)
     uint32_t sequence = 0;
     uint32_t timestamp = 0;
     while (!stop.stop_requested()) {
-        if (!microphone.read(frame.data())) {
-            logLine("the microphone stopped delivering sound");
-            return;
+        if (opener && following.changed()) {
+            microphone.reset();
+            microphone = openClassMicrophone(opener.get(), following.take(), m_userId);
+        }
+        if (!microphone->read(frame.data())) {
+            logLine("the microphone stopped delivering sound; the default one takes over");
+            microphone.reset();
+            microphone = openClassMicrophone(opener.get(), std::string(), m_userId);
+            continue;
         }
         // A synthetic voice is clean already; a real microphone's sound is cleaned.
-        if (real)
+        if (!dynamic_cast<SyntheticMicrophone *>(microphone.get()))
             m_voice.process(frame.data());
         applyVolume(frame.data(), frame.size(), m_micVolume);
         // The frame's time and number go on while muted, so listeners see the gap for what it is.
@@ -159,18 +219,23 @@ void ClientSound::capture(std::stop_token stop, bool real)
 void ClientSound::play(std::stop_token stop, bool real)
 {
     SoundReader reader;
+    std::shared_ptr<SoundDeviceOpener> opener;
+    std::shared_ptr<const SoundDeviceChoice> choice;
     {
         std::lock_guard lock(m_readerMutex);
         reader = m_reader;
+        if (real)
+            opener = m_opener;
+        choice = m_choice;
     }
-    std::unique_ptr<SoundSink> device;
-    if (real)
-        device = PulseSpeaker::open(std::string());
-    if (!device)
-        device = std::make_unique<SyntheticSpeaker>(std::move(reader));
-    SoundSink &speaker = *device;
+    Following following(choice, SoundDeviceChoice::Speaker);
+    std::unique_ptr<SoundSink> speaker = openClassSpeaker(opener.get(), following.take(), reader);
     AudioMixer::Frame frame;
     while (!stop.stop_requested()) {
+        if (opener && following.changed()) {
+            speaker.reset();
+            speaker = openClassSpeaker(opener.get(), following.take(), reader);
+        }
         const AudioMixer::Levels levels = m_mixer->mix(frame);
         {
             std::lock_guard lock(m_levelMutex);
@@ -180,11 +245,14 @@ void ClientSound::play(std::stop_token stop, bool real)
             }
             m_speakerPeaks.loudest = std::max(m_speakerPeaks.loudest, levels.loudest);
         }
-        if (real)
+        // What a real speaker plays may come back through the microphone: the echo canceller
+        // hears it.
+        if (!dynamic_cast<SyntheticSpeaker *>(speaker.get()))
             m_voice.playedFarEnd(frame.data());
-        if (!speaker.write(frame.data())) {
-            logLine("the speaker stopped taking sound");
-            return;
+        if (!speaker->write(frame.data())) {
+            logLine("the speaker stopped taking sound; the default one takes over");
+            speaker.reset();
+            speaker = openClassSpeaker(opener.get(), std::string(), reader);
         }
     }
 }

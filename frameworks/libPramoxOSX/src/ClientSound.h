@@ -2,6 +2,7 @@
 
 #include "frameworks/libPramoxOSX/src/AudioMixer.h"
 #include "frameworks/libPramoxOSX/src/ServiceLink.h"
+#include "frameworks/libPramoxOSX/src/SoundDeviceChoice.h"
 #include "frameworks/libPramoxOSX/src/SoundDevices.h"
 #include "frameworks/libPramoxOSX/src/VoiceProcessor.h"
 
@@ -24,10 +25,12 @@ namespace pramox {
 // decoder, concealment), at the speaker's volume or muted, and plays it. Settings are read by
 // those threads at every frame, so they apply within 20 ms. The heart beat reads the levels.
 //
-// Devices: the machine's default microphone and speaker through the sound server where the
-// client uses real devices (setRealDevices) and a sound server answers; otherwise the synthetic
-// microphone, which speaks the user's own SpeechSignal, and the synthetic speaker, which hands
-// what it plays to the speaker reader (setSpeakerReader).
+// Devices: where the client uses real devices (setRealDevices), the microphone and speaker of
+// the device choice (setDeviceChoice) through the sound server, or its default ones when the
+// chosen ones cannot be opened or fail; a changed choice is followed within a frame. Without
+// real devices or a sound server, the synthetic microphone, which speaks the user's own
+// SpeechSignal, and the synthetic speaker, which hands what it plays to the speaker reader
+// (setSpeakerReader).
 class ClientSound
 {
 public:
@@ -75,6 +78,10 @@ public:
     void setRealDevices(std::function<bool()> real);
     // Whoever reads what the synthetic speaker plays (a test); takes effect at the next opening.
     void setSpeakerReader(SoundReader reader);
+    // The devices the user chose (null: the default ones); takes effect at the next opening.
+    void setDeviceChoice(std::shared_ptr<const SoundDeviceChoice> choice);
+    // How real devices are opened (the sound server's by default); at the next opening.
+    void setDeviceOpener(std::shared_ptr<SoundDeviceOpener> opener);
     const AudioMixer &mixer() const { return *m_mixer; }
 
     // Stops both threads.
@@ -98,9 +105,11 @@ private:
     std::mutex m_levelMutex;
     SpeakerLevels m_speakerPeaks;
 
-    std::mutex m_readerMutex; // the reader and the device choice
+    std::mutex m_readerMutex; // the reader and the devices
     SoundReader m_reader;
     std::function<bool()> m_realDevices;
+    std::shared_ptr<const SoundDeviceChoice> m_choice;
+    std::shared_ptr<SoundDeviceOpener> m_opener = makePulseDeviceOpener();
 
     const std::unique_ptr<AudioMixer> m_mixer = std::make_unique<AudioMixer>();
     VoiceProcessor m_voice;

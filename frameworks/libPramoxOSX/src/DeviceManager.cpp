@@ -49,25 +49,34 @@ void LevelThread::stop()
 class DeviceManager::Device : public IDevice
 {
 public:
-    Device(DeviceInfo info, uint8_t type)
-        : m_info(std::move(info))
+    Device(DeviceManager &owner, DeviceInfo info, uint8_t type)
+        : m_owner(owner)
+        , m_info(std::move(info))
         , m_type(type)
     {}
     std::string GetName() override { return m_info.name; }
     std::string GetUniqueName() override { return m_info.uniqueName; }
     uint8_t GetType() override { return m_type; }
-    int32_t Prepare() override { return 0; }
+    int32_t Prepare() override
+    {
+        m_owner.chooseForSound(*this);
+        return 0;
+    }
 
     const std::string &uniqueName() const { return m_info.uniqueName; }
+    uint8_t type() const { return m_type; }
 
 private:
+    DeviceManager &m_owner;
     DeviceInfo m_info;
     uint8_t m_type;
 };
 
 DeviceManager::DeviceManager(std::unique_ptr<DeviceSource> source,
-                             std::chrono::milliseconds levelInterval)
+                             std::chrono::milliseconds levelInterval,
+                             std::shared_ptr<SoundDeviceChoice> soundChoice)
     : m_fallback(makeSyntheticDeviceSource())
+    , m_soundChoice(soundChoice ? std::move(soundChoice) : std::make_shared<SoundDeviceChoice>())
     , m_levelInterval(levelInterval)
 {
     setSource(std::move(source));
@@ -114,7 +123,7 @@ void DeviceManager::refresh(uint8_t type)
         if (old != list.end()) {
             kept.push_back(std::move(*old));
         } else {
-            kept.push_back(std::make_unique<Device>(std::move(info), type));
+            kept.push_back(std::make_unique<Device>(*this, std::move(info), type));
             added.push_back(kept.back().get());
         }
     }
@@ -129,6 +138,10 @@ void DeviceManager::refresh(uint8_t type)
         }
         if (device.get() == m_testedSpeaker)
             stopSpeakerTest();
+        const auto kind = type == DeviceType::Microphone ? SoundDeviceChoice::Microphone
+                                                         : SoundDeviceChoice::Speaker;
+        if (type != DeviceType::Camera && m_soundChoice->chosen(kind) == device->uniqueName())
+            m_soundChoice->choose(kind, std::string());
         removed.push_back(device.get());
         m_removed.push_back(std::move(device));
     }
@@ -141,6 +154,18 @@ void DeviceManager::refresh(uint8_t type)
         notify([device](IMultimediaManagerSink &sink) { sink.OnDeviceRemove(device); });
     for (Device *device : added)
         notify([device](IMultimediaManagerSink &sink) { sink.OnDeviceAdd(device); });
+}
+
+void DeviceManager::chooseForSound(const Device &device)
+{
+    // A device that left the list keeps its handle but is no choice.
+    const auto &list = m_devices[device.type()];
+    if (std::none_of(list.begin(), list.end(), [&](const auto &d) { return d.get() == &device; }))
+        return;
+    if (device.type() == DeviceType::Microphone)
+        m_soundChoice->choose(SoundDeviceChoice::Microphone, device.uniqueName());
+    else if (device.type() == DeviceType::Speaker)
+        m_soundChoice->choose(SoundDeviceChoice::Speaker, device.uniqueName());
 }
 
 void DeviceManager::notify(const std::function<void(IMultimediaManagerSink &)> &event)
@@ -230,6 +255,7 @@ bool DeviceManager::TestMic(IDevice *device)
     if (!mic || !m_enabled[DeviceType::Microphone])
         return false;
     stopMicTest();
+    chooseForSound(*mic);
     m_testedMic = mic;
     m_capture = m_source->openMicrophone(mic->uniqueName());
     const MicrophoneCapture *capture = m_capture.get();
@@ -250,6 +276,7 @@ bool DeviceManager::TestSpeaker(IDevice *device, const char *lpszFile)
     auto samples = std::make_shared<const std::vector<int16_t>>(speakerTestSamples(lpszFile));
     if (samples->empty())
         return false;
+    chooseForSound(*speaker);
     m_testedSpeaker = speaker;
     m_playback = m_source->playSamples(speaker->uniqueName(), *samples, ToneSampleRate);
     if (m_playback)

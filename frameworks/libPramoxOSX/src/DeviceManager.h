@@ -3,6 +3,7 @@
 #include "frameworks/libPramoxOSX/include/IAudioEngine.h"
 #include "frameworks/libPramoxOSX/include/IMultimediaManager.h"
 #include "frameworks/libPramoxOSX/src/DeviceSource.h"
+#include "frameworks/libPramoxOSX/src/SoundDeviceChoice.h"
 
 #include <array>
 #include <atomic>
@@ -37,7 +38,10 @@ private:
 
 // The multimedia manager: lists the devices of its source (a synthetic one of each type where the
 // source has none), runs the microphone and speaker tests on level threads, and follows the
-// source's device changes with OnDeviceAdd and OnDeviceRemove. Called on the main thread; the
+// source's device changes with OnDeviceAdd and OnDeviceRemove. The microphone and the speaker
+// the user prepares or tests (the device check and the settings do so with the device chosen)
+// become the class's sound devices (soundChoice); when a chosen one leaves the list, the sound
+// goes back to the default device. Called on the main thread; the
 // level indications come from its level threads. Devices it has handed out stay valid for its
 // lifetime, also after they are removed.
 class DeviceManager : public IMultimediaManager
@@ -47,8 +51,10 @@ public:
     static constexpr int32_t ToneSampleRate = 48000;
     static constexpr uint16_t ToneLevel = 50; // peak of the test tone at full volume
 
+    // The sound devices go into soundChoice (null: a choice of its own).
     explicit DeviceManager(std::unique_ptr<DeviceSource> source,
-                           std::chrono::milliseconds levelInterval = LevelInterval);
+                           std::chrono::milliseconds levelInterval = LevelInterval,
+                           std::shared_ptr<SoundDeviceChoice> soundChoice = nullptr);
     ~DeviceManager() override;
 
     // Stops the tests and lists the devices of the new source, reporting what changed.
@@ -69,6 +75,9 @@ public:
     int32_t StopPreview() override { return -1; }
     int32_t ApplyChange() override { return -1; }
 
+    // The class's sound devices as the user chose them here.
+    const std::shared_ptr<SoundDeviceChoice> &soundChoice() const { return m_soundChoice; }
+
     int32_t mode() const { return m_mode; }
     uint16_t micVolume() const { return m_micVolume; }
     uint16_t speakerVolume() const { return m_speakerVolume; }
@@ -78,6 +87,8 @@ private:
 
     Device *find(uint8_t type, IDevice *device) const;
     void refresh(uint8_t type);
+    // The microphone or speaker the user prepared or tests is the class's from now on.
+    void chooseForSound(const Device &device);
     void stopMicTest();
     void stopSpeakerTest();
     // An event on the main thread, and a level indication on a level thread.
@@ -86,6 +97,7 @@ private:
 
     std::unique_ptr<DeviceSource> m_source;
     std::unique_ptr<DeviceSource> m_fallback;
+    const std::shared_ptr<SoundDeviceChoice> m_soundChoice;
     const std::chrono::milliseconds m_levelInterval;
     std::array<std::vector<std::unique_ptr<Device>>, 3> m_devices;
     std::vector<std::unique_ptr<Device>> m_removed;

@@ -17,6 +17,15 @@ namespace {
 
 bool syntheticDevices();
 
+// The class's sound devices, chosen through the multimedia manager and followed by the own
+// client's sound.
+const std::shared_ptr<SoundDeviceChoice> &soundDeviceChoice()
+{
+    static const auto *choice
+        = new std::shared_ptr<SoundDeviceChoice>(std::make_shared<SoundDeviceChoice>());
+    return *choice;
+}
+
 [[gnu::hot]] RoutineClient &ownClient()
 {
     // Lives until the process ends, like every object the library hands out.
@@ -26,6 +35,7 @@ bool syntheticDevices();
         // The own client speaks and listens through the machine's sound, unless synthetic
         // devices are asked for; peers always speak synthetically.
         own->sound().setRealDevices([] { return !syntheticDevices(); });
+        own->sound().setDeviceChoice(soundDeviceChoice());
         return own;
     }();
     return *client;
@@ -55,7 +65,8 @@ std::unique_ptr<DeviceSource> chosenDeviceSource()
 DeviceManager &deviceManager()
 {
     // Lives until the process ends, like every object the library hands out.
-    static auto *manager = new DeviceManager(chosenDeviceSource());
+    static auto *manager = new DeviceManager(
+        chosenDeviceSource(), DeviceManager::LevelInterval, soundDeviceChoice());
     return *manager;
 }
 

@@ -3,6 +3,7 @@
 #include "frameworks/libPramoxOSX/src/AudioPacket.h"
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 
@@ -12,6 +13,13 @@ namespace pramox {
 // as the line's jitter calls for (between MinDelayMs and MaxDelayMs), puts packets that overtook
 // each other back in order, drops late and repeated ones, and says where a packet is missing so
 // that the decoder can make the frame up. Times are milliseconds on the caller's clock.
+//
+// The delay it aims for covers the widest spread of the packets' transit over the last
+// WindowMs: how much later than the quickest one a packet came, from its arrival and its
+// time stamp. When the buffer runs dry in mid-speech (the next packet is late, not lost: none
+// after it has come), it makes the frame up but keeps waiting for that packet, and plays on from
+// it when it comes; the sound is then held longer, by as much as the packet was late, and
+// frames are skipped one at a time once far more is held than the spread calls for.
 // Not thread-safe: its owner locks.
 class JitterBuffer
 {
@@ -24,6 +32,8 @@ public:
     // A packet this many frames ahead of what plays starts the stream again (the speaker's
     // client restarted, or a long cut of the line).
     static constexpr int32_t ResyncFrames = 50;
+    // How far back the spread of the packets' transit is looked at.
+    static constexpr int32_t WindowMs = 3000;
 
     enum class Take {
         Silence, // nothing to play (not started, or the stream has ended)
@@ -53,25 +63,41 @@ public:
         uint64_t concealed = 0; // missing packets made up
         uint64_t late = 0;      // packets after their turn, and repeats
         uint64_t trimmed = 0;   // frames skipped to bring the delay back down
-        uint64_t underruns = 0; // streams that ran dry before their end
+        uint64_t underruns = 0; // times the buffer ran dry before the stream's end
     };
     const Counts &counts() const { return m_counts; }
 
 private:
+    struct Held
+    {
+        uint32_t timestamp = 0;
+        std::string payload{};
+    };
+    struct Transit
+    {
+        int64_t arrivalMs = 0;
+        double delayMs = 0; // arrival less the time stamp, on the caller's clock
+    };
+
     int64_t unwrap(uint32_t sequence) const;
+    void restart();
+    // Whether the packet held for the next turn continues the sound played last without a gap
+    // in its time (a late packet of the same speech, not a new start after a mute).
+    bool continuesPlayed() const;
+    Out play(std::map<int64_t, Held>::iterator it);
 
-    std::map<int64_t, std::string> m_packets; // by unwrapped sequence
-    bool m_started = false;                   // a packet was seen (m_newest is valid)
-    int64_t m_newest = 0;                     // highest unwrapped sequence seen
+    std::map<int64_t, Held> m_packets; // by unwrapped sequence
+    bool m_started = false;            // a packet was seen (m_newest is valid)
+    int64_t m_newest = 0;              // highest unwrapped sequence seen
     bool m_playing = false;
-    int64_t m_next = 0; // unwrapped sequence to play next
+    int64_t m_next = 0;       // unwrapped sequence to play next
+    bool m_resumable = false; // ran dry and stopped: m_next may still come and play on
     int32_t m_concealRun = 0;
+    int64_t m_lastPlayed = 0; // sequence and time stamp of the last packet played
+    uint32_t m_lastPlayedTimestamp = 0;
 
-    // Interarrival jitter, in ms, smoothed as RTP receivers do (1/16 of each new difference).
-    bool m_haveLast = false;
-    int64_t m_lastArrivalMs = 0;
-    uint32_t m_lastTimestamp = 0;
-    double m_jitterMs = 0;
+    std::deque<Transit> m_transits; // of the packets within WindowMs of the newest arrival
+    int64_t m_newestStamp = 0;      // the latest time stamp of those packets, unwrapped
 
     Counts m_counts;
 };

@@ -188,7 +188,9 @@ TEST(AudioMixerTest, SpeechStaysIntelligibleThroughLossAndJitterOnTheLine)
         mixer.mix(out);
         heard.insert(heard.end(), out.begin(), out.end());
     }
-    const SoundMatch match = matchByOnset(said, heard);
+    // Late packets are waited for, so the delay may grow while the voice plays: each stretch is
+    // aligned on its own.
+    const StretchMatch match = matchByStretches(said, heard, matchByOnset(said, heard).lag);
     EXPECT_GE(match.correlation, 0.6);
-    EXPECT_LE(longestDropoutMs(said, heard, match.lag), 60);
+    EXPECT_LE(longestDropoutMs(said, heard, match), 60);
 }

@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "frameworks/libPramoxOSX/include/PramoxOSX.h"
 #include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
 #include "frameworks/libPramoxOSX/src/DeviceManager.h"
@@ -282,6 +283,12 @@ TEST(DeviceSourceTest, RealDevicesGiveTheirLevelAndPlayTheTone)
     EXPECT_EQ(state.playbackVolume, 70);
     EXPECT_TRUE(manager.StopTestSpeaker());
     EXPECT_EQ(state.playbackVolume, 0xFFFF); // the playback ended
+
+    // The device check's "testspeaker" sound of the bundle: 1.6 s at 48 kHz.
+    ASSERT_TRUE(
+        manager.TestSpeaker(manager.GetDevice(DeviceType::Speaker, 0), ORV_TESTSPEAKER_SOUND_PATH));
+    EXPECT_EQ(state.playedSamples, 76800u);
+    EXPECT_TRUE(manager.StopTestSpeaker());
 }
 
 TEST(DeviceSourceTest, DeviceChangesOfTheSourceReachTheSink)
@@ -381,4 +388,37 @@ TEST(DeviceManagerLifetimeTest, StandInEntryPointsUseTheSyntheticDevicesWhenAske
     useSyntheticDevices(true);
     EXPECT_FALSE(manager->StopTestMic());
     manager->SetSink(nullptr);
+}
+
+TEST(DeviceManagerSoundChoiceTest, TheTestedOrPreparedDeviceBecomesTheClassSoundsUntilItGoes)
+{
+    FakeSource::State state;
+    state.lists[DeviceType::Microphone] = {{"Desk", "mic-desk"}, {"Headset", "mic-real"}};
+    state.lists[DeviceType::Speaker] = {{"Monitor", "out-monitor"}, {"Headset", "out-headset"}};
+    auto choice = std::make_shared<SoundDeviceChoice>();
+    DeviceManager manager(std::make_unique<FakeSource>(state), Tick, choice);
+    EXPECT_EQ(choice->chosen(SoundDeviceChoice::Microphone), "");
+    EXPECT_EQ(choice->chosen(SoundDeviceChoice::Speaker), "");
+
+    // The device check tests the headset; the settings later prepare the desk microphone.
+    ASSERT_TRUE(manager.TestMic(manager.GetDevice(DeviceType::Microphone, 1)));
+    ASSERT_TRUE(manager.TestSpeaker(manager.GetDevice(DeviceType::Speaker, 1), nullptr));
+    EXPECT_EQ(choice->chosen(SoundDeviceChoice::Microphone), "mic-real");
+    EXPECT_EQ(choice->chosen(SoundDeviceChoice::Speaker), "out-headset");
+    const uint64_t before = choice->version(SoundDeviceChoice::Microphone);
+    manager.GetDevice(DeviceType::Microphone, 0)->Prepare();
+    EXPECT_EQ(choice->chosen(SoundDeviceChoice::Microphone), "mic-desk");
+    EXPECT_NE(choice->version(SoundDeviceChoice::Microphone), before);
+    manager.GetDevice(DeviceType::Camera, 0)->Prepare(); // a camera is no sound device
+    EXPECT_EQ(choice->chosen(SoundDeviceChoice::Speaker), "out-headset");
+
+    // The headset is unplugged: the sound goes back to the default speaker, and the handle the
+    // user still holds chooses nothing.
+    IDevice *headset = manager.GetDevice(DeviceType::Speaker, 1);
+    state.lists[DeviceType::Speaker] = {{"Monitor", "out-monitor"}};
+    state.handler(DeviceType::Speaker);
+    EXPECT_EQ(choice->chosen(SoundDeviceChoice::Speaker), "");
+    headset->Prepare();
+    EXPECT_EQ(choice->chosen(SoundDeviceChoice::Speaker), "");
+    EXPECT_EQ(choice->chosen(SoundDeviceChoice::Microphone), "mic-desk");
 }

@@ -59,7 +59,8 @@ TEST(JitterBufferTest, PlaysInSequenceOrderAndMakesUpWhatIsMissing)
         // The first frame waits for the buffer's 40 ms; after the last packet the stream is
         // made up for three frames, then silent.
         {"in order", {0, 1, 2, 3, 4}, 0, ".01234ccc.."},
-        {"overtaken", {1, 0, 3, 2, 4}, 0, ".01234ccc.."},
+        // The second packet came 40 ms before the first: that spread holds one frame more.
+        {"overtaken", {1, 0, 3, 2, 4}, 0, "..01234ccc."},
         {"one lost", {0, 1, 3, 4, 5}, 0, ".01c345ccc."},
         {"two lost", {0, 1, 4, 5}, 0, ".01cc45ccc"},
         // The sequence wraps round past its largest value (…94, …95, 0, 1) and the order holds.
@@ -154,4 +155,62 @@ TEST(JitterBufferTest, APacketFarAheadStartsTheStreamAgain)
     const JitterBuffer::Out out = buffer.pop();
     EXPECT_EQ(out.take, JitterBuffer::Take::Play);
     EXPECT_EQ(out.payload, "p5000");
+}
+
+TEST(JitterBufferTest, ALatePacketIsWaitedForAndThePlayHoldsItsSound)
+{
+    // Packets 2 and 3 are held up on the line for 100 ms and come together with 4. The buffer
+    // makes up frames while it waits, then plays every packet, later by what it waited.
+    JitterBuffer buffer;
+    std::string out;
+    const std::vector<std::pair<uint32_t, int64_t>> arrivals
+        = {{0, 0}, {1, 20}, {2, 140}, {3, 140}, {4, 140}, {5, 160}, {6, 180}, {7, 200}};
+    std::size_t next = 0;
+    for (int64_t now = 20; now <= 300; now += sound::FrameMs) {
+        for (; next < arrivals.size() && arrivals[next].second <= now; ++next)
+            buffer.push(packet(arrivals[next].first), arrivals[next].second);
+        out += letter(buffer.pop());
+    }
+    EXPECT_EQ(out, "01ccc.234567ccc");
+    EXPECT_EQ(buffer.counts().late, 0u);
+    EXPECT_EQ(buffer.counts().underruns, 2u); // the wait, and the end
+    // The wait showed 100 ms of spread: the buffer now aims to hold that much more.
+    EXPECT_EQ(buffer.targetDelayMs(), 120);
+}
+
+TEST(JitterBufferTest, SpeechAfterAPauseWaitsForTheDelayAgain)
+{
+    // The speaker muted after packet 1: its next packet has the next number but a time 1 s on,
+    // so it starts the stream again after the buffer's delay instead of playing on at once.
+    JitterBuffer buffer;
+    buffer.push(packet(0), 0);
+    buffer.push(packet(1), 20);
+    std::string out;
+    for (int i = 0; i < 6; ++i)
+        out += letter(buffer.pop());
+    EXPECT_EQ(out, "01ccc.");
+    const uint32_t later = 50 * uint32_t(sound::FrameSamples);
+    ASSERT_TRUE(buffer.push({3, 2, later, "p2"}, 1000));
+    EXPECT_EQ(letter(buffer.pop()), '.');
+    ASSERT_TRUE(buffer.push({3, 3, later + uint32_t(sound::FrameSamples), "p3"}, 1020));
+    EXPECT_EQ(letter(buffer.pop()), '2');
+    EXPECT_EQ(letter(buffer.pop()), '3');
+}
+
+TEST(JitterBufferTest, ASecondsWorthArrivingAtOnceIsSkippedToTheNewestAtOnce)
+{
+    // The speaker's client stalled for a second and then sent what it had captured meanwhile.
+    JitterBuffer buffer;
+    buffer.push(packet(0), 0);
+    buffer.push(packet(1), 20);
+    ASSERT_EQ(letter(buffer.pop()), '0');
+    for (uint32_t s = 2; s < 52; ++s)
+        buffer.push(packet(s), 1040);
+    const JitterBuffer::Out out = buffer.pop();
+    ASSERT_EQ(out.take, JitterBuffer::Take::Play);
+    // The arrivals spread over a second: play goes on with the newest 200 ms, the buffer's most
+    // (packets 42 to 51).
+    EXPECT_EQ(out.payload, "p42");
+    EXPECT_LE(buffer.bufferedMs(), JitterBuffer::MaxDelayMs);
+    EXPECT_EQ(buffer.counts().trimmed + buffer.counts().played + buffer.bufferedMs() / 20, 52u);
 }

@@ -89,12 +89,79 @@ inline SoundMatch matchByOnset(const std::vector<int16_t> &said,
     return best;
 }
 
+// The match of said in heard stretch by stretch (half a second each), each stretch at its own
+// best lag within radius samples of the previous stretch's, the first near startLag. An
+// adaptive jitter buffer changes the delay while it plays (it grows to ride out a late packet,
+// shrinks again when far more is held than needed), so the sound is compared after aligning each
+// stretch, as measures of speech quality do. The correlation is over all stretches together.
+struct StretchMatch
+{
+    double correlation = 0;
+    std::size_t stretch = 0;
+    std::vector<std::size_t> lags; // one per stretch of said
+};
+
+inline StretchMatch matchByStretches(const std::vector<int16_t> &said,
+                                     const std::vector<int16_t> &heard,
+                                     std::size_t startLag,
+                                     std::size_t radius = 9600,
+                                     std::size_t stretch = 24000)
+{
+    struct Sums
+    {
+        double sh = 0, ss = 0, hh = 0;
+        double correlation() const { return ss > 0 && hh > 0 ? sh / std::sqrt(ss * hh) : 0.0; }
+    };
+    const auto sums = [&](std::size_t from, std::size_t lag) {
+        Sums t;
+        for (std::size_t i = from;
+             i < std::min(from + stretch, said.size()) && i + lag < heard.size();
+             ++i) {
+            const double s = said[i];
+            const double h = heard[i + lag];
+            t.sh += s * h;
+            t.ss += s * s;
+            t.hh += h * h;
+        }
+        return t;
+    };
+    StretchMatch match;
+    match.stretch = stretch;
+    Sums total;
+    std::size_t previous = startLag;
+    for (std::size_t from = 0; from < said.size(); from += stretch) {
+        std::size_t best = previous;
+        Sums bestSums = sums(from, best);
+        const auto tryLag = [&](std::size_t lag) {
+            const Sums t = sums(from, lag);
+            if (t.correlation() > bestSums.correlation()) {
+                best = lag;
+                bestSums = t;
+            }
+        };
+        const std::size_t low = previous > radius ? previous - radius : 0;
+        for (std::size_t lag = low; lag <= previous + radius; lag += 16)
+            tryLag(lag);
+        const std::size_t centre = best;
+        for (std::size_t lag = centre >= 16 ? centre - 16 : 0; lag <= centre + 16; ++lag)
+            tryLag(lag);
+        match.lags.push_back(best);
+        total.sh += bestSums.sh;
+        total.ss += bestSums.ss;
+        total.hh += bestSums.hh;
+        if (bestSums.ss > 0)
+            previous = best;
+    }
+    match.correlation = total.correlation();
+    return match;
+}
+
 // The longest stretch (ms) in which the speaker was talking but the listener heard next to
 // nothing: 2 ms windows of the said sound with some power whose aligned received window is
-// near silence. The speaker's own pauses do not count.
+// near silence, each window aligned at its stretch's lag. The speaker's own pauses do not count.
 inline int longestDropoutMs(const std::vector<int16_t> &said,
                             const std::vector<int16_t> &heard,
-                            std::size_t lag,
+                            const StretchMatch &match,
                             int sampleRate = 48000)
 {
     const std::size_t window = static_cast<std::size_t>(sampleRate / 500);
@@ -105,12 +172,23 @@ inline int longestDropoutMs(const std::vector<int16_t> &said,
         return std::sqrt(p / double(window));
     };
     int run = 0, longest = 0;
-    for (std::size_t at = 0; at + window <= said.size() && at + lag + window <= heard.size();
-         at += window) {
+    for (std::size_t at = 0; at + window <= said.size(); at += window) {
+        const std::size_t lag = match.lags[std::min(at / match.stretch, match.lags.size() - 1)];
+        if (at + lag + window > heard.size())
+            break;
         const bool talking = rms(said, at) > 500;
         const bool quiet = rms(heard, at + lag) < 50;
         run = talking && quiet ? run + 2 : 0;
         longest = std::max(longest, run);
     }
     return longest;
+}
+
+// The same at one lag for the whole sound.
+inline int longestDropoutMs(const std::vector<int16_t> &said,
+                            const std::vector<int16_t> &heard,
+                            std::size_t lag,
+                            int sampleRate = 48000)
+{
+    return longestDropoutMs(said, heard, StretchMatch{0, said.size() + 1, {lag}}, sampleRate);
 }
