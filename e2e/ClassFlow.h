@@ -273,6 +273,35 @@ protected:
         return std::nullopt;
     }
 
+    // The teacher closes the room window and chooses to end the class for everybody (the first
+    // choice of the question, 20 points under its middle, turns 确定 blue), then 确定.
+    void endTheClassByClosing()
+    {
+        const QRect strip = titleStrip(teacher());
+        const QPoint close(strip.right() + 1 - 21, strip.top() + TitleStrip / 2);
+        std::optional<QRect> quitWindow;
+        for (int attempt = 0; attempt < 5 && !quitWindow; ++attempt) {
+            teacher().screen().click(close);
+            // Where the window manager has placed it: the same frame read twice in a row (a click
+            // at a frame it is still moving from lands on the room behind).
+            QRect last;
+            TestWait::until(
+                [&] {
+                    const QRect window = smallWindow(teacher());
+                    if (window.width() == 360 && window.height() == 190 && window == last)
+                        quitWindow = window;
+                    last = window;
+                    return quitWindow.has_value();
+                },
+                5000);
+        }
+        ASSERT_TRUE(quitWindow) << "closing the room window asks nothing";
+        teacher().screen().click(QPoint(quitWindow->left() + 80, quitWindow->top() + 100));
+        ASSERT_TRUE(TestWait::until([this] { return confirmButton(teacher()).has_value(); }))
+            << "choosing to end the class leaves 确定 disabled";
+        teacher().screen().click(confirmButton(teacher())->center());
+    }
+
     // The stage row's n tiles: W / 7 wide (less the gaps), 2 apart, the row centred.
     QList<QRect> stageTiles(ClientProcess &client, int n)
     {

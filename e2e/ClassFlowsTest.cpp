@@ -172,32 +172,8 @@ TEST_F(ClassFlow, classEndsAndTheStudentsClientEnds)
     teacher().screen().click(confirmButton(teacher())->center());
     ASSERT_TRUE(TestWait::until([this] { return !confirmButton(teacher()).has_value(); }))
         << "the question stays after 确定";
-    // The room window's close button, the last of the title strip, asks how to leave; the first
-    // choice (20 points under the window's middle height) ends the class for everybody and turns
-    // 确定 blue.
-    const QRect strip = titleStrip(teacher());
-    const QPoint close(strip.right() + 1 - 21, strip.top() + TitleStrip / 2);
-    std::optional<QRect> quitWindow;
-    for (int attempt = 0; attempt < 5 && !quitWindow; ++attempt) {
-        teacher().screen().click(close);
-        // Where the window manager has placed it: the same frame read twice in a row (a click
-        // at a frame it is still moving from lands on the room behind).
-        QRect last;
-        TestWait::until(
-            [&] {
-                const QRect window = smallWindow(teacher());
-                if (window.width() == 360 && window.height() == 190 && window == last)
-                    quitWindow = window;
-                last = window;
-                return quitWindow.has_value();
-            },
-            5000);
-    }
-    ASSERT_TRUE(quitWindow) << "closing the room window asks nothing";
-    teacher().screen().click(QPoint(quitWindow->left() + 80, quitWindow->top() + 100));
-    ASSERT_TRUE(TestWait::until([this] { return confirmButton(teacher()).has_value(); }))
-        << "choosing to end the class leaves 确定 disabled";
-    teacher().screen().click(confirmButton(teacher())->center());
+    // The room window's close button, the last of the title strip, asks how to leave.
+    ASSERT_NO_FATAL_FAILURE(endTheClassByClosing());
     // The student's notice 课堂已结束 with its 确定.
     ASSERT_TRUE(TestWait::until([this] { return confirmButton(student(1)).has_value(); }))
         << "the student sees no notice with 确定";

@@ -51,34 +51,6 @@ protected:
         }
         return longest;
     }
-
-    // The teacher closes the room window and chooses to end the class for everybody (the first
-    // choice of the question, 20 points under its middle), then 确定.
-    void endTheClassByClosing()
-    {
-        const QRect strip = titleStrip(teacher());
-        const QPoint close(strip.right() + 1 - 21, strip.top() + TitleStrip / 2);
-        std::optional<QRect> quitWindow;
-        for (int attempt = 0; attempt < 5 && !quitWindow; ++attempt) {
-            teacher().screen().click(close);
-            // Where the window manager has placed it: the same frame read twice in a row.
-            QRect last;
-            TestWait::until(
-                [&] {
-                    const QRect window = smallWindow(teacher());
-                    if (window.width() == 360 && window.height() == 190 && window == last)
-                        quitWindow = window;
-                    last = window;
-                    return quitWindow.has_value();
-                },
-                5000);
-        }
-        ASSERT_TRUE(quitWindow) << "closing the room window asks nothing";
-        teacher().screen().click(QPoint(quitWindow->left() + 80, quitWindow->top() + 100));
-        ASSERT_TRUE(TestWait::until([this] { return confirmButton(teacher()).has_value(); }))
-            << "choosing to end the class leaves 确定 disabled";
-        teacher().screen().click(confirmButton(teacher())->center());
-    }
 };
 
 // The service is stopped and started again with its key file in the middle of a lesson (the
@@ -116,7 +88,7 @@ TEST_F(LessonFaultFlow, serviceRestartedMidLessonShowsTheFreshClassAndEndsForEve
     ASSERT_TRUE(TestWait::until([&] { return teacher().smallWindows().isEmpty(); }))
         << "a window stays over the teacher's room";
 
-    endTheClassByClosing();
+    ASSERT_NO_FATAL_FAILURE(endTheClassByClosing());
     for (int n : {1, 2}) {
         EXPECT_TRUE(TestWait::until([&] { return confirmButton(student(n)).has_value(); }))
             << student(n).name().toStdString() << " sees no notice that the class ended";

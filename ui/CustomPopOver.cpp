@@ -1,6 +1,7 @@
 #include "ui/CustomPopOver.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -11,7 +12,8 @@ CustomPopOver::CustomPopOver(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     connect(qApp, &QApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (m_behavior == SemiTransient && state != Qt::ApplicationActive && isVisible())
+        if ((m_behavior == SemiTransient || m_behavior == Transient)
+            && state != Qt::ApplicationActive && isVisible())
             close();
     });
 }
@@ -25,9 +27,11 @@ void CustomPopOver::setBehavior(int behavior)
 void CustomPopOver::applyBehavior()
 {
     const bool visible = isVisible();
-    Qt::WindowFlags flags = Qt::FramelessWindowHint;
-    flags |= m_behavior == Transient ? Qt::Popup : (Qt::Tool | Qt::WindowStaysOnTopHint);
-    setWindowFlags(flags);
+    // A transient popover is a floating window like the others, not a pop-up that holds the
+    // pointer: a pop-up would take the click that closes it, so the user's first press after a
+    // notice came up (the recording notice at 上课) would do nothing.
+    setWindowFlags(Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint);
+    setAttribute(Qt::WA_ShowWithoutActivating, m_behavior == Transient);
     if (visible)
         show();
 }
@@ -87,8 +91,27 @@ void CustomPopOver::showRelativeToRect(const QRect &rect, QWidget *view, Qt::Edg
     raise();
 }
 
+void CustomPopOver::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_behavior == Transient)
+        qApp->installEventFilter(this);
+}
+
 void CustomPopOver::hideEvent(QHideEvent *event)
 {
+    qApp->removeEventFilter(this);
     QWidget::hideEvent(event);
     emit popoverDidClose();
+}
+
+bool CustomPopOver::eventFilter(QObject *watched, QEvent *event)
+{
+    // A press on any widget outside closes a transient popover; the press goes on to its widget.
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        if (widget != this && !isAncestorOf(widget))
+            close();
+    }
+    return false;
 }

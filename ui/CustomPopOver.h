@@ -12,7 +12,8 @@ class CustomPopOver : public QWidget
 public:
     enum Behavior {
         ApplicationDefined = 0,
-        // Closes on any click outside it.
+        // Closes on any click outside it; the click still reaches what it was aimed at (the
+        // popover takes no hold of the pointer). Closes too when the application loses the focus.
         Transient = 1,
         // Closes when the application loses the focus or when the owner closes it.
         SemiTransient = 2,
@@ -37,7 +38,9 @@ signals:
     void popoverDidClose();
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void applyBehavior();

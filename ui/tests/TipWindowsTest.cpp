@@ -6,6 +6,7 @@
 #include "ui/PhotoRemindWindowController.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -102,4 +103,35 @@ TEST(CustomPopOverTest, ColoursItsFrameOnlyWithAContent)
     EXPECT_NEAR(popover.geometry().center().x(), bar.mapToGlobal(QPoint(200, 0)).x(), 1);
     popover.close();
     EXPECT_FALSE(popover.isShown());
+}
+
+// A transient popover closes on a press outside it, and that press still does what it was aimed
+// at: the user's first click after a notice came up is not lost.
+TEST(TipWindowsTest, APressOutsideATransientPopoverClosesItAndStillReachesItsButton)
+{
+    QWidget room;
+    room.setGeometry(100, 100, 400, 300);
+    auto *button = new QPushButton("聊天", &room);
+    button->setGeometry(300, 200, 80, 30);
+    room.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&room));
+
+    CustomPopOver popover;
+    auto *content = new QLabel("录制中");
+    content->setFixedSize(120, 60);
+    popover.setContentViewController(content);
+    popover.setBehavior(CustomPopOver::Transient);
+    popover.showRelativeToRect(QRect(20, 10, 1, 1), &room, Qt::BottomEdge);
+    ASSERT_TRUE(popover.isShown());
+
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1) << "the press that closed the popover did not reach the button";
+    EXPECT_FALSE(popover.isShown());
+
+    // A press inside it keeps it open.
+    popover.showRelativeToRect(QRect(20, 10, 1, 1), &room, Qt::BottomEdge);
+    QTest::mouseClick(content, Qt::LeftButton);
+    EXPECT_TRUE(popover.isShown());
 }

@@ -52,18 +52,7 @@ bool AudioArea::relay(RoomCore &core, const Member &sender, const AudioPacket &p
 
 bool AudioArea::admit(int64_t userId, int64_t nowMs)
 {
-    auto [it, fresh] = m_buckets.try_emplace(userId);
-    Bucket &bucket = it->second;
-    if (fresh)
-        bucket.lastMs = nowMs;
-    const double refill
-        = double(std::max<int64_t>(0, nowMs - bucket.lastMs)) * PacketsPerSecond / 1000.0;
-    bucket.tokens = std::min(BurstPackets, bucket.tokens + refill);
-    bucket.lastMs = nowMs;
-    if (bucket.tokens < 1.0)
-        return false;
-    bucket.tokens -= 1.0;
-    return true;
+    return m_buckets.try_emplace(userId, PacketsPerSecond, BurstPackets).first->second.take(nowMs);
 }
 
 void AudioArea::drop(uint64_t Dropped::*counter, int64_t nowMs, int64_t classId)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frameworks/libPramoxOSX/src/AudioPacket.h"
+#include "frameworks/libPramoxOSX/src/RateAllowance.h"
 #include "frameworks/libPramoxOSX/src/RoomCore.h"
 
 #include <chrono>
@@ -52,13 +53,8 @@ private:
     bool admit(int64_t userId, int64_t nowMs);
     void drop(uint64_t Dropped::*counter, int64_t nowMs, int64_t classId);
 
-    struct Bucket
-    {
-        double tokens = BurstPackets;
-        int64_t lastMs = 0;
-    };
     std::function<int64_t()> m_clock;
-    std::map<int64_t, Bucket> m_buckets; // by speaker
+    std::map<int64_t, RateAllowance> m_buckets; // by speaker
     Dropped m_dropped;
     uint64_t m_loggedTotal = 0;
     int64_t m_lastLogMs = 0;

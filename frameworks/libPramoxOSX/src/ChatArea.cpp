@@ -128,20 +128,9 @@ Message ChatArea::send(RoomCore &core,
 
 bool ChatArea::allow(const Member &caller, int64_t nowMs)
 {
-    if (caller.teacherSide())
-        return true;
-    auto [it, fresh] = m_allowances.try_emplace(caller.id());
-    Allowance &allowance = it->second;
-    if (fresh)
-        allowance.lastMs = nowMs;
-    const double refill
-        = double(std::max<int64_t>(0, nowMs - allowance.lastMs)) * MessagesPerSecond / 1000.0;
-    allowance.messages = std::min(BurstMessages, allowance.messages + refill);
-    allowance.lastMs = nowMs;
-    if (allowance.messages < 1.0)
-        return false;
-    allowance.messages -= 1.0;
-    return true;
+    return caller.teacherSide()
+           || m_allowances.try_emplace(caller.id(), MessagesPerSecond, BurstMessages)
+                  .first->second.take(nowMs);
 }
 
 void ChatArea::remember(const std::string &id, Sent sent)

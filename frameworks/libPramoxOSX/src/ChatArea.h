@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frameworks/libPramoxOSX/src/RateAllowance.h"
 #include "frameworks/libPramoxOSX/src/RoomCore.h"
 
 #include <deque>
@@ -76,12 +77,7 @@ private:
     std::map<std::string, Sent> m_sent;
     std::deque<std::string> m_order;
     std::set<int64_t> m_muted;
-    struct Allowance
-    {
-        double messages = BurstMessages;
-        int64_t lastMs = 0;
-    };
-    std::map<int64_t, Allowance> m_allowances; // by student
+    std::map<int64_t, RateAllowance> m_allowances; // by student
     int64_t m_nextId = 1;
 };
 

@@ -8,6 +8,7 @@
 #include "frameworks/libPramoxOSX/include/PramoxOSX.h"
 #include "frameworks/libPramoxOSX/testing/EventRecorder.h"
 #include "frameworks/libPramoxOSX/testing/MediaRecorder.h"
+#include "frameworks/libPramoxOSX/tests/ClientProgramSteps.h"
 #include "testsupport/TestWait.h"
 
 #include <chrono>
@@ -21,25 +22,8 @@ namespace {
 constexpr int64_t AuxiliaryUserId = 0x7F00000000000000LL;
 constexpr int64_t ShareFrames = -1; // MediaRecorder keeps share frames under this id
 
-bool beatUntil(const std::function<bool()> &condition)
-{
-    const auto deadline
-        = std::chrono::steady_clock::now() + std::chrono::milliseconds(TestWait::deadlineMs());
-    while (std::chrono::steady_clock::now() < deadline) {
-        VxHeartBeat();
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
-// A time-out at one step: says which on stderr.
-int timedOut(const char *step)
-{
-    std::fprintf(stderr, "timed out: %s\n", step);
-    return 1;
-}
+using clientProgram::beatUntil;
+using clientProgram::timedOut;
 
 // A speaking level above zero of that user.
 bool heardSpeaking(const MediaRecorder &media, int64_t userId)

@@ -11,6 +11,7 @@
 #include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
 #include "frameworks/libPramoxOSX/testing/EventRecorder.h"
 #include "frameworks/libPramoxOSX/testing/MediaRecorder.h"
+#include "frameworks/libPramoxOSX/tests/ClientProgramSteps.h"
 #include "testsupport/TestWait.h"
 
 #include <atomic>
@@ -26,23 +27,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool beatUntil(const std::function<bool()> &condition)
-{
-    const auto deadline = Clock::now() + std::chrono::milliseconds(TestWait::deadlineMs());
-    while (Clock::now() < deadline) {
-        VxHeartBeat();
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
-}
-
-int timedOut(const char *step)
-{
-    std::fprintf(stderr, "timed out: %s\n", step);
-    return 1;
-}
+using clientProgram::beatUntil;
+using clientProgram::timedOut;
 
 int64_t nowNs()
 {
