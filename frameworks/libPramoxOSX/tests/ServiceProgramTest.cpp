@@ -51,22 +51,6 @@ mode_t modeOf(const QString &path)
     return info.st_mode & 07777;
 }
 
-// Processor time the process has used so far, in clock ticks.
-long processorTicks(qint64 pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    // After the command name in parentheses: state, then 10 fields, then user and system time.
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string skip;
-    for (int i = 0; i < 11; ++i)
-        fields >> skip;
-    long user = 0;
-    long system = 0;
-    fields >> user >> system;
-    return user + system;
-}
-
 // A GET of path on the site at base ("http://127.0.0.1:PORT"): the status line, or empty.
 std::string statusLine(const QString &base, const std::string &path)
 {

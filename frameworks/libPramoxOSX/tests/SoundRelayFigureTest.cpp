@@ -22,23 +22,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Processor time the process has used so far, in clock ticks.
-long processorTicks(qint64 pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    // After the command name in parentheses: state, then 10 fields, then user and system time.
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string skip;
-    for (int i = 0; i < 11; ++i)
-        fields >> skip;
-    long user = 0;
-    long system = 0;
-    fields >> user >> system;
-    return user + system;
-}
-
-struct Member
+struct ClassMember
 {
     Participant p;
     MediaRecorder media;
@@ -51,11 +35,11 @@ TEST(SoundRelayFigureTest, TwoSpeakersInAClassOfTwentyCostTheServiceLittle)
     constexpr int Students = 20;
     ServiceProgram service;
     ASSERT_TRUE(service.start(Students));
-    std::vector<std::unique_ptr<Member>> members;
+    std::vector<std::unique_ptr<ClassMember>> members;
     QStringList codes = service.studentCodes;
     codes.prepend(service.teacherCode);
     for (const QString &code : codes) {
-        auto m = std::make_unique<Member>();
+        auto m = std::make_unique<ClassMember>();
         m->p.client = std::make_unique<pramox::RoutineClient>(pramox::ClassService::embedded());
         m->p.events.attach(*m->p.client);
         m->media.attach(*m->p.client);
