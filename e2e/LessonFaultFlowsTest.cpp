@@ -64,7 +64,7 @@ TEST_F(LessonFaultFlow, serviceRestartedMidLessonShowsTheFreshClassAndEndsForEve
     startLesson();
     raiseHand(student(1));
     raiseHand(student(2));
-    seatRaisedHands();
+    seatRaisedHands({studentName(1), studentName(2)});
     ASSERT_TRUE(TestWait::until([&] {
         const QList<QRect> tiles = stageTiles(teacher(), 3);
         return tileShowsVideo(teacher(), tiles[1]) && tileShowsVideo(teacher(), tiles[2]);
