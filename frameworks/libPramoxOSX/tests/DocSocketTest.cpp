@@ -31,6 +31,10 @@ protected:
             = SocketLink::open(*loopbackAddress(server->address()), std::make_shared<EventQueue>());
         if (!code || !link)
             return nullptr;
+        // What is checked here is the service's answer to each forged message, however long a
+        // busy machine makes it take (a page of several megabytes among them); the client's
+        // short wait for an answer is not.
+        link->setCallTimeout(std::chrono::milliseconds(TestWait::deadlineMs()));
         const Message joined = link->call(msg::Join{.classId = code->classId,
                                                     .userId = code->userId,
                                                     .role = code->role,
