@@ -90,11 +90,7 @@ int main(int argc, char **argv)
     events.attach(*room);
     MediaRecorder &media = *new MediaRecorder;
     media.attach(*room);
-    if (!room->Init(argv[1]) || !beatUntil([&] { return events.has("OnInit 1"); }))
-        return 3;
-    room->Join();
-    if (!beatUntil([&] { return !events.matching("OnRoomJoin").empty(); })
-        || events.matching("OnRoomJoin").front().rfind("OnRoomJoin 0 ", 0) != 0)
+    if (!clientProgram::enterClass(*room, argv[1], events))
         return 3;
     if (!beatUntil([&] { return media.has("OnAudioJoinConfirm 1"); }))
         return timedOut("audio join");
