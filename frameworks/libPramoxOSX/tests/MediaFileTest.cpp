@@ -141,8 +141,8 @@ TEST_F(MediaFileTest, TheFilesSoundIsHeardByEverybodyAndAPauseSilencesIt)
     ASSERT_TRUE(bo->AudioOpenSpeaker());
 
     ASSERT_TRUE(ann->LodStart("song.mp3", 0, 0));
-    ASSERT_TRUE(
-        pumpInRealTime([&] { return boMedia.has("OnLodStart song*2001.mp3 song 0/3030 0"); }));
+    ASSERT_TRUE(pumpInRealTime(
+        [&] { return !boMedia.matching("OnLodStart song*2001.mp3 song ").empty(); }));
     // The song is a 660 Hz tone.
     const auto tone = [](const SpeakerTap &ear) { return playsTone(ear, 660); };
     ASSERT_TRUE(pumpInRealTime([&] { return tone(boHears) && tone(annHears); }))

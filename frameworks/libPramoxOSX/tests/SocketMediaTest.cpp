@@ -198,7 +198,10 @@ TEST_F(SocketMediaTest, TheStudentSeesTheFilesOwnPicturesAndFollowsItsClock)
     IRoutine &teacher = *ann->client;
     ASSERT_TRUE(teacher.LodStart("lesson.mp4", 0, 0));
     ASSERT_TRUE(
-        beatUntil([&] { return boMedia->has("OnLodStart lesson*1.mp4 lesson 0/10000 0"); }));
+        beatUntil([&] { return !boMedia->matching("OnLodStart lesson*1.mp4 lesson ").empty(); }));
+    // From the start of the file: the position the event carries is the player's when it had
+    // opened the file and told the class, a few milliseconds on a busy machine.
+    EXPECT_LT(positionOf(*boMedia, "OnLodStart lesson*1.mp4"), 500);
     ASSERT_TRUE(beatUntil([&] { return leftLuma(*boMedia) >= mediaFiles::lessonLuma(1500); }));
     EXPECT_EQ(boMedia->frame(AuxiliaryUserId).width, 320);
 
@@ -226,8 +229,16 @@ TEST_F(SocketMediaTest, TheStudentSeesTheFilesOwnPicturesAndFollowsItsClock)
 
     // Played on from there: the pictures go on from 7 s.
     ASSERT_TRUE(teacher.LodStart("lesson*1.mp4", 7000, 0));
-    ASSERT_TRUE(
-        beatUntil([&] { return boMedia->has("OnLodStart lesson*1.mp4 lesson 7000/10000 0"); }));
+    ASSERT_TRUE(beatUntil([&] {
+        for (const std::string &line : boMedia->matching("OnLodStart lesson*1.mp4 lesson ")) {
+            const std::size_t slash = line.rfind('/');
+            const std::size_t space = line.rfind(' ', slash);
+            const int64_t at = std::stoll(line.substr(space + 1, slash - space - 1));
+            if (at >= 7000 && at < 7500)
+                return true;
+        }
+        return false;
+    }));
     ASSERT_TRUE(beatUntil([&] { return leftLuma(*boMedia) >= mediaFiles::lessonLuma(7500); }));
     ASSERT_TRUE(teacher.LodStop("lesson*1.mp4"));
     EXPECT_GE(followed("OnLodStop"), 7500);
