@@ -129,8 +129,8 @@ protected:
             teacher().screen().click(boxButton);
             teacher().screen().glide(boxButton + QPoint(bar.width(), 0));
             teacher().screen().glide(boxButton);
-            const std::optional<AccessibleControl> tool
-                = tree(teacher()).waitFor(AccessibleRoles::Button, caption, 4000);
+            const std::optional<AccessibleControl> tool = tree(teacher()).waitFor(
+                AccessibleRoles::Button, caption, TestWait::deadlineMs() / 4);
             if (!tool)
                 continue;
             // Straight into the box at the side bar button's height, so that it stays open.
