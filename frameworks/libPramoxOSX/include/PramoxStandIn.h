@@ -95,4 +95,13 @@ void useSyntheticDevices(bool on);
 bool readSpeaker(IRoutine *client,
                  std::function<void(const int16_t *samples, std::size_t count)> reader);
 
+// Switches the echo canceller of a client's microphone (on by default), so that a test can
+// measure what it removes. False for a client that is neither RoutineInstance(0) nor a peer, or
+// when the voice processing refused.
+bool useEchoCanceller(IRoutine *client, bool on);
+// Loses the sound packets that lost answers true for as they reach that client, as a lossy line
+// would, for tests of what a listener makes of it; a null function loses nothing (the default).
+// False for a client that is neither.
+bool loseSoundOnLine(IRoutine *client, std::function<bool(int64_t userId, uint32_t sequence)> lost);
+
 } // namespace pramox

@@ -87,8 +87,20 @@ void ClientSound::stop()
 
 void ClientSound::receive(const AudioPacket &packet)
 {
-    if (m_speakerOpen)
-        m_mixer->push(packet, steadyMs());
+    if (!m_speakerOpen)
+        return;
+    {
+        std::lock_guard lock(m_lossMutex);
+        if (m_lineLoss && m_lineLoss(packet))
+            return;
+    }
+    m_mixer->push(packet, steadyMs());
+}
+
+void ClientSound::setLineLoss(LineLoss loss)
+{
+    std::lock_guard lock(m_lossMutex);
+    m_lineLoss = std::move(loss);
 }
 
 uint16_t ClientSound::takeMicLevel()

@@ -53,11 +53,16 @@ public:
     // Switches the automatic gain control of the microphone's sound; false when refused.
     bool setGainControl(bool on) { return m_voice.setGainControl(on); }
     bool gainControl() const { return m_voice.gainControl(); }
+    bool setEchoCancellation(bool on) { return m_voice.setEchoCancellation(on); }
     bool microphoneOpen() const { return m_micOpen; }
     bool speakerOpen() const { return m_speakerOpen; }
 
     // Sound the service passed on, from the line's thread. Dropped while the speaker is closed.
     void receive(const AudioPacket &packet);
+    // A fault on the line for tests: the packets it answers true for are lost before they reach
+    // the speaker's buffer. None (the default) loses nothing.
+    using LineLoss = std::function<bool(const AudioPacket &packet)>;
+    void setLineLoss(LineLoss loss);
     // A speaker no longer speaks (its microphone closed, it left): its held sound is dropped.
     void forget(int64_t userId) { m_mixer->forget(userId); }
     void clear() { m_mixer->clear(); }
@@ -101,6 +106,9 @@ private:
 
     std::mutex m_linkMutex;
     ServiceLink *m_link = nullptr;
+
+    std::mutex m_lossMutex;
+    LineLoss m_lineLoss;
 
     std::mutex m_levelMutex;
     SpeakerLevels m_speakerPeaks;

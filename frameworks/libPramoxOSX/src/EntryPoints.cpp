@@ -106,6 +106,27 @@ bool readSpeaker(IRoutine *client,
     return true;
 }
 
+bool useEchoCanceller(IRoutine *client, bool on)
+{
+    auto *routine = dynamic_cast<RoutineClient *>(client);
+    return routine && routine->sound().setEchoCancellation(on);
+}
+
+bool loseSoundOnLine(IRoutine *client, std::function<bool(int64_t userId, uint32_t sequence)> lost)
+{
+    auto *routine = dynamic_cast<RoutineClient *>(client);
+    if (!routine)
+        return false;
+    if (!lost) {
+        routine->sound().setLineLoss(nullptr);
+        return true;
+    }
+    routine->sound().setLineLoss([lost = std::move(lost)](const AudioPacket &packet) {
+        return lost(packet.userId, packet.sequence);
+    });
+    return true;
+}
+
 bool letBack(IRoutine *client)
 {
     auto *routine = dynamic_cast<RoutineClient *>(client);

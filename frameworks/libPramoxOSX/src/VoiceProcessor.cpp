@@ -22,8 +22,21 @@ void fill(webrtc::AudioFrame &step, const int16_t *samples)
 }
 } // namespace
 
+namespace {
+// The echo canceller finds the echo's delay itself from both sounds (the buffers of the sound
+// server move it as the machine's load changes) and keeps a filter long enough for a room's
+// echo.
+webrtc::AudioProcessing *createProcessing()
+{
+    webrtc::Config config;
+    config.Set<webrtc::ExtendedFilter>(new webrtc::ExtendedFilter(true));
+    config.Set<webrtc::DelayAgnostic>(new webrtc::DelayAgnostic(true));
+    return webrtc::AudioProcessing::Create(config);
+}
+} // namespace
+
 VoiceProcessor::VoiceProcessor()
-    : m_apm(webrtc::AudioProcessing::Create())
+    : m_apm(createProcessing())
 {
     if (!m_apm) {
         logLine("no voice processing: the microphone's sound is sent as captured");
@@ -72,6 +85,12 @@ bool VoiceProcessor::setGainControl(bool on)
 {
     std::lock_guard lock(m_mutex);
     return m_apm && m_apm->gain_control()->Enable(on) == webrtc::AudioProcessing::kNoError;
+}
+
+bool VoiceProcessor::setEchoCancellation(bool on)
+{
+    std::lock_guard lock(m_mutex);
+    return m_apm && m_apm->echo_cancellation()->Enable(on) == webrtc::AudioProcessing::kNoError;
 }
 
 bool VoiceProcessor::gainControl() const

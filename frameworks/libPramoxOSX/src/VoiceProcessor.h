@@ -30,6 +30,8 @@ public:
     // Switches the automatic gain control; false when the processing refused.
     bool setGainControl(bool on);
     bool gainControl() const;
+    // Switches the echo canceller (on from the start); false when the processing refused.
+    bool setEchoCancellation(bool on);
     // The time from a frame given to playedFarEnd to its echo reaching process (ms): the
     // speaker's and the microphone's buffers.
     void setEchoDelayMs(int delayMs) { m_delayMs = delayMs; }

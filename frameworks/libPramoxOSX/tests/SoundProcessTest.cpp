@@ -1,8 +1,10 @@
 #include "TestPaths.h"
+#include "frameworks/libPramoxOSX/src/PulseDevices.h"
 #include "frameworks/libPramoxOSX/src/SpeechCodec.h"
 #include "frameworks/libPramoxOSX/src/SpeechSignal.h"
 #include "frameworks/libPramoxOSX/tests/ServiceProgram.h"
 #include "frameworks/libPramoxOSX/tests/SoundCompare.h"
+#include "frameworks/libPramoxOSX/tests/TestSoundServer.h"
 #include "testsupport/TestWait.h"
 
 #include <QFile>
@@ -11,14 +13,20 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 // Sound between two client processes on the class service program: the teacher's synthetic
-// microphone speaks, the student's synthetic speaker plays what came over the line.
+// microphone speaks, the student's synthetic speaker plays what came over the line, also when the
+// line loses some of it; and a student whose loudspeaker plays into its own microphone (on a
+// sound server the test starts) does not send the teacher's voice back.
 
 namespace {
 
@@ -86,9 +94,26 @@ void printOpusAnchor()
                 computeMs);
 }
 
-} // namespace
+int64_t steadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
-TEST(SoundProcessTest, TheTeachersVoiceReachesTheStudentProcess)
+// What the student heard of the teacher's voice (user 1) and when.
+struct HeardVoice
+{
+    std::vector<int16_t> voice; // what the teacher said
+    Played played;
+    StretchMatch match;
+    int dropoutMs = 0;
+    long long openedNs = 0; // when the teacher's microphone opened
+};
+
+// The teacher speaks, the student records what it plays (studentMore: further arguments of the
+// student's program); fills heard.
+void hearTheTeacher(const QStringList &studentMore, HeardVoice &heard)
 {
     ServiceProgram service;
     ASSERT_TRUE(service.start(1));
@@ -98,7 +123,7 @@ TEST(SoundProcessTest, TheTeachersVoiceReachesTheStudentProcess)
 
     QProcess student;
     student.start(ORV_CLASS_SOUND_CLIENT_PATH,
-                  {service.studentCodes[0], "student", "1", recording});
+                  QStringList{service.studentCodes[0], "student", "1", recording} + studentMore);
     ASSERT_TRUE(student.waitForStarted(TestWait::deadlineMs()));
     QProcess teacher;
     teacher.start(ORV_CLASS_SOUND_CLIENT_PATH, {service.teacherCode, "teacher", "101"});
@@ -111,31 +136,137 @@ TEST(SoundProcessTest, TheTeachersVoiceReachesTheStudentProcess)
     std::printf("%s", heardLog.c_str());
     ASSERT_TRUE(finished(teacher));
     EXPECT_EQ(teacher.exitCode(), 0) << teacher.readAllStandardError().toStdString();
-    long long openedNs = 0;
     const std::string said = teacher.readAllStandardOutput().toStdString();
-    ASSERT_EQ(std::sscanf(said.c_str(), "microphone opened at %lld", &openedNs), 1) << said;
+    ASSERT_EQ(std::sscanf(said.c_str(), "microphone opened at %lld", &heard.openedNs), 1) << said;
 
-    const Played played = readRecording(recording);
-    std::vector<int16_t> voice(std::size_t(sound::SampleRate) * 3);
-    SpeechSignal(1).next(voice.data(), voice.size()); // the teacher's voice (user 1)
+    heard.played = readRecording(recording);
+    heard.voice.resize(std::size_t(sound::SampleRate) * 3);
+    SpeechSignal(1).next(heard.voice.data(), heard.voice.size());
     // The line may have cost the first frames: the voice is looked for up to half a second off,
     // then each stretch aligned on its own, since the listener's buffer may change its delay.
-    const SoundMatch start = matchByOnset(voice, played.samples, sound::SampleRate / 2);
-    const StretchMatch match = matchByStretches(voice, played.samples, start.lag);
-    const int dropout = longestDropoutMs(voice, played.samples, match);
-    std::printf(
-        "heard with a correlation of %.3f, longest gap %d ms\n", match.correlation, dropout);
-    EXPECT_GE(match.correlation, 0.8);
-    EXPECT_LE(dropout, 60);
+    const SoundMatch start = matchByOnset(heard.voice, heard.played.samples, sound::SampleRate / 2);
+    heard.match = matchByStretches(heard.voice, heard.played.samples, start.lag);
+    heard.dropoutMs = longestDropoutMs(heard.voice, heard.played.samples, heard.match);
+}
+
+// Records what a sink of the test's sound server plays (through its monitor), with the steady
+// clock at which each frame was read.
+class SinkRecorder
+{
+public:
+    explicit SinkRecorder(const std::string &sink)
+        : m_source(PulseMicrophone::open(sink + ".monitor"))
+    {
+        if (!m_source)
+            return;
+        m_thread = std::jthread([this](std::stop_token stop) {
+            std::vector<int16_t> frame(sound::FrameSamples);
+            while (!stop.stop_requested() && m_source->read(frame.data())) {
+                std::lock_guard lock(m_mutex);
+                m_played.frameNs.push_back(steadyNs());
+                m_played.samples.insert(m_played.samples.end(), frame.begin(), frame.end());
+            }
+        });
+    }
+    bool valid() const { return m_source != nullptr; }
+    Played played()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_played;
+    }
+
+private:
+    std::unique_ptr<PulseMicrophone> m_source;
+    std::mutex m_mutex;
+    Played m_played;
+    std::jthread m_thread; // last: stops before the source goes
+};
+
+// The mean power of the frames played between from and to (steady clock, ns).
+double powerBetween(const Played &played, long long from, long long to)
+{
+    double sum = 0;
+    std::size_t count = 0;
+    for (std::size_t f = 0; f < played.frameNs.size(); ++f) {
+        if (played.frameNs[f] < from || played.frameNs[f] >= to)
+            continue;
+        for (std::size_t i = f * sound::FrameSamples; i < (f + 1) * sound::FrameSamples; ++i)
+            sum += double(played.samples[i]) * played.samples[i];
+        count += sound::FrameSamples;
+    }
+    return count ? sum / double(count) : 0.0;
+}
+
+// The teacher speaks for 9 s to a student whose loudspeaker (the sink "echoroom") plays into its
+// microphone (that sink's monitor). The echo return loss enhancement: how much weaker the
+// teacher's voice comes back on the teacher's speaker than it went into the student's
+// microphone, in dB, from the fourth second on (the canceller has learnt the room by then).
+void measureEcho(bool canceller, double &erleDb)
+{
+    ServiceProgram service;
+    ASSERT_TRUE(service.start(1));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString recording = dir.filePath("echo.raw");
+    SinkRecorder room("echoroom");
+    ASSERT_TRUE(room.valid());
+
+    QProcess student;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("ORV_SYNTHETIC_DEVICES");
+    env.insert("PULSE_SINK", "echoroom");
+    env.insert("PULSE_SOURCE", "echoroom.monitor");
+    student.setProcessEnvironment(env);
+    student.start(ORV_CLASS_SOUND_CLIENT_PATH,
+                  {service.studentCodes[0], "echo", "1", canceller ? "on" : "off"});
+    ASSERT_TRUE(student.waitForStarted(TestWait::deadlineMs()));
+    QProcess teacher;
+    teacher.start(ORV_CLASS_SOUND_CLIENT_PATH,
+                  {service.teacherCode, "teacher", "101", recording, "9000"});
+    ASSERT_TRUE(teacher.waitForStarted(TestWait::deadlineMs()));
+
+    ASSERT_TRUE(finished(teacher));
+    EXPECT_EQ(teacher.exitCode(), 0) << teacher.readAllStandardError().toStdString();
+    ASSERT_TRUE(finished(student));
+    EXPECT_EQ(student.exitCode(), 0) << student.readAllStandardError().toStdString();
+    const std::string said = teacher.readAllStandardOutput().toStdString();
+    long long openedNs = 0;
+    ASSERT_EQ(std::sscanf(said.c_str(), "microphone opened at %lld", &openedNs), 1) << said;
+
+    const long long from = openedNs + 3'000'000'000LL;
+    const long long to = openedNs + 8'500'000'000LL;
+    const double into = powerBetween(room.played(), from, to);
+    const double back = powerBetween(readRecording(recording), from, to);
+    ASSERT_GT(into, 1e4) << "the student's loudspeaker did not play the teacher's voice";
+    // One step of the smallest sample stands for silence.
+    erleDb = 10.0 * std::log10(into / std::max(back, 1.0));
+}
+
+} // namespace
+
+TEST(SoundProcessTest, TheTeachersVoiceReachesTheStudentProcess)
+{
+    HeardVoice heard;
+    hearTheTeacher({}, heard);
+    if (HasFatalFailure())
+        return;
+    std::printf("heard with a correlation of %.3f, longest gap %d ms\n",
+                heard.match.correlation,
+                heard.dropoutMs);
+    EXPECT_GE(heard.match.correlation, 0.8);
+    EXPECT_LE(heard.dropoutMs, 60);
 
     // Mouth to ear for every frame of speech: when its sound was said (from the microphone's
     // opening on) to when the student's speaker played it.
+    const std::vector<int16_t> &voice = heard.voice;
+    const StretchMatch &match = heard.match;
+    const Played &played = heard.played;
     std::vector<double> delaysMs;
     for (std::size_t n = 0; n + sound::FrameSamples <= voice.size(); n += sound::FrameSamples) {
         const std::size_t heardAt = n + match.lags[n / match.stretch];
         if (heardAt / sound::FrameSamples >= played.frameNs.size())
             break;
-        const double saidNs = double(openedNs) + double(n) * 1e9 / sound::SampleRate;
+        const double saidNs = double(heard.openedNs) + double(n) * 1e9 / sound::SampleRate;
         const double playedNs = double(played.frameNs[heardAt / sound::FrameSamples])
                                 + double(heardAt % sound::FrameSamples) * 1e9 / sound::SampleRate;
         delaysMs.push_back((playedNs - saidNs) / 1e6);
@@ -151,4 +282,38 @@ TEST(SoundProcessTest, TheTeachersVoiceReachesTheStudentProcess)
     // quiet): beyond them the sound waits somewhere it should not.
     EXPECT_LE(percentile(delaysMs, 0.5), 200);
     EXPECT_LE(percentile(delaysMs, 0.99), 400);
+}
+
+TEST(SoundProcessTest, AVoiceWithFivePercentLostOnTheLineStaysWholeEnough)
+{
+    HeardVoice heard;
+    hearTheTeacher({"5"}, heard);
+    if (HasFatalFailure())
+        return;
+    std::printf("with 5 %% of the packets lost: correlation %.3f, longest gap %d ms\n",
+                heard.match.correlation,
+                heard.dropoutMs);
+    EXPECT_GE(heard.match.correlation, 0.6);
+    EXPECT_LE(heard.dropoutMs, 60);
+}
+
+TEST(SoundProcessTest, AStudentsLoudspeakerDoesNotSendTheTeachersVoiceBack)
+{
+    if (!TestSoundServer::available())
+        GTEST_SKIP() << "no pulseaudio on this machine";
+    TestSoundServer server;
+    ASSERT_TRUE(server.start({"echoroom"}, false));
+    double withoutCanceller = 0;
+    measureEcho(false, withoutCanceller);
+    if (HasFatalFailure())
+        return;
+    double withCanceller = 0;
+    measureEcho(true, withCanceller);
+    if (HasFatalFailure())
+        return;
+    std::printf("echo return loss enhancement between two processes: %.1f dB with the echo "
+                "canceller, %.1f dB without\n",
+                withCanceller,
+                withoutCanceller);
+    EXPECT_GE(withCanceller, 20.0);
 }

@@ -3,25 +3,19 @@
 #include "frameworks/libPramoxOSX/src/SoundLevel.h"
 #include "frameworks/libPramoxOSX/src/SpeechCodec.h"
 #include "frameworks/libPramoxOSX/src/SpeechSignal.h"
+#include "frameworks/libPramoxOSX/tests/TestSoundServer.h"
 #include "testsupport/TestWait.h"
 
-#include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 // The class's sound on a sound server the test starts: two null sinks ("roomA", "roomB", each
 // with a monitor source that hears what it plays) and a microphone fed with a voice from a pipe
@@ -33,95 +27,6 @@ using namespace std::chrono_literals;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class SoundServer
-{
-public:
-    bool start()
-    {
-        const QString program = QStandardPaths::findExecutable("pulseaudio");
-        if (program.isEmpty() || !m_dir.isValid())
-            return false;
-        const QString socket = m_dir.filePath("native");
-        m_fifo = m_dir.filePath("voice.fifo").toStdString();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", m_dir.path());
-        env.insert("XDG_RUNTIME_DIR", m_dir.path());
-        m_process.setProcessEnvironment(env);
-        m_process.start(program,
-                        {"-n",
-                         "--daemonize=no",
-                         "--exit-idle-time=-1",
-                         "--use-pid-file=no",
-                         "--disable-shm=yes",
-                         "-F",
-                         "/dev/null",
-                         "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket,
-                         "--load=module-null-sink sink_name=roomA",
-                         "--load=module-null-sink sink_name=roomB",
-                         "--load=module-pipe-source source_name=voice format=s16le rate=48000 "
-                         "channels=1 file="
-                             + QString::fromStdString(m_fifo)});
-        if (!m_process.waitForStarted(TestWait::deadlineMs()))
-            return false;
-        const char *old = std::getenv("PULSE_SERVER");
-        m_oldServer = old ? old : "";
-        m_hadServer = old != nullptr;
-        setenv("PULSE_SERVER", ("unix:" + socket).toStdString().c_str(), 1);
-        // The server is up once its socket and the voice's pipe are there.
-        return TestWait::until([&] {
-            return m_process.state() == QProcess::Running && QFileInfo::exists(socket)
-                   && QFileInfo::exists(QString::fromStdString(m_fifo));
-        });
-    }
-
-    ~SoundServer()
-    {
-        stopVoice();
-        if (m_hadServer)
-            setenv("PULSE_SERVER", m_oldServer.c_str(), 1);
-        else
-            unsetenv("PULSE_SERVER");
-        m_process.kill();
-        m_process.waitForFinished(TestWait::deadlineMs());
-    }
-
-    // Speaks a voice into the "voice" microphone, in real time, until stopped.
-    void startVoice()
-    {
-        m_voice = std::jthread([fifo = m_fifo](std::stop_token stop) {
-            const int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
-            if (fd < 0)
-                return;
-            SpeechSignal voice(5);
-            std::array<int16_t, sound::FrameSamples> frame;
-            auto due = Clock::now();
-            while (!stop.stop_requested()) {
-                voice.next(frame.data(), frame.size());
-                if (::write(fd, frame.data(), sizeof frame) < 0)
-                    break;
-                due += std::chrono::milliseconds(sound::FrameMs);
-                std::this_thread::sleep_until(due);
-            }
-            ::close(fd);
-        });
-    }
-    void stopVoice()
-    {
-        if (m_voice.joinable()) {
-            m_voice.request_stop();
-            m_voice.join();
-        }
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_process;
-    std::string m_fifo;
-    std::string m_oldServer;
-    bool m_hadServer = false;
-    std::jthread m_voice;
-};
 
 // Listens to what a sink plays through its monitor: the loudest level of the last frames read.
 class Monitor
@@ -179,12 +84,12 @@ bool quiet(const std::function<int()> &take)
 
 struct SoundServerTest : ::testing::Test
 {
-    SoundServer server;
+    TestSoundServer server;
     void SetUp() override
     {
-        if (QStandardPaths::findExecutable("pulseaudio").isEmpty())
+        if (!TestSoundServer::available())
             GTEST_SKIP() << "no pulseaudio on this machine";
-        ASSERT_TRUE(server.start());
+        ASSERT_TRUE(server.start({"roomA", "roomB"}, true));
     }
 };
 

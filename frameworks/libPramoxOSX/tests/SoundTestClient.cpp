@@ -1,9 +1,19 @@
-// A client process for the sound test of the class service program: the teacher speaks (its
-// synthetic microphone), the student listens (its synthetic speaker) and records what it hears.
+// A client process for the sound tests of the class service program: the teacher speaks (its
+// synthetic microphone), a student listens (its synthetic speaker) and records what it hears, or
+// a student echoes (the machine's sound server: what its speaker plays comes back through its
+// microphone, as from a loudspeaker beside a microphone).
 //   classd-sound-client CODE teacher PEER        opens the microphone, prints the time it opened,
-//                                                speaks until the student leaves
-//   classd-sound-client CODE student PEER FILE   opens the speaker, records into FILE what it
-//                                                plays until it has heard 4 s of speech
+//                                                speaks until the peer leaves
+//   classd-sound-client CODE teacher PEER FILE MS   also records into FILE what its speaker plays;
+//                                                once the peer's microphone is open it opens its
+//                                                own, speaks MS milliseconds and leaves
+//   classd-sound-client CODE student PEER FILE [LOST]  opens the speaker, records into FILE what
+//                                                it plays until it has heard 4 s of speech; with
+//                                                LOST, that percentage of the sound packets is
+//                                                lost on the line before its speaker's buffer
+//   classd-sound-client CODE echo PEER [off]     opens the machine's speaker and microphone (with
+//                                                the echo canceller switched off when "off") until
+//                                                the peer leaves
 // PEER is the other process's user id. FILE holds, for each 20 ms frame played, the steady clock
 // (ns, 8 bytes) when it played and its 960 samples. Exits 0; 1 on a time-out (stderr says at
 // which step), 2 on a usage error, 3 when the class cannot be entered.
@@ -73,6 +83,18 @@ private:
     int m_heard = 0;
 };
 
+// Loses about that percentage of the packets, spread evenly over each speaker's sequence.
+bool lostOnLine(uint32_t sequence, int percent)
+{
+    // A multiplicative hash spreads neighbouring numbers over the whole range.
+    return (sequence * 2654435761u) % 100u < uint32_t(percent);
+}
+
+bool waitForLeave(EventRecorder &events, int64_t peer)
+{
+    return beatUntil([&] { return events.has("OnRoomUserLeave " + std::to_string(peer)); });
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -81,9 +103,13 @@ int main(int argc, char **argv)
         return 2;
     const std::string role = argv[2];
     const int64_t peer = std::stoll(argv[3]);
-    if (role != "teacher" && (role != "student" || argc != 5))
+    const bool usage = (role == "teacher" && (argc == 4 || argc == 6))
+                       || (role == "student" && (argc == 5 || argc == 6))
+                       || (role == "echo" && (argc == 4 || argc == 5));
+    if (!usage)
         return 2;
-    pramox::useSyntheticDevices(true);
+    // The echoing student speaks and listens through the machine's sound server.
+    pramox::useSyntheticDevices(role != "echo");
 
     IRoutine *room = RoutineInstance(0);
     EventRecorder &events = *new EventRecorder;
@@ -95,9 +121,37 @@ int main(int argc, char **argv)
     if (!beatUntil([&] { return media.has("OnAudioJoinConfirm 1"); }))
         return timedOut("audio join");
 
+    if (role == "echo") {
+        if (argc == 5 && !pramox::useEchoCanceller(room, std::string(argv[4]) != "off"))
+            return timedOut("echo canceller");
+        if (!room->AudioOpenSpeaker() || !room->AudioOpenMic()
+            || !beatUntil([&] { return media.has("OnAudioMicOpened"); }))
+            return timedOut("speaker and microphone");
+        if (!waitForLeave(events, peer))
+            return timedOut("the peer leaves");
+        return 0;
+    }
+
     if (role == "teacher") {
-        if (!beatUntil([&] { return room->getUserFromId(peer) != nullptr; }))
+        Recording *recording = nullptr;
+        if (argc == 6) {
+            std::FILE *file = std::fopen(argv[4], "wb");
+            if (!file)
+                return 2;
+            recording = new Recording(file);
+            pramox::readSpeaker(room, [recording](const int16_t *samples, std::size_t count) {
+                recording->frame(samples, count);
+            });
+            if (!room->AudioOpenSpeaker())
+                return timedOut("speaker");
+            if (!beatUntil([&] {
+                    const UserInfo *user = room->getUserFromId(peer);
+                    return user && (user->m_status & UserStatus::MicrophoneOpen);
+                }))
+                return timedOut("the peer's microphone");
+        } else if (!beatUntil([&] { return room->getUserFromId(peer) != nullptr; })) {
             return timedOut("the student joins");
+        }
         // The microphone starts speaking in the heart beat that delivers OnAudioMicOpened, just
         // before this time.
         if (!room->AudioOpenMic() || !beatUntil([&] { return media.has("OnAudioMicOpened"); }))
@@ -105,14 +159,29 @@ int main(int argc, char **argv)
         const int64_t opened = nowNs();
         std::printf("microphone opened at %lld\n", static_cast<long long>(opened));
         std::fflush(stdout);
-        if (!beatUntil([&] { return events.has("OnRoomUserLeave " + std::to_string(peer)); }))
-            return timedOut("the student leaves");
+        if (!recording)
+            return waitForLeave(events, peer) ? 0 : timedOut("the student leaves");
+        const int64_t speakNs = std::stoll(argv[5]) * 1000000;
+        while (nowNs() - opened < speakNs) {
+            VxHeartBeat();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        room->AudioCloseMic();
+        room->AudioCloseSpeaker();
+        recording->close();
+        room->Leave(false);
+        beatUntil([&] { return !events.matching("OnRoomLeave").empty(); });
         return 0;
     }
 
     std::FILE *file = std::fopen(argv[4], "wb");
     if (!file)
         return 2;
+    if (argc == 6) {
+        const int percent = std::stoi(argv[5]);
+        pramox::loseSoundOnLine(
+            room, [percent](int64_t, uint32_t sequence) { return lostOnLine(sequence, percent); });
+    }
     auto &recording = *new Recording(file);
     pramox::readSpeaker(room, [&recording](const int16_t *samples, std::size_t count) {
         recording.frame(samples, count);
