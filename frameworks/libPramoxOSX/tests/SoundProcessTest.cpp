@@ -109,11 +109,14 @@ struct HeardVoice
     StretchMatch match;
     int dropoutMs = 0;
     long long openedNs = 0; // when the teacher's microphone opened
+    long long actedNs = 0;  // when a process acted on the sound, if one did
 };
 
-// The teacher speaks, the student records what it plays (studentMore: further arguments of the
-// student's program); fills heard.
-void hearTheTeacher(const QStringList &studentMore, HeardVoice &heard)
+// The teacher speaks, the student records what it plays (teacherMore, studentMore: further
+// arguments of their programs); fills heard.
+void hearTheTeacher(const QStringList &studentMore,
+                    HeardVoice &heard,
+                    const QStringList &teacherMore = {})
 {
     ServiceProgram service;
     ASSERT_TRUE(service.start(1));
@@ -126,10 +129,12 @@ void hearTheTeacher(const QStringList &studentMore, HeardVoice &heard)
                   QStringList{service.studentCodes[0], "student", "1", recording} + studentMore);
     ASSERT_TRUE(student.waitForStarted(TestWait::deadlineMs()));
     QProcess teacher;
-    teacher.start(ORV_CLASS_SOUND_CLIENT_PATH, {service.teacherCode, "teacher", "101"});
+    teacher.start(ORV_CLASS_SOUND_CLIENT_PATH,
+                  QStringList{service.teacherCode, "teacher", "101"} + teacherMore);
     ASSERT_TRUE(teacher.waitForStarted(TestWait::deadlineMs()));
 
     ASSERT_TRUE(finished(student));
+    const std::string studentSaid = student.readAllStandardOutput().toStdString();
     const std::string heardLog = student.readAllStandardError().toStdString();
     EXPECT_EQ(student.exitCode(), 0) << heardLog;
     // The listener's log says how its buffer fared: frames made up, dry runs, frames skipped.
@@ -138,6 +143,10 @@ void hearTheTeacher(const QStringList &studentMore, HeardVoice &heard)
     EXPECT_EQ(teacher.exitCode(), 0) << teacher.readAllStandardError().toStdString();
     const std::string said = teacher.readAllStandardOutput().toStdString();
     ASSERT_EQ(std::sscanf(said.c_str(), "microphone opened at %lld", &heard.openedNs), 1) << said;
+    for (const std::string &out : {said, studentSaid}) {
+        if (const auto at = out.find("acted at "); at != std::string::npos)
+            heard.actedNs = std::stoll(out.substr(at + 9));
+    }
 
     heard.played = readRecording(recording);
     heard.voice.resize(std::size_t(sound::SampleRate) * 3);
@@ -147,6 +156,39 @@ void hearTheTeacher(const QStringList &studentMore, HeardVoice &heard)
     const SoundMatch start = matchByOnset(heard.voice, heard.played.samples, sound::SampleRate / 2);
     heard.match = matchByStretches(heard.voice, heard.played.samples, start.lag);
     heard.dropoutMs = longestDropoutMs(heard.voice, heard.played.samples, heard.match);
+}
+
+double rms(const std::vector<int16_t> &samples, std::size_t from, std::size_t to)
+{
+    double sum = 0;
+    for (std::size_t i = from; i < to; ++i)
+        sum += double(samples[i]) * samples[i];
+    return to > from ? std::sqrt(sum / double(to - from)) : 0.0;
+}
+
+// The first sample the student played at or after that time; the end when none.
+std::size_t playedFrom(const Played &played, long long ns)
+{
+    const auto frame = std::lower_bound(played.frameNs.begin(), played.frameNs.end(), ns);
+    return std::size_t(frame - played.frameNs.begin()) * sound::FrameSamples;
+}
+
+// The longest time (ns) the teacher's words of the last second before `before` took from its
+// microphone to the student's speaker.
+long long lineDelayNs(const HeardVoice &heard, long long before)
+{
+    long long longest = 0;
+    for (std::size_t n = 0; n < heard.voice.size(); n += heard.match.stretch) {
+        const long long saidNs
+            = heard.openedNs + (long long) (n) *1'000'000'000 / sound::SampleRate;
+        const std::size_t frame
+            = (n + heard.match.lags[n / heard.match.stretch]) / sound::FrameSamples;
+        if (saidNs < before - 1'000'000'000 || saidNs >= before
+            || frame >= heard.played.frameNs.size())
+            continue;
+        longest = std::max(longest, heard.played.frameNs[frame] - saidNs);
+    }
+    return longest;
 }
 
 // Records what a sink of the test's sound server plays (through its monitor), with the steady
@@ -316,4 +358,47 @@ TEST(SoundProcessTest, AStudentsLoudspeakerDoesNotSendTheTeachersVoiceBack)
                 withCanceller,
                 withoutCanceller);
     EXPECT_GE(withCanceller, 20.0);
+}
+
+TEST(SoundProcessTest, MuteCloseAndVolumeTakeEffectWithin100MsBetweenProcesses)
+{
+    const struct
+    {
+        const char *what;
+        QStringList teacherAct, studentAct;
+        double expectedRatio; // the sound's loudness afterwards against before
+    } cases[] = {
+        {"the teacher mutes the microphone", {"mute-mic"}, {}, 0},
+        {"the teacher closes the microphone", {"close-mic"}, {}, 0},
+        {"the student mutes the speaker", {}, {"mute-speaker"}, 0},
+        {"the student turns the speaker down", {}, {"speaker-volume-25"}, 0.25},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        HeardVoice heard;
+        hearTheTeacher(c.studentAct, heard, c.teacherAct);
+        if (HasFatalFailure())
+            return;
+        ASSERT_GT(heard.actedNs, 0);
+        // What the teacher does reaches the student's speaker after the sound on the line; what
+        // the student does, at once.
+        const long long line = c.teacherAct.isEmpty() ? 0 : lineDelayNs(heard, heard.actedNs);
+        const std::vector<int16_t> &played = heard.played.samples;
+        const std::size_t acted = playedFrom(heard.played, heard.actedNs);
+        const std::size_t after = playedFrom(heard.played, heard.actedNs + 100'000'000 + line);
+        ASSERT_LT(after, played.size()) << "nothing played 100 ms after the act";
+        const double before = rms(played, onset(played), acted);
+        std::printf("%s: loudness %.2f of before from %lld ms after (the line's %lld ms "
+                    "included)\n",
+                    c.what,
+                    rms(played, after, played.size()) / before,
+                    (100'000'000 + line) / 1'000'000,
+                    line / 1'000'000);
+        EXPECT_NEAR(rms(played, after, played.size()) / before,
+                    c.expectedRatio,
+                    0.1 + c.expectedRatio * 0.3);
+        if (c.expectedRatio == 0) {
+            EXPECT_LE(*std::max_element(played.begin() + std::ptrdiff_t(after), played.end()), 100);
+        }
+    }
 }

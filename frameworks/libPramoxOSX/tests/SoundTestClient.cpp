@@ -2,15 +2,19 @@
 // synthetic microphone), a student listens (its synthetic speaker) and records what it hears, or
 // a student echoes (the machine's sound server: what its speaker plays comes back through its
 // microphone, as from a loudspeaker beside a microphone).
-//   classd-sound-client CODE teacher PEER        opens the microphone, prints the time it opened,
-//                                                speaks until the peer leaves
+//   classd-sound-client CODE teacher PEER [ACT]  opens the microphone, prints the time it opened,
+//                                                speaks until the peer leaves; with ACT
+//                                                (mute-mic or close-mic) it does that 3 s after
+//                                                opening and prints the time it did
 //   classd-sound-client CODE teacher PEER FILE MS   also records into FILE what its speaker plays;
 //                                                once the peer's microphone is open it opens its
 //                                                own, speaks MS milliseconds and leaves
-//   classd-sound-client CODE student PEER FILE [LOST]  opens the speaker, records into FILE what
-//                                                it plays until it has heard 4 s of speech; with
-//                                                LOST, that percentage of the sound packets is
-//                                                lost on the line before its speaker's buffer
+//   classd-sound-client CODE student PEER FILE [LOST|ACT]  opens the speaker, records into FILE
+//                                                what it plays until it has heard 4 s of speech;
+//                                                with LOST, that percentage of the sound packets
+//                                                is lost on the line before its speaker's buffer;
+//                                                with ACT (mute-speaker or speaker-volume-25) it
+//                                                does that after 2 s and prints the time it did
 //   classd-sound-client CODE echo PEER [off]     opens the machine's speaker and microphone (with
 //                                                the echo canceller switched off when "off") until
 //                                                the peer leaves
@@ -103,7 +107,7 @@ int main(int argc, char **argv)
         return 2;
     const std::string role = argv[2];
     const int64_t peer = std::stoll(argv[3]);
-    const bool usage = (role == "teacher" && (argc == 4 || argc == 6))
+    const bool usage = (role == "teacher" && argc >= 4 && argc <= 6)
                        || (role == "student" && (argc == 5 || argc == 6))
                        || (role == "echo" && (argc == 4 || argc == 5));
     if (!usage)
@@ -159,6 +163,16 @@ int main(int argc, char **argv)
         const int64_t opened = nowNs();
         std::printf("microphone opened at %lld\n", static_cast<long long>(opened));
         std::fflush(stdout);
+        if (argc == 5) {
+            const std::string act = argv[4];
+            if (act != "mute-mic" && act != "close-mic")
+                return 2;
+            beatUntil([&] { return nowNs() - opened >= 3'000'000'000LL; });
+            std::printf("acted at %lld\n", static_cast<long long>(nowNs()));
+            std::fflush(stdout);
+            if (!(act == "mute-mic" ? room->AudioMuteMic(true) : room->AudioCloseMic()))
+                return timedOut(act.c_str());
+        }
         if (!recording)
             return waitForLeave(events, peer) ? 0 : timedOut("the student leaves");
         const int64_t speakNs = std::stoll(argv[5]) * 1000000;
@@ -177,7 +191,9 @@ int main(int argc, char **argv)
     std::FILE *file = std::fopen(argv[4], "wb");
     if (!file)
         return 2;
-    if (argc == 6) {
+    const std::string act = argc == 6 ? argv[5] : "";
+    const bool acts = act == "mute-speaker" || act == "speaker-volume-25";
+    if (argc == 6 && !acts) {
         const int percent = std::stoi(argv[5]);
         pramox::loseSoundOnLine(
             room, [percent](int64_t, uint32_t sequence) { return lostOnLine(sequence, percent); });
@@ -188,6 +204,16 @@ int main(int argc, char **argv)
     });
     if (!room->AudioOpenSpeaker())
         return timedOut("speaker");
+    if (acts) {
+        if (!beatUntil([&] { return recording.heardFrames() >= 100; }))
+            return timedOut("2 s of speech");
+        std::printf("acted at %lld\n", static_cast<long long>(nowNs()));
+        std::fflush(stdout);
+        if (act == "mute-speaker")
+            room->AudioMuteSpeaker(true);
+        else
+            room->AudioSetSpeakerVolume(25);
+    }
     if (!beatUntil([&] { return recording.heardFrames() >= 200; }))
         return timedOut("4 s of speech");
     room->AudioCloseSpeaker();
