@@ -123,9 +123,12 @@ TEST_F(SoundClassTest, TheTeachersSpeechReachesTheStudentsSpeaker)
     std::vector<int16_t> said(std::size_t(pramox::sound::SampleRate) * 2);
     pramox::SpeechSignal(2001).next(said.data(), said.size());
     const std::vector<int16_t> heard = boHears.samples();
+    // The listener's buffer may change its delay on a busy machine (it grows after a dry run,
+    // skips when far more is held than needed): each stretch is aligned on its own.
     const SoundMatch match = matchByOnset(said, heard);
-    EXPECT_GE(match.correlation, 0.8) << "lag " << match.lag;
-    EXPECT_LE(longestDropoutMs(said, heard, match.lag), 20);
+    const StretchMatch stretches = matchByStretches(said, heard, match.lag);
+    EXPECT_GE(stretches.correlation, 0.8) << "lag " << match.lag;
+    EXPECT_LE(longestDropoutMs(said, heard, stretches), 20);
     // The first word was said when the microphone opened, and heard this much later (the time
     // the microphone took to open in a heart beat included).
     const auto mouthToEar = std::chrono::duration_cast<std::chrono::milliseconds>(
