@@ -179,6 +179,9 @@ private:
     std::vector<std::unique_ptr<ClassStudent>> m_students;
     std::vector<ProcessWatch> m_processes;
     CallFigures m_chatCalls;
+    // The same calls apart: of the students who send pictures, and of the others.
+    CallFigures m_cameraChatCalls;
+    CallFigures m_otherChatCalls;
     CallFigures m_strokeCalls;
     std::vector<double> m_frameRates; // every camera's rate at the counter, each minute
     std::vector<pid_t> m_talkThreads;
@@ -218,6 +221,7 @@ void ClassRun::minute(int index)
     for (const auto &student : m_students) {
         const std::vector<double> c = student->takeChatCalls();
         calls.insert(calls.end(), c.begin(), c.end());
+        (student->plan().camera ? m_cameraChatCalls : m_otherChatCalls).add(c);
         const std::vector<double> s = student->takeStrokeCalls();
         strokes.insert(strokes.end(), s.begin(), s.end());
     }
@@ -366,20 +370,25 @@ int ClassRun::run(const std::vector<std::string> &codes)
     for (auto &student : m_students)
         student->stopSending();
     std::this_thread::sleep_for(seconds(10));
-    std::map<int64_t, uint32_t> messagesSent;
-    std::map<int64_t, uint32_t> strokesSent;
+    std::map<int64_t, Sent> messagesSent;
+    std::map<int64_t, Sent> strokesSent;
     std::vector<std::pair<int64_t, Arrivals>> messages;
     std::vector<std::pair<int64_t, Arrivals>> strokes;
-    uint32_t refused = 0;
+    std::size_t refused = 0;
+    uint32_t strokesTried = 0;
+    std::size_t strokesRefused = 0;
     uint32_t strokesPlanned = 0;
-    uint32_t strokesRefused = 0;
+    uint32_t strokesWithoutPage = 0;
     for (const auto &student : m_students) {
         messagesSent[student->userId()] = student->messagesSent();
-        refused += student->messagesRefused();
+        refused += messagesSent[student->userId()].refused.size();
         if (student->plan().drawer) {
-            strokesSent[student->userId()] = student->strokesDrawn();
+            const Sent drawn = student->strokesDrawn();
+            strokesSent[student->userId()] = drawn;
+            strokesTried += drawn.tried;
+            strokesRefused += drawn.refused.size();
             strokesPlanned += student->strokesPlanned();
-            strokesRefused += student->strokesRefused();
+            strokesWithoutPage += student->strokesWithoutPage();
         }
         messages.emplace_back(student->userId(), student->messagesReceived());
         strokes.emplace_back(student->userId(), student->strokesReceived());
@@ -398,25 +407,32 @@ int ClassRun::run(const std::vector<std::string> &codes)
                 m_options.cameras,
                 m_options.talkers,
                 m_options.minutes);
-    std::printf("  messages: %llu of %llu deliveries, %llu lost, %llu doubled, %llu unknown; %u "
-                "refused by the library\n",
+    std::printf("  messages: %llu of %llu deliveries, %llu lost, %llu doubled, %llu unknown; %zu "
+                "calls refused, of which %llu arrivals came all the same\n",
                 static_cast<unsigned long long>(chat.delivered),
                 static_cast<unsigned long long>(chat.expected),
                 static_cast<unsigned long long>(chat.lost),
                 static_cast<unsigned long long>(chat.doubled),
                 static_cast<unsigned long long>(chat.unknown),
-                refused);
-    std::printf("  strokes: %llu of %llu deliveries, %llu lost, %llu doubled, %llu unknown; drawn "
-                "%u of %u planned (%u not drawn)\n",
+                refused,
+                static_cast<unsigned long long>(chat.refusedYetDelivered));
+    std::printf("  strokes: %llu of %llu deliveries, %llu lost, %llu doubled, %llu unknown; %u "
+                "of %u planned drawn (%u with no page on show), %zu calls refused, of which %llu "
+                "arrivals came all the same\n",
                 static_cast<unsigned long long>(ink.delivered),
                 static_cast<unsigned long long>(ink.expected),
                 static_cast<unsigned long long>(ink.lost),
                 static_cast<unsigned long long>(ink.doubled),
                 static_cast<unsigned long long>(ink.unknown),
-                strokesSent.empty() ? 0u : strokesSent.begin()->second,
+                strokesTried - static_cast<uint32_t>(strokesRefused),
                 strokesPlanned,
-                strokesRefused);
+                strokesWithoutPage,
+                strokesRefused,
+                static_cast<unsigned long long>(ink.refusedYetDelivered));
     std::printf("  chat calls: %s\n", m_chatCalls.text(m_chatCalls.all).c_str());
+    std::printf("    of the camera students: %s\n",
+                m_cameraChatCalls.text(m_cameraChatCalls.all).c_str());
+    std::printf("    of the others: %s\n", m_otherChatCalls.text(m_otherChatCalls.all).c_str());
     std::printf("  stroke calls: %s\n", m_strokeCalls.text(m_strokeCalls.all).c_str());
     if (!m_frameRates.empty()) {
         std::printf("  frames a second per camera at the counting student, by minute: min %.1f, "

@@ -305,20 +305,20 @@ void ClassStudent::chat(Clock::time_point now)
     const auto spread = (m_plan.chatMost - m_plan.chatLeast).count();
     m_nextChat = now + m_plan.chatLeast
                  + std::chrono::milliseconds(spread > 0 ? (m_seed >> 8) % spread : 0);
-    const uint32_t sequence = m_messagesSent + 1;
+    uint32_t sequence = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        sequence = ++m_messages.tried;
+    }
     const std::string text = MessagePrefix + std::to_string(sequence);
     const std::string id = std::to_string(m_userId) + "-" + std::to_string(sequence);
     const auto start = Clock::now();
     const bool sent = m_peer->ChatWithPublic(text, "", id, "", "", "text");
     const double took = millisecondsSince(start);
-    {
-        std::lock_guard lock(m_mutex);
-        m_chatCalls.push_back(took);
-    }
-    if (sent)
-        m_messagesSent = sequence;
-    else
-        ++m_messagesRefused;
+    std::lock_guard lock(m_mutex);
+    m_chatCalls.push_back(took);
+    if (!sent)
+        m_messages.refused.insert(sequence);
 }
 
 void ClassStudent::draw(Clock::time_point now)
@@ -335,10 +335,14 @@ void ClassStudent::draw(Clock::time_point now)
         ++m_strokesPlanned;
     }
     if (!m_sinks->m_page) {
-        ++m_strokesRefused;
+        ++m_strokesWithoutPage;
         return;
     }
-    const uint32_t sequence = m_strokesDrawn + 1;
+    uint32_t sequence = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        sequence = ++m_strokes.tried;
+    }
     RtAnnoFreepenF stroke;
     const float y = 0.1f + 0.8f * float(sequence % 50) / 50.0f;
     for (int i = 0; i < 16; ++i)
@@ -349,14 +353,22 @@ void ClassStudent::draw(Clock::time_point now)
     const auto start = Clock::now();
     const bool drawn = m_peer->DocAddAnnotation(m_sinks->m_docId, m_sinks->m_pageId, &stroke);
     const double took = millisecondsSince(start);
-    {
-        std::lock_guard lock(m_mutex);
-        m_strokeCalls.push_back(took);
-    }
-    if (drawn)
-        m_strokesDrawn = sequence;
-    else
-        ++m_strokesRefused;
+    std::lock_guard lock(m_mutex);
+    m_strokeCalls.push_back(took);
+    if (!drawn)
+        m_strokes.refused.insert(sequence);
+}
+
+Sent ClassStudent::messagesSent() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_messages;
+}
+
+Sent ClassStudent::strokesDrawn() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_strokes;
 }
 
 ClassStudent::Arrivals ClassStudent::messagesReceived() const

@@ -65,12 +65,12 @@ public:
     bool cameraOpen() const { return m_cameraOpened; }
     bool microphoneOpen() const { return m_micOpened; }
 
-    // What the student sent that the library took (sequences 1…n), and what it refused.
-    uint32_t messagesSent() const { return m_messagesSent; }
-    uint32_t messagesRefused() const { return m_messagesRefused; }
-    uint32_t strokesDrawn() const { return m_strokesDrawn; }
-    uint32_t strokesRefused() const { return m_strokesRefused; }
+    // The messages and strokes the student tried (sequences 1…n) and those the library refused;
+    // strokes planned (one every strokeEvery) and those not tried for want of a page.
+    Sent messagesSent() const;
+    Sent strokesDrawn() const;
     uint32_t strokesPlanned() const { return m_strokesPlanned; }
+    uint32_t strokesWithoutPage() const { return m_strokesWithoutPage; }
 
     // How often each sender's sequence arrived here: received[sender][sequence].
     using Arrivals = classload::Arrivals;
@@ -115,11 +115,8 @@ private:
     std::atomic<bool> m_seatedByTeacher{false};
     std::atomic<bool> m_cameraOpened{false};
     std::atomic<bool> m_micOpened{false};
-    std::atomic<uint32_t> m_messagesSent{0};
-    std::atomic<uint32_t> m_messagesRefused{0};
-    std::atomic<uint32_t> m_strokesDrawn{0};
-    std::atomic<uint32_t> m_strokesRefused{0};
     std::atomic<uint32_t> m_strokesPlanned{0};
+    std::atomic<uint32_t> m_strokesWithoutPage{0};
 
     Clock::time_point m_joinedAt{};
     Clock::time_point m_nextChat{};
@@ -130,6 +127,8 @@ private:
     mutable std::mutex m_mutex; // what the main thread reads
     std::vector<double> m_chatCalls;
     std::vector<double> m_strokeCalls;
+    Sent m_messages;
+    Sent m_strokes;
 };
 
 } // namespace classload
