@@ -108,6 +108,8 @@ struct ProcessWatch
     const char *name;
     pid_t pid = 0;
     double lastSeconds = 0;
+    double lastWaited = 0;
+    double waitedShare = 0; // run-queue wait per second of the last stretch, threads summed
     Clock::time_point lastAt{};
     double firstSeconds = 0;
     Clock::time_point firstAt{};
@@ -116,6 +118,7 @@ struct ProcessWatch
     void begin()
     {
         lastSeconds = firstSeconds = processorSeconds(pid);
+        lastWaited = runQueueSeconds(pid);
         lastAt = firstAt = Clock::now();
     }
     // The share of a core since the last call.
@@ -125,6 +128,9 @@ struct ProcessWatch
         const auto at = Clock::now();
         const double span = std::chrono::duration<double>(at - lastAt).count();
         const double result = span > 0 ? 100.0 * (now - lastSeconds) / span : 0;
+        const double waited = runQueueSeconds(pid);
+        waitedShare = span > 0 ? (waited - lastWaited) / span : 0;
+        lastWaited = waited;
         lastSeconds = now;
         lastAt = at;
         return result;
@@ -205,17 +211,23 @@ ClassStudent::Hearing ClassRun::hearing() const
 void ClassRun::printProcesses(const char *when)
 {
     for (ProcessWatch &process : m_processes) {
-        std::printf("  %s %s: %.1f %% of a core, %.1f MiB\n",
+        const double share = process.share();
+        std::printf("  %s %s: %.1f %% of a core, %.1f MiB; its threads waited %.0f ms a second "
+                    "for a processor\n",
                     process.name,
                     when,
-                    process.share(),
-                    residentMiB(process.pid));
+                    share,
+                    residentMiB(process.pid),
+                    1000.0 * process.waitedShare);
     }
 }
 
 void ClassRun::minute(int index)
 {
-    std::printf("minute %d:\n", index);
+    std::printf("minute %d (machine load %.1f on %ld cores):\n",
+                index,
+                loadAverage(),
+                ::sysconf(_SC_NPROCESSORS_ONLN));
     std::vector<double> calls;
     std::vector<double> strokes;
     for (const auto &student : m_students) {
@@ -366,10 +378,30 @@ int ClassRun::run(const std::vector<std::string> &codes)
     for (ProcessWatch &process : m_processes)
         endMiB.push_back(residentMiB(process.pid));
 
-    // Everything sent has time to arrive before the count.
+    // Everything sent has time to arrive before the count: the count is taken once no arrival
+    // has come for a while (a starved machine delivers late, not never).
     for (auto &student : m_students)
         student->stopSending();
-    std::this_thread::sleep_for(seconds(10));
+    const auto arrivals = [&] {
+        uint64_t total = 0;
+        for (const auto &student : m_students) {
+            for (const Arrivals &received :
+                 {student->messagesReceived(), student->strokesReceived()})
+                for (const auto &[sender, bySequence] : received)
+                    for (const auto &[sequence, times] : bySequence)
+                        total += times;
+        }
+        return total;
+    };
+    uint64_t seen = arrivals();
+    int quiet = 0;
+    const auto drainEnd = Clock::now() + seconds(120);
+    while (quiet < 5 && Clock::now() < drainEnd) {
+        std::this_thread::sleep_for(seconds(1));
+        const uint64_t now = arrivals();
+        quiet = now == seen ? quiet + 1 : 0;
+        seen = now;
+    }
     std::map<int64_t, Sent> messagesSent;
     std::map<int64_t, Sent> strokesSent;
     std::vector<std::pair<int64_t, Arrivals>> messages;

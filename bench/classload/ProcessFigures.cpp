@@ -44,6 +44,28 @@ double threadProcessorSeconds(pid_t pid, pid_t thread)
     return ticksOf("/proc/" + std::to_string(pid) + "/task/" + std::to_string(thread) + "/stat");
 }
 
+double runQueueSeconds(pid_t pid)
+{
+    double seconds = 0;
+    for (pid_t thread : threadsOf(pid)) {
+        std::ifstream schedstat("/proc/" + std::to_string(pid) + "/task/" + std::to_string(thread)
+                                + "/schedstat");
+        double running = 0;
+        double waiting = 0;
+        if (schedstat >> running >> waiting)
+            seconds += waiting / 1e9;
+    }
+    return seconds;
+}
+
+double loadAverage()
+{
+    std::ifstream loadavg("/proc/loadavg");
+    double load = 0;
+    loadavg >> load;
+    return load;
+}
+
 double residentMiB(pid_t pid)
 {
     std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");

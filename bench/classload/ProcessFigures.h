@@ -12,6 +12,11 @@ namespace classload {
 // Processor time (user and system) in seconds; 0 for a process that is gone.
 double processorSeconds(pid_t pid);
 double threadProcessorSeconds(pid_t pid, pid_t thread);
+// Seconds the process's threads, summed, waited for a processor while ready to run (the
+// scheduler's run-queue wait); 0 where the kernel keeps no such figure.
+double runQueueSeconds(pid_t pid);
+// The machine's load average over the last minute.
+double loadAverage();
 // Resident memory in MiB; 0 for a process that is gone.
 double residentMiB(pid_t pid);
 // The ids of the process's threads now.
