@@ -33,6 +33,8 @@ public:
     bool running() const;
 
     quint16 port() const { return m_port; }
+    // The running service's process id, 0 when none runs.
+    qint64 pid() const { return m_process ? m_process->processId() : 0; }
     QString why() const { return m_why; }
     // Line n (1 the teacher's, 2 the first student's) of the codes file, for a client's input.
     QByteArray codeLine(int line) const;
