@@ -65,6 +65,14 @@ bool ParticipantActions::onAsker(const UserInfo &user) const
 
 UserListRowFacts ParticipantActions::factsOf(const RoomUserInfo &entry) const
 {
+    UserListRowFacts facts = seatFactsOf(entry);
+    if (entry.userInfo())
+        facts.mediaPlaying = m_room.facade().IsLodRunning();
+    return facts;
+}
+
+UserListRowFacts ParticipantActions::seatFactsOf(const RoomUserInfo &entry) const
+{
     UserListRowFacts facts;
     const UserInfo *user = entry.userInfo();
     if (!user)
@@ -73,7 +81,6 @@ UserListRowFacts ParticipantActions::factsOf(const RoomUserInfo &entry) const
     facts.seated = facts.onAsker || onRostrum(*user);
     facts.mine = user->m_userId == myUserId();
     facts.presenter = m_room.facade().RoomGetPresentor() == user->m_userId;
-    facts.mediaPlaying = m_room.facade().IsLodRunning();
     return facts;
 }
 

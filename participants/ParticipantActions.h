@@ -35,6 +35,9 @@ public:
     void setHost(UserListHost *host) { m_host = host; }
     // What the room says about a participant for its row.
     UserListRowFacts factsOf(const RoomUserInfo &entry) const;
+    // The same without whether a media file plays, which only the class service knows: a list
+    // that shows no media state builds its rows without a call to the service.
+    UserListRowFacts seatFactsOf(const RoomUserInfo &entry) const;
     bool onRostrum(const UserInfo &user) const;
     bool onAsker(const UserInfo &user) const;
 

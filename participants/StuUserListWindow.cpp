@@ -10,6 +10,7 @@
 #include "ui/TitleBar.h"
 #include "ui/WindowPlacement.h"
 
+#include <QHash>
 #include <QHeaderView>
 #include <QPalette>
 #include <QVBoxLayout>
@@ -113,12 +114,90 @@ void StuUserListWindow::getUserListArray(const UserList &users)
     for (const auto &entry : std::as_const(m_userListArray)) {
         m_medalArray.append(QVariantMap{{"id", QStringLiteral("0")}, {"name", QString()}});
         m_favourArray.append(QStringLiteral("0"));
-        m_actions.room().facade().GetPraiseInfo(teacherSideEntry(entry) ? PraiseType::Favour
-                                                                        : PraiseType::Medal,
-                                                entry->userInfo()->m_userId);
+        askCount(entry);
     }
-    m_listNumberTF->setText(QStringLiteral("(%1)").arg(m_userListArray.size()));
+    showCount();
     reloadRows();
+}
+
+void StuUserListWindow::updateUserListArray(const UserList &users, int64_t userId)
+{
+    const int old = rowOfUser(userId);
+    QVariant medal = QVariantMap{{"id", QStringLiteral("0")}, {"name", QString()}};
+    QString favour = QStringLiteral("0");
+    std::shared_ptr<RoomUserInfo> entry;
+    int place = -1;
+    for (int i = 0; i < users.size(); ++i) {
+        const auto &user = users.at(i);
+        if (user && user->userInfo() && user->userInfo()->m_userId == userId) {
+            entry = user;
+            place = i;
+            break;
+        }
+    }
+    if (old >= 0) {
+        if (entry && teacherSideEntry(entry) == teacherSideEntry(m_userListArray.at(old))) {
+            // Same side: the row stays where it is, with its count.
+            m_userListArray[old] = entry;
+            m_tableModel->changeRow(old);
+            return;
+        }
+        m_userListArray.removeAt(old);
+        medal = m_medalArray.takeAt(old);
+        favour = m_favourArray.takeAt(old);
+        m_tableModel->removeRow(old);
+    }
+    if (entry) {
+        // The row goes after every row a rebuild puts before it: the teacher side first, each
+        // side in the room's order.
+        QHash<int64_t, int> order;
+        order.reserve(users.size());
+        for (int i = 0; i < users.size(); ++i) {
+            if (users.at(i) && users.at(i)->userInfo())
+                order.insert(users.at(i)->userInfo()->m_userId, i);
+        }
+        const bool teachers = teacherSideEntry(entry);
+        int row = 0;
+        for (; row < m_userListArray.size(); ++row) {
+            const auto &other = m_userListArray.at(row);
+            const bool otherTeachers = teacherSideEntry(other);
+            if (otherTeachers != teachers) {
+                if (teachers)
+                    break;
+                continue;
+            }
+            if (order.value(other->userInfo()->m_userId, -1) > place)
+                break;
+        }
+        m_userListArray.insert(row, entry);
+        m_medalArray.insert(row, medal);
+        m_favourArray.insert(row, favour);
+        m_tableModel->insertRow(row);
+        if (old < 0)
+            askCount(entry);
+    }
+    showCount();
+}
+
+int StuUserListWindow::rowOfUser(int64_t userId) const
+{
+    for (int row = 0; row < m_userListArray.size(); ++row) {
+        if (m_userListArray.at(row)->userInfo()->m_userId == userId)
+            return row;
+    }
+    return -1;
+}
+
+void StuUserListWindow::askCount(const std::shared_ptr<RoomUserInfo> &entry)
+{
+    m_actions.room().facade().GetPraiseInfo(teacherSideEntry(entry) ? PraiseType::Favour
+                                                                    : PraiseType::Medal,
+                                            entry->userInfo()->m_userId);
+}
+
+void StuUserListWindow::showCount()
+{
+    m_listNumberTF->setText(QStringLiteral("(%1)").arg(m_userListArray.size()));
 }
 
 void StuUserListWindow::reloadRows()
@@ -138,9 +217,9 @@ void StuUserListWindow::getCurrentMedalNumber(const QVariantMap &userInfo)
             m_medalArray[row]
                 = QVariantMap{{"id", userInfo.value("number").toString()},
                               {"name", QString::fromStdString(entry->userInfo()->m_name)}};
+            m_tableModel->changeRow(row);
         }
     }
-    reloadRows();
 }
 
 void StuUserListWindow::GetThumsLabelNumber(const QVariantMap &userInfo)
@@ -150,11 +229,12 @@ void StuUserListWindow::GetThumsLabelNumber(const QVariantMap &userInfo)
         const qlonglong userId = userInfo.value("userId").toLongLong();
         for (int row = 0; row < m_userListArray.size(); ++row) {
             const auto &entry = m_userListArray.at(row);
-            if (teacherSideEntry(entry) && entry->userInfo()->m_userId == userId)
+            if (teacherSideEntry(entry) && entry->userInfo()->m_userId == userId) {
                 m_favourArray[row] = userInfo.value("number").toString();
+                m_tableModel->changeRow(row);
+            }
         }
     }
-    reloadRows();
 }
 
 UserListRow StuUserListWindow::rowAt(int row) const
@@ -162,8 +242,8 @@ UserListRow StuUserListWindow::rowAt(int row) const
     if (row < 0 || row >= m_userListArray.size())
         return UserListRow();
     const auto &entry = m_userListArray.at(row);
-    UserListRowFacts facts = m_actions.factsOf(*entry);
-    facts.mediaPlaying = false;
+    // This list shows no media state: the row is built without asking the class service.
+    const UserListRowFacts facts = m_actions.seatFactsOf(*entry);
     const QString count = teacherSideEntry(entry)
                               ? m_favourArray.value(row)
                               : m_medalArray.value(row).toMap().value("id").toString();

@@ -203,7 +203,7 @@ void TabBarView::updateMyUser(const UserInfo *user)
     if (m_userListWindow && m_userListWindow->isVisible())
         m_userListWindow->updateUserListArray(entry);
     if (m_stuUserListWindow && m_stuUserListWindow->isVisible())
-        m_stuUserListWindow->getUserListArray(m_userListArray);
+        m_stuUserListWindow->updateUserListArray(m_userListArray, user->m_userId);
     handListToTools();
 }
 
@@ -220,10 +220,11 @@ void TabBarView::userJoin(const UserInfo *user)
         m_userListArray[index] = entry;
     else
         m_userListArray.append(entry);
+    // The lists move that one row: a crowd joining costs each list one row per join.
     if (m_userListWindow)
         m_userListWindow->updateUserListArray(entry);
     if (m_stuUserListWindow)
-        m_stuUserListWindow->getUserListArray(m_userListArray);
+        m_stuUserListWindow->updateUserListArray(m_userListArray, user->m_userId);
     handListToTools();
 }
 
@@ -236,7 +237,7 @@ void TabBarView::userLeave(int64_t userId)
     if (m_userListWindow)
         m_userListWindow->removeUserFromArray(entry);
     if (m_stuUserListWindow)
-        m_stuUserListWindow->getUserListArray(m_userListArray);
+        m_stuUserListWindow->updateUserListArray(m_userListArray, userId);
     // The tools draw and count from this list whatever is on screen.
     handListToTools();
 }

@@ -27,6 +27,7 @@ struct WatchingMember : ClassMember
         std::vector<std::string> seen;
         std::map<std::string, std::string> texts;
         std::map<int64_t, uint32_t> medals;
+        int praiseAnswers = 0;
 
         void OnRoomDataKey(const std::string &key, const std::string &value) override
         {
@@ -49,6 +50,7 @@ struct WatchingMember : ClassMember
                              const std::string &type,
                              const CPraiseUserInfo &info) override
         {
+            ++praiseAnswers;
             if (result == PraiseResult::Ok && type == PraiseType::Medal)
                 medals[info.m_userId] = info.m_received;
         }

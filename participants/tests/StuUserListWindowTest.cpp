@@ -5,6 +5,8 @@
 #include "platform/NotificationNames.h"
 #include "testsupport/TestWait.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -135,4 +137,62 @@ TEST_F(StuUserListWindowTest, CountsResetOnRebuildAndGoToTheirSide)
     window->getUserListArray({});
     EXPECT_EQ(window->tableModel()->rowCount(), 0);
     EXPECT_EQ(window->listNumberTF()->text(), "(0)");
+}
+
+// A join, a change or a leave moves that one row to where a rebuild puts it; the other rows keep
+// their counts, and only a new row asks the class for its count.
+TEST_F(StuUserListWindowTest, OneParticipantMovesOneRow)
+{
+    NotificationCenter::defaultCenter().postNotificationName(
+        QString::fromLatin1(NotificationNames::GetCurrentMedalNumber),
+        {{"result", 0}, {"number", "4"}, {"userId", QVariant::fromValue<qint64>(8)}});
+    const auto count = [this](int64_t id) {
+        return window->tableModel()->rowAt(rowOf(id)).at(UserListRow::CountText).text;
+    };
+    ASSERT_EQ(count(8), "4");
+    UserListModel::UserList users;
+    for (int64_t id : {7, 1, 8, 2})
+        users.append(RoomUserInfo::userInfoWithData(student->record(id)));
+    const auto replace = [&](int64_t id, const std::shared_ptr<RoomUserInfo> &entry) {
+        for (auto &user : users) {
+            if (user->userInfo()->m_userId == id)
+                user = entry;
+        }
+    };
+    const struct
+    {
+        const char *what;
+        std::function<void()> change;
+        int64_t id;
+        int asks;
+    } steps[] = {
+        {"a student joins", [&] { users.append(listEntry(9, "小刚")); }, 9, 1},
+        {"a teacher-side member joins", [&] { users.append(listEntry(3, "赵老师", 2)); }, 3, 1},
+        {"a record changes",
+         [&] {
+             replace(8,
+                     listEntry(8, "小红", 0, UserStatus::HasMicrophone | UserStatus::HandRaised));
+         },
+         8,
+         0},
+        {"a student turns teacher-side", [&] { replace(9, listEntry(9, "小刚", 2)); }, 9, 0},
+        {"a teacher-side member leaves", [&] { users.removeAt(3); }, 2, 0},
+        {"a student leaves", [&] { users.removeAt(0); }, 7, 0},
+    };
+    for (const auto &step : steps) {
+        step.change();
+        // Every answer asked for so far has come back.
+        pump();
+        const int asked = student->watcher->praiseAnswers;
+        window->updateUserListArray(users, step.id);
+        pump();
+        EXPECT_EQ(student->watcher->praiseAnswers - asked, step.asks) << step.what;
+        StuUserListWindow rebuilt(nullptr, studentRoom->access(), studentRoom.get());
+        rebuilt.getUserListArray(users);
+        EXPECT_EQ(idsOf(window->userList()), idsOf(rebuilt.userList())) << step.what;
+        EXPECT_EQ(window->tableModel()->rowCount(), rebuilt.userList().size()) << step.what;
+        EXPECT_EQ(window->listNumberTF()->text(), rebuilt.listNumberTF()->text()) << step.what;
+        EXPECT_EQ(count(8), "4") << step.what;
+    }
+    EXPECT_EQ(window->tableModel()->rowAt(rowOf(8)).at(UserListRow::HandMark).image, "举手");
 }
