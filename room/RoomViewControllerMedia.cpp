@@ -82,10 +82,27 @@ public:
     {
         return m_capture.startVideoCapture(sink, uniqueName.toStdString(), width, height, fps);
     }
-    void stopCapture() override { m_capture.stopVideoCapture(); }
+    bool startNamedCapture(IVideoDataSink *sink,
+                           const QString &uniqueName,
+                           int32_t width,
+                           int32_t height,
+                           int32_t fps) override
+    {
+        // A capture of its own, on the camera of that name rather than the user's choice.
+        VideoDeviceOperateData::Environment environment = VideoDeviceOperateData::roomEnvironment();
+        environment.strUniqueName = [uniqueName] { return uniqueName; };
+        m_named = std::make_unique<VideoDeviceOperateData>(std::move(environment));
+        return m_named->startVideoCapture(sink, uniqueName.toStdString(), width, height, fps);
+    }
+    void stopCapture() override
+    {
+        m_capture.stopVideoCapture();
+        m_named.reset();
+    }
 
 private:
     VideoDeviceOperateData m_capture;
+    std::unique_ptr<VideoDeviceOperateData> m_named;
 };
 
 } // namespace

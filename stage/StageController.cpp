@@ -268,10 +268,23 @@ void StageController::OnVideoData4Render(int64_t userId,
     m_frames.post(userId, nWidth, nHeight, dwFrameFormat, fDisplayRatio, pData, iLen);
 }
 
-bool StageController::OnVideoStartCaptureVideo(
-    IVideoDataSink *sink, const std::string &, int32_t width, int32_t height, int32_t fps)
+bool StageController::OnVideoStartCaptureVideo(IVideoDataSink *sink,
+                                               const std::string &strUniqueName,
+                                               int32_t width,
+                                               int32_t height,
+                                               int32_t fps)
 {
     const QList<CameraList::Camera> cameras = m_devices->cameras();
+    // A camera the library names (the presenter's auxiliary camera) is captured by that name
+    // beside the user's own, and only when the machine has it.
+    if (!strUniqueName.empty()) {
+        const QString named = QString::fromStdString(strUniqueName);
+        const bool listed
+            = std::any_of(cameras.cbegin(), cameras.cend(), [&](const CameraList::Camera &camera) {
+                  return camera.uniqueName == named;
+              });
+        return listed && m_devices->startNamedCapture(sink, named, width, height, fps);
+    }
     QString name;
     {
         std::lock_guard lock(m_cameraLock);

@@ -54,4 +54,9 @@ bool StageDevices::startCapture(IVideoDataSink *, const QString &, int32_t, int3
     return false;
 }
 
+bool StageDevices::startNamedCapture(IVideoDataSink *, const QString &, int32_t, int32_t, int32_t)
+{
+    return false;
+}
+
 void StageDevices::stopCapture() {}

@@ -31,5 +31,13 @@ public:
                               int32_t width,
                               int32_t height,
                               int32_t fps);
+    // Any thread. Starts capturing the camera of that unique name into the library's sink beside
+    // the user's own (the presenter's auxiliary camera, a second camera of the machine); true
+    // only when the capture started. stopCapture stops it too.
+    virtual bool startNamedCapture(IVideoDataSink *sink,
+                                   const QString &uniqueName,
+                                   int32_t width,
+                                   int32_t height,
+                                   int32_t fps);
     virtual void stopCapture();
 };

@@ -18,6 +18,7 @@ struct RecordingDevices : StageDevices
     QList<CameraList::Camera> *cameraList;
     bool captureStarts = false;
     QString capturedName;
+    QString namedCapture; // the camera of the last named capture
 
     RecordingDevices(Calls *calls, QList<CameraList::Camera> *cameras)
         : calls(calls)
@@ -42,6 +43,12 @@ struct RecordingDevices : StageDevices
     {
         capturedName = name;
         calls->push_back("startCapture");
+        return captureStarts;
+    }
+    bool
+    startNamedCapture(IVideoDataSink *, const QString &name, int32_t, int32_t, int32_t) override
+    {
+        namedCapture = name;
         return captureStarts;
     }
 };
@@ -312,6 +319,28 @@ TEST(SeatCoordinatorTest, ACaptureRequestAnswersYesOnlyWhenTheCaptureStarted)
     EXPECT_EQ(f.devices->capturedName, "/dev/video1");
     EXPECT_EQ(f.coordinator.strUniqueName(), "/dev/video1");
     EXPECT_TRUE(f.coordinator.OnVideoStopCaptureVideo());
+}
+
+// A camera the library asks for by name (the presenter's auxiliary camera) is captured by that
+// name beside the user's own, which stays as chosen; a name the machine does not have starts
+// nothing.
+TEST(SeatCoordinatorTest, ACameraTheLibraryNamesIsCapturedByThatName)
+{
+    Fixture f;
+    f.cameras = {{"/dev/video0", "a", false}, {"/dev/video2", "b", false}};
+    f.coordinator.setCameraIndex(0);
+    f.devices->captureStarts = true;
+    EXPECT_TRUE(f.coordinator.OnVideoStartCaptureVideo(nullptr, "", 640, 480, 15));
+    EXPECT_EQ(f.devices->capturedName, "/dev/video0");
+
+    EXPECT_TRUE(f.coordinator.OnVideoStartCaptureVideo(nullptr, "/dev/video2", 640, 360, 15));
+    EXPECT_EQ(f.devices->namedCapture, "/dev/video2");
+    EXPECT_EQ(f.devices->capturedName, "/dev/video0");
+    EXPECT_EQ(f.coordinator.strUniqueName(), "/dev/video0");
+
+    f.devices->namedCapture.clear();
+    EXPECT_FALSE(f.coordinator.OnVideoStartCaptureVideo(nullptr, "/dev/video7", 640, 360, 15));
+    EXPECT_TRUE(f.devices->namedCapture.isEmpty());
 }
 
 TEST(SeatCoordinatorTest, BadFramesAreDroppedBeforeAnythingIsAllocated)

@@ -95,6 +95,18 @@ void CameraFeed::stop()
     }
 }
 
+std::string auxiliaryCameraName(const std::vector<DeviceInfo> &cameras)
+{
+    int found = 0;
+    for (const DeviceInfo &camera : cameras) {
+        if (camera.uniqueName.empty() || camera.uniqueName == SyntheticCameraName)
+            continue;
+        if (++found == 2)
+            return camera.uniqueName;
+    }
+    return std::string();
+}
+
 int32_t
 CameraFeed::OnVideoCaptureData(const VideoDisPlayParam *param, const uint8_t *data, int32_t length)
 {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace pramox {
 
@@ -75,5 +76,10 @@ private:
     std::atomic<bool> m_applyMirrorFlip{false};
     LevelThread m_pattern;
 };
+
+// The camera the presenter's auxiliary camera captures: the machine's second camera in the
+// library's camera list (the synthetic camera does not count, the first is the user's own), or
+// empty where the machine has fewer than two and the auxiliary camera shows the test pattern.
+std::string auxiliaryCameraName(const std::vector<DeviceInfo> &cameras);
 
 } // namespace pramox

@@ -62,6 +62,8 @@ public:
     // Passes a member's picture on to the members it is for; false when the sender may not send
     // it.
     bool relayFrame(Member &sender, FrameKind kind, const PicturePtr &picture);
+    // A viewer cannot decode the media file's coded pictures (service lock held).
+    void mediaKeyFrameWanted() { m_mediaFile.keyFrameWanted(); }
     // A report of the media file's player (service lock held).
     void mediaReport(uint64_t serial, const MediaPlayer::Report &report)
     {

@@ -158,7 +158,8 @@ std::shared_ptr<MediaPlayer> ClassService::makePlayer(int64_t classId,
         [this] { return clockNow(); },
         [this, classId, serial](const MediaPlayer::Report &report) {
             mediaReport(classId, serial, report);
-        });
+        },
+        m_servedOnLine.load());
 }
 
 void ClassService::mediaReport(int64_t classId, uint64_t serial, const MediaPlayer::Report &report)
@@ -346,7 +347,9 @@ void ClassService::requestKeyFrame(int64_t connectionId, int64_t userId, FrameKi
     const auto [room, asker] = senderOn(connectionId);
     if (!asker)
         return;
-    if (Member *sender = room->member(userId); sender && sender->queue)
+    if (userId == AuxiliaryUserId && kind == FrameKind::MediaFile)
+        room->mediaKeyFrameWanted();
+    else if (Member *sender = room->member(userId); sender && sender->queue)
         sender->queue->post(msg::EvKeyFrameWanted{.kind = static_cast<uint8_t>(kind)});
 }
 

@@ -7,6 +7,7 @@
 #include "frameworks/libPramoxOSX/src/ServiceLink.h"
 #include "frameworks/libPramoxOSX/src/ThumbnailPublisher.h"
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -59,9 +60,12 @@ public:
     // class; false when it is dropped (AudioArea says why).
     bool relayAudio(int64_t connection, const AudioPacket &packet);
     // The client on that connection cannot decode userId's coded pictures of that kind: the
-    // sender's line is asked for a key frame (EvKeyFrameWanted). Nothing when userId is not in
-    // the asker's class.
+    // sender's line is asked for a key frame (EvKeyFrameWanted), or the class's media player for
+    // the media file's. Nothing when userId is not in the asker's class.
     void requestKeyFrame(int64_t connection, int64_t userId, FrameKind kind);
+    // Clients on sockets are served (SocketService): media files' pictures are coded for the
+    // line as the player hands them over.
+    void setServedOnLine() { m_servedOnLine = true; }
     // The client went away: its user leaves its class.
     void disconnect(int64_t connection);
 
@@ -122,6 +126,7 @@ private:
     std::function<int64_t()> m_clock; // under m_clockMutex as well: players read it
     mutable std::mutex m_clockMutex;
     std::shared_ptr<const MediaFolder> m_mediaFolder;
+    std::atomic<bool> m_servedOnLine{false};
     SiteSettings m_settings;
     std::mt19937 m_random;
     const std::unique_ptr<CodeSigner> m_signer;

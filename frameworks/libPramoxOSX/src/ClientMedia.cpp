@@ -6,6 +6,7 @@ namespace pramox {
 
 ClientMedia::ClientMedia()
     : camera([this](const PicturePtr &picture) { painted(picture); })
+    , m_auxiliaryCamera([this](const PicturePtr &picture) { send(FrameKind::Share, picture); })
 {
     mailbox->setSound(&sound);
 }
@@ -78,19 +79,20 @@ void ClientMedia::stopSharing()
     m_sharePull.stop();
 }
 
-void ClientMedia::startAuxiliaryCamera(const std::string &label)
+void ClientMedia::startAuxiliaryCamera(const std::string &label,
+                                       const CameraFeed::Ask &ask,
+                                       CameraFeed::Release release)
 {
-    if (m_auxiliaryFrames.running())
+    if (m_auxiliaryCamera.running())
         return;
-    auto pattern = std::make_shared<const TestPattern>(MediaWidth, MediaHeight, label);
-    m_auxiliaryFrames.start(
-        std::chrono::milliseconds(1000 / MediaFps),
-        [this, pattern](uint64_t tick) { send(FrameKind::Share, pattern->paint(tick)); });
+    m_auxiliaryCaptured = static_cast<bool>(ask);
+    m_auxiliaryCamera.start(ask, std::move(release), label, MediaWidth, MediaHeight, MediaFps);
 }
 
 void ClientMedia::stopAuxiliaryCamera()
 {
-    m_auxiliaryFrames.stop();
+    m_auxiliaryCamera.stop();
+    m_auxiliaryCaptured = false;
 }
 
 void ClientMedia::setMediaFile(uint32_t position, bool paused)
@@ -121,7 +123,7 @@ void ClientMedia::detach()
 {
     camera.stop();
     m_sharePull.stop();
-    m_auxiliaryFrames.stop();
+    stopAuxiliaryCamera();
     setLink(nullptr);
 }
 

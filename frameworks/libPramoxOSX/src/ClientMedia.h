@@ -44,10 +44,14 @@ public:
     void stopSharing();
     bool sharing() const { return m_sharePull.running(); }
 
-    // The auxiliary camera of this client: a test pattern with the label, sent on the share's
-    // path MediaFps times a second.
-    void startAuxiliaryCamera(const std::string &label);
+    // The auxiliary camera of this client, sent on the share's path (and coded there): the
+    // pictures the client captures when ask agrees (a second camera of the machine), else the
+    // test pattern with the label; MediaWidth × MediaHeight at MediaFps.
+    void startAuxiliaryCamera(const std::string &label,
+                              const CameraFeed::Ask &ask,
+                              CameraFeed::Release release);
     void stopAuxiliaryCamera();
+    bool auxiliaryCameraCaptured() const { return m_auxiliaryCaptured; }
 
     // The clock of the media file that plays, as the last event set it: position (ms) from now
     // on, running while not paused. The file's pictures come from the class service's player.
@@ -108,7 +112,8 @@ private:
     std::chrono::steady_clock::time_point m_mediaSince;
     bool m_mediaPaused = true;
     LevelThread m_sharePull;
-    LevelThread m_auxiliaryFrames;
+    CameraFeed m_auxiliaryCamera;
+    bool m_auxiliaryCaptured = false; // the client was asked to capture for it
 };
 
 } // namespace pramox

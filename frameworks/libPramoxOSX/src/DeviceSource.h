@@ -52,6 +52,9 @@ public:
         = 0;
 };
 
+// The unique name of the synthetic source's camera, the test pattern.
+inline constexpr const char *SyntheticCameraName = "synthetic-camera";
+
 // One camera, one microphone and one speaker that exist on every machine; no capture, no
 // playback.
 std::unique_ptr<DeviceSource> makeSyntheticDeviceSource();

@@ -10,12 +10,26 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace pramox {
 
 namespace {
 
 bool syntheticDevices();
+DeviceManager &deviceManager();
+
+// The cameras of the library's device list.
+std::vector<DeviceInfo> listedCameras()
+{
+    DeviceManager &devices = deviceManager();
+    std::vector<DeviceInfo> cameras;
+    for (int32_t i = 0; i < devices.DeviceCount(DeviceType::Camera); ++i) {
+        if (IDevice *camera = devices.GetDevice(DeviceType::Camera, i))
+            cameras.push_back({camera->GetName(), camera->GetUniqueName()});
+    }
+    return cameras;
+}
 
 // The class's sound devices, chosen through the multimedia manager and followed by the own
 // client's sound.
@@ -32,6 +46,8 @@ const std::shared_ptr<SoundDeviceChoice> &soundDeviceChoice()
     static RoutineClient *client = [] {
         auto *own = new RoutineClient(ClassService::embedded());
         own->setPreview(&VideoPreview::instance());
+        // The auxiliary camera looks for a second camera among the machine's.
+        own->setCameraList(listedCameras);
         // The own client speaks and listens through the machine's sound, unless synthetic
         // devices are asked for; peers always speak synthetically.
         own->sound().setRealDevices([] { return !syntheticDevices(); });

@@ -18,13 +18,16 @@ enum class FrameKind : uint8_t {
 constexpr int64_t AuxiliaryUserId = 0x7F00000000000000LL;
 
 // A picture on its way from the service to a client, with what the service says about it: whose
-// it is (the camera's user, or AuxiliaryUserId) and, for a share, which share it belongs to.
+// it is (the camera's user, or AuxiliaryUserId) and, for a share, which share it belongs to. A
+// media file's picture comes from the service's player with its form coded for the line as well
+// (coded): a client on a socket gets that, one in the service's process the picture itself.
 struct RoutedFrame
 {
     FrameKind kind = FrameKind::Camera;
     int64_t userId = 0;
     uint64_t shareSerial = 0;
     PicturePtr picture;
+    PicturePtr coded{};
 };
 
 // Where the service puts the pictures for one client. Called on the sender's thread, with the

@@ -194,7 +194,8 @@ void MediaFileArea::report(RoomCore &core,
         return;
     case MediaPlayer::Report::Picture:
         if (p.started && report.picture)
-            core.relay(RoutedFrame{FrameKind::MediaFile, AuxiliaryUserId, 0, report.picture});
+            core.relay(RoutedFrame{
+                FrameKind::MediaFile, AuxiliaryUserId, 0, report.picture, report.coded});
         return;
     case MediaPlayer::Report::Sound:
         if (p.started)
@@ -218,6 +219,12 @@ void MediaFileArea::report(RoomCore &core,
         stop(core, token);
         return;
     }
+}
+
+void MediaFileArea::keyFrameWanted()
+{
+    if (m_playing && m_playing->media)
+        m_playing->media->requestKeyFrame();
 }
 
 void MediaFileArea::retire(MediaToken &token)

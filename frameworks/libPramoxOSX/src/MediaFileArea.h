@@ -23,7 +23,8 @@ namespace pramox {
 //
 // The teacher side starts, pauses, skips and stops a file of the folder. The service plays it
 // itself with a MediaPlayer on the player's thread: the file's own length and pictures, which
-// everybody gets as the auxiliary user's video, and its sound, which everybody hears as the
+// everybody gets as the auxiliary user's video (coded once by the player for the clients on
+// sockets, who ask it for a key frame through keyFrameWanted), and its sound, which everybody hears as the
 // auxiliary user's voice (encoded here like a microphone's). The one who started it holds the media token.
 // The class hears OnLodStart once the file has opened; every position the events carry is the
 // player's. A file that ends stops, or starts again from the beginning when it repeats. A file
@@ -53,6 +54,8 @@ public:
     // dropped.
     void
     report(RoomCore &core, uint64_t serial, const MediaPlayer::Report &report, MediaToken &token);
+    // A viewer on a line cannot decode the file's coded pictures: the next is a key frame.
+    void keyFrameWanted();
     // Pictures of a media file come from the service's own player, never from a client.
     bool relay(RoomCore &core, Member &sender, const PicturePtr &picture);
     void welcome(RoomCore &core, Member &joiner);

@@ -1,11 +1,13 @@
 #include "frameworks/libPramoxOSX/src/MediaPlayer.h"
 
 #include "frameworks/libPramoxOSX/src/MediaDecoder.h"
+#include "frameworks/libPramoxOSX/src/Vp8Encoder.h"
 
 #include <algorithm>
 #include <atomic>
 #include <climits>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -64,14 +66,23 @@ void queueSound(std::vector<int16_t> &sound, int64_t &soundMs, const MediaDecode
 
 struct MediaPlayer::Core
 {
-    Core(int folderFd, std::string name, uint32_t startMs, int32_t repeat, Clock clock, Reporter r)
+    Core(int folderFd,
+         std::string name,
+         uint32_t startMs,
+         int32_t repeat,
+         Clock clock,
+         Reporter r,
+         bool codePictures)
         : folder(::fcntl(folderFd, F_DUPFD_CLOEXEC, 0))
         , file(std::move(name))
         , clock(std::move(clock))
         , reporter(std::move(r))
         , anchorMs(startMs)
         , repeat(repeat)
-    {}
+    {
+        if (codePictures)
+            encoder = std::make_unique<Vp8Encoder>(Vp8Encoder::MediaBitrateKbps);
+    }
     ~Core()
     {
         if (folder >= 0)
@@ -96,6 +107,8 @@ struct MediaPlayer::Core
     }
 
     void run();
+    // Hands a picture over, coded for the line as well where the player codes.
+    void reportPicture(const PicturePtr &picture);
     // Waits until the position reaches ms; false when a command (a move, a stop) came first.
     bool waitFor(int64_t ms, uint64_t seen);
     void report(Report r)
@@ -112,6 +125,8 @@ struct MediaPlayer::Core
     mutable std::mutex mutex;
     std::condition_variable changed;
     std::atomic<bool> stopping{false};
+    std::unique_ptr<Vp8Encoder> encoder; // the player's thread only
+    std::atomic<bool> keyWanted{false};
     bool opened = false;
     bool paused = false;
     uint32_t totalMs = 0;
@@ -225,7 +240,7 @@ void MediaPlayer::Core::run()
         }
         if (pending && !pending->sound && pending->ms - EarlyMs <= at) {
             if (pending->picture && at <= pending->ms + LateMs)
-                report({.kind = Report::Picture, .picture = pending->picture});
+                reportPicture(pending->picture);
             pending.reset();
             continue;
         }
@@ -258,14 +273,26 @@ void MediaPlayer::Core::run()
     }
 }
 
+void MediaPlayer::Core::reportPicture(const PicturePtr &picture)
+{
+    PicturePtr coded;
+    if (encoder) {
+        if (keyWanted.exchange(false))
+            encoder->requestKeyFrame();
+        coded = encoder->encode(*picture);
+    }
+    report({.kind = Report::Picture, .picture = picture, .coded = std::move(coded)});
+}
+
 MediaPlayer::MediaPlayer(int folderFd,
                          const std::string &name,
                          uint32_t startMs,
                          int32_t repeat,
                          Clock clock,
-                         Reporter reporter)
+                         Reporter reporter,
+                         bool codePictures)
     : m_core(std::make_shared<Core>(
-        folderFd, name, startMs, repeat, std::move(clock), std::move(reporter)))
+        folderFd, name, startMs, repeat, std::move(clock), std::move(reporter), codePictures))
 {
     m_core->thread = std::thread([core = m_core] { core->run(); });
 }
@@ -284,6 +311,11 @@ void MediaPlayer::stop()
     std::lock_guard lock(m_core->mutex);
     m_core->stopping.store(true);
     m_core->changed.notify_all();
+}
+
+void MediaPlayer::requestKeyFrame()
+{
+    m_core->keyWanted = true;
 }
 
 uint32_t MediaPlayer::position(int64_t now) const

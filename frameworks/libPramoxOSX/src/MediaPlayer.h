@@ -19,6 +19,10 @@ namespace pramox {
 // At the end of the file the player starts again from the beginning when it repeats, else it
 // reports the end and waits to be stopped.
 //
+// With codePictures set the player also codes each picture it hands over for the line (VP8,
+// coded once for every receiver; a key frame when requestKeyFrame asks): the service relays those
+// bytes to the clients on sockets and never decodes them.
+//
 // Reports come on the player's thread, with no lock of the player held: the receiver may call
 // the player's operations. The player must not be destroyed from its own report (it would wait
 // for itself): destroying it elsewhere stops its thread and waits for it.
@@ -37,6 +41,7 @@ public:
         };
         Kind kind = Opened;
         PicturePtr picture{};
+        PicturePtr coded{}; // Picture: the picture coded for the line, with codePictures
         uint32_t totalMs = 0;
         bool pictures = false;
         std::string failure{};
@@ -57,7 +62,8 @@ public:
                 uint32_t startMs,
                 int32_t repeat,
                 Clock clock,
-                Reporter reporter);
+                Reporter reporter,
+                bool codePictures = false);
     ~MediaPlayer();
     MediaPlayer(const MediaPlayer &) = delete;
     MediaPlayer &operator=(const MediaPlayer &) = delete;
@@ -77,6 +83,8 @@ public:
     void skip(uint32_t toMs, int64_t now);
     // Asks the thread to end; returns at once.
     void stop();
+    // The next picture coded for the line is a key frame (a viewer joined or lost pictures).
+    void requestKeyFrame();
 
 private:
     struct Core;

@@ -55,6 +55,12 @@ public:
     // The presenter's auxiliary camera (PramoxStandIn.h: startAuxiliaryCamera); false when the
     // service refuses.
     bool auxiliaryCamera(bool on);
+    // The cameras of the library's device list, where the auxiliary camera looks for a second
+    // camera of the machine (none: the test pattern).
+    void setCameraList(std::function<std::vector<DeviceInfo>()> list)
+    {
+        m_cameraList = std::move(list);
+    }
     // The launch code the client was initialised with, or null; whether it is in its class; and
     // whether it wants to be (joined, or joining again after a lost line).
     const LaunchCode *launchCode() const { return m_code ? &*m_code : nullptr; }
@@ -355,9 +361,12 @@ private:
     void userMediaChanged(const UserInfo &user, uint32_t statusBefore);
     void mediaBeat();
     void startOwnCamera();
+    void startAuxiliaryCamera();
+    void stopAuxiliaryCamera();
     void deliverMediaFile(MsgType type, const msg::MediaFileState &file);
 
     ClassService &m_service;
+    std::function<std::vector<DeviceInfo>()> m_cameraList;
     bool m_serialised;
     std::shared_ptr<EventQueue> m_queue;
     std::unique_ptr<ServiceLink> m_link;

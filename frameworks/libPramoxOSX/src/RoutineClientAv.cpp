@@ -274,8 +274,36 @@ bool RoutineClient::auxiliaryCamera(bool on)
         return ok(msg::DsBegin{});
     if (!ok(msg::DsEnd{}))
         return false;
-    m_media.stopAuxiliaryCamera();
+    stopAuxiliaryCamera();
     return true;
+}
+
+void RoutineClient::startAuxiliaryCamera()
+{
+    const UserInfo *me = m_replica.mine();
+    const std::string device
+        = auxiliaryCameraName(m_cameraList ? m_cameraList() : std::vector<DeviceInfo>());
+    CameraFeed::Ask ask;
+    if (!device.empty()) {
+        ask = [this, device](IVideoDataSink *sink, int32_t width, int32_t height, int32_t fps) {
+            IVideoEvent *video = m_sinks.video;
+            return video && video->OnVideoStartCaptureVideo(sink, device, width, height, fps);
+        };
+    }
+    const auto release = [this] {
+        if (IVideoEvent *video = m_sinks.video)
+            video->OnVideoStopCaptureVideo();
+    };
+    m_media.startAuxiliaryCamera(me ? me->m_name : std::string(), ask, release);
+}
+
+void RoutineClient::stopAuxiliaryCamera()
+{
+    const bool captured = m_media.auxiliaryCameraCaptured();
+    m_media.stopAuxiliaryCamera();
+    // Stopping a capture stops every capture the client runs: the own camera's starts again.
+    if (captured && m_media.camera.running())
+        startOwnCamera();
 }
 
 // --- events ------------------------------------------------------------------------------------------
@@ -414,17 +442,15 @@ bool RoutineClient::deliverMedia(const Message &event)
         const auto &begin = event.as<msg::EvDsBegin>();
         m_media.shareShown = true;
         m_media.shareSerial = begin.serial;
-        if (begin.owner == myUserId()) {
-            const UserInfo *me = m_replica.mine();
-            m_media.startAuxiliaryCamera(me ? me->m_name : std::string());
-        }
+        if (begin.owner == myUserId())
+            startAuxiliaryCamera();
         if (as)
             as->OnDsBegin(begin.owner);
         return true;
     }
     case msg::EvDsEnd::Type:
         if (m_media.shareSerial == event.as<msg::EvDsEnd>().serial)
-            m_media.stopAuxiliaryCamera();
+            stopAuxiliaryCamera();
         m_media.shareShown = false;
         m_media.mailbox->dropShare();
         if (as)

@@ -304,15 +304,30 @@ SocketLink::Flush SocketLink::flushPictures(int fd)
                 } else if (!m_audio.empty()) {
                     m_picture.swap(m_audio.front());
                     m_audio.pop_front();
-                } else {
+                } else if (m_codedFrame.empty()) {
                     m_nextPictures.take(next);
                 }
             }
             if (m_picture.empty()) {
-                if (!next.picture)
+                if (!m_codedFrame.empty()) {
+                    m_picture.swap(m_codedFrame);
+                } else if (!next.picture) {
                     return Flush::Done;
-                next.picture = coded(next);
-                appendPicture(m_picture, next);
+                } else {
+                    // Coding takes a while: requests go out meanwhile, without the send lock.
+                    // The coded picture waits for what came in the meantime (a ping, sound), and
+                    // goes only on the line it was coded for.
+                    const uint64_t line = m_lineNumber;
+                    sendLock.unlock();
+                    next.picture = coded(next);
+                    m_coding.clear();
+                    appendPicture(m_coding, next);
+                    sendLock.lock();
+                    if (m_lineNumber != line)
+                        return Flush::Done;
+                    m_codedFrame.swap(m_coding);
+                    continue;
+                }
             }
         }
         const ssize_t sent = ::send(fd,
@@ -328,19 +343,33 @@ SocketLink::Flush SocketLink::flushPictures(int fd)
     }
 }
 
+SocketLink::Outgoing *SocketLink::outgoing(FrameKind kind)
+{
+    switch (kind) {
+    case FrameKind::Camera:
+        return &m_camera;
+    case FrameKind::Share:
+        return &m_share;
+    case FrameKind::MediaFile:
+        break;
+    }
+    return nullptr;
+}
+
 PicturePtr SocketLink::coded(const RoutedFrame &frame)
 {
-    if (frame.kind != FrameKind::Camera || frame.picture->coding != PictureCoding::Packed422)
+    Outgoing *stream = outgoing(frame.kind);
+    if (!stream || frame.picture->coding != PictureCoding::Packed422)
         return frame.picture;
     // Viewers that ask at about the same time get one key frame between them.
     const Clock::time_point now = Clock::now();
-    if (m_cameraKeyWanted && now - m_lastKeyFrame >= KeyFrameAskInterval) {
-        m_cameraKeyWanted = false;
-        m_lastKeyFrame = now;
-        m_cameraEncoder.requestKeyFrame();
+    if (stream->keyWanted && now - stream->lastKeyFrame >= KeyFrameAskInterval) {
+        stream->keyWanted = false;
+        stream->lastKeyFrame = now;
+        stream->encoder.requestKeyFrame();
     }
     // A picture the coder cannot take goes as it is: the receivers take both.
-    PicturePtr picture = m_cameraEncoder.encode(*frame.picture);
+    PicturePtr picture = stream->encoder.encode(*frame.picture);
     return picture ? picture : frame.picture;
 }
 
@@ -537,8 +566,9 @@ void SocketLink::take(std::string_view frame)
         return;
     }
     if (message.type() == msg::EvKeyFrameWanted::Type) {
-        if (static_cast<FrameKind>(message.as<msg::EvKeyFrameWanted>().kind) == FrameKind::Camera) {
-            m_cameraKeyWanted = true;
+        if (Outgoing *stream
+            = outgoing(static_cast<FrameKind>(message.as<msg::EvKeyFrameWanted>().kind))) {
+            stream->keyWanted = true;
             m_waker.wake();
         }
         return;
@@ -629,9 +659,12 @@ void SocketLink::lineLost()
         m_reader = FrameReader();
         m_incoming.clear();
         // The next line begins each coded stream afresh.
-        m_cameraKeyWanted = true;
+        m_camera.keyWanted = true;
+        m_share.keyWanted = true;
         m_picture.clear();
         m_pictureSent = 0;
+        m_codedFrame.clear();
+        ++m_lineNumber;
     }
     {
         std::lock_guard slotLock(m_slotMutex);

@@ -49,14 +49,15 @@ namespace pramox {
 // WaitingAudioFrames frames wait, the oldest making way for the newest. Sound the service passes
 // on (EvAudio) goes from the reader thread straight to the client's frame receiver.
 //
-// A camera's pictures travel coded (VP8 in real time, Vp8Encoder): the writer thread codes each
-// picture as it takes it to go out, so every coded frame goes and the stream has no gaps on this
-// side. The reader thread decodes the coded pictures of each stream (Vp8Decoder) before it hands
+// A camera's and a share's pictures travel coded (VP8 in real time, Vp8Encoder; a share with the
+// coder's screen tools and more bits, the auxiliary camera on the share's path with it): the
+// writer thread codes each picture as it takes it to go out, so every coded frame goes and the
+// stream has no gaps on this side. A media file's pictures come coded by the service's player. The reader thread decodes the coded pictures of each stream (Vp8Decoder) before it hands
 // them to the frame receiver, which gets the same pictures as ever. A stream it cannot decode
 // (it began before this client came, or the service dropped pictures for a client that was
 // behind) makes the line ask the service for a key frame (KeyFrameWanted, ahead of pictures, at
 // most every KeyFrameAskInterval a stream); the service passes the wish to the sender's line
-// (EvKeyFrameWanted), whose next camera picture is then a key frame (one at most every
+// (EvKeyFrameWanted), whose next picture of that stream is then a key frame (one at most every
 // KeyFrameAskInterval, however many ask).
 //
 // When the socket drops (or cut() cuts it), a waiting call answers refused and EvLineLost goes
@@ -130,7 +131,7 @@ private:
     void takePicture(std::string_view frame);
     // Asks for a key frame of the stream, unless it was asked for a moment ago.
     void askKeyFrame(int64_t userId, FrameKind kind);
-    // The picture as it goes out: a camera's coded (writer thread).
+    // The picture as it goes out: a camera's and a share's coded (writer thread).
     PicturePtr coded(const RoutedFrame &frame);
     void lineLost();
     // Connects again before deadline; true when the line is up, also when another thread brought
@@ -163,9 +164,19 @@ private:
         Clock::time_point askedAt; // when a key frame was last asked for
     };
     std::map<std::pair<int64_t, FrameKind>, Incoming> m_incoming; // reader thread only
-    Vp8Encoder m_cameraEncoder;                                   // writer thread only
-    Clock::time_point m_lastKeyFrame; // writer thread only: the last key frame asked of the coder
-    std::atomic<bool> m_cameraKeyWanted{false};
+    // A stream this client sends coded: its camera, and its share (or auxiliary camera).
+    struct Outgoing
+    {
+        Outgoing(uint32_t bitrateKbps, Vp8Encoder::Content content)
+            : encoder(bitrateKbps, content)
+        {}
+        Vp8Encoder encoder;             // writer thread only
+        Clock::time_point lastKeyFrame; // writer thread only: the last key frame asked of it
+        std::atomic<bool> keyWanted{false};
+    };
+    Outgoing m_camera{Vp8Encoder::DefaultBitrateKbps, Vp8Encoder::Content::Camera};
+    Outgoing m_share{Vp8Encoder::ScreenBitrateKbps, Vp8Encoder::Content::Screen};
+    Outgoing *outgoing(FrameKind kind);
 
     std::timed_mutex m_callMutex; // one call at a time
     // A call gave up on its reply and nothing has come from the service since: calls are refused
@@ -174,6 +185,9 @@ private:
     std::mutex m_sendMutex; // held while bytes are written and while the socket is replaced
     std::string m_picture;  // guarded by m_sendMutex: a picture frame that has begun to go out
     std::size_t m_pictureSent = 0;
+    std::string m_codedFrame;  // guarded by m_sendMutex: a coded picture's frame, next to go out
+    uint64_t m_lineNumber = 0; // guarded by m_sendMutex: one up with every line let go
+    std::string m_coding;      // writer thread only: the frame of the picture being coded
     std::atomic<bool> m_flushDeferred{false}; // the writer thread found the send lock taken
     // Guards m_nextPictures, m_audio and m_pingWaiting; nothing else is locked under it.
     std::mutex m_slotMutex;

@@ -50,7 +50,10 @@ public:
     {
         {
             std::lock_guard lock(m_mutex);
-            m_slots.put(frame);
+            // The line takes a picture's coded form where there is one.
+            m_slots.put(frame.coded
+                            ? RoutedFrame{frame.kind, frame.userId, frame.shareSerial, frame.coded}
+                            : frame);
         }
         m_owner.wakeFromElsewhere();
     }
@@ -88,6 +91,7 @@ SocketService::SocketService(ClassService &service,
     , m_address(address)
     , m_limits(limits)
 {
+    m_service.setServedOnLine();
     m_thread = std::thread([this] { run(); });
 }
 

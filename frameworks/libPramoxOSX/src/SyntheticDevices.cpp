@@ -12,7 +12,7 @@ public:
     {
         switch (type) {
         case DeviceType::Camera:
-            return {{"Test pattern camera", "synthetic-camera"}};
+            return {{"Test pattern camera", SyntheticCameraName}};
         case DeviceType::Microphone:
             return {{"Test microphone", "synthetic-microphone"}};
         case DeviceType::Speaker:

@@ -2,10 +2,6 @@
 
 namespace pramox {
 
-namespace {
-constexpr const char *SyntheticCamera = "synthetic-camera";
-}
-
 VideoPreview &VideoPreview::instance()
 {
     // Lives until the process ends, like every object the library hands out.
@@ -33,7 +29,7 @@ bool VideoPreview::start(IDevice *device)
     if (!device || device->GetType() != DeviceType::Camera)
         return false;
     const std::string uniqueName = device->GetUniqueName();
-    IVideoPreviewSink *sink = uniqueName == SyntheticCamera ? nullptr : m_sink;
+    IVideoPreviewSink *sink = uniqueName == SyntheticCameraName ? nullptr : m_sink;
     const auto ask = [sink, uniqueName](IVideoDataSink *data, int32_t w, int32_t h, int32_t fps) {
         return sink && sink->OnVideoStartCaptureVideo(data, uniqueName, w, h, fps);
     };

@@ -32,8 +32,9 @@ struct Vp8Encoder::State
     int32_t height = 0;
 };
 
-Vp8Encoder::Vp8Encoder(uint32_t bitrateKbps)
+Vp8Encoder::Vp8Encoder(uint32_t bitrateKbps, Content content)
     : m_bitrateKbps(bitrateKbps)
+    , m_content(content)
 {}
 
 Vp8Encoder::~Vp8Encoder()
@@ -74,6 +75,12 @@ bool Vp8Encoder::open(int32_t width, int32_t height)
         return false;
     vpx_codec_control(&state->codec, VP8E_SET_CPUUSED, CpuUsed);
     vpx_codec_control(&state->codec, VP8E_SET_NOISE_SENSITIVITY, 0);
+    if (m_content == Content::Screen) {
+        vpx_codec_control(&state->codec, VP8E_SET_SCREEN_CONTENT_MODE, 1u);
+        // A key frame of a whole desktop may take several frames' bits: held to that, it would
+        // come out blurred and stay so while nothing moves.
+        vpx_codec_control(&state->codec, VP8E_SET_MAX_INTRA_BITRATE_PCT, 1000u);
+    }
     if (!vpx_img_alloc(&state->image,
                        VPX_IMG_FMT_I420,
                        static_cast<unsigned>(width),

@@ -11,15 +11,27 @@ namespace pramox {
 // thread, a steady bit rate. The first picture, a picture of another size and a picture after
 // requestKeyFrame come out as key frames, which decode without the frames before them; the
 // others depend on the frame before. Every coded picture carries its number in the stream.
+//
+// Screen content (a shared desktop: text, flat areas, long still stretches) is coded with the
+// coder's screen tools, which keep text sharp and spend next to nothing on what did not change.
 class Vp8Encoder
 {
 public:
+    enum class Content {
+        Camera, // moving pictures of a camera or a file
+        Screen, // a shared desktop
+    };
     // Bits a second a stream aims at by default (about 75 KB a second).
     static constexpr uint32_t DefaultBitrateKbps = 600;
+    // A shared desktop up to 1920 × 1080: enough for text to stay legible while it changes.
+    static constexpr uint32_t ScreenBitrateKbps = 1500;
+    // A media file's pictures, up to 1280 × 720.
+    static constexpr uint32_t MediaBitrateKbps = 1000;
     // A key frame at least this often, so that a viewer that missed one is never stuck long.
     static constexpr uint32_t KeyFrameInterval = 150;
 
-    explicit Vp8Encoder(uint32_t bitrateKbps = DefaultBitrateKbps);
+    explicit Vp8Encoder(uint32_t bitrateKbps = DefaultBitrateKbps,
+                        Content content = Content::Camera);
     ~Vp8Encoder();
     Vp8Encoder(const Vp8Encoder &) = delete;
     Vp8Encoder &operator=(const Vp8Encoder &) = delete;
@@ -37,6 +49,7 @@ private:
     struct State;
     std::unique_ptr<State> m_state;
     const uint32_t m_bitrateKbps;
+    const Content m_content;
     bool m_keyWanted = true;
     uint32_t m_sequence = 0;
     int64_t m_pts = 0;

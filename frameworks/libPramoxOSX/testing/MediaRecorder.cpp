@@ -151,10 +151,10 @@ void MediaRecorder::OnVideoData4Render(int64_t userId,
     keep(userId, nWidth, nHeight, dwFrameFormat, pData, iLen);
 }
 bool MediaRecorder::OnVideoStartCaptureVideo(
-    IVideoDataSink *sink, const std::string &, int32_t width, int32_t height, int32_t fps)
+    IVideoDataSink *sink, const std::string &uniqueName, int32_t width, int32_t height, int32_t fps)
 {
     add("OnVideoStartCaptureVideo " + std::to_string(width) + "x" + std::to_string(height) + " "
-        + std::to_string(fps));
+        + std::to_string(fps) + (uniqueName.empty() ? std::string() : " " + uniqueName));
     if (capture) {
         std::lock_guard lock(m_mutex);
         m_captureSink = sink;

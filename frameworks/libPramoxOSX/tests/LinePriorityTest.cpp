@@ -262,8 +262,9 @@ TEST(SocketLinkPriorityTest, EachStreamsNewestPictureGetsThroughAFullSocket)
 
     constexpr int Shares = 10;
     std::vector<pramox::PicturePtr> sharePictures;
+    // Each share picture filled with twenty times its number.
     for (int i = 1; i <= Shares; ++i)
-        sharePictures.push_back(filledPicture(1920, 1080, uint8_t(i)));
+        sharePictures.push_back(filledPicture(1920, 1080, uint8_t(i * 20)));
     const pramox::PicturePtr camera = filledPicture(640, 480, 100);
     ASSERT_TRUE(link->sendFrame(FrameKind::Share, sharePictures[0]));
     ASSERT_TRUE(link->sendFrame(FrameKind::Camera, camera));
@@ -273,6 +274,8 @@ TEST(SocketLinkPriorityTest, EachStreamsNewestPictureGetsThroughAFullSocket)
     std::vector<int> shares;
     std::vector<int> cameras;
     pramox::FrameReader reader;
+    // The share goes coded too: every picture that goes out follows on from the one before.
+    pramox::Vp8Decoder shareDecoder;
     char buffer[64 * 1024];
     const auto deadline
         = std::chrono::steady_clock::now() + std::chrono::milliseconds(TestWait::deadlineMs());
@@ -291,7 +294,11 @@ TEST(SocketLinkPriorityTest, EachStreamsNewestPictureGetsThroughAFullSocket)
             pramox::RoutedFrame routed;
             ASSERT_EQ(pramox::decodePicture(frame, routed), nullptr);
             if (routed.kind != FrameKind::Camera) {
-                shares.push_back(routed.picture->bytes.front());
+                pramox::PicturePtr decoded;
+                ASSERT_EQ(shareDecoder.decode(*routed.picture, decoded),
+                          pramox::Vp8Decoder::Result::Picture);
+                const int luma = decoded->bytes[decoded->bytes.size() / 2 & ~std::size_t(1)];
+                shares.push_back((luma + 10) / 20);
                 continue;
             }
             // The camera goes coded: its first is a key frame that decodes alone.

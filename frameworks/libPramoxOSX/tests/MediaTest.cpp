@@ -776,6 +776,66 @@ TEST_F(MediaTest, ACameraThatHandsBackNoFramesShowsTheTestPattern)
     EXPECT_LE(boMedia.frames(2001), count + 1);
 }
 
+// The presenter's auxiliary camera captures the machine's second camera of the library's list,
+// asked for by its name, and shows the test pattern where the machine has fewer than two.
+TEST_F(MediaTest, TheAuxiliaryCameraCapturesASecondCameraWhereTheMachineHasOne)
+{
+    using Cameras = std::vector<pramox::DeviceInfo>;
+    const struct
+    {
+        const char *what;
+        Cameras cameras;
+        const char *asked; // the camera asked for, or none
+    } cases[] = {
+        {"no camera", {}, nullptr},
+        {"one camera", {{"Front", "/dev/video0"}}, nullptr},
+        {"the test pattern beside one",
+         {{"Test pattern camera", pramox::SyntheticCameraName}, {"Front", "/dev/video0"}},
+         nullptr},
+        {"two cameras",
+         {{"Front", "/dev/video0"}, {"Document camera", "/dev/video2"}},
+         "/dev/video2"},
+    };
+    int64_t classId = ClassId;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ++classId; // a class of its own for each case
+        Participant &ann = enter(2001, "Ann", "teacher", classId);
+        Participant &bo = enter(3001, "Bo", "student", classId);
+        MediaRecorder &annMedia = media(ann);
+        MediaRecorder &boMedia = media(bo);
+        const Cameras cameras = c.cameras;
+        ann.client->setCameraList([cameras] { return cameras; });
+        annMedia.capture = true;
+        ASSERT_TRUE(ann->RoomSetPresentor(2001));
+        ASSERT_TRUE(pramox::startAuxiliaryCamera(ann.client.get()));
+        pump();
+        ASSERT_TRUE(boMedia.has("OnDsBegin 2001"));
+        if (!c.asked) {
+            EXPECT_TRUE(annMedia.matching("OnVideoStartCaptureVideo").empty());
+            ASSERT_TRUE(pumpUntil([&] { return boMedia.frames(-1) > 0; }));
+            EXPECT_EQ(boMedia.frame(-1).width, 640); // the test pattern
+            ASSERT_TRUE(pramox::stopAuxiliaryCamera(ann.client.get()));
+            continue;
+        }
+        EXPECT_TRUE(annMedia.has(std::string("OnVideoStartCaptureVideo 640x360 15 ") + c.asked));
+        IVideoDataSink *sink = annMedia.sink();
+        ASSERT_NE(sink, nullptr);
+        const std::vector<uint8_t> bytes = i420(8, 4);
+        VideoDisPlayParam param = record(8, 4);
+        ASSERT_EQ(
+            sink->OnVideoCaptureData(&param, bytes.data(), static_cast<int32_t>(bytes.size())), 0);
+        ASSERT_TRUE(pumpUntil([&] { return boMedia.frame(-1).width == 8; }));
+        const std::vector<uint8_t> firstRow
+            = {20, 90, 30, 240, 40, 90, 50, 240, 60, 90, 70, 240, 80, 90, 90, 240};
+        const std::vector<uint8_t> got = boMedia.frame(-1).bytes;
+        ASSERT_EQ(got.size(), 8u * 4 * 2);
+        EXPECT_EQ(std::vector<uint8_t>(got.begin(), got.begin() + 16), firstRow);
+        ASSERT_TRUE(pramox::stopAuxiliaryCamera(ann.client.get()));
+        EXPECT_TRUE(annMedia.has("OnVideoStopCaptureVideo"));
+    }
+}
+
 TEST_F(MediaTest, OnlyThePresenterRunsTheAuxiliaryCameraAndEveryMemberSeesIt)
 {
     useMediaFiles();

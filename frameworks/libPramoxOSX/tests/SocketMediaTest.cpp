@@ -3,8 +3,11 @@
 #include "frameworks/libPramoxOSX/src/Frame.h"
 #include "frameworks/libPramoxOSX/src/LaunchCode.h"
 #include "frameworks/libPramoxOSX/src/SocketLink.h"
+#include "frameworks/libPramoxOSX/src/Vp8Decoder.h"
+#include "frameworks/libPramoxOSX/src/Vp8Encoder.h"
 #include "frameworks/libPramoxOSX/testing/MediaFiles.h"
 #include "frameworks/libPramoxOSX/testing/MediaRecorder.h"
+#include "frameworks/libPramoxOSX/tests/DesktopPicture.h"
 #include "frameworks/libPramoxOSX/tests/FramedBytes.h"
 #include "frameworks/libPramoxOSX/tests/RawSocket.h"
 #include "frameworks/libPramoxOSX/tests/SocketClassFixture.h"
@@ -21,7 +24,7 @@
 #include <sys/socket.h>
 
 // Camera, media-file and share pictures between clients of a class service behind a loopback
-// socket, cameras coded on the line, and pictures on the line that do not check out.
+// socket, coded on the line, and pictures on the line that do not check out.
 
 namespace {
 
@@ -385,13 +388,13 @@ TEST_F(SocketMediaTest, PicturesNeverWaitForAServiceThatDoesNotReadAndTheNewestG
     pramox::Fd fake(::accept(listener.get(), nullptr, nullptr));
     ASSERT_TRUE(fake.valid());
 
-    // Far more pictures than the socket's buffers hold, each filled with its number; the
-    // service does not read.
+    // Far more pictures than the socket's buffers hold, each filled with ten times its number;
+    // the service does not read.
     constexpr int Pictures = 24;
     std::vector<pramox::PicturePtr> pictures;
     for (int i = 0; i < Pictures; ++i) {
         auto picture = pramox::Picture::make(1280, 720);
-        std::memset(picture->bytes.data(), i, picture->bytes.size());
+        std::memset(picture->bytes.data(), i * 10, picture->bytes.size());
         pictures.push_back(std::move(picture));
     }
     auto sending = std::async(std::launch::async, [&] {
@@ -413,6 +416,8 @@ TEST_F(SocketMediaTest, PicturesNeverWaitForAServiceThatDoesNotReadAndTheNewestG
     std::vector<int> seen;
     int requests = 0;
     pramox::FrameReader reader;
+    // The share goes coded: every picture that goes out follows on from the one before.
+    pramox::Vp8Decoder decoder;
     char buffer[64 * 1024];
     const auto deadline
         = std::chrono::steady_clock::now() + std::chrono::milliseconds(TestWait::deadlineMs());
@@ -430,10 +435,12 @@ TEST_F(SocketMediaTest, PicturesNeverWaitForAServiceThatDoesNotReadAndTheNewestG
             if (picture) {
                 pramox::RoutedFrame routed;
                 ASSERT_EQ(pramox::decodePicture(frame, routed), nullptr);
-                const auto &bytes = routed.picture->bytes;
-                ASSERT_EQ(std::count(bytes.begin(), bytes.end(), bytes.front()),
-                          static_cast<std::ptrdiff_t>(bytes.size()));
-                seen.push_back(bytes.front());
+                pramox::PicturePtr decoded;
+                ASSERT_EQ(decoder.decode(*routed.picture, decoded),
+                          pramox::Vp8Decoder::Result::Picture);
+                const int luma = decoded->bytes[decoded->bytes.size() / 2 & ~std::size_t(1)];
+                EXPECT_LE(std::abs(luma - (luma + 5) / 10 * 10), 3) << luma;
+                seen.push_back((luma + 5) / 10);
                 continue;
             }
             pramox::Message request;
@@ -511,4 +518,119 @@ TEST_F(SocketMediaTest, ACameraCrossesTheServiceCodedAndAViewerThatAsksGetsAKeyF
     std::printf("[ figure   ] Bo's test-pattern camera on the line: %zu pictures, %.1f KB/s\n",
                 seen.size() - asked,
                 double(bytes) / seconds / 1000);
+}
+
+// A shared desktop of small text crosses the service coded: a viewer who comes after the share
+// began asks for the key frame it needs and gets it long before the coder's own next one, and
+// shows the text legibly.
+TEST_F(SocketMediaTest, ALateViewerOfACodedShareGetsAKeyFrameAndLegibleText)
+{
+    constexpr int32_t W = 1920;
+    constexpr int32_t H = 1080;
+    Participant &ann = enter(1, "Ann", UserRole::Teacher);
+    Participant &cy = enter(101, "Cy", 0);
+    MediaRecorder &annMedia = media(ann);
+    MediaRecorder &cyMedia = media(cy);
+    ASSERT_TRUE(ann->RoomSetPresentor(1));
+    ASSERT_TRUE(beatUntil([&] { return !cy.events.matching("OnRoomPresentorChanged 1").empty(); }));
+    const std::string screen = desktop::screen(W, H, "STATUS READY");
+    annMedia.setScreen(screen, W, H);
+    ASSERT_TRUE(ann->AsBegin(false));
+    ASSERT_TRUE(beatUntil([&] { return cyMedia.frames(-1) > 2; }));
+
+    Participant &bo = enter(102, "Bo", 0);
+    MediaRecorder &boMedia = media(bo);
+    const int pulledAtJoin = annMedia.shareRequests();
+    ASSERT_TRUE(beatUntil([&] { return boMedia.frames(-1) > 0; }));
+    EXPECT_LT(annMedia.shareRequests() - pulledAtJoin, int(pramox::Vp8Encoder::KeyFrameInterval));
+
+    const pramox::PicturePtr shared = pramox::pictureFromScreen(
+        reinterpret_cast<const uint8_t *>(screen.data()), int64_t(screen.size()), W, H);
+    ASSERT_TRUE(shared);
+    const MediaRecorder::Frame shown = boMedia.frame(-1);
+    ASSERT_EQ(shown.width, W);
+    ASSERT_EQ(shown.height, H);
+    ASSERT_EQ(shown.bytes.size(), shared->bytes.size());
+    const desktop::Likeness likeness
+        = desktop::compare(shared->bytes.data(), shown.bytes.data(), W, desktop::textRegion());
+    EXPECT_LT(likeness.meanDifference, 12.0);
+    EXPECT_GT(likeness.darkKept, 0.95);
+    ASSERT_TRUE(ann->AsEnd());
+}
+
+// A media file's pictures cross the line as its player coded them, once for every receiver: a
+// viewer's wish for a key frame reaches the player, and what the 720p file costs the line is
+// printed.
+TEST_F(SocketMediaTest, AMediaFilesPicturesCrossTheLineCodedByThePlayer)
+{
+    ASSERT_FALSE(mediaFiles::hdFolder().empty()) << "ffmpeg made no media files";
+    std::string why;
+    ASSERT_TRUE(service->setMediaFolder(mediaFiles::hdFolder(), why)) << why;
+    Participant &ann = enter(1, "Ann", UserRole::Teacher);
+    RawClient bo = rawMember(101, "Bo", 0);
+    ASSERT_TRUE(bo.socket.valid());
+    ASSERT_TRUE(ann->LodStart("hd.mp4", 0, 0));
+
+    std::vector<pramox::PicturePtr> seen;
+    std::size_t decodedPictures = 0;
+    pramox::Vp8Decoder decoder;
+    char buffer[64 * 1024];
+    const auto readPictures = [&](std::size_t count) {
+        const auto deadline
+            = std::chrono::steady_clock::now() + std::chrono::milliseconds(TestWait::deadlineMs());
+        while (seen.size() < count && std::chrono::steady_clock::now() < deadline) {
+            ann.client->HeartBeat();
+            pollfd in{bo.socket.get(), POLLIN, 0};
+            if (::poll(&in, 1, 10) <= 0)
+                continue;
+            const ssize_t got = ::recv(bo.socket.get(), buffer, sizeof buffer, 0);
+            if (got <= 0)
+                return false;
+            bo.reader.add(buffer, static_cast<std::size_t>(got));
+            std::string frame;
+            bool picture = false;
+            while (bo.reader.next(frame, picture)) {
+                pramox::RoutedFrame routed;
+                if (!picture || pramox::decodePicture(frame, routed) != nullptr
+                    || routed.userId != AuxiliaryUserId)
+                    continue;
+                EXPECT_EQ(routed.kind, pramox::FrameKind::MediaFile);
+                seen.push_back(routed.picture);
+                pramox::PicturePtr decoded;
+                if (decoder.decode(*routed.picture, decoded) == pramox::Vp8Decoder::Result::Picture)
+                    ++decodedPictures;
+            }
+        }
+        return seen.size() >= count;
+    };
+    ASSERT_TRUE(readPictures(10));
+    for (const pramox::PicturePtr &picture : seen) {
+        EXPECT_EQ(picture->coding, pramox::PictureCoding::Vp8);
+        EXPECT_EQ(picture->width, 1280);
+        EXPECT_EQ(picture->height, 720);
+    }
+    EXPECT_TRUE(seen.front()->keyFrame);
+    EXPECT_GT(decodedPictures, 0u);
+
+    const std::size_t asked = seen.size();
+    ASSERT_TRUE(pramox::sendAll(bo.socket.get(),
+                                framed(pramox::msg::KeyFrameWanted{
+                                    .userId = AuxiliaryUserId,
+                                    .kind = static_cast<uint8_t>(pramox::FrameKind::MediaFile)})));
+    const auto askedAt = std::chrono::steady_clock::now();
+    ASSERT_TRUE(readPictures(asked + 50));
+    EXPECT_TRUE(std::any_of(
+        seen.begin() + asked, seen.end(), [](const pramox::PicturePtr &p) { return p->keyFrame; }));
+    std::size_t bytes = 0;
+    for (std::size_t i = asked; i < seen.size(); ++i)
+        bytes += seen[i]->bytes.size();
+    const double seconds
+        = std::chrono::duration<double>(std::chrono::steady_clock::now() - askedAt).count();
+    std::printf("[ figure   ] a 1280x720 25 fps media file on the line: %zu pictures in %.1f s, "
+                "%.1f KB/s (raw %.1f MB/s)\n",
+                seen.size() - asked,
+                seconds,
+                double(bytes) / seconds / 1000,
+                1280.0 * 720 * 2 * 25 / 1e6);
+    ASSERT_TRUE(ann->LodStop("hd.mp4"));
 }

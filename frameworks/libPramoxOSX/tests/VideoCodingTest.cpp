@@ -3,9 +3,12 @@
 #include "frameworks/libPramoxOSX/src/SocketLink.h"
 #include "frameworks/libPramoxOSX/src/Vp8Decoder.h"
 #include "frameworks/libPramoxOSX/src/Vp8Encoder.h"
+#include "frameworks/libPramoxOSX/tests/DesktopPicture.h"
 #include "frameworks/libPramoxOSX/tests/RawSocket.h"
 #include "testsupport/TestWait.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,9 +21,9 @@
 #include <poll.h>
 #include <sys/socket.h>
 
-// The camera's pictures coded for the line and decoded back: key frames, a stream with a gap,
-// the coded picture frame, what a test-pattern camera costs the line, and the line asking for and
-// coding key frames.
+// Cameras' and shares' pictures coded for the line and decoded back: key frames, a stream with a
+// gap, the coded picture frame, what a test-pattern camera and a shared desktop cost the line,
+// and the line asking for and coding key frames.
 
 namespace {
 
@@ -175,6 +178,57 @@ TEST(VideoCodingTest, ATestPatternCameraCostsAtMostAHundredKilobytesASecond)
     EXPECT_LE(perSecond, 100'000.0);
 }
 
+// A shared 1920 × 1080 desktop of small text, coded for the line with the screen tools ten times
+// a second while its status line changes: the text a viewer decodes stays legible, and what
+// the share costs the line is printed beside the raw pictures'.
+TEST(VideoCodingTest, ASharedDesktopKeepsItsTextLegibleAndCostsLittleOnTheLine)
+{
+    constexpr int32_t W = 1920;
+    constexpr int32_t H = 1080;
+    constexpr int ShareFps = 10;
+    constexpr int Seconds = 10;
+    Vp8Encoder encoder(Vp8Encoder::ScreenBitrateKbps, Vp8Encoder::Content::Screen);
+    Vp8Decoder decoder;
+    std::size_t bytes = 0;
+    double worstDifference = 0;
+    double worstKept = 1;
+    double codingMs = 0;
+    for (int frame = 0; frame < Seconds * ShareFps; ++frame) {
+        char status[32];
+        std::snprintf(status, sizeof status, "STATUS 10:%02d.%d", frame / ShareFps, frame % 10);
+        const std::string screen = desktop::screen(W, H, status);
+        const PicturePtr shared = pramox::pictureFromScreen(
+            reinterpret_cast<const uint8_t *>(screen.data()), int64_t(screen.size()), W, H);
+        ASSERT_TRUE(shared);
+        const auto started = std::chrono::steady_clock::now();
+        const PicturePtr coded = encoder.encode(*shared, int64_t(frame) * 1000 / ShareFps);
+        codingMs
+            += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+                   .count();
+        ASSERT_TRUE(coded);
+        bytes += coded->bytes.size() + pramox::PictureHeaderBytes + pramox::CodedHeaderBytes + 4;
+        PicturePtr decoded;
+        ASSERT_EQ(decoder.decode(*coded, decoded), Vp8Decoder::Result::Picture) << frame;
+        const desktop::Likeness likeness = desktop::compare(
+            shared->bytes.data(), decoded->bytes.data(), W, desktop::textRegion());
+        worstDifference = std::max(worstDifference, likeness.meanDifference);
+        worstKept = std::min(worstKept, likeness.darkKept);
+    }
+    const double perSecond = double(bytes) / Seconds;
+    std::printf("[ figure   ] a 1920x1080 10 fps shared desktop: %.1f KB/s on the line (raw %.1f "
+                "MB/s); text region: mean luma difference at most %.1f, %.1f %% of its dark "
+                "pixels kept; %.1f ms a picture to code\n",
+                perSecond / 1000,
+                double(W) * H * 2 * ShareFps / 1e6,
+                worstDifference,
+                worstKept * 100,
+                codingMs / (Seconds * ShareFps));
+    RecordProperty("bytesPerSecond", int(perSecond));
+    EXPECT_LT(worstDifference, 12.0);
+    EXPECT_GT(worstKept, 0.95);
+    EXPECT_LE(perSecond, Vp8Encoder::ScreenBitrateKbps * 1000.0 / 8 * 1.5);
+}
+
 namespace {
 
 // The pictures a line hands to its client.
@@ -224,82 +278,87 @@ bool readFromLine(int fd,
     }
 }
 
-std::string pictureFrame(const PicturePtr &picture, int64_t userId)
+std::string pictureFrame(const PicturePtr &picture, int64_t userId, pramox::FrameKind kind)
 {
     std::string out;
-    pramox::appendPicture(out, pramox::RoutedFrame{pramox::FrameKind::Camera, userId, 0, picture});
+    pramox::appendPicture(out, pramox::RoutedFrame{kind, userId, 0, picture});
     return out;
 }
 
 } // namespace
 
-// The client's line with a test playing the service: a coded stream it cannot decode makes it ask
-// for a key frame, after which it hands decoded pictures on; asked for a key frame itself, it
-// codes its camera's next picture as one.
+// The client's line with a test playing the service, for a camera and for a share: a coded stream
+// it cannot decode makes it ask for a key frame, after which it hands decoded pictures on; asked
+// for a key frame itself, it codes its own stream's next picture as one.
 TEST(VideoCodingTest, TheLineAsksForTheKeyFrameItNeedsAndCodesOneWhenAsked)
 {
-    rawsocket::ListeningService fake;
-    ASSERT_TRUE(fake.valid());
-    auto receiver = std::make_shared<CollectingReceiver>();
-    auto link = pramox::SocketLink::open(
-        fake.address(), std::make_shared<pramox::EventQueue>(), receiver);
-    ASSERT_TRUE(link);
-    pramox::Fd service = fake.accept();
-    ASSERT_TRUE(service.valid());
-    pramox::FrameReader reader;
+    for (const pramox::FrameKind kind : {pramox::FrameKind::Camera, pramox::FrameKind::Share}) {
+        SCOPED_TRACE(int(kind));
+        rawsocket::ListeningService fake;
+        ASSERT_TRUE(fake.valid());
+        auto receiver = std::make_shared<CollectingReceiver>();
+        auto link = pramox::SocketLink::open(
+            fake.address(), std::make_shared<pramox::EventQueue>(), receiver);
+        ASSERT_TRUE(link);
+        pramox::Fd service = fake.accept();
+        ASSERT_TRUE(service.valid());
+        pramox::FrameReader reader;
 
-    // Another member's stream, joined in the middle.
-    const pramox::TestPattern pattern(Width, Height, "Ann");
-    Vp8Encoder encoder;
-    encoder.encode(*pattern.paint(0), frameTime(0)); // the key frame this viewer missed
-    const PicturePtr middle = encoder.encode(*pattern.paint(1), frameTime(1));
-    ASSERT_TRUE(pramox::sendAll(service.get(), pictureFrame(middle, 7)));
-    EXPECT_TRUE(readFromLine(service.get(), reader, [](bool picture, std::string_view frame) {
-        pramox::Message message;
-        if (picture || !pramox::decodeMessage(frame, message))
-            return false;
-        const auto *wanted = message.find<pramox::msg::KeyFrameWanted>();
-        return wanted && wanted->userId == 7
-               && wanted->kind == static_cast<uint8_t>(pramox::FrameKind::Camera);
-    }));
-    EXPECT_TRUE(receiver->frames().empty());
-
-    encoder.requestKeyFrame();
-    const PicturePtr key = encoder.encode(*pattern.paint(2), frameTime(2));
-    const PicturePtr next = encoder.encode(*pattern.paint(3), frameTime(3));
-    ASSERT_TRUE(pramox::sendAll(service.get(), pictureFrame(key, 7) + pictureFrame(next, 7)));
-    ASSERT_TRUE(TestWait::until([&] { return receiver->frames().size() == 2; }));
-    for (const pramox::RoutedFrame &frame : receiver->frames()) {
-        EXPECT_EQ(frame.userId, 7);
-        EXPECT_EQ(frame.picture->coding, PictureCoding::Packed422);
-        EXPECT_EQ(frame.picture->width, Width);
-    }
-
-    // This client's camera: a key frame first, then frames that follow on, until the service
-    // passes on a viewer's wish for a key frame.
-    const pramox::TestPattern own(Width, Height, "Bo");
-    std::vector<bool> keys;
-    const auto sendAndRead = [&](int frame) {
-        EXPECT_TRUE(link->sendFrame(pramox::FrameKind::Camera, own.paint(frame)));
-        return readFromLine(service.get(), reader, [&](bool picture, std::string_view bytes) {
-            pramox::RoutedFrame routed;
-            if (!picture || pramox::decodePicture(bytes, routed) != nullptr)
+        // Another member's stream, joined in the middle.
+        const pramox::TestPattern pattern(Width, Height, "Ann");
+        Vp8Encoder encoder;
+        encoder.encode(*pattern.paint(0), frameTime(0)); // the key frame this viewer missed
+        const PicturePtr middle = encoder.encode(*pattern.paint(1), frameTime(1));
+        ASSERT_TRUE(pramox::sendAll(service.get(), pictureFrame(middle, 7, kind)));
+        EXPECT_TRUE(readFromLine(service.get(), reader, [&](bool picture, std::string_view frame) {
+            pramox::Message message;
+            if (picture || !pramox::decodeMessage(frame, message))
                 return false;
-            EXPECT_EQ(routed.picture->coding, PictureCoding::Vp8);
-            keys.push_back(routed.picture->keyFrame);
-            return true;
-        });
-    };
-    ASSERT_TRUE(sendAndRead(0));
-    ASSERT_TRUE(sendAndRead(1));
-    EXPECT_EQ(keys, (std::vector<bool>{true, false}));
-    std::string wish;
-    pramox::appendFrame(
-        wish,
-        pramox::msg::EvKeyFrameWanted{.kind = static_cast<uint8_t>(pramox::FrameKind::Camera)});
-    ASSERT_TRUE(pramox::sendAll(service.get(), wish));
-    // The wish crosses the line's reader thread first: a few pictures may go before it is seen.
-    for (int frame = 2; frame < 40 && keys.back() == false; ++frame)
-        ASSERT_TRUE(sendAndRead(frame));
-    EXPECT_TRUE(keys.back());
+            const auto *wanted = message.find<pramox::msg::KeyFrameWanted>();
+            return wanted && wanted->userId == 7 && wanted->kind == static_cast<uint8_t>(kind);
+        }));
+        EXPECT_TRUE(receiver->frames().empty());
+
+        encoder.requestKeyFrame();
+        const PicturePtr key = encoder.encode(*pattern.paint(2), frameTime(2));
+        const PicturePtr next = encoder.encode(*pattern.paint(3), frameTime(3));
+        ASSERT_TRUE(pramox::sendAll(service.get(),
+                                    pictureFrame(key, 7, kind) + pictureFrame(next, 7, kind)));
+        ASSERT_TRUE(TestWait::until([&] { return receiver->frames().size() == 2; }));
+        for (const pramox::RoutedFrame &frame : receiver->frames()) {
+            EXPECT_EQ(frame.userId, 7);
+            EXPECT_EQ(frame.kind, kind);
+            EXPECT_EQ(frame.picture->coding, PictureCoding::Packed422);
+            EXPECT_EQ(frame.picture->width, Width);
+        }
+
+        // This client's own stream: a key frame first, then frames that follow on, until the
+        // service passes on a viewer's wish for a key frame.
+        const pramox::TestPattern own(Width, Height, "Bo");
+        std::vector<bool> keys;
+        const auto sendAndRead = [&](int frame) {
+            EXPECT_TRUE(link->sendFrame(kind, own.paint(frame)));
+            return readFromLine(service.get(), reader, [&](bool picture, std::string_view bytes) {
+                pramox::RoutedFrame routed;
+                if (!picture || pramox::decodePicture(bytes, routed) != nullptr)
+                    return false;
+                EXPECT_EQ(routed.kind, kind);
+                EXPECT_EQ(routed.picture->coding, PictureCoding::Vp8);
+                keys.push_back(routed.picture->keyFrame);
+                return true;
+            });
+        };
+        ASSERT_TRUE(sendAndRead(0));
+        ASSERT_TRUE(sendAndRead(1));
+        EXPECT_EQ(keys, (std::vector<bool>{true, false}));
+        std::string wish;
+        pramox::appendFrame(wish,
+                            pramox::msg::EvKeyFrameWanted{.kind = static_cast<uint8_t>(kind)});
+        ASSERT_TRUE(pramox::sendAll(service.get(), wish));
+        // The wish crosses the line's reader thread first: a few pictures may go before it is
+        // seen.
+        for (int frame = 2; frame < 40 && keys.back() == false; ++frame)
+            ASSERT_TRUE(sendAndRead(frame));
+        EXPECT_TRUE(keys.back());
+    }
 }
