@@ -80,6 +80,7 @@ void AppDelegate::buildQuitWindows()
 {
     // The teacher's: end the class for everybody, or only leave it.
     m_quitWindow = new QuitWindow("quitWindow", QSize(360, 190));
+    m_quitWindow->setWindowTitle(QStringLiteral("退出课堂"));
     auto *teacher = new QVBoxLayout(m_quitWindow);
     teacher->setContentsMargins(28, 20, 28, 20);
     teacher->addWidget(makeText(QStringLiteral("退出课堂"), m_quitWindow));
@@ -99,6 +100,7 @@ void AppDelegate::buildQuitWindows()
 
     // Everybody else's: a confirmation.
     m_attendQuitWindow = new QuitWindow("attendQuitWindow", QSize(360, 150));
+    m_attendQuitWindow->setWindowTitle(QStringLiteral("退出课堂"));
     auto *attend = new QVBoxLayout(m_attendQuitWindow);
     attend->setContentsMargins(28, 20, 28, 20);
     attend->addWidget(makeText(QStringLiteral("确定要退出课堂吗？"), m_attendQuitWindow), 1);
@@ -119,6 +121,7 @@ void AppDelegate::buildQuitWindows()
 
     // The notice the room fills when the user is put out of the class or the class ends.
     m_attentEjectWindow = new QuitWindow("attentEjectWindow", QSize(360, 150));
+    m_attentEjectWindow->setWindowTitle(QStringLiteral("提示"));
     auto *eject = new QVBoxLayout(m_attentEjectWindow);
     eject->setContentsMargins(28, 20, 28, 20);
     m_closeTipsTF = makeText(QString(), m_attentEjectWindow);

@@ -30,6 +30,8 @@ QFont tabFont()
 void setPictures(HoverButton *button, const QString &base, int shown, int kept)
 {
     button->setProperty("pictureBase", base);
+    // A screen reader names the button by what its picture shows.
+    button->setAccessibleName(base);
     button->setImage(ImageCatalogue::imageNamed(base + QString::number(shown)));
     button->setImageTmp(ImageCatalogue::imageNamed(base + QString::number(kept)));
 }

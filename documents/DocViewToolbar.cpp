@@ -181,6 +181,19 @@ void DocView::buildToolBar()
         arrow->setScaledContents(true);
         arrow->setPixmap(ImageCatalogue::imageNamed(m_titleBtnImages.at(ZoomEntry)));
     }
+    // The picture buttons of the bars are named by what their pictures show, for screen readers.
+    for (auto [tool, name] : {std::pair{m_pointBtn.data(), "激光笔"},
+                              std::pair{m_penBtn.data(), "自由笔"},
+                              std::pair{m_penButton.data(), "自由笔"},
+                              std::pair{m_textBtn.data(), "文字"},
+                              std::pair{m_textButton.data(), "文字"},
+                              std::pair{m_addImageBtn.data(), "图片"},
+                              std::pair{m_addImageButton.data(), "图片"},
+                              std::pair{m_eraseBtn.data(), "橡皮"},
+                              std::pair{m_cleanAllBtn.data(), "清屏"},
+                              std::pair{m_prePageBtn.data(), "上一页"},
+                              std::pair{m_nextPageBtn.data(), "下一页"}})
+        tool->setAccessibleName(QString::fromUtf8(name));
     m_lockBtn->setToolTip(QStringLiteral("解锁工具栏"));
     // The viewer's and the student's lock buttons have no tool tip: a screen reader reads the same
     // words as the presenter's.
@@ -719,6 +732,8 @@ void DocView::resetSetView()
         showImage(m_nolockButton, lockLook);
     showImage(m_penButton, m_titleBtnImages.at(PenEntry));
     showImage(m_textButton, m_titleBtnImages.at(TextEntry));
+    // The student's picture button too: the bar may show after the last look was set.
+    showImage(m_addImageButton, m_titleBtnImages.at(3));
 }
 
 void DocView::resetCursorStatus(int32_t /*status*/)

@@ -266,9 +266,8 @@ AccessibilityTree::all(const std::function<bool(const AccessibleControl &)> &tak
 std::optional<AccessibleControl> AccessibilityTree::find(const QString &role,
                                                          const QString &name) const
 {
-    const QList<AccessibleControl> found = all([&](const AccessibleControl &control) {
-        return control.role == role && control.name == name;
-    });
+    const QList<AccessibleControl> found = all(
+        [&](const AccessibleControl &control) { return control.is(role) && control.name == name; });
     if (found.isEmpty())
         return std::nullopt;
     return found.first();

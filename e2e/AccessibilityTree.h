@@ -23,6 +23,9 @@ bool ensure(QString *why);
 // The roles the flows look for, as the tree names them.
 namespace AccessibleRoles {
 inline const QString Button = QStringLiteral("push button");
+// Buttons that keep their pressed state (an option of a card, a choice) show as these.
+inline const QString ToggleButton = QStringLiteral("toggle button");
+inline const QString RadioButton = QStringLiteral("radio button");
 inline const QString CheckBox = QStringLiteral("check box");
 inline const QString ListItem = QStringLiteral("list item");
 inline const QString Label = QStringLiteral("label");
@@ -45,6 +48,15 @@ struct AccessibleControl
     int parent = -1;
 
     QPoint centre() const { return extents.center(); }
+    // Whether it has this role; a button that keeps its state (a toggle, check box or radio
+    // button) counts as a button, as a user presses each.
+    bool is(const QString &wanted) const
+    {
+        return role == wanted
+               || (wanted == AccessibleRoles::Button
+                   && (role == AccessibleRoles::ToggleButton || role == AccessibleRoles::CheckBox
+                       || role == AccessibleRoles::RadioButton));
+    }
 };
 
 // The controls of one client, found by its process id.

@@ -280,21 +280,20 @@ protected:
         const QRect strip = titleStrip(teacher());
         const QPoint close(strip.right() + 1 - 21, strip.top() + TitleStrip / 2);
         std::optional<QRect> quitWindow;
-        for (int attempt = 0; attempt < 5 && !quitWindow; ++attempt) {
-            teacher().screen().click(close);
-            // Where the window manager has placed it: the same frame read twice in a row (a click
-            // at a frame it is still moving from lands on the room behind).
-            QRect last;
-            TestWait::until(
-                [&] {
-                    const QRect window = smallWindow(teacher());
-                    if (window.width() == 360 && window.height() == 190 && window == last)
-                        quitWindow = window;
-                    last = window;
-                    return quitWindow.has_value();
-                },
-                5000);
-        }
+        teacher().screen().click(close);
+        // Where the window manager has placed it: the same frame read twice in a row (a click at
+        // a frame it is still moving from lands on the room behind).
+        QRect last;
+        TestWait::until([&] {
+            for (const XScreen::Window &window : teacher().smallWindows()) {
+                if (window.frame.width() == 360 && window.frame.height() == 190
+                    && window.frame == last)
+                    quitWindow = window.frame;
+                if (window.frame.width() == 360 && window.frame.height() == 190)
+                    last = window.frame;
+            }
+            return quitWindow.has_value();
+        });
         ASSERT_TRUE(quitWindow) << "closing the room window asks nothing";
         teacher().screen().click(QPoint(quitWindow->left() + 80, quitWindow->top() + 100));
         ASSERT_TRUE(TestWait::until([this] { return confirmButton(teacher()).has_value(); }))
@@ -382,18 +381,15 @@ protected:
         teacher().screen().click(seatAll->centre());
     }
 
-    // Clicks the hand button until it shows the hand raised (yellow), as a user clicks again when
-    // the first click came before the class had started for this client.
+    // Clicks the hand button once; it shows the hand raised (yellow).
     void raiseHand(ClientProcess &client)
     {
         const QPoint button = handButton(client);
         const QRect handArea(button - QPoint(24, 32), QSize(48, 64));
         const auto raised = [&] { return yellowPixels(client.screen().grab(handArea)) > 10; };
-        for (int attempt = 0; attempt < 5 && !raised(); ++attempt) {
-            client.screen().click(button);
-            TestWait::until(raised, 5000);
-        }
-        ASSERT_TRUE(raised()) << client.name().toStdString() << ": the hand does not go up";
+        client.screen().click(button);
+        ASSERT_TRUE(TestWait::until(raised))
+            << client.name().toStdString() << ": the hand does not go up";
     }
 
     // The whiteboard page: the largest white area of the room view, in screen coordinates.
@@ -422,15 +418,10 @@ protected:
             seat = tree(teacher()).find(AccessibleRoles::Button, QStringLiteral("上互动席"));
             return seat && row.contains(seat->centre());
         })) << "no 上互动席 on the teacher's tile";
-        // A click while the class start's passing notice is open only closes the notice: the
-        // teacher clicks again, as a user would.
         const auto seated
             = [&] { return tileShowsVideo(teacher(), stageTiles(teacher(), seats)[0]); };
-        for (int attempt = 0; attempt < 5 && !seated(); ++attempt) {
-            teacher().screen().click(seat->centre());
-            TestWait::until(seated, 5000);
-        }
-        ASSERT_TRUE(seated()) << "the teacher's seat shows no camera after 上互动席";
+        teacher().screen().click(seat->centre());
+        ASSERT_TRUE(TestWait::until(seated)) << "the teacher's seat shows no camera after 上互动席";
     }
 
     // The side bar along the room view's right edge, in screen coordinates; empty while none shows.
@@ -519,6 +510,29 @@ protected:
         return found;
     }
 
+    // Opens the tool box over the side bar's 工具箱 and presses the tool of this caption in it:
+    // the box opens while the pointer enters its button, so the pointer comes in again once the
+    // click has made the room window the active one.
+    void pressTool(const QString &caption)
+    {
+        const std::optional<AccessibleControl> box
+            = tree(teacher()).waitFor(AccessibleRoles::Button, QStringLiteral("工具箱"));
+        ASSERT_TRUE(box && !box->extents.isEmpty()) << "no 工具箱 on the teacher's side bar";
+        const QPoint boxButton = box->centre();
+        teacher().screen().glide(boxButton);
+        teacher().screen().click(boxButton);
+        teacher().screen().glide(boxButton + QPoint(box->extents.width(), 0));
+        teacher().screen().glide(boxButton);
+        const std::optional<AccessibleControl> tool
+            = tree(teacher()).waitFor(AccessibleRoles::Button, caption);
+        ASSERT_TRUE(tool && !tool->extents.isEmpty())
+            << "the tool box shows no " << caption.toStdString();
+        // Straight into the box at the tool box button's height, so that it stays open.
+        teacher().screen().glide(QPoint(tool->extents.right() + 20, boxButton.y()));
+        teacher().screen().glide(tool->centre());
+        teacher().screen().click(tool->centre());
+    }
+
     // The share button: the second of the side bar's 40-point buttons; the bar (60 × 240) stands
     // 10 from the room view's right edge, centred on it.
     QPoint shareButton(ClientProcess &client)
@@ -527,21 +541,17 @@ protected:
         return QPoint(view.right() + 1 - 10 - 30, view.y() + (view.height() - 240) / 2 + 60);
     }
 
-    // Opens the share chooser (clicked again while the class start's passing notice takes the
-    // first click); its frame on the screen.
+    // Opens the share chooser with the side bar's 桌面共享; its frame on the screen.
     QRect openShareChooser()
     {
         QRect chooser;
-        for (int attempt = 0; attempt < 5 && chooser.isEmpty(); ++attempt) {
-            teacher().screen().click(shareButton(teacher()));
-            TestWait::until(
-                [&] {
-                    if (confirmButton(teacher()))
-                        chooser = smallWindow(teacher());
-                    return !chooser.isEmpty();
-                },
-                5000);
-        }
+        if (!pressButton(teacher(), QStringLiteral("桌面共享")))
+            return chooser;
+        TestWait::until([&] {
+            if (confirmButton(teacher()))
+                chooser = smallWindow(teacher());
+            return !chooser.isEmpty();
+        });
         return chooser;
     }
 

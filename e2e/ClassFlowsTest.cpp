@@ -161,14 +161,10 @@ TEST_F(ClassFlow, classEndsAndTheStudentsClientEnds)
     startClass(1);
     joinAll();
     startLesson();
-    // 下课 asks first. A click while the start's passing notice is open only closes the notice,
-    // so the teacher clicks again until the question shows.
-    bool asked = false;
-    for (int attempt = 0; attempt < 5 && !asked; ++attempt) {
-        ASSERT_TRUE(pressButton(teacher(), QStringLiteral("下课"))) << "no 下课 button";
-        asked = TestWait::until([this] { return confirmButton(teacher()).has_value(); }, 5000);
-    }
-    ASSERT_TRUE(asked) << "下课 asks nothing";
+    // 下课 asks first.
+    ASSERT_TRUE(pressButton(teacher(), QStringLiteral("下课"))) << "no 下课 button";
+    ASSERT_TRUE(TestWait::until([this] { return confirmButton(teacher()).has_value(); }))
+        << "下课 asks nothing";
     teacher().screen().click(confirmButton(teacher())->center());
     ASSERT_TRUE(TestWait::until([this] { return !confirmButton(teacher()).has_value(); }))
         << "the question stays after 确定";

@@ -35,9 +35,6 @@ protected:
         return pagePixels(client, colour) > view.width() * view.height() / 4;
     }
 
-    // The side bar's third button (the tool box), under the share button.
-    QPoint toolBoxButton(ClientProcess &client) { return shareButton(client) + QPoint(0, 40); }
-
     // The tool box opens left of the side bar, centred on it, while the pointer rests on its
     // button; its frame. (The collaborative title bar above, in the box's grey, is left out.)
     std::optional<QRect> toolBox(ClientProcess &client)
@@ -49,44 +46,32 @@ protected:
         return box ? std::optional<QRect>(box->translated(left.topLeft())) : std::nullopt;
     }
 
-    // The teacher opens the mode dialog with the tool box's 协同 button (the last of its third row)
-    // and confirms the interactive mode, the dialog's first choice, with its 确定. A pointer that
-    // left the tool box too early finds it closed: the teacher tries again, as a user would.
+    // The teacher opens the mode dialog with the tool box's 协同浏览 and confirms the interactive
+    // mode, the dialog's first choice, with its 确定.
     void openCollaborativeMode()
     {
+        pressTool(QStringLiteral("协同浏览"));
+        ASSERT_FALSE(HasFatalFailure());
         std::optional<QRect> dialogButton;
-        for (int attempt = 0; attempt < 4 && !dialogButton; ++attempt) {
-            if (attempt > 0)
-                std::cout << "teacher: the mode dialog did not open; try " << attempt + 1
-                          << std::endl;
-            teacher().screen().glide(toolBoxButton(teacher()));
-            std::optional<QRect> box;
-            if (!TestWait::until([&] { return (box = toolBox(teacher())).has_value(); }, 10000))
-                continue;
-            const QPoint collaborative = box->topLeft() + QPoint(3 * 64 + 32, 2 * 64 + 24);
-            // Into the box along the button's row first, then to the button.
-            teacher().screen().glide(QPoint(box->right() - 20, toolBoxButton(teacher()).y()));
-            teacher().screen().glide(collaborative);
-            teacher().screen().click(collaborative);
-            TestWait::until([&] { return (dialogButton = confirmButton(teacher())).has_value(); },
-                            10000);
-        }
-        ASSERT_TRUE(dialogButton) << "the tool box's 协同 button opens no mode dialog";
+        ASSERT_TRUE(TestWait::until([&] {
+            return (dialogButton = confirmButton(teacher())).has_value();
+        })) << "the tool box's 协同浏览 opens no mode dialog";
         teacher().screen().glide(dialogButton->center());
         teacher().screen().click(dialogButton->center());
         ASSERT_TRUE(TestWait::until([&] { return !confirmButton(teacher()).has_value(); }))
             << "the mode dialog stays after 确定";
     }
 
-    // The collaborative title bar's blue mode switch (切换到共享模式), at the left of the bar over
-    // the room view's upper half.
+    // The collaborative title bar's mode switch (切换到共享模式), showing its blue.
     std::optional<QRect> modeSwitch(ClientProcess &client)
     {
-        const QRect view = roomView(client);
-        const QRect left(view.x(), view.y(), 300, view.height() / 2);
-        const std::optional<QRect> box = boxOf(client.screen().grab(left), Blue, 6, 800);
-        return box && box->width() >= 80 ? std::optional<QRect>(box->translated(left.topLeft()))
-                                         : std::nullopt;
+        const std::optional<AccessibleControl> button
+            = tree(client).find(AccessibleRoles::Button, QStringLiteral("切换到共享模式"));
+        if (!button || button->extents.isEmpty()
+            || ScreenReading::countNear(client.screen().grab(button->extents), Blue, 6)
+                   < button->extents.width() * button->extents.height() / 3)
+            return std::nullopt;
+        return button->extents;
     }
 };
 
@@ -131,17 +116,13 @@ TEST_F(CollabFlow, teacherBrowsesAndTheStudentFollows)
     EXPECT_TRUE(TestWait::until([&] { return showsPage(student(1), CollabOneColour); }))
         << "the student's room does not follow to the first page";
 
-    // The stop button at the title bar's right end, in the mode switch's row; then 确定.
-    const std::optional<QRect> switchButton = modeSwitch(teacher());
-    ASSERT_TRUE(switchButton) << "no mode switch on the teacher's title bar";
-    const QPoint stop(roomView(teacher()).right() + 1 - 18, switchButton->center().y());
+    // The title bar's 停止, then 确定.
+    ASSERT_TRUE(pressButton(teacher(), QStringLiteral("停止")))
+        << "no 停止 on the teacher's title bar";
     std::optional<QRect> exitButton;
-    for (int attempt = 0; attempt < 3 && !exitButton; ++attempt) {
-        teacher().screen().glide(stop);
-        teacher().screen().click(stop);
-        TestWait::until([&] { return (exitButton = confirmButton(teacher())).has_value(); }, 10000);
-    }
-    ASSERT_TRUE(exitButton) << "the stop button asks nothing";
+    ASSERT_TRUE(TestWait::until([&] {
+        return (exitButton = confirmButton(teacher())).has_value();
+    })) << "the stop button asks nothing";
     teacher().screen().glide(exitButton->center());
     teacher().screen().click(exitButton->center());
     for (ClientProcess *client : {&teacher(), &student(1)}) {
@@ -173,15 +154,16 @@ TEST_F(CollabFlow, theRoomsControlsStayUsableOverThePages)
     ASSERT_TRUE(TestWait::until([&] { return !toolBox(teacher()).has_value(); }))
         << "the tool box stays open";
 
+    const std::optional<AccessibleControl> boxButton
+        = tree(teacher()).waitFor(AccessibleRoles::Button, QStringLiteral("工具箱"));
+    ASSERT_TRUE(boxButton && !boxButton->extents.isEmpty()) << "no 工具箱 on the side bar";
+    teacher().screen().glide(boxButton->centre());
+    teacher().screen().click(boxButton->centre());
     std::optional<QRect> box;
-    for (int attempt = 0; attempt < 3 && !box; ++attempt) {
-        if (attempt > 0)
-            std::cout << "teacher: the tool box did not open; try " << attempt + 1 << std::endl;
-        teacher().screen().glide(toolBoxButton(teacher()));
-        teacher().screen().click(toolBoxButton(teacher()));
-        TestWait::until([&] { return (box = toolBox(teacher())).has_value(); }, 10000);
-    }
-    ASSERT_TRUE(box) << "the side bar's tool box does not open over the pages";
+    ASSERT_TRUE(TestWait::until([&] {
+        return tree(teacher()).find(AccessibleRoles::Button, QStringLiteral("投票"))
+               && (box = toolBox(teacher())).has_value();
+    })) << "the side bar's tool box does not open over the pages";
     EXPECT_GE(box->width(), 200) << "the tool box shows only in part";
     EXPECT_TRUE(showsPage(teacher(), CollabStartColour)) << "the pages left the teacher's view";
 

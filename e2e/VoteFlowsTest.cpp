@@ -107,23 +107,12 @@ protected:
         return pixelsNear(client, button, colour, 6) > button.width() * button.height() / 2;
     }
 
-    // Clicks `at` until `done` holds, at most three times; whether it did. A click the window did
-    // not take is made again and reported.
-    static bool clickUntil(ClientProcess &client,
-                           QPoint at,
-                           const std::function<bool()> &done,
-                           const char *what)
+    // Clicks `at` once, as a user does, and waits for `done`; whether it came.
+    static bool clickAndWait(ClientProcess &client, QPoint at, const std::function<bool()> &done)
     {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            if (attempt > 0)
-                std::cout << client.name().toStdString() << ": " << what << " click " << attempt + 1
-                          << std::endl;
-            client.screen().glide(at);
-            client.screen().click(at);
-            if (TestWait::until(done, 8000))
-                return true;
-        }
-        return false;
+        client.screen().glide(at);
+        client.screen().click(at);
+        return TestWait::until(done);
     }
 
     // Clicks into a text field (at its centre, or at `at`) and types; whether the field's pixels
@@ -151,11 +140,16 @@ protected:
         });
     }
 
-    // Opens the tool box and clicks its first tool, the papers, until the paper window shows; its
-    // frame, or empty.
+    // Opens the tool box and presses its 投票, the papers; the paper window's frame, or empty.
     QRect openPaperWindow()
     {
-        return openTool(0, 0, [&] { return windowOfSize(teacher(), PaperWindow); });
+        pressTool(QStringLiteral("投票"));
+        QRect found;
+        TestWait::until([&] {
+            found = windowOfSize(teacher(), PaperWindow);
+            return !found.isEmpty();
+        });
+        return found;
     }
 
     // The radio marks of the options of a sheet's one question, top to bottom, in screen
@@ -227,31 +221,22 @@ protected:
             return filledWith(teacher(), part(frame, CreateButton), Blue);
         });
         ASSERT_FALSE(paper.isEmpty()) << "the paper window shows no blue 创建试卷";
-        ASSERT_TRUE(clickUntil(
-            teacher(),
-            part(paper, CreateButton).center(),
-            [&] { return filledWith(teacher(), part(paper, AddQuestionButton), DisabledGrey); },
-            "create"))
-            << "创建试卷 opens no editing page (添加试题 disabled until the title is confirmed)";
+        ASSERT_TRUE(clickAndWait(teacher(), part(paper, CreateButton).center(), [&] {
+            return filledWith(teacher(), part(paper, AddQuestionButton), DisabledGrey);
+        })) << "创建试卷 opens no editing page (添加试题 disabled until the title is confirmed)";
 
         // The title, typed, is confirmed with 确定; 添加试题 then turns blue.
         ASSERT_TRUE(typeInto(teacher(), part(paper, TitleField), "Quiz one"))
             << "the paper's title does not show what was typed";
-        ASSERT_TRUE(clickUntil(
-            teacher(),
-            part(paper, TitleSureButton).center(),
-            [&] { return filledWith(teacher(), part(paper, AddQuestionButton), Blue); },
-            "title 确定"))
-            << "the title's 确定 does not enable 添加试题";
+        ASSERT_TRUE(clickAndWait(teacher(), part(paper, TitleSureButton).center(), [&] {
+            return filledWith(teacher(), part(paper, AddQuestionButton), Blue);
+        })) << "the title's 确定 does not enable 添加试题";
 
         // The question editor: a stem, four text options, B marked right, a score; then 保存.
         const QImage noScore = teacher().screen().grab(part(paper, TotalScoreLabel));
-        ASSERT_TRUE(clickUntil(
-            teacher(),
-            part(paper, AddQuestionButton).center(),
-            [&] { return !windowOfSize(teacher(), Editor).isEmpty(); },
-            "添加试题"))
-            << "添加试题 opens no question editor";
+        ASSERT_TRUE(clickAndWait(teacher(), part(paper, AddQuestionButton).center(), [&] {
+            return !windowOfSize(teacher(), Editor).isEmpty();
+        })) << "添加试题 opens no question editor";
         const QRect editor = settledWindow(teacher(), Editor, [&](const QRect &frame) {
             return filledWith(teacher(), part(frame, SaveQuestionButton), DisabledGrey);
         });
@@ -265,12 +250,9 @@ protected:
                 << "option " << i << " does not show what was typed";
         }
         const QRect markB(OptionsTopLeft + QPoint(0, OptionRow + 8), QSize(24, 24));
-        ASSERT_TRUE(clickUntil(
-            teacher(),
-            part(editor, markB).center(),
-            [&] { return pixelsNear(teacher(), part(editor, markB), Blue) > 20; },
-            "mark B"))
-            << "option B's mark does not turn blue";
+        ASSERT_TRUE(clickAndWait(teacher(), part(editor, markB).center(), [&] {
+            return pixelsNear(teacher(), part(editor, markB), Blue) > 20;
+        })) << "option B's mark does not turn blue";
         // At the field's right end, after the 0 it shows: 05 reads as 5 (the paper's total shows it
         // once the question is saved).
         const QRect score = part(editor, ScoreField);
@@ -279,12 +261,9 @@ protected:
         ASSERT_TRUE(TestWait::until([&] { return filledWith(teacher(), saveQuestion, Blue); }))
             << "with a stem and a marked option the editor's 保存 stays disabled";
         teacher().screen().saveShot("votes-editor");
-        ASSERT_TRUE(clickUntil(
-            teacher(),
-            saveQuestion.center(),
-            [&] { return windowOfSize(teacher(), Editor).isEmpty(); },
-            "question 保存"))
-            << "the editor's 保存 does not close the editor";
+        ASSERT_TRUE(clickAndWait(teacher(), saveQuestion.center(), [&] {
+            return windowOfSize(teacher(), Editor).isEmpty();
+        })) << "the editor's 保存 does not close the editor";
 
         // The paper shows the question's score as its total, and can be saved.
         ASSERT_TRUE(TestWait::until([&] {
@@ -296,20 +275,14 @@ protected:
             << "the paper's total stays at 0 after a question with a score";
         // Saved, the paper comes back from the class service as the list's first row.
         teacher().screen().saveShot("votes-paper");
-        ASSERT_TRUE(clickUntil(
-            teacher(),
-            part(paper, SavePaperButton).center(),
-            [&] { return filledWith(teacher(), part(paper, FirstRowPublish), Blue); },
-            "paper 保存"))
-            << "the saved paper shows no row with 发布试卷";
+        ASSERT_TRUE(clickAndWait(teacher(), part(paper, SavePaperButton).center(), [&] {
+            return filledWith(teacher(), part(paper, FirstRowPublish), Blue);
+        })) << "the saved paper shows no row with 发布试卷";
 
         // Published: the teacher's review takes the list's place; the student's answer sheet opens.
-        ASSERT_TRUE(clickUntil(
-            teacher(),
-            part(paper, FirstRowPublish).center(),
-            [&] { return !windowOfSize(teacher(), Review).isEmpty(); },
-            "发布试卷"))
-            << "published, the paper opens no review on the teacher's screen";
+        ASSERT_TRUE(clickAndWait(teacher(), part(paper, FirstRowPublish).center(), [&] {
+            return !windowOfSize(teacher(), Review).isEmpty();
+        })) << "published, the paper opens no review on the teacher's screen";
         const QRect review = settledWindow(teacher(), Review, [&](const QRect &frame) {
             return filledWith(teacher(), part(frame, ReviewEndButton), Blue);
         });
@@ -346,27 +319,19 @@ protected:
     void choose(const Published &published, int option)
     {
         const QRect mark = published.marks.at(option).adjusted(-3, -3, 3, 3);
-        ASSERT_TRUE(clickUntil(
-            student(1),
-            mark.center(),
-            [&] { return pixelsNear(student(1), mark, Blue) > 20; },
-            "option"))
+        ASSERT_TRUE(clickAndWait(
+            student(1), mark.center(), [&] { return pixelsNear(student(1), mark, Blue) > 20; }))
             << "the student's option " << option << " does not turn blue";
     }
     // The teacher presses the review's 结束答题: the button's title changes to 发布结果.
     void endAnswering(const QRect &endButton)
     {
         const QImage answering = teacher().screen().grab(endButton);
-        ASSERT_TRUE(clickUntil(
-            teacher(),
-            endButton.center(),
-            [&] {
-                return filledWith(teacher(), endButton, Blue)
-                       && ScreenReading::changedShare(answering, teacher().screen().grab(endButton))
-                              > 0.02;
-            },
-            "结束答题"))
-            << "结束答题 does not turn into 发布结果";
+        ASSERT_TRUE(clickAndWait(teacher(), endButton.center(), [&] {
+            return filledWith(teacher(), endButton, Blue)
+                   && ScreenReading::changedShare(answering, teacher().screen().grab(endButton))
+                          > 0.02;
+        })) << "结束答题 does not turn into 发布结果";
     }
     // The sheet's 提交: the blue button under the options (the box of its blue; its title splits
     // its rows); nothing once the sheet is submitted.
@@ -442,9 +407,9 @@ TEST_P(VoteFlow, teacherWritesAndPublishesAPaperTheStudentAnswers)
         submit = submitButton(published);
         return submit.has_value();
     })) << "the answer sheet shows no blue 提交";
-    ASSERT_TRUE(clickUntil(
-        student(1), submit->center(), [&] { return showsResultBand(published); }, "提交"))
-        << "submitted, the sheet shows no result band";
+    ASSERT_TRUE(clickAndWait(student(1), submit->center(), [&] {
+        return showsResultBand(published);
+    })) << "submitted, the sheet shows no result band";
     EXPECT_TRUE(TestWait::until([&] { return !submitButton(published); }))
         << "submitted, the sheet keeps its 提交";
     EXPECT_EQ(pixelsNear(student(1), published.sheetTable, RightGreen), 0)
@@ -461,12 +426,9 @@ TEST_P(VoteFlow, teacherWritesAndPublishesAPaperTheStudentAnswers)
     endAnswering(endButton);
     if (HasFatalFailure())
         return;
-    ASSERT_TRUE(clickUntil(
-        teacher(),
-        endButton.center(),
-        [&] { return pixelsNear(teacher(), endButton, Blue) < 50; },
-        "发布结果"))
-        << "发布结果 does not end with the results published";
+    ASSERT_TRUE(clickAndWait(teacher(), endButton.center(), [&] {
+        return pixelsNear(teacher(), endButton, Blue) < 50;
+    })) << "发布结果 does not end with the results published";
 
     // The student's sheet gives way to the result: the right letter in green, the student's in
     // green or red.
@@ -488,12 +450,9 @@ TEST_P(VoteFlow, teacherWritesAndPublishesAPaperTheStudentAnswers)
     // The teacher who published the results closes the review with its title strip's close
     // button (its right end, 30 × 30); the class's vote closes, and the student's result with it.
     const QPoint closeReview(review.right() - 15, review.top() + 15);
-    EXPECT_TRUE(clickUntil(
-        teacher(),
-        closeReview,
-        [&] { return windowOfSize(teacher(), Review).isEmpty(); },
-        "close review"))
-        << "the review's close button leaves the review open";
+    EXPECT_TRUE(clickAndWait(teacher(), closeReview, [&] {
+        return windowOfSize(teacher(), Review).isEmpty();
+    })) << "the review's close button leaves the review open";
     EXPECT_TRUE(TestWait::until([&] { return windowOfSize(student(1), Review).isEmpty(); }))
         << "the review closed after the results, the student's result stays";
     EXPECT_TRUE(teacher().running());
@@ -531,12 +490,9 @@ TEST_F(PaperFlow, theEndOfAnsweringSubmitsTheStudentsChoice)
     student(1).screen().saveShot("votes-ended");
 
     // 发布结果: the sheet gives way to the result, which shows the choice made before the end.
-    ASSERT_TRUE(clickUntil(
-        teacher(),
-        endButton.center(),
-        [&] { return !windowOfSize(student(1), Review).isEmpty(); },
-        "发布结果"))
-        << "published results do not replace the student's sheet with a result";
+    ASSERT_TRUE(clickAndWait(teacher(), endButton.center(), [&] {
+        return !windowOfSize(student(1), Review).isEmpty();
+    })) << "published results do not replace the student's sheet with a result";
     const QRect result = resultWindow();
     ASSERT_FALSE(result.isEmpty()) << "the student's result shows no score";
     EXPECT_TRUE(TestWait::until([&] {

@@ -89,6 +89,19 @@ bool showsMarks(const QImage &image, int distance, int least)
     return marks >= least;
 }
 
+bool marksReachRightEdge(const QImage &image, int distance)
+{
+    if (image.width() < 2)
+        return false;
+    const QRgb main = mainColour(image);
+    const int edge = image.width() - 1;
+    for (int y = 0; y < image.height(); ++y) {
+        if (farthest(image.pixel(edge, y) & 0xF0F0F0, main) >= distance)
+            return true;
+    }
+    return false;
+}
+
 QStringList findings(const Entry &entry, const Seen &seen)
 {
     QStringList found;
@@ -97,12 +110,15 @@ QStringList findings(const Entry &entry, const Seen &seen)
     const QRect frame = window.frame;
 
     // The title a task bar shows.
-    if (looksLikeAClassName(window.title))
+    if (entry.popOver) {
+        // No window list shows it.
+    } else if (looksLikeAClassName(window.title)) {
         found << name + ": title \"" + window.title + "\" is a class name";
-    else if (!entry.title.isEmpty() && window.title != entry.title)
+    } else if (!entry.title.isEmpty() && window.title != entry.title) {
         found << name + ": title \"" + window.title + "\", not \"" + entry.title + "\"";
-    else if (window.title.trimmed().isEmpty())
+    } else if (window.title.trimmed().isEmpty()) {
         found << name + ": no title";
+    }
 
     // Its place, on the screen and over the room.
     const QRect screen(QPoint(0, 0), seen.screen.size());
@@ -144,11 +160,20 @@ QStringList findings(const Entry &entry, const Seen &seen)
         found << name + ": not the active window once open";
 
     // The controls inside this window.
+    // A titled window's controls carry its title; a pop-over's have none to tell them from other
+    // untitled windows', so theirs are the controls of the accessible window that fills it.
+    const auto windowOf = [&](int i) {
+        while (seen.controls[i].parent >= 0 && seen.controls[i].parent < i)
+            i = seen.controls[i].parent;
+        return seen.controls[i];
+    };
     QList<int> inside;
     for (int i = 0; i < seen.controls.size(); ++i) {
         const AccessibleControl &c = seen.controls[i];
-        if (c.parent >= 0 && !c.extents.isEmpty() && frame.intersects(c.extents)
-            && c.window == window.title)
+        if (c.parent < 0 || c.extents.isEmpty() || !frame.intersects(c.extents))
+            continue;
+        if (entry.popOver ? frame.adjusted(-2, -2, 2, 2).contains(windowOf(i).extents)
+                          : c.window == window.title)
             inside << i;
     }
     const auto coveredByWindow = [&](QPoint point) {
@@ -161,8 +186,7 @@ QStringList findings(const Entry &entry, const Seen &seen)
 
     for (const QString &button : entry.buttons) {
         const auto at = std::find_if(inside.begin(), inside.end(), [&](int i) {
-            return seen.controls[i].role == AccessibleRoles::Button
-                   && seen.controls[i].name == button;
+            return seen.controls[i].is(AccessibleRoles::Button) && seen.controls[i].name == button;
         });
         if (at == inside.end()) {
             found << name + ": button \"" + button + "\" is not shown";
@@ -188,10 +212,10 @@ QStringList findings(const Entry &entry, const Seen &seen)
         if (isText(c) && words && !showsMarks(pixels, TextDistance, TextPixels))
             found << name + ": " + where(c) + " is not legible against what lies behind it";
         // A disabled button is drawn faded on purpose.
-        if (c.role == AccessibleRoles::Button && c.enabled
+        if (c.is(AccessibleRoles::Button) && c.enabled
             && !showsMarks(pixels, MarkDistance, MarkPixels))
             found << name + ": " + where(c) + " shows neither a picture nor a text";
-        if (c.role == AccessibleRoles::Button && c.name.trimmed().isEmpty())
+        if (c.is(AccessibleRoles::Button) && c.name.trimmed().isEmpty())
             found << name
                          + QString(": a button at %1,%2 has no name")
                                .arg(c.extents.x())

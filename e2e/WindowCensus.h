@@ -27,6 +27,9 @@ struct Entry
     Placement place = Placement::CentredOverRoom;
     bool takesInput = true; // active once it opens
     QStringList buttons;    // the buttons its user presses, by name
+    // A pop-over belongs to the control that opened it: no window list shows it, so it needs
+    // no title of its own.
+    bool popOver = false;
 };
 
 struct Seen
@@ -40,6 +43,10 @@ struct Seen
 
 // The findings for one window; empty when it shows as it should.
 QStringList findings(const Entry &entry, const Seen &seen);
+
+// Whether the marks of `image` (a control's text on its ground) run into its right edge, as a
+// text cut short by its control's width does.
+bool marksReachRightEdge(const QImage &image, int distance);
 
 // Whether a title reads as a class or layout name rather than words for people.
 bool looksLikeAClassName(const QString &title);

@@ -80,7 +80,7 @@ protected:
             const QList<AccessibleControl> controls = tree(client).controls();
             return std::all_of(entry.buttons.begin(), entry.buttons.end(), [&](const QString &b) {
                 return std::any_of(controls.begin(), controls.end(), [&](const auto &c) {
-                    return c.role == AccessibleRoles::Button && c.name == b && !c.extents.isEmpty();
+                    return c.is(AccessibleRoles::Button) && c.name == b && !c.extents.isEmpty();
                 });
             });
         });
@@ -114,46 +114,111 @@ protected:
         }
     }
 
-    // Opens the tool box from the side bar and presses the tool of this caption in it.
-    void pressTool(const QString &caption)
-    {
-        for (int attempt = 0; attempt < 4; ++attempt) {
-            QRect bar;
-            TestWait::until([&] {
-                bar = sideBar(teacher());
-                return bar.height() >= 100;
-            });
-            ASSERT_FALSE(bar.isEmpty()) << "no side bar on the teacher's room";
-            const QPoint boxButton(bar.center().x(), bar.top() + 40 * 2 + 20);
-            teacher().screen().glide(boxButton);
-            teacher().screen().click(boxButton);
-            teacher().screen().glide(boxButton + QPoint(bar.width(), 0));
-            teacher().screen().glide(boxButton);
-            const std::optional<AccessibleControl> tool = tree(teacher()).waitFor(
-                AccessibleRoles::Button, caption, TestWait::deadlineMs() / 4);
-            if (!tool)
-                continue;
-            // Straight into the box at the side bar button's height, so that it stays open.
-            teacher().screen().glide(QPoint(tool->extents.right() + 20, boxButton.y()));
-            teacher().screen().glide(tool->centre());
-            teacher().screen().click(tool->centre());
-            return;
-        }
-        FAIL() << "the tool box shows no " << caption.toStdString();
-    }
-
-    // Closes the window with the close button of its title strip (or its own 关闭).
+    // Closes the window with the close button of its title strip; a window the window manager
+    // frames closes with the frame's close, as a user closes it (a 关闭 inside it may be a
+    // setting's choice).
     void closeWindow(ClientProcess &client, const QString &title)
     {
+        const QList<XScreen::Window> windows = client.smallWindows();
+        const auto window = std::find_if(
+            windows.begin(), windows.end(), [&](const auto &w) { return w.title == title; });
+        ASSERT_NE(window, windows.end()) << "no window " << title.toStdString() << " to close";
+        const QRect strip(window->frame.topLeft(), QSize(window->frame.width(), 40));
         const QList<AccessibleControl> closers = tree(client).all([&](const auto &c) {
-            return c.role == AccessibleRoles::Button && c.name == QStringLiteral("关闭")
-                   && c.window == title && !c.extents.isEmpty();
+            return c.is(AccessibleRoles::Button) && c.name == QStringLiteral("关闭")
+                   && c.window == title && strip.contains(c.centre());
         });
-        ASSERT_FALSE(closers.isEmpty()) << "no 关闭 on the window " << title.toStdString();
-        const int before = int(client.smallWindows().size());
-        client.screen().click(closers.first().centre());
+        const int before = int(windows.size());
+        if (!closers.isEmpty())
+            client.screen().click(closers.first().centre());
+        else
+            client.screen().closeWindow(window->id);
         EXPECT_TRUE(TestWait::until([&] { return client.smallWindows().size() < before; }))
             << "the window " << title.toStdString() << " stays after 关闭";
+    }
+
+    // Takes the census of the window of the client that `act` opens (on this client or, as a
+    // teacher's tool does, on another).
+    void censusOf(ClientProcess &client, const Entry &entry, const std::function<void()> &act)
+    {
+        const QList<XScreen::Window> before = client.smallWindows();
+        const QSet<QString> missing = missingPictures(client);
+        act();
+        if (HasFatalFailure())
+            return;
+        census(client, entry, before, missing);
+    }
+
+    void press(ClientProcess &client, const QString &name)
+    {
+        const std::optional<QRect> pressed = pressButton(client, name);
+        ASSERT_TRUE(pressed) << client.name().toStdString() << ": no button " << name.toStdString();
+    }
+
+    // Opens the page's zoom list with the zoom button (named by the zoom in use) and checks that
+    // its last row shows whole: its text inside the list and drawn.
+    void zoomListShowsItsLastRow(ClientProcess &client)
+    {
+        const QStringList zooms{"25%",
+                                "50%",
+                                "75%",
+                                "100%",
+                                "125%",
+                                "150%",
+                                "200%",
+                                "400%",
+                                "适合页面",
+                                "适合宽度",
+                                "适合高度"};
+        std::optional<AccessibleControl> zoom;
+        ASSERT_TRUE(TestWait::until([&] {
+            const QList<AccessibleControl> found = tree(client).all([&](const auto &c) {
+                return c.is(AccessibleRoles::Button) && zooms.contains(c.name)
+                       && !c.extents.isEmpty();
+            });
+            if (!found.isEmpty())
+                zoom = found.first();
+            return zoom.has_value();
+        })) << client.name().toStdString()
+            << ": no zoom button on the page's bar";
+        client.screen().glide(zoom->centre());
+        client.screen().click(zoom->centre());
+        // The list: a table of a row for each zoom (its cells hold the rows' texts as drawn
+        // widgets, so the cells' places and the pixels tell what shows).
+        std::optional<AccessibleControl> last;
+        std::optional<AccessibleControl> table;
+        ASSERT_TRUE(TestWait::until([&] {
+            const QList<AccessibleControl> controls = tree(client).controls();
+            last.reset();
+            table.reset();
+            for (int i = 0; i < controls.size(); ++i) {
+                if (controls[i].role != QLatin1String("table"))
+                    continue;
+                QList<AccessibleControl> cells;
+                for (const AccessibleControl &c : controls) {
+                    if (c.parent == i && c.role == QLatin1String("table cell"))
+                        cells << c;
+                }
+                if (cells.size() != zooms.size())
+                    continue;
+                table = controls[i];
+                last = *std::max_element(
+                    cells.begin(), cells.end(), [](const auto &a, const auto &b) {
+                        return a.extents.top() < b.extents.top();
+                    });
+            }
+            return last && table;
+        })) << client.name().toStdString()
+            << ": the zoom button opens no list of " << zooms.size() << " rows";
+        EXPECT_TRUE(table->extents.contains(last->extents))
+            << "the zoom list (" << table->extents.height() << " high) cuts its last row by "
+            << last->extents.bottom() - table->extents.bottom() << " points";
+        const QRect seen = last->extents.intersected(table->extents);
+        EXPECT_TRUE(seen.height() >= 4
+                    && WindowCensus::showsMarks(client.screen().grab(seen), 60, 8))
+            << "the zoom list's last row (" << zooms.last().toStdString() << ") shows no text";
+        // The list closes with its button again.
+        client.screen().click(zoom->centre());
     }
 
     // Opens a teacher's tool window from the tool box and takes its census, then closes it.
@@ -236,6 +301,8 @@ TEST_F(WindowCensusFlow, everyWindowShowsWhatItsUserNeeds)
     ASSERT_FALSE(HasFatalFailure());
     // The share chooser and the collaborative mode are the presenter's.
     takePresenterSeat();
+    ASSERT_FALSE(HasFatalFailure());
+    zoomListShowsItsLastRow(teacher());
     ASSERT_FALSE(HasFatalFailure());
 
     // The teacher's tools, most used first.
@@ -323,6 +390,258 @@ TEST_F(WindowCensusFlow, everyWindowShowsWhatItsUserNeeds)
             bar.teachers ? teacher() : student(1), QString::fromUtf8(bar.button), bar.entry);
         ASSERT_FALSE(HasFatalFailure());
     }
+
+    // The paper window's import format notice, shown while the pointer rests on 导入试卷.
+    {
+        const QList<XScreen::Window> before = teacher().smallWindows();
+        pressTool(QStringLiteral("投票"));
+        ASSERT_FALSE(HasFatalFailure());
+        const std::optional<AccessibleControl> import
+            = tree(teacher()).waitFor(AccessibleRoles::Button, QStringLiteral("导入试卷"));
+        ASSERT_TRUE(import && !import->extents.isEmpty()) << "the paper window shows no 导入试卷";
+        const QList<XScreen::Window> withPaper = teacher().smallWindows();
+        censusOf(teacher(),
+                 {"VoteImportInfoViewController",
+                  "teacher",
+                  QString(),
+                  Placement::Elsewhere,
+                  false,
+                  {},
+                  true},
+                 [&] { teacher().screen().glide(import->centre()); });
+        ASSERT_FALSE(HasFatalFailure());
+        teacher().screen().glide(import->centre() + QPoint(0, -import->extents.height()));
+        EXPECT_TRUE(TestWait::until([&] {
+            return teacher().smallWindows().size() == withPaper.size();
+        })) << "the import format notice stays once the pointer leaves 导入试卷";
+        closeWindow(teacher(), QStringLiteral("试卷"));
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(teacher().smallWindows().size(), before.size());
+    }
+
+    // The chat's screen-cut pop-up: both choices whole, their texts short of their right ends.
+    {
+        const std::optional<QRect> chat = pressButton(teacher(), QStringLiteral("聊天"));
+        ASSERT_TRUE(chat) << "no 聊天 on the teacher's side bar";
+        const QStringList choices{QStringLiteral("截图时显示当前窗口"),
+                                  QStringLiteral("截图时隐藏当前窗口")};
+        censusOf(teacher(),
+                 {"ScreenCutViewController",
+                  "teacher",
+                  QString(),
+                  Placement::Elsewhere,
+                  false,
+                  choices,
+                  true},
+                 [&] { press(teacher(), QStringLiteral("截屏")); });
+        ASSERT_FALSE(HasFatalFailure());
+        for (const QString &choice : choices) {
+            const std::optional<AccessibleControl> button
+                = tree(teacher()).find(AccessibleRoles::Button, choice);
+            ASSERT_TRUE(button) << "the screen-cut pop-up shows no " << choice.toStdString();
+            EXPECT_FALSE(
+                WindowCensus::marksReachRightEdge(teacher().screen().grab(button->extents), 60))
+                << "the screen-cut pop-up cuts the end of " << choice.toStdString();
+        }
+    }
+
+    std::cout << "windows covered: " << m_covered.join(", ").toStdString() << std::endl;
+}
+
+// The windows the teacher's tools open on the student's screen, the responder list, each role's
+// settings, and the windows of the class's end, as they open in a lesson.
+// A suite of its own, so that each half of the census keeps within a test's time limit.
+class ClassEndCensusFlow : public WindowCensusFlow
+{};
+
+TEST_F(ClassEndCensusFlow, theStudentsAndTheClassEndsWindowsShowWhatTheirUsersNeed)
+{
+    startClass(1);
+    ASSERT_FALSE(HasFatalFailure());
+    joinAll();
+    ASSERT_FALSE(HasFatalFailure());
+    startLesson();
+    ASSERT_FALSE(HasFatalFailure());
+
+    // Each role's settings from the title strip.
+    for (ClientProcess *client : {&teacher(), &student(1)}) {
+        const bool isTeacher = client == &teacher();
+        SCOPED_TRACE(client->name().toStdString());
+        censusOf(*client,
+                 {isTeacher ? "VideoSettingWindow" : "StuVideoSettingWindow",
+                  isTeacher ? "teacher" : "student",
+                  QStringLiteral("直播设置"),
+                  Placement::CentredOverRoom,
+                  true,
+                  {}},
+                 [&] { press(*client, QStringLiteral("音视频设置")); });
+        ASSERT_FALSE(HasFatalFailure());
+        closeWindow(*client, QStringLiteral("直播设置"));
+        ASSERT_FALSE(HasFatalFailure());
+    }
+
+    // A buzzer turn: the student's buzzer over the room, and the teacher's list of who pressed.
+    pressTool(QStringLiteral("抢答"));
+    ASSERT_FALSE(HasFatalFailure());
+    press(teacher(), QStringLiteral("开始抢答"));
+    ASSERT_FALSE(HasFatalFailure());
+    // The buzzer shows its word on its orange while the turn lasts, and is pressed at once: a turn
+    // is short. The student's room is then looked at with the buzzer's answer over it.
+    const std::optional<AccessibleControl> buzzer
+        = tree(student(1)).waitFor(AccessibleRoles::Button, QStringLiteral("抢答"));
+    ASSERT_TRUE(buzzer && !buzzer->extents.isEmpty()) << "the student's room shows no buzzer";
+    EXPECT_TRUE(WindowCensus::showsMarks(student(1).screen().grab(buzzer->extents), 60, 8))
+        << "the student's buzzer shows no word";
+    student(1).screen().click(buzzer->centre());
+    ASSERT_TRUE(TestWait::until([&] {
+        return !tree(student(1)).find(AccessibleRoles::Button, QStringLiteral("抢答"));
+    })) << "pressed, the student's buzzer stays";
+    checkWindow(student(1),
+                {"StuResponderView", "student", QString(), Placement::Elsewhere, true, {}},
+                *student(1).roomWindow(),
+                {});
+    censusOf(teacher(),
+             {"ResponderListWindow",
+              "teacher",
+              QStringLiteral("抢答名单"),
+              Placement::CentredOverRoom,
+              true,
+              {}},
+             [&] { press(teacher(), QStringLiteral("名单")); });
+    ASSERT_FALSE(HasFatalFailure());
+    closeWindow(teacher(), QStringLiteral("抢答名单"));
+    ASSERT_FALSE(HasFatalFailure());
+
+    // A roll call of 10 s: the student's sign-in window, then the teacher's count of who signed.
+    pressTool(QStringLiteral("点名"));
+    ASSERT_FALSE(HasFatalFailure());
+    press(teacher(), QStringLiteral("10秒"));
+    ASSERT_FALSE(HasFatalFailure());
+    censusOf(student(1),
+             {"RollCallStuWindowController",
+              "student",
+              QStringLiteral("点名"),
+              Placement::CentredOverRoom,
+              true,
+              {QStringLiteral("签到")}},
+             [&] { press(teacher(), QStringLiteral("开始点名")); });
+    ASSERT_FALSE(HasFatalFailure());
+    press(student(1), QStringLiteral("签到"));
+    ASSERT_TRUE(TestWait::until([&] { return student(1).smallWindows().isEmpty(); }))
+        << "signed in, the student's sign-in window stays";
+    // The teacher's count shows its result with 重新开始点名 once the 10 s are over.
+    ASSERT_TRUE(tree(teacher()).waitFor(AccessibleRoles::Button, QStringLiteral("重新开始点名")))
+        << "the teacher's roll call shows no result";
+    const QList<XScreen::Window> teachers = teacher().smallWindows();
+    const auto rollCall = std::find_if(teachers.begin(), teachers.end(), [](const auto &w) {
+        return w.title == QStringLiteral("点名");
+    });
+    ASSERT_NE(rollCall, teachers.end()) << "the teacher's roll call is no window titled 点名";
+    checkWindow(teacher(),
+                {"RollCallTimeWindowController",
+                 "teacher",
+                 QStringLiteral("点名"),
+                 Placement::CentredOverRoom,
+                 true,
+                 {QStringLiteral("重新开始点名")}},
+                *rollCall,
+                {});
+
+    // A raised hand: the teacher's pane of raised hands beside the hand button, a row that names
+    // the student and 一键上台.
+    raiseHand(student(1));
+    ASSERT_FALSE(HasFatalFailure());
+    teacher().screen().glide(handButton(teacher()));
+    ASSERT_TRUE(tree(teacher()).waitFor(AccessibleRoles::Button, QStringLiteral("一键上台")))
+        << "the teacher's hand button opens no pane of raised hands";
+    checkWindow(teacher(),
+                {"HandRaiseViewController",
+                 "teacher",
+                 QString(),
+                 Placement::Elsewhere,
+                 false,
+                 {QStringLiteral("一键上台")}},
+                *teacher().roomWindow(),
+                {});
+    teacher().screen().glide(roomView(teacher()).center());
+
+    // An answer card with B right: the student answers it in a window of its own.
+    pressTool(QStringLiteral("答题卡"));
+    ASSERT_FALSE(HasFatalFailure());
+    press(teacher(), QStringLiteral("B"));
+    ASSERT_FALSE(HasFatalFailure());
+    censusOf(student(1),
+             // Titled with the card's kind and what to do: "答题卡  请选择正确答案".
+             {"AnswerStuCardWindowController",
+              "student",
+              QString(),
+              Placement::CentredOverRoom,
+              true,
+              {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("提交")}},
+             [&] { press(teacher(), QStringLiteral("发布")); });
+    ASSERT_FALSE(HasFatalFailure());
+    press(student(1), QStringLiteral("A"));
+    press(student(1), QStringLiteral("提交"));
+    ASSERT_TRUE(TestWait::until([&] { return student(1).smallWindows().isEmpty(); }))
+        << "submitted, the student's answer card stays";
+    // The teacher's running card stays open, as the class's end closes it.
+
+    // The class ends: 下课 asks, then the room window's close asks how to leave, and ending the
+    // class for everybody brings the student the class report and, beside it, the notice.
+    censusOf(teacher(),
+             {"OverClsRmdWindowController",
+              "teacher",
+              QStringLiteral("提示"),
+              Placement::CentredOverRoom,
+              true,
+              {QStringLiteral("取消"), QStringLiteral("确定")}},
+             [&] { press(teacher(), QStringLiteral("下课")); });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(confirmButton(teacher()));
+    teacher().screen().click(confirmButton(teacher())->center());
+    ASSERT_TRUE(TestWait::until([&] {
+        const QList<XScreen::Window> windows = teacher().smallWindows();
+        return std::none_of(windows.begin(), windows.end(), [](const auto &w) {
+            return w.title == QStringLiteral("提示");
+        });
+    })) << "the question of 下课 stays after 确定";
+    const QString endForAll = QStringLiteral("结束课堂（全体学生离开）");
+    const QRect strip = titleStrip(teacher());
+    censusOf(teacher(),
+             {"QuitWindow",
+              "teacher",
+              QStringLiteral("退出课堂"),
+              Placement::CentredOverRoom,
+              true,
+              {endForAll, QStringLiteral("仅自己离开课堂"), QStringLiteral("取消")}},
+             [&] { teacher().screen().click(QPoint(strip.right() + 1 - 21, strip.center().y())); });
+    ASSERT_FALSE(HasFatalFailure());
+    const QList<XScreen::Window> before = student(1).smallWindows();
+    const QSet<QString> missing = missingPictures(student(1));
+    press(teacher(), endForAll);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(TestWait::until([&] { return confirmButton(teacher()).has_value(); }))
+        << "choosing to end the class leaves 确定 disabled";
+    teacher().screen().click(confirmButton(teacher())->center());
+    census(student(1),
+           {"StudentClassReport",
+            "student",
+            QStringLiteral("课堂报告"),
+            Placement::Elsewhere,
+            false,
+            {}},
+           before,
+           missing);
+    ASSERT_FALSE(HasFatalFailure());
+    census(student(1),
+           {"AttentEjectWindow",
+            "student",
+            QStringLiteral("提示"),
+            Placement::Elsewhere,
+            true,
+            {QStringLiteral("确定")}},
+           before,
+           missing);
 
     std::cout << "windows covered: " << m_covered.join(", ").toStdString() << std::endl;
 }
