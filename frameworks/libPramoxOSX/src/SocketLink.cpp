@@ -280,17 +280,24 @@ bool SocketLink::sendAudio(const AudioPacket &packet)
     return true;
 }
 
-SocketLink::Flush SocketLink::flushPictures(int fd)
+bool SocketLink::takeSendLock(std::unique_lock<std::mutex> &sendLock)
 {
     // A request that goes out holds the send lock; it wakes the writer thread when it is done. The
     // flag is raised before the second try, so that a request finishing in between sees it.
-    std::unique_lock sendLock(m_sendMutex, std::try_to_lock);
-    if (!sendLock.owns_lock()) {
-        m_flushDeferred = true;
-        if (!sendLock.try_lock())
-            return Flush::Deferred;
-        m_flushDeferred = false;
-    }
+    if (sendLock.try_lock())
+        return true;
+    m_flushDeferred = true;
+    if (!sendLock.try_lock())
+        return false;
+    m_flushDeferred = false;
+    return true;
+}
+
+SocketLink::Flush SocketLink::flushPictures(int fd)
+{
+    std::unique_lock sendLock(m_sendMutex, std::defer_lock);
+    if (!takeSendLock(sendLock))
+        return Flush::Deferred;
     for (;;) {
         if (m_pictureSent == m_picture.size()) {
             RoutedFrame next;
@@ -298,20 +305,40 @@ SocketLink::Flush SocketLink::flushPictures(int fd)
             m_pictureSent = 0;
             {
                 std::lock_guard slotLock(m_slotMutex);
-                // A ping first, then sound: both are small, and late sound is no use.
+                // A ping first, then sound: both are small, and late sound is no use. A picture
+                // coded already goes before the next one is taken.
                 if (std::exchange(m_pingWaiting, false)) {
                     appendFrame(m_picture, msg::IdcGet{});
                 } else if (!m_audio.empty()) {
                     m_picture.swap(m_audio.front());
                     m_audio.pop_front();
-                } else {
+                } else if (m_coded.empty()) {
                     m_nextPictures.take(next);
                 }
+            }
+            if (m_picture.empty() && !m_coded.empty()) {
+                // Coded for a line that has since been let go: the next line starts its stream
+                // with a key frame instead.
+                if (m_codedLine == m_lineSerial)
+                    m_picture.swap(m_coded);
+                m_coded.clear();
+                continue;
             }
             if (m_picture.empty()) {
                 if (!next.picture)
                     return Flush::Done;
-                next.picture = coded(next);
+                if (next.kind == FrameKind::Camera
+                    && next.picture->coding == PictureCoding::Packed422) {
+                    // Coding takes long on a busy machine: the send lock is let go meanwhile, so
+                    // that a request (a window's main thread) never waits for the coder.
+                    m_codedLine = m_lineSerial;
+                    sendLock.unlock();
+                    next.picture = coded(next);
+                    appendPicture(m_coded, next);
+                    if (!takeSendLock(sendLock))
+                        return Flush::Deferred;
+                    continue;
+                }
                 appendPicture(m_picture, next);
             }
         }
@@ -632,6 +659,8 @@ void SocketLink::lineLost()
         m_cameraKeyWanted = true;
         m_picture.clear();
         m_pictureSent = 0;
+        // A picture the writer thread is coding or has coded for this line is dropped.
+        ++m_lineSerial;
     }
     {
         std::lock_guard slotLock(m_slotMutex);

@@ -51,8 +51,9 @@ namespace pramox {
 //
 // A camera's pictures travel coded (VP8 in real time, Vp8Encoder): the writer thread codes each
 // picture as it takes it to go out, so every coded frame goes and the stream has no gaps on this
-// side. The reader thread decodes the coded pictures of each stream (Vp8Decoder) before it hands
-// them to the frame receiver, which gets the same pictures as ever. A stream it cannot decode
+// side; it codes without holding the socket, so that a request never waits for the coder. The
+// reader thread decodes the coded pictures of each stream (Vp8Decoder) before it hands them to the
+// frame receiver, which gets the same pictures as ever. A stream it cannot decode
 // (it began before this client came, or the service dropped pictures for a client that was
 // behind) makes the line ask the service for a key frame (KeyFrameWanted, ahead of pictures, at
 // most every KeyFrameAskInterval a stream); the service passes the wish to the sender's line
@@ -147,6 +148,9 @@ private:
         Broken,   // the line broke
     };
     Flush flushPictures(int fd);
+    // Takes the send lock unless a request holds it; then the request wakes the writer thread
+    // when it is done (writer thread).
+    bool takeSendLock(std::unique_lock<std::mutex> &sendLock);
 
     const sockaddr_in m_address;
     std::chrono::milliseconds m_callTimeout = CallWait;
@@ -174,6 +178,13 @@ private:
     std::mutex m_sendMutex; // held while bytes are written and while the socket is replaced
     std::string m_picture;  // guarded by m_sendMutex: a picture frame that has begun to go out
     std::size_t m_pictureSent = 0;
+    // Guarded by m_sendMutex: counts the lines let go, so that a picture coded for an earlier
+    // line is not sent on the next.
+    uint64_t m_lineSerial = 0;
+    // Writer thread only: a camera picture coded without the send lock, the next to go out, and
+    // the line it was coded for.
+    std::string m_coded;
+    uint64_t m_codedLine = 0;
     std::atomic<bool> m_flushDeferred{false}; // the writer thread found the send lock taken
     // Guards m_nextPictures, m_audio and m_pingWaiting; nothing else is locked under it.
     std::mutex m_slotMutex;
