@@ -127,11 +127,16 @@ protected:
     }
 };
 
+// A client killed in the middle of a lesson, in a suite of its own so that each suite keeps its
+// time limit on a busy machine.
+class ClientKilledFlow : public LessonFaultFlow
+{};
+
 // A seated student, who holds the pen by the seat, draws a stroke; its client is killed in the
 // middle of the lesson and started again with its code. The student comes back to the seat (the
 // picture on the teacher's and the other student's stage), with the pen (its page's tool bar
 // offers it, and a second stroke reaches the teacher) and with the page's strokes.
-TEST_F(LessonFaultFlow, killedSeatedStudentComesBackWithSeatPenAndStrokes)
+TEST_F(ClientKilledFlow, killedSeatedStudentComesBackWithSeatPenAndStrokes)
 {
     startClass(2);
     joinAll();
