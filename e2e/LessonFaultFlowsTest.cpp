@@ -1,6 +1,7 @@
-// A lesson that goes on through the faults of its class service: the service stopped in the middle
-// of a lesson and let go again, or started again with its key file. Each client logs the times its main thread went without a heart
-// beat ("the windows were held for N ms"); the flow reads the logs written while the fault lasted.
+// A lesson that goes on through its faults: the class service stopped in the middle of a lesson
+// and let go again, or started again with its key file, and a client killed and started again.
+// Each client logs the times its main thread went without a heart beat ("the windows were held
+// for N ms"); the flow reads the logs written while the fault lasted.
 #include "e2e/ClassFlow.h"
 
 #include <QDirIterator>
@@ -9,6 +10,8 @@
 
 #include <chrono>
 #include <map>
+
+#include <signal.h>
 
 namespace {
 
@@ -51,12 +54,150 @@ protected:
         }
         return longest;
     }
+
+    // The lesson clock left of the teacher's 上课 or 下课 pill; empty while neither shows.
+    QRect lessonClock()
+    {
+        for (const QString &name : {QStringLiteral("下课"), QStringLiteral("上课")}) {
+            const std::optional<AccessibleControl> pill
+                = tree(teacher()).find(AccessibleRoles::Button, name);
+            if (pill && !pill->extents.isEmpty())
+                return QRect(
+                    pill->extents.left() - 130, pill->extents.top(), 120, pill->extents.height());
+        }
+        return {};
+    }
+    // Whether the lesson clock turns over within a few of its seconds.
+    bool lessonClockRuns()
+    {
+        const QRect clock = lessonClock();
+        if (clock.isEmpty())
+            return false;
+        const QImage before = teacher().screen().grab(clock);
+        return TestWait::until(
+            [&] { return ScreenReading::changedShare(before, teacher().screen().grab(clock)) > 0; },
+            8000);
+    }
+
+    // The page's tool bar over the top centre of the page, under the stage, in screen
+    // coordinates; its buttons are 36 apart, the first 25 from its left end. A student's bar holds
+    // the pen only while the student has the annotation right, and is wider then.
+    std::optional<QRect> pageToolBar(ClientProcess &client)
+    {
+        const QRect view = roomView(client);
+        if (view.isEmpty())
+            return std::nullopt;
+        const QRect row = stageRowOf(view);
+        const QRect under(view.x(), row.bottom() + 1, view.width() - 80, 100);
+        const std::optional<QRect> bar = boxOf(client.screen().grab(under), ToolBarGrey, 2, 1500);
+        if (!bar || bar->width() < 120)
+            return std::nullopt;
+        return bar->translated(under.topLeft());
+    }
+    static int inked(const QImage &image)
+    {
+        return image.width() * image.height() - ScreenReading::countNear(image, Qt::white, 8);
+    }
+    // Takes the pen (the bar's first button) until it shows chosen (blue) and draws a stroke
+    // across `band`; each extra click is reported.
+    bool strokeAcross(ClientProcess &client, const QRect &bar, const QRect &band)
+    {
+        const QPoint pen(bar.left() + 25, bar.center().y());
+        const auto chosen = [&] {
+            return ScreenReading::countNear(
+                       client.screen().grab(QRect(pen - QPoint(14, 14), QSize(28, 28))), Blue, 40)
+                   > 10;
+        };
+        for (int attempt = 0; attempt < 3 && !chosen(); ++attempt) {
+            if (attempt > 0)
+                std::cout << client.name().toStdString() << ": pen click " << attempt + 1
+                          << std::endl;
+            client.screen().glide(pen);
+            client.screen().click(pen);
+            TestWait::until(chosen, 5000);
+        }
+        if (!chosen())
+            return false;
+        // The pen's drop-down opens under it: the stroke begins below that.
+        client.screen().glide(pen + QPoint(0, 190));
+        client.screen().drag({QPoint(band.left() + 20, band.center().y() - 15),
+                              QPoint(band.center().x(), band.center().y() + 15),
+                              QPoint(band.right() - 20, band.center().y() - 15)});
+        return true;
+    }
 };
 
+// A client killed in the middle of a lesson, in a suite of its own so that each suite keeps its
+// time limit on a busy machine.
+class ClientKilledFlow : public LessonFaultFlow
+{};
+
+// A seated student, who holds the pen by the seat, draws a stroke; its client is killed in the
+// middle of the lesson and started again with its code. The student comes back to the seat (the
+// picture on the teacher's and the other student's stage), with the pen (its page's tool bar
+// offers it, and a second stroke reaches the teacher) and with the page's strokes.
+TEST_F(ClientKilledFlow, killedSeatedStudentComesBackWithSeatPenAndStrokes)
+{
+    startClass(2);
+    joinAll();
+    startLesson();
+    raiseHandAndSeat(1);
+    // The raised hands' list closes once the teacher's pointer has left it.
+    teacher().screen().glide(roomView(teacher()).center());
+    const auto seatedEverywhere = [&] {
+        return tileShowsVideo(teacher(), stageTiles(teacher(), 2)[1])
+               && tileShowsVideo(student(2), stageTiles(student(2), 2)[1]);
+    };
+    ASSERT_TRUE(TestWait::until(seatedEverywhere))
+        << "the seated student's picture does not show on the stages";
+    std::optional<QRect> page;
+    std::optional<QRect> bar;
+    ASSERT_TRUE(TestWait::until([&] {
+        page = whitePage(student(1));
+        bar = pageToolBar(student(1));
+        return page && bar && bar->width() > 250;
+    })) << "the seated student's page offers no pen";
+    const QRect first(page->left() + page->width() / 4,
+                      page->top() + page->height() * 2 / 5,
+                      page->width() / 2,
+                      page->height() / 6);
+    const QRect second = first.translated(0, first.height() + 30);
+    const auto inkedOn = [&](ClientProcess &client, const QRect &area) {
+        return inked(client.screen().grab(area)) >= 100;
+    };
+    ASSERT_TRUE(strokeAcross(student(1), *bar, first)) << "the student's pen does not turn on";
+    ASSERT_TRUE(TestWait::until([&] {
+        return inkedOn(teacher(), first) && inkedOn(student(2), first);
+    })) << "the student's stroke does not reach the other pages";
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(student(1).pid()), SIGKILL), 0);
+    ASSERT_TRUE(student(1).waitForExit().has_value()) << "the killed client does not end";
+    ASSERT_TRUE(student(1).start(m_service->codeLine(2)));
+    skipDeviceCheck(student(1));
+    ASSERT_TRUE(TestWait::until([&] { return student(1).roomWindow().has_value(); }))
+        << "the student started again has no room window";
+
+    EXPECT_TRUE(TestWait::until([&] {
+        return seatedEverywhere() && tileShowsVideo(student(1), stageTiles(student(1), 2)[1]);
+    })) << "the student started again is not back on the seat on every stage";
+    EXPECT_TRUE(TestWait::until([&] { return inkedOn(student(1), first); }))
+        << "the page of the student started again lacks the stroke drawn before";
+    ASSERT_TRUE(TestWait::until([&] {
+        bar = pageToolBar(student(1));
+        return bar && bar->width() > 250;
+    })) << "the student started again has no pen on the page's tool bar";
+    ASSERT_TRUE(strokeAcross(student(1), *bar, second))
+        << "the pen of the student started again does not turn on";
+    EXPECT_TRUE(TestWait::until([&] {
+        return inkedOn(teacher(), second) && inkedOn(student(2), second);
+    })) << "the stroke of the student started again does not reach the other pages";
+}
+
 // The service is stopped and started again with its key file in the middle of a lesson (the
-// class started, two students seated). Every client comes back by itself to the class as the
-// service now has it, not started: the teacher's title strip offers the blue 上课 again. Ending
-// the class then reaches every student with its notice.
+// class started, its clock running, two students seated). Every client comes back by itself to
+// the class as the service now has it, not started: the teacher's title strip offers the blue
+// 上课 again and the lesson clock stands still. Ending the class then reaches every student with
+// its notice.
 TEST_F(LessonFaultFlow, serviceRestartedMidLessonShowsTheFreshClassAndEndsForEveryone)
 {
     startClass(2);
@@ -69,6 +210,7 @@ TEST_F(LessonFaultFlow, serviceRestartedMidLessonShowsTheFreshClassAndEndsForEve
         const QList<QRect> tiles = stageTiles(teacher(), 3);
         return tileShowsVideo(teacher(), tiles[1]) && tileShowsVideo(teacher(), tiles[2]);
     })) << "the seated students' pictures do not show on the teacher's stage";
+    EXPECT_TRUE(lessonClockRuns()) << "the lesson clock does not run in the started class";
 
     ASSERT_TRUE(m_service->stop());
     for (const auto &client : m_clients)
@@ -84,6 +226,15 @@ TEST_F(LessonFaultFlow, serviceRestartedMidLessonShowsTheFreshClassAndEndsForEve
                     teacher().screen().grab(titleStrip(teacher())), Blue, QSize(30, 10))
                     .isEmpty();
     })) << "the teacher's title strip does not offer 上课 in the class started afresh";
+    {
+        // The class started afresh has not begun: its clock stands still.
+        const QRect clock = lessonClock();
+        ASSERT_FALSE(clock.isEmpty()) << "no 上课 pill on the teacher's title strip";
+        const QImage before = teacher().screen().grab(clock);
+        TestWait::quietFor(3000);
+        EXPECT_EQ(ScreenReading::changedShare(before, teacher().screen().grab(clock)), 0)
+            << "the lesson clock runs in the class started afresh";
+    }
     // The passing notice that tells of the restart goes by itself; the teacher then leaves.
     ASSERT_TRUE(TestWait::until([&] { return teacher().smallWindows().isEmpty(); }))
         << "a window stays over the teacher's room";
@@ -148,6 +299,116 @@ TEST_F(LessonFaultFlow, serviceStoppedForTwentySecondsFreezesNoWindow)
     std::cout << "every client back "
               << std::chrono::duration_cast<std::chrono::milliseconds>(back - thawed).count()
               << " ms after the service was let go" << std::endl;
+}
+
+// The collaborative mode with its presenter's client killed. The pages come from the site stand-in
+// beside the class service: its start page fills its window with a colour of its own. Pages render
+// with software OpenGL under Xvfb, a second or more each: the waits are generous.
+class CollabFaultFlow : public LessonFaultFlow
+{
+protected:
+    static inline const QColor StartPageColour{0x7F, 0xD1, 0xAE};
+    // A client's web engine starts with its first page: on a machine loaded far past its cores
+    // that alone can take a minute.
+    static int pageDeadlineMs() { return 3 * TestWait::deadlineMs(); }
+
+    void SetUp() override
+    {
+        LessonFaultFlow::SetUp();
+        m_runsSite = true;
+    }
+
+    // The start page shows when its colour covers a good part of the room view.
+    bool showsStartPage(ClientProcess &client)
+    {
+        const QRect view = roomView(client);
+        return !view.isEmpty()
+               && ScreenReading::countNear(client.screen().grab(view), StartPageColour, 6)
+                      > view.width() * view.height() / 4;
+    }
+
+    // The tool box opens left of the side bar's third button, centred on the bar, while the
+    // pointer rests on that button; its frame.
+    std::optional<QRect> toolBox()
+    {
+        const QRect view = roomView(teacher());
+        const QRect left(
+            view.right() + 1 - 10 - 60 - 320, view.y() + (view.height() - 240) / 2 - 40, 320, 320);
+        const std::optional<QRect> box
+            = boxOf(teacher().screen().grab(left), ToolBarGrey, 2, 20000);
+        return box ? std::optional<QRect>(box->translated(left.topLeft())) : std::nullopt;
+    }
+
+    // The teacher opens the mode dialog with the tool box's 协同 button (the last of its third
+    // row) and confirms the interactive mode, the dialog's first choice, with its 确定; true when
+    // the dialog opened and closed. A pointer that left the box too early finds it closed: the
+    // teacher tries again, as a user would, and the flow says so.
+    bool openCollaborativeMode()
+    {
+        const QPoint boxButton = shareButton(teacher()) + QPoint(0, 40);
+        std::optional<QRect> dialogButton;
+        for (int attempt = 0; attempt < 4 && !dialogButton; ++attempt) {
+            if (attempt > 0)
+                std::cout << "teacher: the mode dialog did not open; try " << attempt + 1
+                          << std::endl;
+            teacher().screen().glide(boxButton);
+            std::optional<QRect> box;
+            if (!TestWait::until([&] { return (box = toolBox()).has_value(); }, 10000))
+                continue;
+            const QPoint collaborative = box->topLeft() + QPoint(3 * 64 + 32, 2 * 64 + 24);
+            teacher().screen().glide(QPoint(box->right() - 20, boxButton.y()));
+            teacher().screen().glide(collaborative);
+            teacher().screen().click(collaborative);
+            TestWait::until([&] { return (dialogButton = confirmButton(teacher())).has_value(); },
+                            10000);
+        }
+        if (!dialogButton)
+            return false;
+        teacher().screen().glide(dialogButton->center());
+        teacher().screen().click(dialogButton->center());
+        return TestWait::until([&] { return !confirmButton(teacher()).has_value(); });
+    }
+};
+
+// The presenting teacher runs the collaborative mode and the student follows to the start page;
+// the teacher's client is killed. The class leaves the mode: the student's room shows the class's
+// page again. The teacher's client, started again with its code, shows the class's page, and its
+// tool box opens the mode afresh, which the student follows again.
+TEST_F(CollabFaultFlow, killedPresenterEndsTheModeAndTheRestartedTeacherOpensItAgain)
+{
+    startClass(1);
+    joinAll();
+    startLesson();
+    takePresenterSeat();
+    ASSERT_TRUE(openCollaborativeMode()) << "the tool box's 协同 button opens no mode";
+    ASSERT_TRUE(TestWait::until([&] { return showsStartPage(student(1)); }, pageDeadlineMs()))
+        << "the student's room does not follow to the start page";
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(teacher().pid()), SIGKILL), 0);
+    ASSERT_TRUE(teacher().waitForExit().has_value()) << "the killed client does not end";
+    EXPECT_TRUE(TestWait::until([&] {
+        return !showsStartPage(student(1)) && pageShows(student(1));
+    })) << "the student's room stays in the mode its presenter left";
+
+    ASSERT_TRUE(teacher().start(m_service->codeLine(1)));
+    skipDeviceCheck(teacher());
+    ASSERT_TRUE(TestWait::until([&] { return pageShows(teacher()); }))
+        << "the teacher started again does not show the class's page";
+    EXPECT_FALSE(showsStartPage(teacher())) << "the teacher started again comes back in the mode";
+    // The teacher's seat comes back with the teacher, or is taken again with 上互动席.
+    const auto seated = [&] { return tileShowsVideo(teacher(), stageTiles(teacher(), 1)[0]); };
+    ASSERT_TRUE(TestWait::until([&] {
+        return seated()
+               || tree(teacher()).find(AccessibleRoles::Button, QStringLiteral("上互动席"));
+    })) << "the teacher started again has neither the seat nor 上互动席";
+    if (!seated())
+        takePresenterSeat();
+    ASSERT_TRUE(openCollaborativeMode())
+        << "the tool box of the teacher started again opens no mode";
+    EXPECT_TRUE(TestWait::until([&] { return showsStartPage(teacher()); }, pageDeadlineMs()))
+        << "the teacher's browser does not show the start page again";
+    EXPECT_TRUE(TestWait::until([&] { return showsStartPage(student(1)); }, pageDeadlineMs()))
+        << "the student's room does not follow the mode opened again";
 }
 
 } // namespace

@@ -90,6 +90,9 @@ public:
     // The screen share this client shows (the one of the last OnAsBegin), if any.
     bool shareShown = false;
     uint64_t shareSerial = 0;
+    // This client asked for a share of its own and has not ended it: the service's OnAsBegin
+    // naming this client starts its pictures, also when the answer to the ask came too late.
+    bool shareAsked = false;
 
     // The media file of the class as the last event described it.
     bool mediaOn = false;

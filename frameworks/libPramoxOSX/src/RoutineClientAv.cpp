@@ -241,24 +241,41 @@ bool RoutineClient::LodRemove(const std::string &id)
 
 bool RoutineClient::AsBegin(bool browser)
 {
-    if (!m_joined || !call(msg::AsBegin{.browser = browser}).find<msg::ShareBegun>())
+    if (!m_joined)
         return false;
-    m_media.startSharing();
-    return true;
+    m_media.shareAsked = true;
+    if (call(msg::AsBegin{.browser = browser}).find<msg::ShareBegun>()) {
+        m_media.startSharing();
+        return true;
+    }
+    // A busy service may answer after the call gave up, and the line refuses calls at once while
+    // such an answer is awaited: the ask goes out once more without waiting (the service begins
+    // one share and answers its sharer's second ask as the first), and the share's pictures start
+    // when the service tells the class that this client shares.
+    if (m_link && !m_lineLostInClass)
+        m_link->post(msg::AsBegin{.browser = browser});
+    return false;
 }
 
 bool RoutineClient::AsEnd()
 {
-    if (!m_joined || !ok(msg::AsEnd{}))
+    if (!m_joined)
         return false;
+    m_media.shareAsked = false;
+    const bool ended = ok(msg::AsEnd{});
+    // The user's end holds whatever the answer: pictures stop here, and an end whose answer did
+    // not come in time goes out once more without waiting, so that the class's share ends too.
+    if (!ended && m_link && !m_lineLostInClass)
+        m_link->post(msg::AsEnd{});
     m_media.stopSharing();
-    return true;
+    return ended;
 }
 
 void RoutineClient::AsForceKey()
 {
-    if (m_joined)
-        call(msg::AsForceKey{});
+    // Nobody waits for the answer: a slow one would only hold the caller and the calls after it.
+    if (m_joined && m_link && !m_lineLostInClass)
+        m_link->post(msg::AsForceKey{});
 }
 
 bool RoutineClient::AsBrowserEnd()
@@ -341,6 +358,7 @@ void RoutineClient::mediaLeft()
 {
     m_media.camera.stop();
     m_media.stopSharing();
+    m_media.shareAsked = false;
     m_media.stopAuxiliaryCamera();
     m_media.stopMediaFile();
     m_media.mailbox->clear();
@@ -416,13 +434,17 @@ bool RoutineClient::deliverMedia(const Message &event)
         const auto &begin = event.as<msg::EvAsBegin>();
         m_media.shareShown = true;
         m_media.shareSerial = begin.serial;
+        if (begin.sharer == myUserId() && m_media.shareAsked)
+            m_media.startSharing();
         if (as)
             as->OnAsBegin(begin.sharer);
         return true;
     }
     case msg::EvAsEnd::Type:
-        if (m_media.shareSerial == event.as<msg::EvAsEnd>().serial)
+        if (m_media.shareSerial == event.as<msg::EvAsEnd>().serial) {
             m_media.stopSharing();
+            m_media.shareAsked = false;
+        }
         m_media.shareShown = false;
         m_media.mailbox->dropShare();
         if (as)
