@@ -163,10 +163,11 @@ TEST_F(HeartBeatTest, RecordsAreSafeToReadFromAnotherThread)
     std::thread reader([&] {
         std::vector<UserInfo> list;
         while (!stop.load()) {
+            // Another thread reads a record's numbers as the heart beat stores them: atomically.
             if (const UserInfo *u = ann->getUserFromId(3001))
-                seen += u->m_userId == 3001 ? 1 : 0;
+                seen += __atomic_load_n(&u->m_userId, __ATOMIC_RELAXED) == 3001 ? 1 : 0;
             ann->RoomGetUserList(list);
-            seen += held->m_status != 0 ? 1 : 0;
+            seen += __atomic_load_n(&held->m_status, __ATOMIC_RELAXED) != 0 ? 1 : 0;
         }
     });
     // Keep changing the record until the reader has been at it for a while.
