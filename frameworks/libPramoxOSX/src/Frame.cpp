@@ -4,6 +4,7 @@
 #include "frameworks/libPramoxOSX/src/Limits.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace pramox {
 
@@ -105,23 +106,60 @@ void FrameReader::add(const char *data, std::size_t size)
 {
     if (m_failed)
         return;
-    if (m_start == m_buffer.size()) {
+    std::memcpy(space(size), data, size);
+    commit(size);
+}
+
+char *FrameReader::space(std::size_t size)
+{
+    if (m_start == m_end) {
+        // Everything is read: the next bytes go to the front.
         trim();
-        m_buffer.clear();
         m_start = 0;
-    } else if (m_start > 0 && m_start >= m_buffer.size() / 2) {
-        // Drop what earlier frames used once it is most of the buffer.
-        m_buffer.erase(0, m_start);
-        m_start = 0;
+        m_end = 0;
     }
-    m_buffer.append(data, size);
+    // The frame that has begun goes into the buffer whole, without being moved again as the
+    // rest of it arrives: its length says how much room it takes.
+    std::size_t frameBytes = 0;
+    if (m_end - m_start >= HeaderBytes) {
+        uint32_t length = 0;
+        ByteReader(std::string_view(m_buffer.data() + m_start, HeaderBytes)).u32(length);
+        const bool picture = (length & PictureFlag) != 0;
+        length &= ~PictureFlag;
+        if (length <= (picture ? m_pictureLimit : m_messageLimit))
+            frameBytes = HeaderBytes + length;
+    }
+    // Room for the frame begun, whole, and for size bytes after it: the rest of a long frame
+    // never finds the buffer full.
+    const std::size_t waiting = m_end - m_start;
+    const std::size_t wanted = std::max(waiting, frameBytes) + size;
+    if (m_buffer.size() - m_start < wanted) {
+        if (m_start > 0) {
+            // What earlier frames used makes room: the bytes of the frame begun move to the
+            // front, once.
+            std::memmove(m_buffer.data(), m_buffer.data() + m_start, waiting);
+            m_start = 0;
+            m_end = waiting;
+        }
+        if (m_buffer.size() < wanted) {
+            m_buffer.reserve(wanted); // just that: a grown buffer is not doubled
+            m_buffer.resize(wanted);
+        }
+    }
+    return m_buffer.data() + m_end;
+}
+
+void FrameReader::commit(std::size_t size)
+{
+    m_end = std::min(m_end + size, m_buffer.size());
 }
 
 void FrameReader::trim()
 {
-    if (m_start == m_buffer.size() && m_buffer.capacity() > KeptBytes) {
-        std::string().swap(m_buffer);
+    if (m_start == m_end && m_buffer.capacity() > KeptBytes) {
+        decltype(m_buffer)().swap(m_buffer);
         m_start = 0;
+        m_end = 0;
     }
 }
 
@@ -136,21 +174,21 @@ bool FrameReader::next(std::string &frame, bool &picture)
 
 bool FrameReader::next(std::string_view &frame, bool &picture)
 {
-    if (m_failed || m_buffer.size() - m_start < HeaderBytes)
+    if (m_failed || m_end - m_start < HeaderBytes)
         return false;
     uint32_t length = 0;
-    ByteReader(std::string_view(m_buffer).substr(m_start, HeaderBytes)).u32(length);
+    ByteReader(std::string_view(m_buffer.data() + m_start, HeaderBytes)).u32(length);
     picture = (length & PictureFlag) != 0;
     length &= ~PictureFlag;
     if (length > (picture ? m_pictureLimit : m_messageLimit)) {
         m_failed = true;
-        m_buffer.clear();
         m_start = 0;
+        m_end = 0;
         return false;
     }
-    if (m_buffer.size() - m_start - HeaderBytes < length)
+    if (m_end - m_start - HeaderBytes < length)
         return false;
-    frame = std::string_view(m_buffer).substr(m_start + HeaderBytes, length);
+    frame = std::string_view(m_buffer.data() + m_start + HeaderBytes, length);
     m_start += HeaderBytes + length;
     return true;
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pramox {
 
@@ -52,6 +53,11 @@ public:
     }
     // Takes bytes as they arrive.
     void add(const char *data, std::size_t size);
+    // Room for size bytes after what the reader holds, for a read straight into its buffer;
+    // commit then says how many of them arrived. Together they take bytes without a copy, and a
+    // long frame gets the room it takes once its length has arrived.
+    char *space(std::size_t size);
+    void commit(std::size_t size);
     // Moves the next whole frame's bytes into frame; false when none is complete or the reader
     // has failed. picture tells a picture frame from a message.
     bool next(std::string &frame, bool &picture);
@@ -69,11 +75,13 @@ public:
     // A length above its limit arrived: the line must end.
     bool failed() const { return m_failed; }
     // Bytes of an unfinished frame wait (a line that ends now ended inside a frame).
-    bool midFrame() const { return m_start < m_buffer.size(); }
+    bool midFrame() const { return m_start < m_end; }
 
 private:
-    std::string m_buffer;
+    // Bytes received and not yet read are [m_start, m_end); what lies past m_end is room.
+    std::vector<char, UninitialisedAllocator<char>> m_buffer;
     std::size_t m_start = 0;
+    std::size_t m_end = 0;
     std::size_t m_messageLimit = limits::MessageBytes;
     std::size_t m_pictureLimit = PictureFrameBytes;
     bool m_failed = false;

@@ -528,8 +528,8 @@ void SocketLink::ping()
 
 bool SocketLink::readSocket(int fd)
 {
-    char buffer[LinkReadChunk];
-    const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+    // Straight into the reader's buffer, where the frames are then taken.
+    const ssize_t got = ::recv(fd, m_reader.space(LinkReadChunk), LinkReadChunk, 0);
     if (got < 0)
         return errno == EINTR;
     if (got == 0) {
@@ -540,7 +540,7 @@ bool SocketLink::readSocket(int fd)
     m_lastHeard = Clock::now();
     m_pinged = false;
     m_unanswered = false;
-    m_reader.add(buffer, static_cast<std::size_t>(got));
+    m_reader.commit(static_cast<std::size_t>(got));
     // Frames are taken where they lie in the reader's buffer, without a copy of their own.
     std::string_view frame;
     bool picture = false;

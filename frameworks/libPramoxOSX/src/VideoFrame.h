@@ -58,9 +58,10 @@ enum class PictureCoding : uint8_t {
 
 // One picture in packed YCbCr 4:2:2 (Y0 Cb Y1 Cr), top row first, rows without gaps: exactly
 // width × height × 2 bytes. Made once where a frame enters the library and shared, never changed,
-// by everybody it goes to. On the socket line a camera's pictures travel coded instead (Vp8):
-// the sending library codes them, the service passes the coded bytes on, and the receiving
-// library decodes them before it hands them on; nothing past the line sees a coded picture.
+// by everybody it goes to. On the socket line pictures travel coded instead (Vp8): a camera's
+// and a share's coded by the sending library, a media file's by the service's player; the service
+// passes the coded bytes on, and the receiving library decodes them before it hands them on;
+// nothing past the line sees a coded picture.
 struct Picture
 {
     int32_t width = 0;

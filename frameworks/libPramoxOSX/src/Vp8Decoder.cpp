@@ -60,7 +60,7 @@ Vp8Decoder::Result Vp8Decoder::decode(const Picture &coded, PicturePtr &out)
         m_synced = false;
         return Result::Broken;
     }
-    auto picture = Picture::make(width, height);
+    auto picture = m_pictures.take(width, height);
     libyuv::I420ToYUY2(image->planes[VPX_PLANE_Y],
                        image->stride[VPX_PLANE_Y],
                        image->planes[VPX_PLANE_U],

@@ -5,6 +5,10 @@
 #include "frameworks/libPramoxOSX/tests/RawSocket.h"
 #include "frameworks/libPramoxOSX/tests/SocketClassFixture.h"
 
+#include <cstring>
+#include <string_view>
+#include <vector>
+
 #include <sys/socket.h>
 
 using rawsocket::closedByPeer;
@@ -32,6 +36,41 @@ TEST(FrameReaderTest, FramesSplitAnywhereComeOutWholeAndInOrder)
     EXPECT_EQ(out[1].type(), pramox::msg::Handdown::Type);
     EXPECT_FALSE(reader.midFrame());
     EXPECT_FALSE(reader.failed());
+}
+
+// Bytes received straight into the reader's buffer, in pieces of any size: every frame comes out
+// whole and in order, and a long picture frame takes the room it needs once, not double.
+TEST(FrameReaderTest, FramesReceivedIntoTheBufferComeOutWholeAndTakeTheirRoomOnce)
+{
+    const std::string message = framed(pramox::msg::SetDataKey{.key = "k", .value = "v"});
+    std::string pictureFrame = header(uint32_t(1024 * 1024) | pramox::PictureFlag);
+    for (int i = 0; i < 1024 * 1024; ++i)
+        pictureFrame.push_back(char(i * 13));
+    const std::string bytes = message + pictureFrame + message;
+    for (const std::size_t piece : {std::size_t(1), std::size_t(999), std::size_t(64 * 1024)}) {
+        SCOPED_TRACE(piece);
+        pramox::FrameReader reader;
+        std::vector<std::string> frames;
+        std::vector<bool> pictures;
+        for (std::size_t at = 0; at < bytes.size(); at += piece) {
+            const std::size_t size = std::min(piece, bytes.size() - at);
+            std::memcpy(reader.space(size), bytes.data() + at, size);
+            reader.commit(size);
+            std::string_view frame;
+            bool picture = false;
+            while (reader.next(frame, picture)) {
+                frames.emplace_back(frame);
+                pictures.push_back(picture);
+            }
+        }
+        ASSERT_EQ(frames.size(), 3u);
+        EXPECT_EQ(pictures, (std::vector<bool>{false, true, false}));
+        EXPECT_EQ(frames[0], message.substr(4));
+        EXPECT_TRUE(frames[1] == std::string_view(pictureFrame).substr(4));
+        EXPECT_EQ(frames[2], message.substr(4));
+        EXPECT_FALSE(reader.midFrame());
+        EXPECT_LE(reader.capacity(), pictureFrame.size() + message.size() + piece);
+    }
 }
 
 TEST(FrameReaderTest, LengthAboveTheLimitFailsTheReader)

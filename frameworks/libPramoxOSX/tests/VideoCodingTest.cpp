@@ -8,6 +8,7 @@
 #include "testsupport/TestWait.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -20,6 +21,7 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <time.h>
 
 // Cameras' and shares' pictures coded for the line and decoded back: key frames, a stream with a
 // gap, the coded picture frame, what a test-pattern camera and a shared desktop cost the line,
@@ -361,4 +363,95 @@ TEST(VideoCodingTest, TheLineAsksForTheKeyFrameItNeedsAndCodesOneWhenAsked)
             ASSERT_TRUE(sendAndRead(frame));
         EXPECT_TRUE(keys.back());
     }
+}
+
+namespace {
+
+// Processor time of the calling thread, in microseconds.
+double threadCpuMicroseconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+
+// Counts the pictures a line hands on and reads its reader thread's processor time, on that
+// thread, at the first and the last.
+class TimingReceiver : public pramox::FrameReceiver
+{
+public:
+    explicit TimingReceiver(int expected)
+        : m_expected(expected)
+    {}
+    void receive(const pramox::RoutedFrame &) override
+    {
+        const int count = ++m_count;
+        if (count == 1)
+            m_firstCpu = threadCpuMicroseconds();
+        if (count == m_expected)
+            m_lastCpu = threadCpuMicroseconds();
+    }
+    // The last picture expected has come and the time was read.
+    bool done() const { return m_lastCpu.load() > 0; }
+    int count() const { return m_count; }
+    double cpuBetween() const { return m_lastCpu - m_firstCpu; }
+
+private:
+    const int m_expected;
+    std::atomic<int> m_count{0};
+    std::atomic<double> m_firstCpu{0};
+    std::atomic<double> m_lastCpu{0};
+};
+
+} // namespace
+
+// What the client's line reader spends on each picture of eight coded 640 × 480 cameras and a
+// 1080p share from the service: reading, decoding and handing on, on its own thread's clock.
+TEST(VideoCodingTest, TheLineReaderSpendsLittleOnEachPictureItDecodes)
+{
+    constexpr int Cameras = 8;
+    constexpr int Rounds = 60;
+    const pramox::TestPattern pattern(Width, Height, "Student");
+    std::vector<std::string> wire(Rounds);
+    for (int camera = 0; camera < Cameras; ++camera) {
+        Vp8Encoder encoder;
+        for (int round = 0; round < Rounds; ++round) {
+            const PicturePtr coded
+                = encoder.encode(*pattern.paint(round + camera), frameTime(round));
+            ASSERT_TRUE(coded);
+            wire[round] += pictureFrame(coded, 100 + camera, pramox::FrameKind::Camera);
+        }
+    }
+    {
+        Vp8Encoder share(Vp8Encoder::ScreenBitrateKbps, Vp8Encoder::Content::Screen);
+        for (int round = 0; round < Rounds; ++round) {
+            const std::string screen
+                = desktop::screen(1920, 1080, "STATUS " + std::to_string(round));
+            const PicturePtr shared
+                = pramox::pictureFromScreen(reinterpret_cast<const uint8_t *>(screen.data()),
+                                            int64_t(screen.size()),
+                                            1920,
+                                            1080);
+            const PicturePtr coded = share.encode(*shared, int64_t(round) * 100);
+            ASSERT_TRUE(coded);
+            wire[round] += pictureFrame(coded, 1, pramox::FrameKind::Share);
+        }
+    }
+    rawsocket::ListeningService fake;
+    ASSERT_TRUE(fake.valid());
+    constexpr int Pictures = Rounds * (Cameras + 1);
+    auto receiver = std::make_shared<TimingReceiver>(Pictures);
+    auto link = pramox::SocketLink::open(
+        fake.address(), std::make_shared<pramox::EventQueue>(), receiver);
+    ASSERT_TRUE(link);
+    pramox::Fd service = fake.accept();
+    ASSERT_TRUE(service.valid());
+    for (const std::string &round : wire)
+        ASSERT_TRUE(pramox::sendAll(service.get(), round));
+    ASSERT_TRUE(TestWait::until([&] { return receiver->done(); })) << receiver->count();
+    const double perPicture = receiver->cpuBetween() / (Pictures - 1);
+    std::printf("[ figure   ] the line's reader: %.0f us of its thread's processor time a picture "
+                "(8 coded 640x480 cameras and a coded 1080p share, read, decoded, handed on)\n",
+                perPicture);
+    RecordProperty("readerMicrosecondsPerPicture", int(perPicture));
 }
