@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <csignal>
@@ -130,7 +131,12 @@ QProcessEnvironment ClientProcess::environment() const
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("DISPLAY", m_screen.display());
     environment.insert("QT_QPA_PLATFORM", "xcb");
-    environment.insert("ORV_SYNTHETIC_DEVICES", "1");
+    // A desk without a sound server of its own gets the synthetic devices; one with a sound
+    // server (a flow about sound started it) is heard through it, as a user's desktop is.
+    if (!QFileInfo::exists(m_profile + "/runtime/pulse/native"))
+        environment.insert("ORV_SYNTHETIC_DEVICES", "1");
+    else
+        environment.remove("ORV_SYNTHETIC_DEVICES");
     environment.insert("XDG_CONFIG_HOME", m_profile + "/config");
     environment.insert("XDG_STATE_HOME", m_profile + "/state");
     environment.insert("XDG_CACHE_HOME", m_profile + "/cache");
