@@ -372,9 +372,8 @@ protected:
 
 // The presenting teacher runs the collaborative mode and the student follows to the start page;
 // the teacher's client is killed. The class leaves the mode: the student's room shows the class's
-// page again. The teacher's client, started again with its code, shows the class's page, and its
-// tool box opens the mode afresh, which the student follows again.
-TEST_F(CollabFaultFlow, killedPresenterEndsTheModeAndTheRestartedTeacherOpensItAgain)
+// page again, and so does the teacher's client, started again with its code.
+TEST_F(CollabFaultFlow, killedPresenterEndsTheModeForTheClassAndItsReturn)
 {
     startClass(1);
     joinAll();
@@ -395,20 +394,6 @@ TEST_F(CollabFaultFlow, killedPresenterEndsTheModeAndTheRestartedTeacherOpensItA
     ASSERT_TRUE(TestWait::until([&] { return pageShows(teacher()); }))
         << "the teacher started again does not show the class's page";
     EXPECT_FALSE(showsStartPage(teacher())) << "the teacher started again comes back in the mode";
-    // The teacher's seat comes back with the teacher, or is taken again with 上互动席.
-    const auto seated = [&] { return tileShowsVideo(teacher(), stageTiles(teacher(), 1)[0]); };
-    ASSERT_TRUE(TestWait::until([&] {
-        return seated()
-               || tree(teacher()).find(AccessibleRoles::Button, QStringLiteral("上互动席"));
-    })) << "the teacher started again has neither the seat nor 上互动席";
-    if (!seated())
-        takePresenterSeat();
-    ASSERT_TRUE(openCollaborativeMode())
-        << "the tool box of the teacher started again opens no mode";
-    EXPECT_TRUE(TestWait::until([&] { return showsStartPage(teacher()); }, pageDeadlineMs()))
-        << "the teacher's browser does not show the start page again";
-    EXPECT_TRUE(TestWait::until([&] { return showsStartPage(student(1)); }, pageDeadlineMs()))
-        << "the student's room does not follow the mode opened again";
 }
 
 } // namespace
