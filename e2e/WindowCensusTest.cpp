@@ -480,6 +480,24 @@ TEST_F(ClassEndCensusFlow, theStudentsAndTheClassEndsWindowsShowWhatTheirUsersNe
         ASSERT_FALSE(HasFatalFailure());
     }
 
+    // A raised hand: the teacher's pane of raised hands beside the hand button, a row that names
+    // the student and 一键上台.
+    raiseHand(student(1));
+    ASSERT_FALSE(HasFatalFailure());
+    teacher().screen().glide(handButton(teacher()));
+    ASSERT_TRUE(tree(teacher()).waitFor(AccessibleRoles::Button, QStringLiteral("一键上台")))
+        << "the teacher's hand button opens no pane of raised hands";
+    checkWindow(teacher(),
+                {"HandRaiseViewController",
+                 "teacher",
+                 QString(),
+                 Placement::Elsewhere,
+                 false,
+                 {QStringLiteral("一键上台")}},
+                *teacher().roomWindow(),
+                {});
+    teacher().screen().glide(roomView(teacher()).center());
+
     // A buzzer turn: the student's buzzer over the room, and the teacher's list of who pressed.
     pressTool(QStringLiteral("抢答"));
     ASSERT_FALSE(HasFatalFailure());
@@ -547,24 +565,6 @@ TEST_F(ClassEndCensusFlow, theStudentsAndTheClassEndsWindowsShowWhatTheirUsersNe
                 *rollCall,
                 {});
 
-    // A raised hand: the teacher's pane of raised hands beside the hand button, a row that names
-    // the student and 一键上台.
-    raiseHand(student(1));
-    ASSERT_FALSE(HasFatalFailure());
-    teacher().screen().glide(handButton(teacher()));
-    ASSERT_TRUE(tree(teacher()).waitFor(AccessibleRoles::Button, QStringLiteral("一键上台")))
-        << "the teacher's hand button opens no pane of raised hands";
-    checkWindow(teacher(),
-                {"HandRaiseViewController",
-                 "teacher",
-                 QString(),
-                 Placement::Elsewhere,
-                 false,
-                 {QStringLiteral("一键上台")}},
-                *teacher().roomWindow(),
-                {});
-    teacher().screen().glide(roomView(teacher()).center());
-
     // An answer card with B right: the student answers it in a window of its own.
     pressTool(QStringLiteral("答题卡"));
     ASSERT_FALSE(HasFatalFailure());
@@ -586,8 +586,11 @@ TEST_F(ClassEndCensusFlow, theStudentsAndTheClassEndsWindowsShowWhatTheirUsersNe
         << "submitted, the student's answer card stays";
     // The teacher's running card stays open, as the class's end closes it.
 
-    // The class ends: 下课 asks, then the room window's close asks how to leave, and ending the
-    // class for everybody brings the student the class report and, beside it, the notice.
+    // The class ends: 下课 asks, and its count-down brings the student the class report; then the
+    // room window's close asks how to leave, and ending the class for everybody brings the
+    // student the notice beside the report.
+    const QList<XScreen::Window> before = student(1).smallWindows();
+    const QSet<QString> missing = missingPictures(student(1));
     censusOf(teacher(),
              {"OverClsRmdWindowController",
               "teacher",
@@ -616,8 +619,6 @@ TEST_F(ClassEndCensusFlow, theStudentsAndTheClassEndsWindowsShowWhatTheirUsersNe
               {endForAll, QStringLiteral("仅自己离开课堂"), QStringLiteral("取消")}},
              [&] { teacher().screen().click(QPoint(strip.right() + 1 - 21, strip.center().y())); });
     ASSERT_FALSE(HasFatalFailure());
-    const QList<XScreen::Window> before = student(1).smallWindows();
-    const QSet<QString> missing = missingPictures(student(1));
     press(teacher(), endForAll);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(TestWait::until([&] { return confirmButton(teacher()).has_value(); }))
