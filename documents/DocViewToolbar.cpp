@@ -30,6 +30,7 @@ using DocViewNames::CleanEntry;
 using DocViewNames::EraserEntry;
 using DocViewNames::LockEntry;
 using DocViewNames::PenEntry;
+using DocViewNames::PictureEntry;
 using DocViewNames::PointerEntry;
 using DocViewNames::TextEntry;
 using DocViewNames::ZoomEntry;
@@ -718,7 +719,7 @@ void DocView::resetSetView()
         // The student bar's tools are its pen, text and picture buttons.
         showImage(m_penButton, m_titleBtnImages.at(PenEntry));
         showImage(m_textButton, m_titleBtnImages.at(TextEntry));
-        showImage(m_addImageButton, m_titleBtnImages.at(3));
+        showImage(m_addImageButton, m_titleBtnImages.at(PictureEntry));
         m_stuScaleImage->setPixmap(ImageCatalogue::imageNamed(m_titleBtnImages.at(ZoomEntry)));
         for (QPushButton *zoom : {m_scaleBtn.data(), m_scaleButton.data(), m_stuScaleBtn.data()})
             VxButton::setTitleColor(zoom,
@@ -733,7 +734,7 @@ void DocView::resetSetView()
     showImage(m_penButton, m_titleBtnImages.at(PenEntry));
     showImage(m_textButton, m_titleBtnImages.at(TextEntry));
     // The student's picture button too: the bar may show after the last look was set.
-    showImage(m_addImageButton, m_titleBtnImages.at(3));
+    showImage(m_addImageButton, m_titleBtnImages.at(PictureEntry));
 }
 
 void DocView::resetCursorStatus(int32_t /*status*/)

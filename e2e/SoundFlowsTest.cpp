@@ -1,7 +1,7 @@
 // The class's sound as its users hear it: each client's desktop has a sound server of its own (a
 // loudspeaker the test listens to, a microphone the test speaks into), which the client finds and
 // uses as it would on a user's desktop. A seated student's voice reaches the teacher and another
-// student.
+// student, until the teacher closes the student's microphone from the participant list.
 #include "e2e/ClassFlow.h"
 
 #include <QDir>
@@ -230,6 +230,19 @@ protected:
                      list.width() - 2,
                      ListRowHeight);
     }
+    // The list's microphone cell shows the open microphone's green picture.
+    bool showsOpenMicrophone(const QRect &cell)
+    {
+        const QImage picture = teacher().screen().grab(cell);
+        int green = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                green += c.green() > 140 && c.green() > c.red() + 60 && c.green() > c.blue() + 20;
+            }
+        }
+        return green >= 12;
+    }
     void press(const QPoint &point)
     {
         teacher().screen().glide(point);
@@ -239,10 +252,10 @@ protected:
     std::vector<std::unique_ptr<DeskSound>> m_desks;
 };
 
-// The teacher seats student 1 from the participant list and opens its microphone there; the
-// student's voice comes out of the teacher's and student 2's loudspeakers. The teacher closes
+// The teacher seats student 1 from the participant list, which opens the student's microphone;
+// the student's voice comes out of the teacher's and student 2's loudspeakers. The teacher closes
 // the microphone from the list: the list's microphone changes and the voice stops on both.
-TEST_F(SoundFlow, aSeatedStudentIsHeardByTheTeacherAndTheOtherStudents)
+TEST_F(SoundFlow, aSeatedStudentIsHeardUntilTheTeacherClosesItsMicrophone)
 {
     startClassWithSound(2);
     if (IsSkipped())
@@ -270,12 +283,22 @@ TEST_F(SoundFlow, aSeatedStudentIsHeardByTheTeacherAndTheOtherStudents)
         return tileShowsVideo(student(1), stageTiles(student(1), 1)[0]);
     })) << "seated from the list, the student's stage does not show the student";
 
-    const QPoint microphone(list.left() + 1 + MicrophoneColumnCentre, row.center().y());
-    press(microphone);
+    // Seated, the student's microphone opens by itself: the list shows it open and the class
+    // hears the student.
+    const QRect microphone(
+        list.left() + 1 + MicrophoneColumnCentre - 15, row.top(), 30, row.height());
+    EXPECT_TRUE(TestWait::until([&] { return showsOpenMicrophone(microphone); }))
+        << "the list does not show the seated student's microphone open";
     EXPECT_TRUE(TestWait::until([&] { return desk(0).hearsVoice(); }))
         << "the teacher's loudspeaker does not play the student's voice";
     EXPECT_TRUE(TestWait::until([&] { return desk(2).hearsVoice(); }))
         << "student 2's loudspeaker does not play student 1's voice";
+
+    // The teacher closes it from the list: the list shows it closed and nobody hears the student.
+    press(microphone.center());
+    EXPECT_TRUE(TestWait::until([&] {
+        return !showsOpenMicrophone(microphone) && !desk(0).hearsVoice() && !desk(2).hearsVoice();
+    })) << "closed from the list, the student's microphone still shows open or is still heard";
 }
 
 } // namespace SoundFlows

@@ -20,10 +20,12 @@ namespace pramox {
 class AudioArea
 {
 public:
-    // A speaker sends 50 frames a second; the service takes bursts of up to a second's worth
-    // (a client that catches up after a stall) and no more than twice the rate for long.
+    // A speaker sends 50 frames a second; the service takes bursts of up to five seconds' worth
+    // and no more than twice the rate for long. On a busy machine a client that was held up
+    // sends its backlog at once, and a service that was held up reads its clients' paced packets
+    // at once: a second's worth cut a seated student's voice off for good in a loaded class.
     static constexpr double PacketsPerSecond = 100;
-    static constexpr double BurstPackets = 50;
+    static constexpr double BurstPackets = 250;
     static constexpr int64_t LogIntervalMs = 10000;
 
     // monotonicMs: the clock the flood limit and the log interval run on (milliseconds that

@@ -112,11 +112,18 @@ TEST(AudioAreaTest, ASpeakerAtItsRateIsHeardAFloodIsCut)
     }
     EXPECT_EQ(passed, 500);
 
+    // A service held up for three seconds reads the speaker's paced packets all at once: every
+    // one is passed on.
+    c.nowMs += 3000;
+    for (uint32_t s = 500; s < 650; ++s)
+        passed += c.area.relay(c.core, c.speaker(), packetOf(1, s));
+    EXPECT_EQ(passed, 650);
+
     // Then 1000 packets within one millisecond: no more than a burst gets through.
     testing::internal::CaptureStderr();
     c.nowMs += 1000;
     int flooded = 0;
-    for (uint32_t s = 500; s < 1500; ++s)
+    for (uint32_t s = 650; s < 1650; ++s)
         flooded += c.area.relay(c.core, c.speaker(), packetOf(1, s));
     EXPECT_LE(flooded, int(AudioArea::BurstPackets));
     EXPECT_EQ(c.area.dropped().flooding, uint64_t(1000 - flooded));
@@ -126,5 +133,5 @@ TEST(AudioAreaTest, ASpeakerAtItsRateIsHeardAFloodIsCut)
 
     // A second later the speaker is heard again.
     c.nowMs += 1000;
-    EXPECT_TRUE(c.area.relay(c.core, c.speaker(), packetOf(1, 1500)));
+    EXPECT_TRUE(c.area.relay(c.core, c.speaker(), packetOf(1, 1650)));
 }
