@@ -345,10 +345,23 @@ TEST_P(DesktopShareFlow, studentFollowsTheDeskAndTheInk)
     const QRect bar = *shareToolBar();
     teacher().screen().click(QPoint(bar.left() + 17, bar.center().y()));
     teacher().screen().glide(QPoint(400, 600));
-    const int before = inkPixels(studentsViewer());
+    // The desk reaches the student as coded video scaled into the viewer, where the pen's
+    // one-pixel red line keeps its hue but not its strength.
+    const auto sharedInk = [](const QImage &image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                count += qRed(p) >= 0x40 && qRed(p) >= 2 * qGreen(p) + 0x20
+                         && qRed(p) >= 2 * qBlue(p) + 0x20;
+            }
+        }
+        return count;
+    };
+    const int before = sharedInk(studentsViewer());
     teacher().screen().drag(
         {QPoint(400, 600), QPoint(500, 660), QPoint(600, 600), QPoint(700, 660), QPoint(800, 600)});
-    EXPECT_TRUE(TestWait::until([&] { return inkPixels(studentsViewer()) > before + 40; }))
+    EXPECT_TRUE(TestWait::until([&] { return sharedInk(studentsViewer()) > before + 40; }))
         << "the teacher's stroke over the desk does not reach the student";
     // 结束共享, the tool bar's last button.
     teacher().screen().click(QPoint(bar.right() - 26, bar.center().y()));

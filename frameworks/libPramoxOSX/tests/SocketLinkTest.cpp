@@ -101,7 +101,10 @@ TEST(SocketLinkTest, HalfARequestGivesUpAtItsDeadlineThenUsesAFreshLine)
 TEST(SocketLinkTest, AStalledServiceHoldsNoCallPastItsWaitAndTheLineNoticesItsSilence)
 {
     constexpr auto MainThreadLimit = std::chrono::milliseconds(500);
+    // Many megabytes that the line sends as they are (marked as coded already): coding a picture
+    // this size takes seconds on a slow build, and the service under test must meet bytes.
     auto bigPicture = pramox::Picture::make(3600, 2160);
+    bigPicture->coding = pramox::PictureCoding::Vp8;
     const struct
     {
         const char *what;

@@ -158,10 +158,15 @@ TEST(SoundDeviceTest, TheChosenDeviceElseTheDefaultElseTheSyntheticOne)
         setup.choice->choose(SoundDeviceChoice::Speaker, c.chosen);
         setup.sound.openMicrophone(true);
         setup.sound.openSpeaker(true);
-        // The microphone delivers sound, from whichever device it took.
+        // The microphone delivers sound, from whichever device it took; the speaker's thread
+        // opens its device in its own time.
         ASSERT_TRUE(TestWait::until([&] { return setup.sound.takeMicLevel() > 0; }));
-        std::vector<std::string> open = setup.opener->open();
-        std::sort(open.begin(), open.end());
+        std::vector<std::string> open;
+        TestWait::until([&] {
+            open = setup.opener->open();
+            std::sort(open.begin(), open.end());
+            return open == c.open;
+        });
         EXPECT_EQ(open, c.open);
         setup.sound.stop();
         EXPECT_TRUE(setup.opener->open().empty());
