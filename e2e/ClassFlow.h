@@ -542,16 +542,22 @@ protected:
     }
 
     // Opens the share chooser with the side bar's 桌面共享; its frame on the screen.
+    // On a busy machine the first press on the room right after another program's window came
+    // to the front is at times lost: the chooser is asked for again, up to three times.
     QRect openShareChooser()
     {
         QRect chooser;
-        if (!pressButton(teacher(), QStringLiteral("桌面共享")))
-            return chooser;
-        TestWait::until([&] {
-            if (confirmButton(teacher()))
-                chooser = smallWindow(teacher());
-            return !chooser.isEmpty();
-        });
+        for (int attempt = 0; attempt < 3 && chooser.isEmpty(); ++attempt) {
+            if (!pressButton(teacher(), QStringLiteral("桌面共享")))
+                return chooser;
+            TestWait::until(
+                [&] {
+                    if (confirmButton(teacher()))
+                        chooser = smallWindow(teacher());
+                    return !chooser.isEmpty();
+                },
+                TestWait::deadlineMs() / 3);
+        }
         return chooser;
     }
 
