@@ -16,6 +16,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 // A sound server of the test's own (pulseaudio in a private folder, reached through its socket),
@@ -94,6 +95,16 @@ public:
             std::array<int16_t, pramox::sound::FrameSamples> frame;
             auto due = std::chrono::steady_clock::now();
             while (!stop.stop_requested()) {
+                // The server stops reading the pipe while nobody records from "voice", and the
+                // pipe then fills: wait for room a little at a time so that a stop is heard.
+                pollfd room{fd, POLLOUT, 0};
+                const int ready = ::poll(&room, 1, 50);
+                if (ready < 0 || (ready > 0 && !(room.revents & POLLOUT)))
+                    break;
+                if (ready == 0) {
+                    due = std::chrono::steady_clock::now();
+                    continue;
+                }
                 voice.next(frame.data(), frame.size());
                 if (::write(fd, frame.data(), sizeof frame) < 0)
                     break;
