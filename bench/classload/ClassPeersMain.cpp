@@ -501,6 +501,11 @@ int ClassRun::run(const std::vector<std::string> &codes)
                         : 0.0,
                     residentMiB(process.pid));
     }
+    if (m_options.servicePid > 0) {
+        const std::string sound = lastLogLine(m_options.servicePid, "sound to listeners");
+        std::printf("  the service's account: %s\n",
+                    sound.empty() ? "no sound delay logged" : sound.c_str());
+    }
     std::fflush(stdout);
     for (auto &student : m_students)
         student->finish();

@@ -95,4 +95,21 @@ double quantile(std::vector<double> values, double q)
     return values[std::min(at, values.size() - 1)];
 }
 
+std::string lastLogLine(pid_t pid, const std::string &text)
+{
+    // A pipe or a terminal is not read: what it holds belongs to its reader.
+    const std::string path = "/proc/" + std::to_string(pid) + "/fd/2";
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return {};
+    std::ifstream log(path);
+    std::string line;
+    std::string last;
+    while (std::getline(log, line)) {
+        if (line.find(text) != std::string::npos)
+            last = line;
+    }
+    return last;
+}
+
 } // namespace classload

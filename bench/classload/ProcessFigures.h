@@ -21,6 +21,9 @@ double loadAverage();
 double residentMiB(pid_t pid);
 // The ids of the process's threads now.
 std::vector<pid_t> threadsOf(pid_t pid);
+// The last line of the process's log (its standard error, where that is a file) that holds
+// `text`; empty when none, or when the log is no file.
+std::string lastLogLine(pid_t pid, const std::string &text);
 
 // The value at fraction q (0…1) of the sorted values; 0 for none. Sorts its copy.
 double quantile(std::vector<double> values, double q);

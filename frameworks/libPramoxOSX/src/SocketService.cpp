@@ -43,7 +43,21 @@ public:
 
     void receiveAudio(const AudioPacket &packet) override
     {
+        // The times go in the order of the events: both under the same lock.
+        std::lock_guard lock(m_soundMutex);
+        m_soundPassed.push_back(Clock::now());
         m_events->post(msg::EvAudio{.packet = packet});
+    }
+
+    // When the service passed on the oldest sound packet not taken yet; false when none waits.
+    bool takeSoundTime(Clock::time_point &passed)
+    {
+        std::lock_guard lock(m_soundMutex);
+        if (m_soundPassed.empty())
+            return false;
+        passed = m_soundPassed.front();
+        m_soundPassed.pop_front();
+        return true;
     }
 
     void receive(const RoutedFrame &frame) override
@@ -69,6 +83,8 @@ private:
     const std::shared_ptr<EventQueue> m_events;
     std::mutex m_mutex;
     PictureSlots m_slots;
+    std::mutex m_soundMutex;
+    std::deque<Clock::time_point> m_soundPassed;
 };
 
 std::unique_ptr<SocketService>
@@ -407,6 +423,9 @@ void SocketService::collectEvents(Client &client)
             m_lastEvent = event;
         }
         client.out += m_lastEventFrame;
+        Clock::time_point passed;
+        if (event.type() == msg::EvAudio::Type && client.pictures->takeSoundTime(passed))
+            client.soundInOut.emplace_back(client.out.size(), passed);
     }
     m_events.clear();
 }
@@ -458,6 +477,7 @@ void SocketService::flush(Client &client)
             }
         } else {
             client.sent += static_cast<std::size_t>(sent);
+            soundSent(client);
         }
     }
     if (client.sent == client.out.size()) {
@@ -470,8 +490,42 @@ void SocketService::flush(Client &client)
         drop(client, "it does not read what the service sends");
     } else if (client.sent > client.out.size() / 2) {
         client.out.erase(0, client.sent);
+        for (auto &[end, passed] : client.soundInOut)
+            end -= client.sent;
         client.sent = 0;
     }
+}
+
+void SocketService::soundSent(Client &client)
+{
+    if (client.soundInOut.empty() || client.soundInOut.front().first > client.sent)
+        return;
+    const Clock::time_point now = Clock::now();
+    while (!client.soundInOut.empty() && client.soundInOut.front().first <= client.sent) {
+        const double ms
+            = std::chrono::duration<double, std::milli>(now - client.soundInOut.front().second)
+                  .count();
+        m_soundDelayMinute.add(ms);
+        m_soundDelayAll.add(ms);
+        client.soundInOut.pop_front();
+    }
+    if (now - m_soundDelayLogged < std::chrono::minutes(1))
+        return;
+    if (m_soundDelayLogged != Clock::time_point{}) {
+        logFormat("sound to listeners in the last minute: %llu packets, delay at the service p50 "
+                  "%.1f ms, p99 %.1f ms, max %.1f ms; since the start: %llu packets, p50 %.1f "
+                  "ms, p99 %.1f ms, max %.1f ms",
+                  static_cast<unsigned long long>(m_soundDelayMinute.count()),
+                  m_soundDelayMinute.quantile(0.5),
+                  m_soundDelayMinute.quantile(0.99),
+                  m_soundDelayMinute.maxMs(),
+                  static_cast<unsigned long long>(m_soundDelayAll.count()),
+                  m_soundDelayAll.quantile(0.5),
+                  m_soundDelayAll.quantile(0.99),
+                  m_soundDelayAll.maxMs());
+    }
+    m_soundDelayMinute.clear();
+    m_soundDelayLogged = now;
 }
 
 void SocketService::drop(Client &client, const std::string &why)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frameworks/libPramoxOSX/src/ClassService.h"
+#include "frameworks/libPramoxOSX/src/DelayAccount.h"
 #include "frameworks/libPramoxOSX/src/Frame.h"
 #include "frameworks/libPramoxOSX/src/Limits.h"
 #include "frameworks/libPramoxOSX/src/PictureWires.h"
@@ -8,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -97,6 +99,9 @@ private:
         std::size_t pictureSent = 0;
         std::shared_ptr<EventQueue> queue;
         std::shared_ptr<PictureOutbox> pictures;
+        // The sound in out that has not gone yet: where each packet's frame ends in out, and when
+        // the service passed the packet on.
+        std::deque<std::pair<std::size_t, Clock::time_point>> soundInOut;
         bool joined = false;
         Clock::time_point joinBy;        // until joined
         std::size_t bytesBeforeJoin = 0; // read before it joined
@@ -115,6 +120,8 @@ private:
     // A frame that was malformed, no request or a bad picture.
     void garbage(Client &client, const std::string &what);
     void collectEvents(Client &client);
+    // Counts the delay of the sound that the last send took out of the client's buffer.
+    void soundSent(Client &client);
     // Writes what the socket takes: answers, events and sound first, then pictures.
     void flush(Client &client);
     // Whether something waits to go out to the client.
@@ -145,6 +152,11 @@ private:
     Message m_lastEvent;
     std::string m_lastEventFrame;
     PictureWires m_wires;
+    // The time from a sound packet passed on by the service to its send to each listener: in the
+    // last minute and since the start, logged once a minute while sound goes.
+    DelayAccount m_soundDelayMinute;
+    DelayAccount m_soundDelayAll;
+    Clock::time_point m_soundDelayLogged;
     std::atomic<std::size_t> m_bufferedBytes{0};
     std::thread m_thread;
 };

@@ -63,9 +63,18 @@ int16_t SpeechSignal::sample(uint64_t n) const
     const double phase
         = 2 * Pi * (m_pitch * t - glide / (2 * Pi * glideRate) * std::cos(2 * Pi * glideRate * t));
     const double f0 = m_pitch + glide * std::sin(2 * Pi * glideRate * t);
+    // sin(k·phase) for each harmonic from the two before it (sin((k+1)x) = 2cos(x)sin(kx) −
+    // sin((k−1)x)): one sine and one cosine a sample instead of one sine a harmonic.
+    const double twiceCos = 2 * std::cos(phase);
+    double sinBefore = 0;
+    double sinK = std::sin(phase);
     double v = 0;
-    for (int k = 1; k * f0 < 3800; ++k)
-        v += resonance(k * f0, vowel[0], vowel[1]) / std::sqrt(double(k)) * std::sin(k * phase);
+    for (int k = 1; k * f0 < 3800; ++k) {
+        v += resonance(k * f0, vowel[0], vowel[1]) / std::sqrt(double(k)) * sinK;
+        const double sinNext = twiceCos * sinK - sinBefore;
+        sinBefore = sinK;
+        sinK = sinNext;
+    }
     const double value = 4200.0 * envelope * v;
     return static_cast<int16_t>(std::clamp(std::lround(value), -32767L, 32767L));
 }
