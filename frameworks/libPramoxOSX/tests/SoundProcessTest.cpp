@@ -339,7 +339,9 @@ TEST(SoundProcessTest, AVoiceWithFivePercentLostOnTheLineStaysWholeEnough)
     EXPECT_LE(heard.dropoutMs, 60);
 }
 
-TEST(SoundProcessTest, AStudentsLoudspeakerDoesNotSendTheTeachersVoiceBack)
+// A suite of its own: it starts a sound server from this threaded program, which the
+// ThreadSanitizer run cannot follow.
+TEST(SoundEchoProcessTest, AStudentsLoudspeakerDoesNotSendTheTeachersVoiceBack)
 {
     if (!TestSoundServer::available())
         GTEST_SKIP() << "no pulseaudio on this machine";
