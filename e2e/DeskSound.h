@@ -70,8 +70,12 @@ public:
                                    + QString::fromStdString(m_fifo)
                              : QStringLiteral("--load=module-null-source source_name=microphone"));
         m_server.start(QStandardPaths::findExecutable("pulseaudio"), arguments);
-        if (!m_server.waitForStarted(TestWait::deadlineMs())
-            || !TestWait::until([&] { return QFileInfo::exists(socket); }))
+        // The server makes its socket before its microphone's pipe: a voice that opened the
+        // pipe before it was made would never speak.
+        if (!m_server.waitForStarted(TestWait::deadlineMs()) || !TestWait::until([&] {
+                return QFileInfo::exists(socket)
+                       && (m_fifo.empty() || QFileInfo::exists(QString::fromStdString(m_fifo)));
+            }))
             return false;
         m_recording = runtime + "/speaker.raw";
         env.insert("PULSE_SERVER", "unix:" + socket);
