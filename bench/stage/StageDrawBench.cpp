@@ -1,15 +1,19 @@
-// The stage's drawing under load, as a class shows it: nine tiles receiving 640 × 360 frames at
-// 15 frames a second and one enlarged view receiving 1920 × 1080 frames at 10 a second, each from
-// its own thread as the library delivers them, handed to the main thread through the frame
-// hand-over (FrameSlots) as the seat coordinator does, and drawn by the frame views in one
-// 1920 × 1080 window and flushed to the X server, for a while (20 s; ORV_BENCH_SECONDS changes it).
-// "cpu_over_wall" is the process's CPU time over the wall time (goal: below 0.25 with Mesa's
-// software OpenGL under Xvfb); "anchor_over_wall" the least those frames need, libyuv's conversion
-// and scale to each view's pixels and one memcpy a frame, at the same rates. The argument: 1 as
-// built, frames sent straight to the screen where they can be; 0 every frame through the toolkit's
-// repaint round, for comparison. Run it on xcb (under xvfb-run); offscreen it says so
+// The stage's drawing under load, as a class shows it: nine tiles receiving 640 × 360 camera
+// pictures at 15 frames a second and one enlarged view receiving a 1920 × 1080 share at 10 a
+// second, each coded as it crosses the socket line (VP8, coded beforehand with the library's
+// coder) and decoded on a thread of its own as the library's reader does, handed to the main
+// thread through the frame hand-over (FrameSlots) as the seat coordinator does, and drawn by the
+// frame views in one 1920 × 1080 window and flushed to the X server, for a while (20 s;
+// ORV_BENCH_SECONDS changes it). "cpu_over_wall" is the process's CPU time over the wall time,
+// decoding included (goal: below 0.25); "anchor_over_wall" the least those frames need at the
+// same rates, decoding with the same coder, one memcpy, libyuv's conversion and scale to each
+// view's pixels, run back to back on warm buffers as frames just received and decoded are, and
+// "anchor_cold_over_wall" the same on a ring of buffers larger than the caches. The argument: 1
+// as built, frames sent straight to the screen where they can be; 0 every frame through the
+// toolkit's repaint round, for comparison. Run it on xcb (under xvfb-run); offscreen it says so
 // ("on_screen" 0).
 #include "bench/ScreenDrawing.h"
+#include "bench/stage/CodedFrames.h"
 #include "video/FrameSlots.h"
 #include "video/ShowVideoView.h"
 
@@ -18,10 +22,9 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <thread>
+#include <memory>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -36,39 +39,6 @@ double cpuSeconds()
     const auto seconds = [](const timeval &t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
-
-// A source of frames for one view: a moving grey ramp at a fixed rate, on its own thread, posted
-// into the view's slot. The frames are made beforehand, so that the figure is the stage's cost,
-// not the source's.
-struct Source
-{
-    FrameSlots *handOver;
-    int64_t view;
-    int width;
-    int height;
-    int fps;
-    std::atomic<bool> *running;
-
-    void operator()() const
-    {
-        std::vector<std::vector<uint8_t>> frames(8);
-        for (std::size_t f = 0; f < frames.size(); ++f) {
-            frames[f].resize(std::size_t(width) * height * 2);
-            for (std::size_t i = 0; i < frames[f].size(); i += 2) {
-                frames[f][i] = uint8_t(i / 2 + f * 16); // Y
-                frames[f][i + 1] = 128;                 // Cb / Cr
-            }
-        }
-        const auto period = std::chrono::microseconds(1000000 / fps);
-        auto next = std::chrono::steady_clock::now();
-        for (std::size_t tick = 0; running->load(); ++tick) {
-            const std::vector<uint8_t> &frame = frames[tick % frames.size()];
-            handOver->post(view, width, height, 12, 1.0f, frame.data(), int32_t(frame.size()));
-            next += period;
-            std::this_thread::sleep_until(next);
-        }
-    }
-};
 
 void StageDrawing(benchmark::State &state)
 {
@@ -102,32 +72,53 @@ void StageDrawing(benchmark::State &state)
             view->updateView(frame.bytes, frame.bytes->size(), rect);
     });
 
+    // Two seconds of each stream as it arrives coded.
+    static const std::vector<pramox::PicturePtr> camera
+        = CodedFrames::codedLoop(640, 360, 30, false);
+    static const std::vector<pramox::PicturePtr> share
+        = CodedFrames::codedLoop(1920, 1080, 20, true);
+    const auto post = [&handOver](int64_t view) {
+        return [&handOver, view](const pramox::Picture &picture) {
+            handOver.post(view,
+                          picture.width,
+                          picture.height,
+                          12,
+                          1.0f,
+                          picture.bytes.data(),
+                          int32_t(picture.bytes.size()));
+        };
+    };
     double cpu = 0;
     double wall = 0;
     for (auto _ : state) {
-        std::atomic<bool> running{true};
-        std::vector<std::thread> threads;
+        std::vector<std::unique_ptr<CodedFrames::DecodingSource>> sources;
         for (std::size_t i = 0; i < tiles.size(); ++i)
-            threads.emplace_back(Source{&handOver, int64_t(i), 640, 360, 15, &running});
-        threads.emplace_back(Source{&handOver, int64_t(tiles.size()), 1920, 1080, 10, &running});
+            sources.push_back(
+                std::make_unique<CodedFrames::DecodingSource>(camera, 15, post(int64_t(i))));
+        sources.push_back(
+            std::make_unique<CodedFrames::DecodingSource>(share, 10, post(int64_t(tiles.size()))));
 
         const double cpuStart = cpuSeconds();
         const auto wallStart = std::chrono::steady_clock::now();
         ScreenDrawing::runFor(seconds * 1000);
-        running = false;
-        for (std::thread &thread : threads)
-            thread.join();
+        sources.clear();
         cpu += cpuSeconds() - cpuStart;
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     }
     const auto pixels = [](const QWidget *view) { return view->size() * view->devicePixelRatio(); };
     const QSize tile = pixels(tiles.front());
     const QSize big = pixels(enlarged);
-    const double anchor
-        = 9 * 15 * ScreenDrawing::anchorCpuSeconds(640, 360, tile.width(), tile.height())
-          + 10 * ScreenDrawing::anchorCpuSeconds(1920, 1080, big.width(), big.height());
+    const auto anchor = [&](CodedFrames::Buffers buffers) {
+        return 9 * 15
+                   * CodedFrames::anchorCpuSeconds(
+                       camera, 640, 360, tile.width(), tile.height(), buffers)
+               + 10
+                     * CodedFrames::anchorCpuSeconds(
+                         share, 1920, 1080, big.width(), big.height(), buffers);
+    };
     state.counters["cpu_over_wall"] = cpu / wall;
-    state.counters["anchor_over_wall"] = anchor;
+    state.counters["anchor_over_wall"] = anchor(CodedFrames::Buffers::Warm);
+    state.counters["anchor_cold_over_wall"] = anchor(CodedFrames::Buffers::Cold);
     state.counters["on_screen"] = ScreenDrawing::onScreen() ? 1 : 0;
 }
 

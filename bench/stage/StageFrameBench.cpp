@@ -8,16 +8,21 @@
 // stay 0.
 //
 // Figure 2, TileOnScreen: what a user's machine pays for one 640 × 480 camera at 15 frames a second
-// in the room window (1920 × 1080): frames from a library thread through the seat coordinator to a
-// tile's frame view, drawn and flushed to the X server, for a while (8 s; ORV_BENCH_SECONDS
-// changes it). "cpu_per_frame_us" is the process's CPU time over the frames the tile painted;
-// "receiver_cpu_per_frame_us" the same without the stand-in library thread's pacing between frames
-// (the sender's sleep, which on a virtual machine costs CPU of its own); "anchor_us" the least such
-// a frame needs (one memcpy, libyuv's conversion and its scale to the tile's pixels, from memory,
-// once a frame period on a thread that sleeps in between, as frames arrive); "ratio" (goal: 3 or
-// below) and "receiver_ratio" the two figures over the anchor. "anchor_back_to_back_us" is the same
-// work run without a pause, which a processor idling between frames never gets, and
-// "ratio_back_to_back" the figure over it.
+// in the room window (1920 × 1080): pictures coded as they cross the socket line (VP8, coded
+// beforehand with the library's coder), decoded on a library thread as the library's reader
+// does, through the seat coordinator to a tile's frame view, drawn and flushed to the X server,
+// for a while (8 s; ORV_BENCH_SECONDS changes it). "cpu_per_frame_us" is the process's CPU time
+// over the frames the tile painted; "receiver_cpu_per_frame_us" the same without the library
+// thread's pacing between frames (its sleep until the next is due, which on a virtual machine
+// costs CPU of its own). The anchor is the least such a frame needs: decoding with the same
+// coder, one memcpy, libyuv's conversion and its scale to the tile's pixels, once a frame period
+// on a thread that sleeps in between, as frames arrive. "anchor_us" runs it on warm buffers, as a
+// frame just received and decoded into the decoder's pooled pictures is (the figure's anchor);
+// "anchor_cold_us" on a ring of buffers larger than the caches, for comparison. "ratio" (goal: 3
+// or below) and "receiver_ratio" are the two figures over the warm anchor, "ratio_cold" the
+// first over the cold one. "anchor_back_to_back_us" is the warm anchor's work run without a
+// pause, which a processor idling between frames never gets, and "ratio_back_to_back" the figure
+// over it.
 // Two tile sizes: the frame's own, and a stage tile's; and, to show what the delivery alone costs,
 // the frame's size with the tile's video marked as left (frames taken, nothing drawn: per frame
 // sent); what a repaint costs with nothing drawn (frames taken, the tile's rectangle repainted
@@ -29,6 +34,7 @@
 // offscreen it says so ("on_screen" 0).
 #include "bench/AllocationCount.h"
 #include "bench/ScreenDrawing.h"
+#include "bench/stage/CodedFrames.h"
 #include "stage/StageController.h"
 #include "video/ShowVideoView.h"
 
@@ -178,55 +184,63 @@ void TileOnScreen(benchmark::State &state)
     window.show();
     ScreenDrawing::runFor(1000); // the window is mapped and drawn before the figure starts
 
+    // Two seconds of a camera's pictures as they arrive coded; the loop decodes again from its
+    // key frame.
+    static const std::vector<pramox::PicturePtr> loop
+        = CodedFrames::codedLoop(Width, Height, 30, false);
     double cpu = 0;
     double pacing = 0;
     int64_t painted = 0;
     int64_t sent = 0;
     int64_t straight = 0;
     for (auto _ : state) {
-        // The stand-in library thread's own pacing (the CPU its thread spends between two posts,
-        // sleeping until the next frame is due) is the sender's, not the receiver's: it is counted
-        // apart. The post itself, with the hand-over's copy, is the receiver's.
-        std::atomic<int64_t> pacingNs{0};
-        double lastPostEnd = -1; // the source thread's alone
-        // The first frame shows the view; the paints are counted from the second second on.
-        ScreenDrawing::FrameSource source(Width, Height, 15, [&](const std::vector<uint8_t> &f) {
-            const double start = ScreenDrawing::threadCpuSeconds();
-            if (lastPostEnd >= 0)
-                pacingNs.fetch_add(int64_t((start - lastPostEnd) * 1e9));
-            coordinator.OnVideoData4Render(
-                7, Width, Height, 12, 4.0f / 3, f.data(), int32_t(f.size()));
-            lastPostEnd = ScreenDrawing::threadCpuSeconds();
+        // The library thread decodes each picture and hands it to the coordinator, whose post
+        // makes the hand-over's copy; its pacing between frames is the sender's and counted
+        // apart. The first frame shows the view; the paints are counted from the second second.
+        CodedFrames::DecodingSource source(loop, 15, [&](const pramox::Picture &picture) {
+            coordinator.OnVideoData4Render(7,
+                                           picture.width,
+                                           picture.height,
+                                           12,
+                                           4.0f / 3,
+                                           picture.bytes.data(),
+                                           int32_t(picture.bytes.size()));
         });
         ScreenDrawing::runFor(1000);
         ScreenDrawing::PaintCount paints(mode == Tile::EmptyRepaint ? blank : view);
         const int64_t shownBefore = view->framesShown();
         const int64_t straightBefore = view->straightFrames();
         const int64_t sentBefore = source.sent();
-        const int64_t pacingBefore = pacingNs.load();
+        const double pacingBefore = source.pacingSeconds();
         const double cpuStart = ScreenDrawing::processCpuSeconds();
         ScreenDrawing::runFor(seconds * 1000);
         cpu += ScreenDrawing::processCpuSeconds() - cpuStart;
-        pacing += double(pacingNs.load() - pacingBefore) / 1e9;
+        pacing += source.pacingSeconds() - pacingBefore;
         painted += shown ? view->framesShown() - shownBefore : paints.paints();
         straight += view->straightFrames() - straightBefore;
         sent += source.sent() - sentBefore;
     }
-    // Once a tile size: the paced anchor takes as long as the figure.
-    static std::map<std::pair<int, int>, double> pacedAnchors;
-    double &anchor = pacedAnchors[{tileWidth, tileHeight}];
-    if (anchor == 0)
-        anchor = ScreenDrawing::pacedAnchorCpuSeconds(
-            Width, Height, tileWidth, tileHeight, 15, seconds);
-    const double backToBack = ScreenDrawing::anchorCpuSeconds(Width, Height, tileWidth, tileHeight);
+    // Once a tile size: each paced anchor takes as long as the figure.
+    static std::map<std::pair<int, int>, std::pair<double, double>> pacedAnchors;
+    auto &[anchor, coldAnchor] = pacedAnchors[{tileWidth, tileHeight}];
+    if (anchor == 0) {
+        anchor = CodedFrames::pacedAnchorCpuSeconds(
+            loop, Width, Height, tileWidth, tileHeight, 15, seconds, CodedFrames::Buffers::Warm);
+        coldAnchor = CodedFrames::pacedAnchorCpuSeconds(
+            loop, Width, Height, tileWidth, tileHeight, 15, seconds, CodedFrames::Buffers::Cold);
+    }
+    const double backToBack = CodedFrames::anchorCpuSeconds(
+        loop, Width, Height, tileWidth, tileHeight, CodedFrames::Buffers::Warm);
     const int64_t frames = drawn ? painted : sent;
     const double perFrame = frames > 0 ? cpu / double(frames) : 0;
     const double receivedPerFrame = frames > 0 ? (cpu - pacing) / double(frames) : 0;
     state.counters["cpu_per_frame_us"] = perFrame * 1e6;
     state.counters["receiver_cpu_per_frame_us"] = receivedPerFrame * 1e6;
     state.counters["anchor_us"] = anchor * 1e6;
+    state.counters["anchor_cold_us"] = coldAnchor * 1e6;
     state.counters["anchor_back_to_back_us"] = backToBack * 1e6;
     state.counters["ratio"] = anchor > 0 ? perFrame / anchor : 0;
+    state.counters["ratio_cold"] = coldAnchor > 0 ? perFrame / coldAnchor : 0;
     state.counters["ratio_back_to_back"] = backToBack > 0 ? perFrame / backToBack : 0;
     state.counters["receiver_ratio"] = anchor > 0 ? receivedPerFrame / anchor : 0;
     state.counters["frames_sent"] = double(sent);

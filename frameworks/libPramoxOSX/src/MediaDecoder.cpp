@@ -1,5 +1,6 @@
 #include "frameworks/libPramoxOSX/src/MediaDecoder.h"
 
+#include "frameworks/libPramoxOSX/src/FfmpegLibraries.h"
 #include "frameworks/libPramoxOSX/src/Log.h"
 
 #include <algorithm>
@@ -11,18 +12,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libavutil/mem.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
-
 namespace pramox {
 
 namespace {
+
+// FFmpeg's functions by their own names, from the libraries opened on the first file.
+#define ORV_FFMPEG_CALL_OBJECT(name) constexpr ffmpeg::Call<&ffmpeg::Calls::name> name{};
+ORV_FFMPEG_CALLS(ORV_FFMPEG_CALL_OBJECT)
+#undef ORV_FFMPEG_CALL_OBJECT
 
 // The formats a class's media file may be in; the rest of FFmpeg's demuxers (playlists that
 // name other files or addresses, image sequences, devices) are never asked.
@@ -137,6 +134,10 @@ std::unique_ptr<MediaDecoder> MediaDecoder::open(int folderFd,
                                                  std::string &failure,
                                                  const std::atomic<bool> *cancel)
 {
+    if (!ffmpeg::calls()) {
+        failure = mediaFailure::UnknownCodec;
+        return nullptr;
+    }
     limitAllocations();
     if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
         failure = mediaFailure::Gone;

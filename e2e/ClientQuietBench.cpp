@@ -1,0 +1,198 @@
+// A quiet class as a user runs it: the client as built, joined as the teacher to orvandale-classd
+// over its socket, on an X screen of its own (Xvfb, 1920 × 1080) with a window manager, the
+// device check skipped with its 跳过 button as a user skips it; against a bare window program in
+// a process of its own (this program started again with --bare-window): one window as large as
+// the screen allows, with the same 10 ms timer and nothing else, on a screen of its own alike.
+// Both run side by side and are measured over the same wall time, so that both meet the same load
+// of the machine, once both have run a while (warm). "ratio" is the client's processor time over
+// the bare window's (goal: 1.3 or below); "client_cpu_percent" and "bare_cpu_percent" the two in
+// per cent of a core; "load" the machine's load average over a minute at the end. Two cases: the
+// class joined before the lesson, and the lesson started (上课; its clock then ticks every
+// second). ORV_BENCH_SECONDS sets the wall time measured (30 s unless set). Run it under
+// xvfb-run: the screens are its own, but the accessibility tree it finds the buttons in wants a
+// desktop's buses.
+#include "e2e/AccessibilityTree.h"
+#include "e2e/ClassProcesses.h"
+#include "e2e/XScreen.h"
+#include "testsupport/TestWait.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr QSize Screen(1920, 1080);
+
+// The process's processor time so far (all its threads), in seconds; -1 once it is gone.
+double processCpuSeconds(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    // The fields after the program's name, which may hold spaces, in parentheses.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    const double ticks = fields.at(11).toDouble() + fields.at(12).toDouble(); // utime, stime
+    return ticks / double(sysconf(_SC_CLK_TCK));
+}
+
+double loadAverage()
+{
+    QFile load(QStringLiteral("/proc/loadavg"));
+    return load.open(QIODevice::ReadOnly) ? load.readAll().split(' ').first().toDouble() : 0;
+}
+
+// The bare window program on its own screen, in a profile of its own, with the environment the
+// client gets (a user's desktop).
+std::unique_ptr<QProcess> startBareWindow(const XScreen &screen, const QString &profile)
+{
+    QDir().mkpath(profile + "/runtime");
+    QFile::setPermissions(profile + "/runtime",
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", screen.display());
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.insert("XDG_CONFIG_HOME", profile + "/config");
+    environment.insert("XDG_CACHE_HOME", profile + "/cache");
+    environment.insert("XDG_RUNTIME_DIR", profile + "/runtime");
+    environment.remove("WAYLAND_DISPLAY");
+    environment.remove("AT_SPI_BUS_ADDRESS");
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(environment);
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start(QCoreApplication::applicationFilePath(), {"--bare-window"});
+    process->waitForStarted(60000);
+    return process;
+}
+
+// The client's window other than the room window (the device check), until the user skips it.
+bool skipDeviceCheck(ClientProcess &client)
+{
+    const std::optional<AccessibleControl> skip
+        = AccessibilityTree(client.pid()).waitFor(AccessibleRoles::Button, QStringLiteral("跳过"));
+    if (!skip || skip->extents.isEmpty())
+        return false;
+    client.screen().click(skip->centre());
+    return TestWait::until([&] { return client.smallWindows().isEmpty(); });
+}
+
+bool startLesson(ClientProcess &client)
+{
+    const std::optional<AccessibleControl> start
+        = AccessibilityTree(client.pid()).waitFor(AccessibleRoles::Button, QStringLiteral("上课"));
+    if (!start || start->extents.isEmpty())
+        return false;
+    client.screen().click(start->centre());
+    return TestWait::until([&] {
+        return AccessibilityTree(client.pid())
+            .find(AccessibleRoles::Button, QStringLiteral("下课"))
+            .has_value();
+    });
+}
+
+void waitFor(int milliseconds)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    TestWait::until([&] { return elapsed.elapsed() >= milliseconds; }, milliseconds + 1000);
+}
+
+void QuietClassOnSocket(benchmark::State &state)
+{
+    const bool lesson = state.range(0) == 1;
+    const char *asked = std::getenv("ORV_BENCH_SECONDS");
+    const int seconds = asked && std::atoi(asked) > 0 ? std::atoi(asked) : 30;
+    QTemporaryDir folder;
+    QString why;
+    if (!folder.isValid() || !AccessibilityBus::ensure(&why)) {
+        state.SkipWithError(("no desktop buses: " + why).toStdString().c_str());
+        return;
+    }
+    ClassServiceProcess service(folder.path() + "/service");
+    XScreen classScreen;
+    XScreen bareScreen;
+    if (!service.start(1) || !classScreen.start(Screen) || !bareScreen.start(Screen)) {
+        state.SkipWithError("the class service or an X screen does not start");
+        return;
+    }
+    ClientProcess teacher("teacher", folder.path(), classScreen);
+    if (!teacher.start(service.codeLine(1)) || !skipDeviceCheck(teacher)
+        || !TestWait::until([&] { return teacher.roomWindow().has_value(); })) {
+        state.SkipWithError("the client does not join the class");
+        return;
+    }
+    if (lesson && !startLesson(teacher)) {
+        state.SkipWithError("the lesson does not start");
+        return;
+    }
+    const std::unique_ptr<QProcess> bare = startBareWindow(bareScreen, folder.path() + "/bare");
+    // Warm: both have drawn their windows and run their timers a while.
+    waitFor(5000);
+
+    double client = 0;
+    double plain = 0;
+    for (auto _ : state) {
+        const double clientStart = processCpuSeconds(teacher.pid());
+        const double bareStart = processCpuSeconds(bare->processId());
+        waitFor(seconds * 1000);
+        client = processCpuSeconds(teacher.pid()) - clientStart;
+        plain = processCpuSeconds(bare->processId()) - bareStart;
+    }
+    if (client <= 0 || plain <= 0 || !teacher.running()) {
+        state.SkipWithError("a process ended or took no processor time");
+        return;
+    }
+    state.counters["ratio"] = client / plain;
+    state.counters["client_cpu_percent"] = client / seconds * 100;
+    state.counters["bare_cpu_percent"] = plain / seconds * 100;
+    state.counters["load"] = loadAverage();
+    bare->kill();
+    bare->waitForFinished();
+}
+
+} // namespace
+
+// The argument: 0 joined before the lesson, 1 with the lesson started.
+BENCHMARK(QuietClassOnSocket)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], "--bare-window") == 0) {
+        // What any class window does while nothing happens: a window as large as the screen
+        // allows, dark, and the 10 ms timer of the library's heart beat, calling nothing.
+        QApplication application(argc, argv);
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("Orvandale: a bare window"));
+        window.setAutoFillBackground(true);
+        QPalette dark = window.palette();
+        dark.setColor(QPalette::Window, Qt::black);
+        window.setPalette(dark);
+        window.showMaximized();
+        QTimer beat;
+        beat.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&beat, &QTimer::timeout, &window, [] {});
+        beat.start(10);
+        return application.exec();
+    }
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
