@@ -37,13 +37,6 @@ inline const QColor Grey(0x4F, 0x54, 0x66);
 // The sharer's tool bar, and the green of the borders that mark what is shared.
 inline const QColor ToolBarGrey(0x3C, 0x42, 0x4D);
 inline const QColor ShareGreen(0x1F, 0xC4, 0x5A);
-// The side bar's grey.
-inline const QColor SideBarGrey(0x36, 0x3B, 0x45);
-// The tool box: cells of 64 points, four to a row, each with a 28-point picture 10 from its top;
-// it lies 10 points left of the side bar, centred on its height.
-inline constexpr int ToolCell = 64;
-inline constexpr int ToolIcon = 28;
-inline constexpr int ToolBoxWidth = 4 * ToolCell;
 // A window of another program on the teacher's desk.
 inline const QColor Orange(0xFF, 0x8C, 0x00);
 
@@ -422,92 +415,6 @@ protected:
             = [&] { return tileShowsVideo(teacher(), stageTiles(teacher(), seats)[0]); };
         teacher().screen().click(seat->centre());
         ASSERT_TRUE(TestWait::until(seated)) << "the teacher's seat shows no camera after 上互动席";
-    }
-
-    // The side bar along the room view's right edge, in screen coordinates; empty while none shows.
-    QRect sideBar(ClientProcess &client)
-    {
-        const QRect view = roomView(client);
-        if (view.isEmpty())
-            return {};
-        // The bar is the longest run of rows mostly of its grey (its pictures cover the rest);
-        // the strip over the page has the same grey but is low.
-        const QRect edge(view.right() + 1 - 10 - 60, view.y(), 60, view.height());
-        const QImage image = client.screen().grab(edge);
-        int bestTop = 0;
-        int bestLength = 0;
-        int runTop = 0;
-        for (int y = 0; y <= image.height(); ++y) {
-            const bool grey
-                = y < image.height()
-                  && ScreenReading::countNear(image.copy(0, y, image.width(), 1), SideBarGrey, 2)
-                         >= image.width() / 3;
-            if (grey)
-                continue;
-            if (y - runTop > bestLength) {
-                bestTop = runTop;
-                bestLength = y - runTop;
-            }
-            runTop = y + 1;
-        }
-        if (bestLength < 150)
-            return {};
-        return QRect(edge.left(), edge.top() + bestTop, edge.width(), bestLength);
-    }
-
-    // Opens the tool box with the side bar's third button and clicks the tool in that row and
-    // column of the box, until `opened` finds what it opens; what it found, or empty. A click
-    // the room did not take is made again and reported.
-    QRect openTool(int row, int column, const std::function<QRect()> &opened)
-    {
-        QRect found;
-        for (int attempt = 0; attempt < 4 && found.isEmpty(); ++attempt) {
-            QRect bar;
-            TestWait::until([&] {
-                bar = sideBar(teacher());
-                return bar.height() >= 100;
-            });
-            if (bar.isEmpty())
-                return {};
-            if (attempt > 0)
-                std::cout << "teacher: tool box click " << attempt + 1 << std::endl;
-            const QPoint boxButton(bar.center().x(), bar.top() + 40 * 2 + 20);
-            // The box opens while the pointer enters its button; a click first makes the room
-            // window the active one, then the pointer comes in again from the right.
-            teacher().screen().glide(boxButton);
-            teacher().screen().click(boxButton);
-            teacher().screen().glide(boxButton + QPoint(bar.width(), 0));
-            teacher().screen().glide(boxButton);
-            // The box: 10 points left of the side bar, centred on its height, showing its grey
-            // once open.
-            const QRect box(bar.left() - 10 - ToolBoxWidth,
-                            bar.top() + (bar.height() - 3 * ToolCell) / 2,
-                            ToolBoxWidth,
-                            3 * ToolCell);
-            const bool open = TestWait::until(
-                [&] {
-                    return ScreenReading::countNear(teacher().screen().grab(box), ToolBarGrey, 4)
-                           > box.width() * box.height() * 2 / 5;
-                },
-                4000);
-            if (!open) {
-                std::cout << "teacher: no tool box after the side bar click" << std::endl;
-                continue;
-            }
-            const QPoint tool(box.left() + column * ToolCell + ToolCell / 2,
-                              box.top() + row * ToolCell + 10 + ToolIcon / 2);
-            // Straight into the box at the side bar button's height, so that it stays open.
-            teacher().screen().glide(QPoint(box.right() - 10, boxButton.y()));
-            teacher().screen().glide(tool);
-            teacher().screen().click(tool);
-            TestWait::until(
-                [&] {
-                    found = opened();
-                    return !found.isEmpty();
-                },
-                8000);
-        }
-        return found;
     }
 
     // Opens the tool box over the side bar's 工具箱 and presses the tool of this caption in it:

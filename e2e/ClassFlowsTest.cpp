@@ -129,9 +129,7 @@ TEST_F(ClassFlow, seatRaisedHandAndWatchTheVideo)
     teacher().screen().click(mainLayout);
     ASSERT_TRUE(TestWait::until([&] { return tileShowsVideo(teacher(), tiles[1]); }))
         << "the student's tile does not come back with the main layout";
-    // A double click on the student's tile floats the picture in a window of its own. A machine
-    // far over its cores may stretch the pause between the two presses past the double-click
-    // interval; the teacher then tries again, as a user would.
+    // A double click on the student's tile floats the picture in a window of its own.
     const QRect view = roomView(teacher());
     const QRect belowStage(view.x(),
                            stageRowOf(view).bottom() + 1,
@@ -144,11 +142,8 @@ TEST_F(ClassFlow, seatRaisedHandAndWatchTheVideo)
         }
         return showsTestPattern(teacher().screen().grab(belowStage), 30);
     };
-    bool floated = false;
-    for (int attempt = 0; attempt < 3 && !floated; ++attempt) {
-        teacher().screen().doubleClick(tiles[1].center());
-        floated = TestWait::until(floats, 15000);
-    }
+    teacher().screen().doubleClick(tiles[1].center());
+    const bool floated = TestWait::until(floats);
     EXPECT_TRUE(floated) << "a double click on the student's tile floats no picture";
 }
 

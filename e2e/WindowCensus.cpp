@@ -102,6 +102,53 @@ bool marksReachRightEdge(const QImage &image, int distance)
     return false;
 }
 
+Clearance clearanceOfMarks(const QImage &image, QColor ground, const QRect &seed, int distance)
+{
+    Clearance found;
+    const int left = std::max(0, seed.left() + seed.width() / 4);
+    const int right = std::min(image.width() - 1, seed.right() - seed.width() / 4);
+    if (right < left || seed.center().y() < 0 || seed.center().y() >= image.height())
+        return found;
+    const QRgb band = ground.rgb();
+    // A row of the band shows its colour between the glyphs of even a dense line of text; the
+    // rows around the band show none of it.
+    const auto inBand = [&](int y) {
+        int near = 0;
+        for (int x = left; x <= right && near < 2; ++x)
+            near += farthest(image.pixel(x, y), band) <= 6 ? 1 : 0;
+        return near >= 2;
+    };
+    const auto marked = [&](int y) {
+        for (int x = left; x <= right; ++x) {
+            if (farthest(image.pixel(x, y), band) > distance)
+                return true;
+        }
+        return false;
+    };
+    int top = seed.center().y();
+    while (top > 0 && inBand(top - 1))
+        --top;
+    int bottom = seed.center().y();
+    while (bottom + 1 < image.height() && inBand(bottom + 1))
+        ++bottom;
+    found.band = QRect(left, top, right - left + 1, bottom - top + 1);
+    int first = -1;
+    int last = -1;
+    for (int y = top; y <= bottom; ++y) {
+        if (!marked(y))
+            continue;
+        if (first < 0)
+            first = y;
+        last = y;
+    }
+    found.marks = first >= 0;
+    if (found.marks) {
+        found.above = first - top;
+        found.below = bottom - last;
+    }
+    return found;
+}
+
 QStringList findings(const Entry &entry, const Seen &seen)
 {
     QStringList found;

@@ -3,6 +3,8 @@
 #include "e2e/AccessibilityTree.h"
 #include "e2e/XScreen.h"
 
+#include <QColor>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -47,6 +49,17 @@ QStringList findings(const Entry &entry, const Seen &seen);
 // Whether the marks of `image` (a control's text on its ground) run into its right edge, as a
 // text cut short by its control's width does.
 bool marksReachRightEdge(const QImage &image, int distance);
+
+// The marks (text) inside a band of one colour, and how far they keep from its edges: the band is
+// found around `seed` (a rectangle of the band's colour), read in the middle half of its columns.
+struct Clearance
+{
+    QRect band; // the band's rows (and the seed's columns)
+    bool marks = false;
+    int above = 0; // rows of the band's colour above the highest mark
+    int below = 0; // rows of the band's colour under the lowest mark
+};
+Clearance clearanceOfMarks(const QImage &image, QColor ground, const QRect &seed, int distance);
 
 // Whether a title reads as a class or layout name rather than words for people.
 bool looksLikeAClassName(const QString &title);

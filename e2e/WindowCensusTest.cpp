@@ -647,4 +647,330 @@ TEST_F(ClassEndCensusFlow, theStudentsAndTheClassEndsWindowsShowWhatTheirUsersNe
     std::cout << "windows covered: " << m_covered.join(", ").toStdString() << std::endl;
 }
 
+// The announcement as its class meets it: the teacher's composer on its dark title strip, then the
+// student's prompt strip and chat rows with the announcement's text, each read from the screen.
+// A suite of its own, so that each part of the census keeps within a test's time limit.
+class AnnouncementCensusFlow : public WindowCensusFlow
+{
+protected:
+    // The composer's colours: the dark title strip and background of the floating windows.
+    static inline const QColor WindowDark{56, 59, 66};
+    // The room's prompt strip and the chat's announcement bubbles.
+    static inline const QColor PromptStrip{0x14, 0x16, 0x1A};
+    static inline const QColor NoticeBubble{0x4F, 0x54, 0x66};
+    // Glyphs count where they lie this far from the colour behind them.
+    static constexpr int GlyphDistance = 60;
+    // Rows of a band's own colour a text keeps clear of the band's edges.
+    static constexpr int TextClearance = 4;
+
+    // The teacher opens the composer, types `text` into it and publishes it.
+    void publish(const QString &text)
+    {
+        pressTool(QStringLiteral("广播"));
+        ASSERT_FALSE(HasFatalFailure());
+        std::optional<XScreen::Window> composer;
+        ASSERT_TRUE(TestWait::until([&] {
+            for (const XScreen::Window &w : teacher().smallWindows()) {
+                if (w.title == QStringLiteral("老师广播"))
+                    composer = w;
+            }
+            return composer.has_value();
+        })) << "the tool box's 广播 opens no composer";
+        const QPoint input = composer->frame.center();
+        teacher().screen().glide(input);
+        teacher().screen().click(input);
+        teacher().screen().type(text);
+        ASSERT_TRUE(TestWait::until([&] {
+            const std::optional<AccessibleControl> send
+                = tree(teacher()).find(AccessibleRoles::Button, QStringLiteral("发布"));
+            return send && send->enabled;
+        })) << "the composer's 发布 stays unavailable after typing";
+        press(teacher(), QStringLiteral("发布"));
+        ASSERT_TRUE(TestWait::until([&] {
+            const QList<XScreen::Window> windows = teacher().smallWindows();
+            return std::none_of(windows.begin(), windows.end(), [](const auto &w) {
+                return w.title == QStringLiteral("老师广播");
+            });
+        })) << "published, the composer stays";
+    }
+
+    // The prompt strip at the right of the client's room view, left of the side bar, once it has
+    // come to rest there.
+    std::optional<QRect> restingPromptStrip(ClientProcess &client)
+    {
+        const QRect view = roomView(client);
+        if (view.isEmpty())
+            return std::nullopt;
+        const QRect area(view.right() + 1 - 10 - 60 - 270, view.top(), 270, view.height());
+        std::optional<QRect> last;
+        std::optional<QRect> rest;
+        TestWait::until(
+            [&] {
+                const QList<QRect> found = ScreenReading::rectanglesOf(
+                    client.screen().grab(area), PromptStrip, QSize(150, 3), 3);
+                const std::optional<QRect> now
+                    = found.isEmpty()
+                          ? std::nullopt
+                          : std::optional<QRect>(found.first().translated(area.topLeft()));
+                if (now && last && *now == *last)
+                    rest = now;
+                last = now;
+                return rest.has_value();
+            },
+            2800);
+        return rest;
+    }
+};
+
+// The teacher's composer shows its dark title strip over the middle of the room; an announcement
+// on two lines keeps its text clear of the student's prompt strip's edges; in the student's chat
+// each announcement is a bubble as wide as its text, centred on its row, the text clear of the
+// bubble's bottom.
+TEST_F(AnnouncementCensusFlow, theAnnouncementShowsAsItsPartsDrawIt)
+{
+    startClass(1);
+    ASSERT_FALSE(HasFatalFailure());
+    joinAll();
+    ASSERT_FALSE(HasFatalFailure());
+    startLesson();
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The composer: the census's row, then its colours: the dark strip across its top and the
+    // dark background, not a light window the window manager frames.
+    toolWindow(QStringLiteral("广播"),
+               {"SendMessageWindowController",
+                "teacher",
+                QStringLiteral("老师广播"),
+                Placement::CentredOverRoom,
+                true,
+                {QStringLiteral("取消"), QStringLiteral("发布")}});
+    ASSERT_FALSE(HasFatalFailure());
+    {
+        pressTool(QStringLiteral("广播"));
+        ASSERT_FALSE(HasFatalFailure());
+        std::optional<XScreen::Window> composer;
+        ASSERT_TRUE(TestWait::until([&] {
+            for (const XScreen::Window &w : teacher().smallWindows()) {
+                if (w.title == QStringLiteral("老师广播"))
+                    composer = w;
+            }
+            return composer.has_value();
+        }));
+        // Its strip has painted once 发布 shows.
+        ASSERT_TRUE(tree(teacher()).waitFor(AccessibleRoles::Button, QStringLiteral("发布")));
+        const QRect frame = composer->frame;
+        const QImage strip
+            = teacher().screen().grab(QRect(frame.topLeft(), QSize(frame.width(), 30)));
+        EXPECT_GE(ScreenReading::countNear(strip, WindowDark, 6), strip.width() * 30 * 7 / 10)
+            << "the composer's top is no dark title strip";
+        const QImage whole = teacher().screen().grab(frame);
+        int light = 0;
+        for (int y = 0; y < whole.height(); ++y) {
+            for (int x = 0; x < whole.width(); ++x)
+                light += qGray(whole.pixel(x, y)) > 200 ? 1 : 0;
+        }
+        EXPECT_LT(light, whole.width() * whole.height() / 10)
+            << "the composer is a light window (" << light << " light pixels)";
+        closeWindow(teacher(), QStringLiteral("老师广播"));
+        ASSERT_FALSE(HasFatalFailure());
+    }
+
+    // An announcement on two lines in the student's prompt strip.
+    const QString twoLines = QStringLiteral("please open the second page of the book");
+    publish(twoLines);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::optional<QRect> prompt = restingPromptStrip(student(1));
+    ASSERT_TRUE(prompt) << "the student's room shows no prompt strip with the announcement";
+    {
+        const QImage shot = student(1).screen().grab();
+        const WindowCensus::Clearance text
+            = WindowCensus::clearanceOfMarks(shot, PromptStrip, *prompt, GlyphDistance);
+        EXPECT_TRUE(text.marks) << "the prompt strip shows no text";
+        EXPECT_GE(text.above, TextClearance)
+            << "the prompt strip's text touches its top (" << text.above << " rows clear)";
+        EXPECT_GE(text.below, TextClearance)
+            << "the prompt strip's text touches its bottom (" << text.below << " rows clear)";
+        if (!text.marks || text.above < TextClearance || text.below < TextClearance)
+            std::cout << "screen kept in "
+                      << student(1).screen().saveShot("census-prompt-strip").toStdString()
+                      << std::endl;
+    }
+
+    // A short one, then the student's chat: each announcement a centred bubble as wide as its
+    // text, the texts clear of their bubbles' edges.
+    publish(QStringLiteral("hello class"));
+    ASSERT_FALSE(HasFatalFailure());
+    const std::optional<QRect> chat = pressButton(student(1), QStringLiteral("聊天"));
+    ASSERT_TRUE(chat) << "no 聊天 on the student's side bar";
+    // The panel's column left of the side bar.
+    const QRect view = roomView(student(1));
+    const QRect column(view.right() + 1 - 10 - 60 - 10 - 320, view.top(), 320, view.height());
+    // The bubbles, each once: the runs of the bubble's colour a text's rows leave between its
+    // lines make one bubble, whose widest run is its width.
+    struct Bubble
+    {
+        QRect widest;
+        WindowCensus::Clearance text;
+    };
+    QList<Bubble> bubbles;
+    QImage list;
+    const auto readBubbles = [&] {
+        bubbles.clear();
+        list = student(1).screen().grab(column);
+        for (const QRect &run : ScreenReading::rectanglesOf(list, NoticeBubble, QSize(40, 2), 3)) {
+            const WindowCensus::Clearance text
+                = WindowCensus::clearanceOfMarks(list, NoticeBubble, run, GlyphDistance);
+            const auto same = std::find_if(bubbles.begin(), bubbles.end(), [&](const Bubble &b) {
+                return b.text.band.top() == text.band.top()
+                       && b.text.band.bottom() == text.band.bottom();
+            });
+            if (same == bubbles.end())
+                bubbles.append({run, text});
+            else if (run.width() > same->widest.width())
+                *same
+                    = {run, WindowCensus::clearanceOfMarks(list, NoticeBubble, run, GlyphDistance)};
+        }
+        const auto twoLinesHigh = [](const Bubble &b) { return b.text.band.height() >= 30; };
+        return bubbles.size() >= 2 && std::any_of(bubbles.begin(), bubbles.end(), twoLinesHigh);
+    };
+    ASSERT_TRUE(TestWait::until(readBubbles))
+        << "the student's chat shows no two announcement bubbles, one of two lines ("
+        << bubbles.size() << " bubbles)";
+    bool narrow = false;
+    for (const Bubble &bubble : bubbles) {
+        const QRect &run = bubble.widest;
+        const int offCentre = std::abs((run.left() + run.right() + 1) - column.width());
+        EXPECT_LE(offCentre, 8) << "an announcement bubble at " << run.top()
+                                << " is not centred on its row";
+        EXPECT_LE(run.width(), column.width() - 36)
+            << "an announcement row is a band " << run.width() << " wide, not its text's bubble";
+        narrow = narrow || run.width() < column.width() / 2;
+        if (!bubble.text.marks)
+            continue;
+        EXPECT_GE(bubble.text.below, TextClearance)
+            << "the text of the bubble at " << run.top() << " (" << bubble.text.band.height()
+            << " high) touches its bottom (" << bubble.text.below << " rows clear)";
+        EXPECT_GE(bubble.text.above, TextClearance)
+            << "the text of the bubble at " << run.top() << " touches its top ("
+            << bubble.text.above << " rows clear)";
+    }
+    EXPECT_TRUE(narrow) << "the short announcement's bubble is not as narrow as its text";
+    if (HasFailure())
+        std::cout << "screen kept in "
+                  << student(1).screen().saveShot("census-chat-announcements").toStdString()
+                  << std::endl;
+}
+
+// The chat's screen cut on a bare X server (a window manager, no compositor): the cut window
+// shows the frozen screen under its veil, not black, and Escape leaves it.
+class ScreenCutCensusFlow : public WindowCensusFlow
+{};
+
+TEST_F(ScreenCutCensusFlow, theCutShowsTheFrozenScreenAndEscapeLeavesIt)
+{
+    startClass(0);
+    ASSERT_FALSE(HasFatalFailure());
+    joinAll();
+    ASSERT_FALSE(HasFatalFailure());
+    startLesson();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(teacher().screen().compositing());
+    std::optional<QRect> whole;
+    ASSERT_TRUE(TestWait::until([&] {
+        whole = whitePage(teacher());
+        return whole.has_value();
+    })) << "the teacher's room shows no whiteboard page";
+    // A part of the page the chat panel does not cover.
+    const QRect page(whole->topLeft() + QPoint(8, 8), QSize(120, 80));
+    ASSERT_TRUE(pressButton(teacher(), QStringLiteral("聊天"))) << "no 聊天 on the side bar";
+    press(teacher(), QStringLiteral("截屏"));
+    ASSERT_FALSE(HasFatalFailure());
+    const QList<XScreen::Window> before = teacher().screen().windows();
+    press(teacher(), QStringLiteral("截图时显示当前窗口"));
+    ASSERT_FALSE(HasFatalFailure());
+    const QSize screen = teacher().screen().size();
+    const auto cutShows = [&] {
+        const QList<XScreen::Window> windows = teacher().screen().windows();
+        return std::any_of(windows.begin(), windows.end(), [&](const XScreen::Window &w) {
+            return w.viewable && w.frame.size() == screen
+                   && std::none_of(
+                       before.begin(), before.end(), [&](const auto &b) { return b.id == w.id; });
+        });
+    };
+    ASSERT_TRUE(TestWait::until(cutShows)) << "the screen cut shows no window over the screen";
+    // Under the cut's half-dark veil the white page shows mid grey, as the frozen screen does;
+    // a window the server shows without its backdrop is black.
+    const QColor veiledWhite(127, 127, 127);
+    const auto frozenScreenShows = [&] {
+        return ScreenReading::countNear(teacher().screen().grab(page), veiledWhite, 16)
+               >= page.width() * page.height() * 9 / 10;
+    };
+    EXPECT_TRUE(TestWait::until(frozenScreenShows, TestWait::deadlineMs() / 4))
+        << "the screen cut's backdrop is not the frozen screen under its veil";
+    if (HasFailure())
+        std::cout << "screen kept in "
+                  << teacher().screen().saveShot("census-screen-cut").toStdString() << std::endl;
+    teacher().screen().key(QStringLiteral("Escape"));
+    EXPECT_TRUE(TestWait::until([&] { return !cutShows(); })) << "Escape does not leave the cut";
+    EXPECT_TRUE(TestWait::until([&] {
+        return ScreenReading::countNear(teacher().screen().grab(page), Qt::white, 4)
+               >= page.width() * page.height() * 9 / 10;
+    })) << "the page does not show again once the cut is left";
+}
+
+// A short notice (the tip box in the middle of the room, shown 1.5 s) read from the screen while
+// it shows, as a user reads it: its words whole on the box, clear of its edges.
+class ShortNoticeCensusFlow : public WindowCensusFlow
+{};
+
+TEST_F(ShortNoticeCensusFlow, aTipShowsItsWordsWholeWhileItShows)
+{
+    startClass(0);
+    ASSERT_FALSE(HasFatalFailure());
+    joinAll();
+    ASSERT_FALSE(HasFatalFailure());
+    startLesson();
+    ASSERT_FALSE(HasFatalFailure());
+    // Without the presenter's seat, the collaborative mode is refused with a tip.
+    pressTool(QStringLiteral("协同浏览"));
+    ASSERT_FALSE(HasFatalFailure());
+    // The box in the middle of the room view, read from the screen the moment it shows: the
+    // pixels come far quicker than the tree.
+    const QRect view = roomView(teacher());
+    const QRect area(view.center() - QPoint(220, 60), QSize(440, 120));
+    const QColor box(0x14, 0x16, 0x1A);
+    QImage shot;
+    QList<QRect> runs;
+    ASSERT_TRUE(TestWait::until(
+        [&] {
+            shot = teacher().screen().grab(area);
+            runs = ScreenReading::rectanglesOf(shot, box, QSize(60, 2), 3);
+            return !runs.isEmpty();
+        },
+        8000))
+        << "the refused collaborative mode shows no tip";
+    ASSERT_FALSE(runs.isEmpty()) << "the tip shows no box behind its words";
+    const QRect widest
+        = *std::max_element(runs.begin(), runs.end(), [](const auto &a, const auto &b) {
+              return a.width() < b.width();
+          });
+    const WindowCensus::Clearance text = WindowCensus::clearanceOfMarks(shot, box, widest, 60);
+    EXPECT_TRUE(text.marks) << "the tip's words do not show on its box";
+    EXPECT_GE(text.above, 4) << "the tip's words touch its top (" << text.above << " rows)";
+    EXPECT_GE(text.below, 4) << "the tip's words touch its bottom (" << text.below << " rows)";
+    // Inside its rounded corners (5).
+    const QRect inside = QRect(widest.left(), text.band.top(), widest.width(), text.band.height())
+                             .adjusted(6, 5, -6, -5);
+    EXPECT_FALSE(WindowCensus::marksReachRightEdge(shot.copy(inside), 60))
+        << "the tip's words are cut at the box's right edge";
+    if (HasFailure())
+        std::cout << "screen kept in "
+                  << teacher().screen().saveShot("census-short-notice").toStdString() << std::endl;
+    // It goes by itself.
+    EXPECT_TRUE(TestWait::until([&] {
+        return ScreenReading::rectanglesOf(teacher().screen().grab(area), box, QSize(60, 2), 3)
+            .isEmpty();
+    })) << "the tip stays";
+}
+
 } // namespace Census

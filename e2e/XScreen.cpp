@@ -16,6 +16,8 @@
 namespace {
 
 constexpr uint32_t ShiftKeysym = 0xffe1;
+// How long a hand keeps a button down, and up between the presses of a double click.
+constexpr uint32_t HandHoldMs = 40;
 
 template<typename Reply>
 struct FreeReply
@@ -397,7 +399,7 @@ void XScreen::release(int button)
 // sent within a millisecond reached the client as one single press about one time in two.
 void XScreen::holdLikeAHand()
 {
-    QThread::msleep(40);
+    QThread::msleep(HandHoldMs);
 }
 
 void XScreen::click(QPoint at, int button)
@@ -412,10 +414,21 @@ void XScreen::click(QPoint at, int button)
 void XScreen::doubleClick(QPoint at)
 {
     moveTo(at);
-    press();
-    release();
-    press();
-    release();
+    // The four events go out together, each after the one before by a hand's hold, and the X
+    // server itself waits out each delay (the test extension's delay) and stamps each event as
+    // it takes it: a test program descheduled on a busy machine cannot stretch the pause between
+    // the two presses past the client's double-click interval.
+    for (int n = 0; n < 4; ++n)
+        xcb_test_fake_input(m_connection,
+                            n % 2 == 0 ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE,
+                            1,
+                            n == 0 ? 0 : HandHoldMs,
+                            XCB_NONE,
+                            0,
+                            0,
+                            0);
+    sync();
+    holdLikeAHand();
 }
 
 void XScreen::drag(const QList<QPoint> &path)

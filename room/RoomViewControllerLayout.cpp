@@ -543,10 +543,22 @@ void RoomViewController::hidePromptWindow()
 
 double RoomViewController::getTextHeight(const QString &text, double width)
 {
-    const QFontMetricsF metrics(SystemFont::systemFontOfSize(12));
-    return metrics
-        .boundingRect(QRectF(0, 0, width, std::numeric_limits<int>::max()), Qt::TextWordWrap, text)
-        .height();
+    // Laid out line by line as the strip's field draws it: a line that holds Chinese is drawn
+    // in the taller fallback font, which the main font's metrics alone leave out, and the strip
+    // chosen from them then cuts the text at its bottom.
+    QTextLayout layout(text, SystemFont::systemFontOfSize(12));
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double height = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setLeadingIncluded(true);
+        height += line.height();
+    }
+    layout.endLayout();
+    return height;
 }
 
 // --- the tip box ---------------------------------------------------------------------------------
