@@ -339,7 +339,7 @@ bool ShowVideoView::showStraight()
         if (!m_bytes || m_directSerial == m_frameSerial)
             return false;
     }
-    prepareOverlays(window(), target->area);
+    prepareOverlays();
 
     // No round trip to the X server first, as the toolkit makes before it paints: the server read
     // the view's pixels of the last frame when it took that flush, a frame period ago; were it
@@ -375,7 +375,7 @@ bool ShowVideoView::showStraight()
     return true;
 }
 
-void ShowVideoView::prepareOverlays(QWidget *top, const QRect &area)
+void ShowVideoView::prepareOverlays()
 {
     std::vector<StraightToScreen::Above> now = StraightToScreen::widgetsAbove(this, true);
     if (now != m_overlays || m_overlaySize != size()) {
@@ -392,8 +392,18 @@ void ShowVideoView::prepareOverlays(QWidget *top, const QRect &area)
         m_overlayPicture = QImage();
         return;
     }
-    for (const StraightToScreen::Above &overlay : m_overlays)
+    // Every widget above is a child of the view or a later sibling of it or of an ancestor: the
+    // highest of their parents holds them all, and drawing it alone draws what the window would
+    // draw over the view. Drawing the window instead walks every widget in it (the chat's rows
+    // among them) for each frame whose overlays changed.
+    QWidget *host = this;
+    for (const StraightToScreen::Above &overlay : m_overlays) {
         m_overlayArea += overlay.area;
+        QWidget *parent = overlay.widget ? overlay.widget->parentWidget() : nullptr;
+        if (parent && parent->isAncestorOf(host))
+            host = parent;
+    }
+    const QPoint origin = mapTo(host, QPoint(0, 0));
     // The window draws what lies above the view twice, over a black and over a white view: the
     // two give each pixel's coverage and its premultiplied colour, whatever draws it (shades and
     // other effects included).
@@ -404,10 +414,10 @@ void ShowVideoView::prepareOverlays(QWidget *top, const QRect &area)
         m_overlayGround = image == &overBlack ? QColor(Qt::black) : QColor(Qt::white);
         image->fill(m_overlayGround);
         QPainter painter(image);
-        top->render(&painter,
-                    m_overlayArea.boundingRect().topLeft(),
-                    m_overlayArea.translated(area.topLeft()),
-                    QWidget::DrawChildren);
+        host->render(&painter,
+                     m_overlayArea.boundingRect().topLeft(),
+                     m_overlayArea.translated(origin),
+                     QWidget::DrawChildren);
     }
     m_overlayGround = QColor();
     m_renderingOverlays = false;

@@ -129,9 +129,9 @@ private:
     void convertFrameLocked(uchar *out, int outStride, const QSize &area, bool flipped);
     // Sends a new frame straight to the screen (see above); false when it must be repainted.
     bool showStraight();
-    // The widgets above the view within `area` (the view's place in `top`), and the picture of
-    // them over a transparent ground, made again when they moved, changed or painted.
-    void prepareOverlays(QWidget *top, const QRect &area);
+    // The widgets above the view, and the picture of them over a transparent ground, made again
+    // when they moved, changed or painted.
+    void prepareOverlays();
     void watchOverlays();
 
     mutable std::mutex m_lock; // guards the frame, videoRect, needReset and the frame serial
