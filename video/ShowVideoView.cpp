@@ -387,6 +387,7 @@ void ShowVideoView::prepareOverlays()
     if (!m_overlaysStale)
         return;
     m_overlaysStale = false;
+    ++m_overlayPictures;
     m_overlayArea = QRegion();
     if (m_overlays.empty()) {
         m_overlayPicture = QImage();
@@ -455,13 +456,31 @@ void ShowVideoView::watchOverlays()
         widget->installEventFilter(this);
 }
 
+bool ShowVideoView::paintReachesOverlays(const QWidget *widget, const QRegion &region) const
+{
+    // A widget drawn through an effect (its own or an ancestor's, such as a shade) may draw
+    // beyond what it paints.
+    for (const QWidget *node = widget; node && !node->isWindow(); node = node->parentWidget()) {
+        if (node->graphicsEffect())
+            return true;
+    }
+    const QWidget *top = window();
+    if (widget->window() != top)
+        return true;
+    const QPoint offset = widget->mapTo(top, QPoint(0, 0)) - mapTo(top, QPoint(0, 0));
+    return region.translated(offset).intersects(m_overlayArea);
+}
+
 bool ShowVideoView::eventFilter(QObject *watched, QEvent *event)
 {
-    // A widget above the view that paints has changed: its picture is made again for the next
-    // frame. A child added or removed changes what is watched.
+    // A widget above the view that paints over it has changed: its picture is made again for the
+    // next frame (a paint elsewhere, such as a clock or a chat row of a panel that also reaches
+    // over the view, leaves it). A child added or removed changes what is watched.
     switch (event->type()) {
     case QEvent::Paint:
-        if (!m_renderingOverlays)
+        if (!m_renderingOverlays
+            && paintReachesOverlays(static_cast<QWidget *>(watched),
+                                    static_cast<QPaintEvent *>(event)->region()))
             m_overlaysStale = true;
         break;
     case QEvent::ChildAdded:

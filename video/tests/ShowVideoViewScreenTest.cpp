@@ -362,3 +362,46 @@ TEST(ShowVideoViewScreenTest, AFrameSentStraightLooksAsARepaintedOne)
         EXPECT_LE(channelDistance(straight, repainted), 2);
     }
 }
+
+// The picture of the widgets above a view sent straight is made again when one of them paints over
+// the view, not when a part of them elsewhere in the window paints (a clock of the masked layer
+// over the whole window, as the child room has).
+TEST(ShowVideoViewScreenTest, OnlyAPaintOverTheViewMakesTheWidgetsAbovePictureAgain)
+{
+    std::vector<uint8_t> frame(std::size_t(64) * 36 * 2, 128);
+    QWidget window;
+    window.resize(240, 160);
+    auto *view = new ShowVideoView(&window);
+    view->setDrawsStraightToScreen(true);
+    view->setGeometry(20, 10, 160, 90);
+    QWidget *layer = colourBlock(&window, window.rect(), QColor(30, 30, 200));
+    layer->setMask(QRegion(QRect(0, 0, 240, 20)) + QRegion(QRect(0, 120, 240, 40)));
+    auto *over = new QLabel(QStringLiteral("1"), layer);
+    over->setGeometry(30, 12, 40, 8);
+    auto *clock = new QLabel(QStringLiteral("00:01"), layer);
+    clock->setGeometry(100, 130, 60, 20);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, TestWait::deadlineMs()));
+    int64_t shown = 0;
+    const auto showFrame = [&] {
+        QCoreApplication::processEvents();
+        view->updateView(frame.data(), int32_t(frame.size()), QRectF(0, 0, 64, 36));
+        EXPECT_TRUE(TestWait::until([&] { return view->framesShown() > shown; }));
+        shown = view->framesShown();
+    };
+    showFrame();
+    showFrame();
+    ASSERT_GE(view->straightFrames(), 1);
+    const int64_t made = view->overlayPictures();
+    EXPECT_GE(made, 1);
+
+    clock->setText(QStringLiteral("00:02"));
+    clock->repaint();
+    showFrame();
+    EXPECT_EQ(view->overlayPictures(), made) << "a paint outside the view";
+
+    over->setText(QStringLiteral("2"));
+    over->repaint();
+    showFrame();
+    EXPECT_EQ(view->overlayPictures(), made + 1) << "a paint over the view";
+}
