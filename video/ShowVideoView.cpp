@@ -339,7 +339,7 @@ bool ShowVideoView::showStraight()
         if (!m_bytes || m_directSerial == m_frameSerial)
             return false;
     }
-    prepareOverlays(window(), target->area);
+    prepareOverlays();
 
     // No round trip to the X server first, as the toolkit makes before it paints: the server read
     // the view's pixels of the last frame when it took that flush, a frame period ago; were it
@@ -375,7 +375,7 @@ bool ShowVideoView::showStraight()
     return true;
 }
 
-void ShowVideoView::prepareOverlays(QWidget *top, const QRect &area)
+void ShowVideoView::prepareOverlays()
 {
     std::vector<StraightToScreen::Above> now = StraightToScreen::widgetsAbove(this, true);
     if (now != m_overlays || m_overlaySize != size()) {
@@ -387,13 +387,24 @@ void ShowVideoView::prepareOverlays(QWidget *top, const QRect &area)
     if (!m_overlaysStale)
         return;
     m_overlaysStale = false;
+    ++m_overlayPictures;
     m_overlayArea = QRegion();
     if (m_overlays.empty()) {
         m_overlayPicture = QImage();
         return;
     }
-    for (const StraightToScreen::Above &overlay : m_overlays)
+    // Every widget above is a child of the view or a later sibling of it or of an ancestor: the
+    // highest of their parents holds them all, and drawing it alone draws what the window would
+    // draw over the view. Drawing the window instead walks every widget in it (the chat's rows
+    // among them) for each frame whose overlays changed.
+    QWidget *host = this;
+    for (const StraightToScreen::Above &overlay : m_overlays) {
         m_overlayArea += overlay.area;
+        QWidget *parent = overlay.widget ? overlay.widget->parentWidget() : nullptr;
+        if (parent && parent->isAncestorOf(host))
+            host = parent;
+    }
+    const QPoint origin = mapTo(host, QPoint(0, 0));
     // The window draws what lies above the view twice, over a black and over a white view: the
     // two give each pixel's coverage and its premultiplied colour, whatever draws it (shades and
     // other effects included).
@@ -404,10 +415,10 @@ void ShowVideoView::prepareOverlays(QWidget *top, const QRect &area)
         m_overlayGround = image == &overBlack ? QColor(Qt::black) : QColor(Qt::white);
         image->fill(m_overlayGround);
         QPainter painter(image);
-        top->render(&painter,
-                    m_overlayArea.boundingRect().topLeft(),
-                    m_overlayArea.translated(area.topLeft()),
-                    QWidget::DrawChildren);
+        host->render(&painter,
+                     m_overlayArea.boundingRect().topLeft(),
+                     m_overlayArea.translated(origin),
+                     QWidget::DrawChildren);
     }
     m_overlayGround = QColor();
     m_renderingOverlays = false;
@@ -445,13 +456,31 @@ void ShowVideoView::watchOverlays()
         widget->installEventFilter(this);
 }
 
+bool ShowVideoView::paintReachesOverlays(const QWidget *widget, const QRegion &region) const
+{
+    // A widget drawn through an effect (its own or an ancestor's, such as a shade) may draw
+    // beyond what it paints.
+    for (const QWidget *node = widget; node && !node->isWindow(); node = node->parentWidget()) {
+        if (node->graphicsEffect())
+            return true;
+    }
+    const QWidget *top = window();
+    if (widget->window() != top)
+        return true;
+    const QPoint offset = widget->mapTo(top, QPoint(0, 0)) - mapTo(top, QPoint(0, 0));
+    return region.translated(offset).intersects(m_overlayArea);
+}
+
 bool ShowVideoView::eventFilter(QObject *watched, QEvent *event)
 {
-    // A widget above the view that paints has changed: its picture is made again for the next
-    // frame. A child added or removed changes what is watched.
+    // A widget above the view that paints over it has changed: its picture is made again for the
+    // next frame (a paint elsewhere, such as a clock or a chat row of a panel that also reaches
+    // over the view, leaves it). A child added or removed changes what is watched.
     switch (event->type()) {
     case QEvent::Paint:
-        if (!m_renderingOverlays)
+        if (!m_renderingOverlays
+            && paintReachesOverlays(static_cast<QWidget *>(watched),
+                                    static_cast<QPaintEvent *>(event)->region()))
             m_overlaysStale = true;
         break;
     case QEvent::ChildAdded:

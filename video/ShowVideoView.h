@@ -106,6 +106,8 @@ public:
     // Frames that reached the window, by a paint or straight; of them, those sent straight.
     int64_t framesShown() const { return m_framesShown; }
     int64_t straightFrames() const { return m_straightFrames; }
+    // How many times the picture of the widgets above the view was made.
+    int64_t overlayPictures() const { return m_overlayPictures; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -129,10 +131,13 @@ private:
     void convertFrameLocked(uchar *out, int outStride, const QSize &area, bool flipped);
     // Sends a new frame straight to the screen (see above); false when it must be repainted.
     bool showStraight();
-    // The widgets above the view within `area` (the view's place in `top`), and the picture of
-    // them over a transparent ground, made again when they moved, changed or painted.
-    void prepareOverlays(QWidget *top, const QRect &area);
+    // The widgets above the view, and the picture of them over a transparent ground, made again
+    // when they moved, changed or painted.
+    void prepareOverlays();
     void watchOverlays();
+    // Whether a watched widget's paint of `region` (in its coordinates) reaches the widgets' area
+    // over the view.
+    bool paintReachesOverlays(const QWidget *widget, const QRegion &region) const;
 
     mutable std::mutex m_lock; // guards the frame, videoRect, needReset and the frame serial
     std::unique_ptr<uint8_t[]> m_videoData; // the view's own copy
@@ -172,6 +177,7 @@ private:
     uint64_t m_countedSerial = 0;
     int64_t m_framesShown = 0;
     int64_t m_straightFrames = 0;
+    int64_t m_overlayPictures = 0;
 
     std::atomic<bool> m_uiRequested{false};
     std::atomic<int64_t> m_reallocations{0};

@@ -287,62 +287,121 @@ TEST(ShowVideoViewScreenTest, AFrameLandsOnTheViewsPixelsAtItsPlaceInTheWindow)
 
 // A frame sent straight to the screen looks as the same frame drawn through a repaint: the widgets
 // above the view (a shaded name, an opaque block across its edge, a masked one over everything, a
-// child of the view) stay on top, and one that changed between two frames shows its change.
+// child of the view) stay on top, and one that changed between two frames shows its change. The
+// view and the widgets above it stand in the window itself, or in a tile that holds them with a
+// level bar, as a stage's tile does, beside a later tile that does not reach into the view.
 TEST(ShowVideoViewScreenTest, AFrameSentStraightLooksAsARepaintedOne)
 {
-    std::vector<uint8_t> first(std::size_t(64) * 36 * 2);
-    std::vector<uint8_t> second(first.size());
-    for (std::size_t i = 0; i < first.size(); ++i) {
-        first[i] = uint8_t(16 + (i * 37) % 220);
-        second[i] = uint8_t(16 + (i * 53 + 90) % 220);
-    }
-    const auto show = [&](bool straight, int64_t *straightFrames) {
-        QWidget window;
-        window.setAutoFillBackground(true);
-        QPalette palette = window.palette();
-        palette.setColor(QPalette::Window, QColor(37, 42, 51));
-        window.setPalette(palette);
-        window.resize(240, 140);
-        auto *view = new ShowVideoView(&window);
-        view->setDrawsStraightToScreen(straight);
-        view->setGeometry(20, 10, 160, 90);
-        colourBlock(view, QRect(150, 2, 8, 8), QColor(30, 200, 30));
-        auto *name = new QLabel(QStringLiteral("王小明"), &window);
-        name->setAttribute(Qt::WA_TranslucentBackground);
-        QPalette white = name->palette();
-        white.setColor(QPalette::WindowText, Qt::white);
-        name->setPalette(white);
-        auto *shade = new QGraphicsDropShadowEffect(name);
-        shade->setOffset(1, 1);
-        shade->setBlurRadius(3);
-        shade->setColor(QColor(0, 0, 0, 220));
-        name->setGraphicsEffect(shade);
-        name->setGeometry(24, 76, 100, 20);
-        colourBlock(&window, QRect(170, 40, 30, 10), QColor(200, 30, 30));
-        // A widget over the whole view that draws only within its mask, as the child room does.
-        colourBlock(&window, window.rect(), QColor(30, 30, 200))
-            ->setMask(QRegion(QRect(100, 20, 20, 20), QRegion::Ellipse));
-        window.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window, TestWait::deadlineMs()));
-        const auto shownAfter = [&](const std::vector<uint8_t> &frame, int64_t count) {
-            view->updateView(frame.data(), int32_t(frame.size()), QRectF(0, 0, 64, 36));
-            EXPECT_TRUE(TestWait::until([&] { return view->framesShown() >= count; }));
+    for (const bool inTile : {false, true}) {
+        SCOPED_TRACE(inTile ? "in a tile" : "in the window");
+
+        std::vector<uint8_t> first(std::size_t(64) * 36 * 2);
+        std::vector<uint8_t> second(first.size());
+        for (std::size_t i = 0; i < first.size(); ++i) {
+            first[i] = uint8_t(16 + (i * 37) % 220);
+            second[i] = uint8_t(16 + (i * 53 + 90) % 220);
+        }
+        const auto show = [&](bool straight, int64_t *straightFrames) {
+            QWidget window;
+            window.setAutoFillBackground(true);
+            QPalette palette = window.palette();
+            palette.setColor(QPalette::Window, QColor(37, 42, 51));
+            window.setPalette(palette);
+            window.resize(240, 140);
+            // The tile's children are placed at the window's coordinates less the tile's place.
+            QWidget *tile = &window;
+            QPoint shift;
+            if (inTile) {
+                tile = colourBlock(&window, QRect(10, 5, 200, 110), QColor(60, 60, 60));
+                shift = tile->pos();
+                colourBlock(tile, QRect(QPoint(60, 96) - shift, QSize(40, 2)), QColor(20, 220, 90));
+            }
+            auto *view = new ShowVideoView(tile);
+            view->setDrawsStraightToScreen(straight);
+            view->setGeometry(QRect(QPoint(20, 10) - shift, QSize(160, 90)));
+            colourBlock(view, QRect(150, 2, 8, 8), QColor(30, 200, 30));
+            auto *name = new QLabel(QStringLiteral("王小明"), tile);
+            name->setAttribute(Qt::WA_TranslucentBackground);
+            QPalette white = name->palette();
+            white.setColor(QPalette::WindowText, Qt::white);
+            name->setPalette(white);
+            auto *shade = new QGraphicsDropShadowEffect(name);
+            shade->setOffset(1, 1);
+            shade->setBlurRadius(3);
+            shade->setColor(QColor(0, 0, 0, 220));
+            name->setGraphicsEffect(shade);
+            name->setGeometry(QRect(QPoint(24, 76) - shift, QSize(100, 20)));
+            colourBlock(tile, QRect(QPoint(170, 40) - shift, QSize(30, 10)), QColor(200, 30, 30));
+            if (inTile)
+                colourBlock(&window, QRect(212, 0, 28, 140), QColor(90, 90, 90));
+            // A widget over the whole view that draws only within its mask, as the child room does.
+            colourBlock(tile, tile->rect(), QColor(30, 30, 200))
+                ->setMask(QRegion(QRect(QPoint(100, 20) - shift, QSize(20, 20)), QRegion::Ellipse));
+            window.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&window, TestWait::deadlineMs()));
+            const auto shownAfter = [&](const std::vector<uint8_t> &frame, int64_t count) {
+                view->updateView(frame.data(), int32_t(frame.size()), QRectF(0, 0, 64, 36));
+                EXPECT_TRUE(TestWait::until([&] { return view->framesShown() >= count; }));
+                QCoreApplication::processEvents();
+            };
+            shownAfter(first, 1);
+            name->setText(QStringLiteral("李四"));
             QCoreApplication::processEvents();
+            shownAfter(second, 2);
+            *straightFrames = view->straightFrames();
+            return onScreen(window);
         };
-        shownAfter(first, 1);
-        name->setText(QStringLiteral("李四"));
+        int64_t repaintedStraight = -1;
+        int64_t straightFrames = -1;
+        const QImage repainted = show(false, &repaintedStraight);
+        const QImage straight = show(true, &straightFrames);
+        EXPECT_EQ(repaintedStraight, 0);
+        EXPECT_GE(straightFrames, 1);
+        ASSERT_EQ(straight.size(), repainted.size());
+        // libyuv's blend rounds a step apart from the toolkit's on the name's shaded edge.
+        EXPECT_LE(channelDistance(straight, repainted), 2);
+    }
+}
+
+// The picture of the widgets above a view sent straight is made again when one of them paints over
+// the view, not when a part of them elsewhere in the window paints (a clock of the masked layer
+// over the whole window, as the child room has).
+TEST(ShowVideoViewScreenTest, OnlyAPaintOverTheViewMakesTheWidgetsAbovePictureAgain)
+{
+    std::vector<uint8_t> frame(std::size_t(64) * 36 * 2, 128);
+    QWidget window;
+    window.resize(240, 160);
+    auto *view = new ShowVideoView(&window);
+    view->setDrawsStraightToScreen(true);
+    view->setGeometry(20, 10, 160, 90);
+    QWidget *layer = colourBlock(&window, window.rect(), QColor(30, 30, 200));
+    layer->setMask(QRegion(QRect(0, 0, 240, 20)) + QRegion(QRect(0, 120, 240, 40)));
+    auto *over = new QLabel(QStringLiteral("1"), layer);
+    over->setGeometry(30, 12, 40, 8);
+    auto *clock = new QLabel(QStringLiteral("00:01"), layer);
+    clock->setGeometry(100, 130, 60, 20);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, TestWait::deadlineMs()));
+    int64_t shown = 0;
+    const auto showFrame = [&] {
         QCoreApplication::processEvents();
-        shownAfter(second, 2);
-        *straightFrames = view->straightFrames();
-        return onScreen(window);
+        view->updateView(frame.data(), int32_t(frame.size()), QRectF(0, 0, 64, 36));
+        EXPECT_TRUE(TestWait::until([&] { return view->framesShown() > shown; }));
+        shown = view->framesShown();
     };
-    int64_t repaintedStraight = -1;
-    int64_t straightFrames = -1;
-    const QImage repainted = show(false, &repaintedStraight);
-    const QImage straight = show(true, &straightFrames);
-    EXPECT_EQ(repaintedStraight, 0);
-    EXPECT_GE(straightFrames, 1);
-    ASSERT_EQ(straight.size(), repainted.size());
-    // libyuv's blend rounds a step apart from the toolkit's on the name's shaded edge.
-    EXPECT_LE(channelDistance(straight, repainted), 2);
+    showFrame();
+    showFrame();
+    ASSERT_GE(view->straightFrames(), 1);
+    const int64_t made = view->overlayPictures();
+    EXPECT_GE(made, 1);
+
+    clock->setText(QStringLiteral("00:02"));
+    clock->repaint();
+    showFrame();
+    EXPECT_EQ(view->overlayPictures(), made) << "a paint outside the view";
+
+    over->setText(QStringLiteral("2"));
+    over->repaint();
+    showFrame();
+    EXPECT_EQ(view->overlayPictures(), made + 1) << "a paint over the view";
 }
