@@ -247,6 +247,16 @@ void RoomViewController::wireLodView()
             frame.width, frame.height, frame.format, frame.displayRatio, frame.bytes);
     });
     connectLodAuxiliary();
+    // The document management window lists the class's media files, and follows them while open.
+    TabBarView *bar = child->tabbarView();
+    if (bar)
+        bar->setLodView(lod);
+    connect(lod, &LodView::mediaFilesChanged, this, [this, lod] {
+        ChildRoomViewController *room = childRoom();
+        TabBarView *tabs = room ? room->tabbarView() : nullptr;
+        if (tabs && tabs->docManageWindow())
+            tabs->docManageWindow()->setMediaFiles(lod->mediaFiles());
+    });
 }
 
 QString RoomViewController::lodStatus() const
