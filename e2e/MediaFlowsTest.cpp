@@ -318,7 +318,7 @@ TEST_F(MediaFlowsTest, TheTeacherPlaysAClipTheStudentSeesAndHearsIt)
     teacher().screen().click(playButtonOf(ClipRow)->center());
     ASSERT_TRUE(pressButton(teacher(), QStringLiteral("文档")));
 
-    // The student sees the clip's pictures, moving with its own clock.
+    // The student sees the clip's pictures.
     std::optional<ClipOnScreen> first;
     ASSERT_TRUE(TestWait::until([&] {
         first = clipOn(student(1));
@@ -328,20 +328,8 @@ TEST_F(MediaFlowsTest, TheTeacherPlaysAClipTheStudentSeesAndHearsIt)
               << " at " << first->positionMs << " ms, " << int(first->matching * 100)
               << " % as the source" << std::endl;
     EXPECT_NEAR(double(first->picture.width()) / first->picture.height(), 16.0 / 9, 0.05);
-    EXPECT_TRUE(TestWait::until([&] {
-        const std::optional<ClipOnScreen> later = clipOn(student(1));
-        return later && later->matching > 0.9 && later->positionMs > first->positionMs + 500;
-    })) << "the student's picture of the clip does not move on";
-
-    // The student hears the clip's tone.
-    ASSERT_TRUE(TestWait::until([&] {
-        const Heard heard = toneHeard(runtimeOf("student1"));
-        return heard.rms > 300 && heard.toneShare > 0.5;
-    })) << "the student's loudspeaker does not play the clip's tone (share "
-        << toneHeard(runtimeOf("student1")).toneShare << ", loudness "
-        << toneHeard(runtimeOf("student1")).rms << ")";
-
-    // Pause: both pictures hold still at the same moment of the clip.
+    // Paused at once (a busy machine leaves little of a 10 s clip): both pictures hold still at
+    // the same moment of the clip.
     const auto sameMoment = [&](const char *after) {
         const std::optional<int> teacherAt = stillPosition(teacher());
         const std::optional<int> studentAt = stillPosition(student(1));
@@ -355,12 +343,9 @@ TEST_F(MediaFlowsTest, TheTeacherPlaysAClipTheStudentSeesAndHearsIt)
     ASSERT_TRUE(tree(teacher()).waitFor(AccessibleRoles::Button, QStringLiteral("继续")))
         << "the teacher's panel does not turn to 继续 after 暂停";
     ASSERT_NO_FATAL_FAILURE(sameMoment("the pause"));
-    EXPECT_TRUE(TestWait::until([&] { return toneHeard(runtimeOf("student1")).rms < 300; }))
-        << "the student's loudspeaker goes on playing the paused clip";
 
-    // Played on, then moved back along the time line to four tenths of the clip: the time line is
-    // one named control, the place within it is where the time lies.
-    ASSERT_TRUE(pressButton(teacher(), QStringLiteral("继续")));
+    // Moved back along the time line to a tenth of the clip while paused, and played on from
+    // there: the time line is one named control, the place within it is where the time lies.
     const std::optional<AccessibleControl> line = [&]() -> std::optional<AccessibleControl> {
         std::optional<AccessibleControl> found;
         TestWait::until([&] {
@@ -376,13 +361,36 @@ TEST_F(MediaFlowsTest, TheTeacherPlaysAClipTheStudentSeesAndHearsIt)
     }();
     ASSERT_TRUE(line) << "no 播放进度 time line on the teacher's panel";
     teacher().screen().click(
-        QPoint(line->extents.left() + line->extents.width() * 4 / 10, line->centre().y()));
+        QPoint(line->extents.left() + line->extents.width() / 10, line->centre().y()));
+    ASSERT_TRUE(pressButton(teacher(), QStringLiteral("继续")));
+    first.reset();
     ASSERT_TRUE(TestWait::until([&] {
         const std::optional<ClipOnScreen> clip = clipOn(student(1));
-        return clip && clip->positionMs >= 3000 && clip->positionMs < 6000 && clip->matching > 0.9;
+        if (clip && clip->positionMs >= 500 && clip->positionMs < 4000 && clip->matching > 0.9)
+            first = clip;
+        return first && first->positionMs < 4000;
     })) << "the student's picture does not move to the place chosen on the time line";
+    // The picture moves on with the clip's clock, and the student hears the clip's tone, both
+    // read in one wait.
+    bool moved = false;
+    bool heard = false;
+    TestWait::until([&] {
+        const std::optional<ClipOnScreen> later = clipOn(student(1));
+        moved = moved
+                || (later && later->matching > 0.9 && later->positionMs > first->positionMs + 500);
+        const Heard tone = toneHeard(runtimeOf("student1"));
+        heard = heard || (tone.rms > 300 && tone.toneShare > 0.5);
+        return moved && heard;
+    });
+    EXPECT_TRUE(moved) << "the student's picture of the clip does not move on";
+    ASSERT_TRUE(heard) << "the student's loudspeaker does not play the clip's tone (share "
+                       << toneHeard(runtimeOf("student1")).toneShare << ", loudness "
+                       << toneHeard(runtimeOf("student1")).rms << ")";
+
     ASSERT_TRUE(pressButton(teacher(), QStringLiteral("暂停")));
     ASSERT_NO_FATAL_FAILURE(sameMoment("the move"));
+    EXPECT_TRUE(TestWait::until([&] { return toneHeard(runtimeOf("student1")).rms < 300; }))
+        << "the student's loudspeaker goes on playing the paused clip";
 
     // The student's panel tells the clip's length (its time bar slides in under the pointer).
     const std::optional<ClipOnScreen> held = clipOn(student(1));
@@ -399,7 +407,6 @@ TEST_F(MediaFlowsTest, TheTeacherPlaysAClipTheStudentSeesAndHearsIt)
     })) << "the student's panel does not tell the clip's length of 10 s";
 
     // Stop: the clip leaves both rooms and the student's loudspeaker.
-    ASSERT_TRUE(pressButton(teacher(), QStringLiteral("继续")));
     ASSERT_TRUE(pressButton(teacher(), QStringLiteral("停止"))) << "no 停止 on the teacher's panel";
     EXPECT_TRUE(TestWait::until([&] { return !clipOn(teacher()) && !clipOn(student(1)); }))
         << "the clip stays on a screen after 停止";
