@@ -175,8 +175,9 @@ protected:
         return clip;
     }
 
-    // The clip's position on the client's screen once its picture has held still for half a
-    // second (a paused clip), or nothing.
+    // The clip's position on the client's screen once its picture has held still for two seconds
+    // (a paused clip: a client held up on a busy machine may stop drawing for a moment while the
+    // clip plays), or nothing.
     std::optional<int> stillPosition(ClientProcess &client)
     {
         std::optional<int> last;
@@ -190,7 +191,7 @@ protected:
             if (at != last) {
                 last = at;
                 since = now;
-            } else if (at && now - since >= std::chrono::milliseconds(500)) {
+            } else if (at && now - since >= std::chrono::milliseconds(2000)) {
                 still = at;
             }
             return still.has_value();
