@@ -298,20 +298,20 @@ TEST_F(MediaFlowsTest, TheTeacherPlaysAClipTheStudentSeesAndHearsIt)
         ASSERT_TRUE(playButtonOf(row))
             << "the document list shows no row " << row << " with a 播放 button";
 
-    // The text file: refused, with the reason shown on the teacher's screen; nothing plays.
+    // The text file: refused, with the reason shown on the teacher's screen (once the prompt strip
+    // has slid in, wholly on it); nothing plays.
     teacher().screen().click(playButtonOf(NotesRow)->center());
     std::optional<AccessibleControl> reason;
     ASSERT_TRUE(TestWait::until([&] {
         const QList<AccessibleControl> shown = tree(teacher()).all([](const AccessibleControl &c) {
             return c.role == AccessibleRoles::Label
-                   && c.name.startsWith(QStringLiteral("无法播放媒体文件")) && !c.extents.isEmpty();
+                   && c.name.startsWith(QStringLiteral("无法播放媒体文件"))
+                   && QRect(QPoint(0, 0), ClientScreen).contains(c.extents);
         });
         if (!shown.isEmpty())
             reason = shown.first();
         return reason.has_value();
     })) << "the text file named as a video is not refused on the teacher's screen";
-    EXPECT_TRUE(QRect(QPoint(0, 0), ClientScreen).contains(reason->extents))
-        << "the refusal's text lies off the screen";
     std::cout << "refused: " << reason->name.toStdString() << std::endl;
     EXPECT_FALSE(clipOn(student(1))) << "the student's room shows a picture of a refused file";
 
