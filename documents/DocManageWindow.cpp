@@ -3,6 +3,7 @@
 #include "bridge/RoomManager.h"
 #include "documents/DocManageHost.h"
 #include "documents/FileChooserDialog.h"
+#include "documents/LodView.h"
 #include "documents/TranscodingModeWindow.h"
 #include "frameworks/libPramoxOSX/include/UserInfo.h"
 #include "platform/ImageCatalogue.h"
@@ -17,6 +18,8 @@
 #include <QPainter>
 #include <QVariantAnimation>
 #include <QtDebug>
+
+#include <cstdio>
 
 namespace {
 
@@ -143,6 +146,13 @@ QString statusText(int32_t status)
     }
 }
 
+// A media file's name as the list shows it: its name and its extension.
+QString mediaFileName(const LiveodItem &file)
+{
+    return QStringLiteral("%1.%2").arg(QString::fromStdString(file.m_name),
+                                       LodView::extensionOf(file.m_id));
+}
+
 QString typePicture(const QString &name)
 {
     const qsizetype dot = name.lastIndexOf('.');
@@ -246,17 +256,74 @@ void DocManageWindow::getDocumentListData(const QList<NoteInfoPtr> &documents)
             .arg(background.name(), title.name()));
     m_uploadBtn->setProperty("titleColor", title);
     m_uploadBtn->setProperty("backgroundColor", background);
-    m_defaultImage->setVisible(m_docListArray.isEmpty());
-    m_defaultTipsTF->setVisible(m_docListArray.isEmpty());
+    showEmptyHint();
     reloadTable();
+}
+
+void DocManageWindow::setMediaFiles(const QList<LiveodItem> &files)
+{
+    m_mediaFiles = files;
+    showEmptyHint();
+    reloadTable();
+}
+
+void DocManageWindow::showEmptyHint()
+{
+    const bool empty = m_docListArray.isEmpty() && m_mediaFiles.isEmpty();
+    m_defaultImage->setVisible(empty);
+    m_defaultTipsTF->setVisible(empty);
+}
+
+void DocManageWindow::playMediaFile(int index)
+{
+    if (index < 0 || index >= m_mediaFiles.size())
+        return;
+    // The class service decides who may play (the teacher side), plays it and tells everybody; a
+    // file it cannot play comes back as the media-file panel's failure.
+    if (!m_room.facade().LodStart(m_mediaFiles.at(index).m_id, 0, 0))
+        std::fprintf(stdout, "[DocManageWindow] media file start refused\n");
 }
 
 void DocManageWindow::reloadTable()
 {
     m_docTableview->clearContents();
-    m_docTableview->setRowCount(int(m_docListArray.size()));
-    for (int row = 0; row < int(m_docListArray.size()); ++row)
+    const int documents = int(m_docListArray.size());
+    m_docTableview->setRowCount(documents + int(m_mediaFiles.size()));
+    for (int row = 0; row < documents; ++row)
         m_docTableview->setCellWidget(row, 0, makeCell(row, m_docListArray.at(row)));
+    for (int index = 0; index < int(m_mediaFiles.size()); ++index)
+        m_docTableview->setCellWidget(
+            documents + index, 0, makeMediaCell(index, m_mediaFiles.at(index)));
+}
+
+QWidget *DocManageWindow::makeMediaCell(int index, const LiveodItem &file)
+{
+    auto *cell = new QWidget;
+    cell->setObjectName("MediaListCell");
+    const int w = m_docTableview->viewport()->width();
+    const int y = (RowHeight - IconSize.height()) / 2;
+
+    auto *typeIcon = new QLabel(cell);
+    typeIcon->setObjectName("typeIcon");
+    typeIcon->setGeometry(16, y, IconSize.width(), IconSize.height());
+    const QString picture = NoteInfo::imageNameForLodKind(file.m_type);
+    if (!picture.isEmpty())
+        typeIcon->setPixmap(ImageCatalogue::imageNamed(picture, IconSize));
+    typeIcon->setProperty("picture", picture);
+
+    QLabel *name = plainLabel(cell, "nameTF");
+    name->setGeometry(44, 0, 220, RowHeight);
+    name->setText(mediaFileName(file));
+    setTextColor(name, Qt::white);
+
+    auto *play = new QPushButton(QStringLiteral("播放"), cell);
+    play->setObjectName("playBtn");
+    play->setGeometry(qMax(420, w - 190) + 24 + 10, y - 4, 70, 28);
+    play->setFocusPolicy(Qt::NoFocus);
+    setButtonLook(play, "小按钮1", Qt::white);
+    play->setToolTip(QStringLiteral("播放"));
+    connect(play, &QPushButton::clicked, this, [this, index] { playMediaFile(index); });
+    return cell;
 }
 
 QWidget *DocManageWindow::makeCell(int row, const NoteInfoPtr &note)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/TranscodingModeWindow.h"
+#include "frameworks/libPramoxOSX/include/DocRecords.h"
 #include "notestore/NoteInfo.h"
 #include "roomstate/RoomAccess.h"
 #include "ui/WindowController.h"
@@ -50,6 +51,11 @@ public:
     // The list becomes a copy of `documents`; the upload button, the empty hint and the table
     // follow.
     void getDocumentListData(const QList<NoteInfoPtr> &documents);
+    // The class's media files, listed under the documents, each with a play button.
+    void setMediaFiles(const QList<LiveodItem> &files);
+    const QList<LiveodItem> &mediaFiles() const { return m_mediaFiles; }
+    // Asks the class to play media file `index` of the list from its beginning.
+    void playMediaFile(int index);
     // Shows the list again, as the presenter or a status changed.
     void reloadTable();
     // The upload button's action: uploadFile() below 10 documents.
@@ -93,12 +99,15 @@ private:
     // name stay.
     void removeUploadEntry(const NoteInfoPtr &entry);
     QWidget *makeCell(int row, const NoteInfoPtr &note);
+    QWidget *makeMediaCell(int index, const LiveodItem &file);
+    void showEmptyHint();
 
     RoomAccess m_room;
     DocManageHost *m_host = nullptr;
     FileChooser m_fileChooser;
     bool m_isUpload = false;
     QList<NoteInfoPtr> m_docListArray;
+    QList<LiveodItem> m_mediaFiles;
     QString m_localFileName;
     QString m_uploadFileName;
     QPointer<QWidget> m_controlView;

@@ -124,21 +124,31 @@ LodView::LodView(QWidget *parent)
     m_playTimeLabel = makeLabel(m_playTimeView, "playTimeLabel");
     m_playTimeView->raise();
 
-    // The play panel: built and wired, never shown by the room.
+    // The play panel in the name strip's right end: pause or play on, stop, and the time line a
+    // press on which moves the file there. It shows only for the user who plays the file.
     m_playPanel = new QWidget(this);
     m_playPanel->setObjectName("playPanel");
     m_pauseButton = new QPushButton(m_playPanel);
     m_pauseButton->setObjectName("pauseButton");
-    m_endButton = new QPushButton(m_playPanel);
+    m_endButton = new QPushButton(QStringLiteral("停止"), m_playPanel);
     m_endButton->setObjectName("endButton");
+    m_endButton->setToolTip(QStringLiteral("停止"));
     m_playtimeline = new VedioSliderCell(m_playPanel);
-    m_pauseButton->setGeometry(0, 0, 30, 30);
-    m_endButton->setGeometry(34, 0, 30, 30);
-    m_playtimeline->setGeometry(70, 0, 200, 30);
-    m_playPanel->resize(270, 30);
+    m_playtimeline->setAccessibleName(QStringLiteral("播放进度"));
+    for (QPushButton *button : {m_pauseButton, m_endButton}) {
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #5F6370; "
+                                             "border-radius: 4px; background: #2F9AFF; "
+                                             "color: #FFFFFF; }"));
+    }
+    setPauseButtonText(false);
+    m_pauseButton->setGeometry(0, 2, 48, 26);
+    m_endButton->setGeometry(54, 2, 48, 26);
+    m_playtimeline->setGeometry(110, 0, 200, 30);
+    m_playPanel->resize(310, 30);
     connect(m_pauseButton, &QPushButton::clicked, this, &LodView::playPause);
     connect(m_endButton, &QPushButton::clicked, this, &LodView::playStop);
-    connect(m_playtimeline, &QSlider::sliderReleased, this, &LodView::changeLodProgress);
+    connect(m_playtimeline, &VedioSliderCell::positionChosen, this, &LodView::changeLodProgress);
     m_playPanel->hide();
 
     m_isHiddenTimeView = true;
@@ -214,7 +224,8 @@ void LodView::layoutParts()
     m_nameLabel->setGeometry(10, 0, std::max(0, width() - 20), int(NameStripHeight));
     m_tipView->move((width() - m_tipView->width()) / 2, (height() - m_tipView->height()) / 2);
     m_minBackView->setGeometry(0, 0, 209, 74);
-    m_playPanel->move(0, std::max(0, height() - 30));
+    m_playPanel->move(std::max(0, width() - m_playPanel->width() - 4),
+                      int(NameStripHeight - m_playPanel->height()) / 2);
     m_playTimeView->setGeometry(0,
                                 m_isHiddenTimeView ? height() : height() - int(TimeBarHeight),
                                 width(),
@@ -313,8 +324,11 @@ void LodView::update(uint32_t position)
     const QString text = timeText(position, uint32_t(m_totalTime));
     m_minPlaytime->setText(text);
     m_playTimeLabel->setText(text);
-    m_playtimeline->setMaximum(m_totalTime);
-    m_playtimeline->setValue(int(std::min<uint32_t>(position, uint32_t(INT32_MAX))));
+    // A knob the user holds keeps its place until it is let go.
+    if (!m_playtimeline->isSliderDown()) {
+        m_playtimeline->setMaximum(m_totalTime);
+        m_playtimeline->setValue(int(std::min<uint32_t>(position, uint32_t(INT32_MAX))));
+    }
     m_isLod = true;
 }
 
@@ -386,6 +400,7 @@ void LodView::OnLodStart(LiveodItem *item)
     raise();
     m_tipView->hide();
     setMinStatus(QStringLiteral("插播中"), 45);
+    followPlayPanel(*item, false);
     std::fprintf(stdout, "lodStatus1:%s\n", qPrintable(m_lodStatus));
 
     if (m_room && (m_room->myUserStatus() & MicrophoneOpen) != 0) {
@@ -417,6 +432,7 @@ void LodView::OnLodPause(LiveodItem *item)
     m_tipView->raise();
     show();
     setMinStatus(QStringLiteral("插播已暂停"), 69);
+    followPlayPanel(*item, true);
     std::fprintf(stdout, "lodStatus2:%s\n", qPrintable(m_lodStatus));
 }
 
@@ -430,6 +446,8 @@ void LodView::OnLodStop(LiveodItem * /*item*/)
     m_minBackView->hide();
     stopMovingPicture();
     m_userId = 0;
+    m_playPanel->hide();
+    m_isPause = false;
     std::fprintf(stdout, "lodStatus3:%s\n", qPrintable(m_lodStatus));
 }
 
@@ -440,6 +458,51 @@ void LodView::OnLodPlaying(LiveodItem *item)
     m_tipView->hide();
     show();
     update(item->m_position);
+    followPlayPanel(*item, false);
+}
+
+void LodView::OnLodResourceAdd(LiveodItem *item)
+{
+    if (!item || item->m_id.empty())
+        return;
+    const auto same = std::find_if(m_mediaFiles.begin(), m_mediaFiles.end(), [&](const auto &f) {
+        return f.m_id == item->m_id;
+    });
+    if (same != m_mediaFiles.end())
+        *same = *item;
+    else
+        m_mediaFiles.append(*item);
+    emit mediaFilesChanged();
+}
+
+void LodView::OnLodResourceRemove(const std::string &id)
+{
+    if (m_mediaFiles.removeIf([&](const LiveodItem &f) { return f.m_id == id; }) > 0)
+        emit mediaFilesChanged();
+}
+
+void LodView::followPlayPanel(const LiveodItem &item, bool paused)
+{
+    RoomManager *facade = RoomManager::shareRoomManager();
+    const UserInfo *me = facade ? facade->getMyUserInfo() : nullptr;
+    const int64_t player = playerOf(item.m_id);
+    if (!me || player == 0 || me->m_userId != player) {
+        m_playPanel->hide();
+        return;
+    }
+    settingLodItem(item);
+    m_isPause = paused;
+    setPauseButtonText(paused);
+    m_playPanel->show();
+    m_playPanel->raise();
+}
+
+void LodView::setPauseButtonText(bool paused)
+{
+    // Named by what a press does: play on while paused, pause while playing.
+    const QString text = paused ? QStringLiteral("继续") : QStringLiteral("暂停");
+    m_pauseButton->setText(text);
+    m_pauseButton->setToolTip(text);
 }
 
 // --- layouts -------------------------------------------------------------------------------------
@@ -707,7 +770,11 @@ void LodView::playStop()
 
 void LodView::changeLodProgress()
 {
-    if (RoomManager *facade = RoomManager::shareRoomManager())
-        if (!facade->LodSkip(m_playingId, uint32_t(std::max(0, m_playtimeline->value()))))
+    if (RoomManager *facade = RoomManager::shareRoomManager()) {
+        const int32_t to = std::max(0, m_playtimeline->value());
+        if (!facade->LodSkip(m_playingId, uint32_t(to)))
             std::fprintf(stdout, "[LodView] media file seek refused\n");
+        else
+            m_currentTime = to; // a paused file plays on from where it was moved to
+    }
 }

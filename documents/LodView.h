@@ -5,6 +5,7 @@
 #include "frameworks/libPramoxOSX/include/UserInfo.h"
 #include "video/FrameBufferPool.h"
 
+#include <QList>
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QRectF>
@@ -102,6 +103,9 @@ public:
     void OnLodPause(LiveodItem *item) override;
     void OnLodStop(LiveodItem *item) override;
     void OnLodPlaying(LiveodItem *item) override;
+    // The class's media files, as the library announces and withdraws them.
+    void OnLodResourceAdd(LiveodItem *item) override;
+    void OnLodResourceRemove(const std::string &id) override;
 
     // Main thread. The minimised bar (true) or the full form.
     void resetMinlodView(bool minimised);
@@ -146,6 +150,9 @@ public:
     void playStop();
     void changeLodProgress();
 
+    // The class's media files in the order they were announced, one entry per id.
+    const QList<LiveodItem> &mediaFiles() const { return m_mediaFiles; }
+
     QString lodStatus() const { return m_lodStatus; }
     int64_t userId() const { return m_userId; }
     int32_t totalTime() const { return m_totalTime; }
@@ -186,6 +193,8 @@ public:
 signals:
     // At the start of destruction, before any part goes: the share view stops handing frames.
     void destroying();
+    // The class's media files changed (mediaFiles()).
+    void mediaFilesChanged();
 
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -205,6 +214,9 @@ private:
     QRectF pictureArea() const;
     void placeInArea(QWidget *view, const QRectF &inArea);
     void showFrame(int32_t width, int32_t height, const uint8_t *data, int64_t length);
+    // The play panel shows for the user who plays the item, acting on it; others never see it.
+    void followPlayPanel(const LiveodItem &item, bool paused);
+    void setPauseButtonText(bool paused);
 
     LodViewRoom *m_room = nullptr;
     recoveryStageDelegate *m_recoveryDelegate = nullptr;
@@ -212,6 +224,7 @@ private:
 
     QString m_lodStatus;
     int64_t m_userId = 0;
+    QList<LiveodItem> m_mediaFiles;
     int32_t m_totalTime = 0;
     int32_t m_currentTime = 0;
     int32_t m_repeat = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/ImageCatalogue.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -11,6 +12,33 @@ VedioSliderCell::VedioSliderCell(QWidget *parent)
     : QSlider(Qt::Horizontal, parent)
 {
     setObjectName("playtimeline");
+    connect(this, &QSlider::sliderReleased, this, &VedioSliderCell::positionChosen);
+}
+
+int VedioSliderCell::valueAt(const QRectF &bounds, double x, int minimum, int maximum)
+{
+    if (maximum <= minimum)
+        return minimum;
+    const double inset = std::ceil(knobSize().width() / 2);
+    const QRectF track = bounds.adjusted(inset, 0, -inset, 0);
+    if (track.width() <= 0)
+        return minimum;
+    const double share = std::clamp((x - 1 - track.x()) / track.width(), 0.0, 1.0);
+    return minimum + int(std::lround(share * (double(maximum) - minimum)));
+}
+
+void VedioSliderCell::mousePressEvent(QMouseEvent *event)
+{
+    const QRectF knob = knobRectFlipped(QRectF(rect()), value(), minimum(), maximum());
+    if (event->button() != Qt::LeftButton || knob.contains(event->position())) {
+        QSlider::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+    if (maximum() <= minimum())
+        return;
+    setValue(valueAt(QRectF(rect()), event->position().x(), minimum(), maximum()));
+    emit positionChosen();
 }
 
 QSizeF VedioSliderCell::knobSize()

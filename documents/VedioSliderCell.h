@@ -28,7 +28,16 @@ public:
     // The bar over r: the played part's width is value × r.width / maximum.
     static void drawBarInside(QPainter &painter, const QRectF &r, int value, int maximum);
     static void drawKnob(QPainter &painter, const QRectF &knobRect);
+    // The value whose knob centre lies at x within bounds (the inverse of knobRectFlipped),
+    // clamped to [minimum, maximum].
+    static int valueAt(const QRectF &bounds, double x, int minimum, int maximum);
+
+signals:
+    // The user chose a place: a press on the line away from the knob (the value jumps there) or
+    // the knob let go after a drag.
+    void positionChosen();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 };

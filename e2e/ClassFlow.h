@@ -120,6 +120,7 @@ protected:
     {
         m_service = std::make_unique<ClassServiceProcess>(m_folder.path() + "/service");
         m_service->setRunsSite(m_runsSite);
+        m_service->setMediaFolder(m_mediaFolder);
         ASSERT_TRUE(m_service->start(students)) << m_service->why().toStdString();
         // The clients publish their widgets on the accessibility bus, where the flows find them.
         QString why;
@@ -496,6 +497,8 @@ protected:
     // Whether startClass() runs the site stand-in beside the service (for flows that browse its
     // pages).
     bool m_runsSite = false;
+    // The folder of the class's media files startClass() gives the service; none when empty.
+    QString m_mediaFolder;
     std::unique_ptr<ClassServiceProcess> m_service;
     std::vector<std::unique_ptr<XScreen>> m_screens;
     std::vector<std::unique_ptr<ClientProcess>> m_clients;

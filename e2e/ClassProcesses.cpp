@@ -61,6 +61,8 @@ bool ClassServiceProcess::start(int students, quint16 port)
                           m_folder + "/key"};
     if (!m_runsSite)
         arguments << "--no-site";
+    if (!m_mediaFolder.isEmpty())
+        arguments << "--media-dir" << m_mediaFolder;
     m_process->start(QStringLiteral(ORV_E2E_SERVICE), arguments);
     QByteArray output;
     static const QRegularExpression listening(R"(listening on 127\.0\.0\.1:(\d+))");

@@ -25,6 +25,9 @@ public:
     // Runs the site stand-in beside the service from the next start on (flows need none unless
     // they browse its pages).
     void setRunsSite(bool runs) { m_runsSite = runs; }
+    // Gives the class the media files of this folder (--media-dir) from the next start on; none
+    // by default.
+    void setMediaFolder(const QString &folder) { m_mediaFolder = folder; }
     // Ends it as Ctrl-C would; true once it has exited.
     bool stop();
     // Freezes and thaws it: its clients' line goes quiet, as a cut cable makes it.
@@ -45,6 +48,7 @@ private:
     quint16 m_port = 0;
     QString m_why;
     bool m_runsSite = false;
+    QString m_mediaFolder;
 };
 
 // One client process in a profile of its own (settings, logs, caches, data and runtime folder),

@@ -241,12 +241,25 @@ void RoomViewController::wireLodView()
     if (!m_lodViewRoom)
         m_lodViewRoom = std::make_shared<RoomLodViewLink>(this);
     lod->setRoom(m_lodViewRoom.get());
+    // The panel's frame until a synchronised layout places it (a class whose layout holds no place
+    // for it keeps this one), so that a file played there shows over the document area.
+    lod->setGeometry(320, 130, 640, 390);
     // The media stream is nobody's seat: the seat coordinator hands its frames to the panel.
     m_stageController->setFrameObserver(lod, AuxiliaryStreamUserId, [lod](const StageFrame &frame) {
         lod->OnVideoData4Render(
             frame.width, frame.height, frame.format, frame.displayRatio, frame.bytes);
     });
     connectLodAuxiliary();
+    // The document management window lists the class's media files, and follows them while open.
+    TabBarView *bar = child->tabbarView();
+    if (bar)
+        bar->setLodView(lod);
+    connect(lod, &LodView::mediaFilesChanged, this, [this, lod] {
+        ChildRoomViewController *room = childRoom();
+        TabBarView *tabs = room ? room->tabbarView() : nullptr;
+        if (tabs && tabs->docManageWindow())
+            tabs->docManageWindow()->setMediaFiles(lod->mediaFiles());
+    });
 }
 
 QString RoomViewController::lodStatus() const

@@ -289,6 +289,7 @@ void TabBarView::showDocManageWindow()
     }
     m_docManageWindow->getDocumentListData(m_docManageHost ? m_docManageHost->documentArray()
                                                            : QList<NoteInfoPtr>());
+    m_docManageWindow->setMediaFiles(m_lodView ? m_lodView->mediaFiles() : QList<LiveodItem>());
     m_docManageWindow->show();
     m_docManageWindow->raise();
 }

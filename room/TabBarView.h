@@ -3,6 +3,7 @@
 #include "bridge/RoomUserInfo.h"
 #include "documents/DocManageHost.h"
 #include "documents/DocManageWindow.h"
+#include "documents/LodView.h"
 #include "frameworks/libPramoxOSX/include/UserInfo.h"
 #include "participants/UserListWindow.h"
 #include "sharing/AsSelectDelegate.h"
@@ -75,6 +76,8 @@ public:
     DocManageWindow *docManageWindow() const { return m_docManageWindow; }
     // The document area whose documents the document management window lists; not owned.
     void setDocManageHost(DocManageHost *host) { m_docManageHost = host; }
+    // The media-file panel whose list of the class's media files the window shows; not owned.
+    void setLodView(LodView *lod) { m_lodView = lod; }
     UserListWindow *userListWindow() const { return m_userListWindow; }
     StuUserListWindow *stuUserListWindow() const { return m_stuUserListWindow; }
     StartSharingWindow *startSharingWindow() const { return m_startSharingWindow; }
@@ -167,6 +170,7 @@ private:
 
     QPointer<DocManageWindow> m_docManageWindow;
     DocManageHost *m_docManageHost = nullptr;
+    QPointer<LodView> m_lodView;
     QPointer<UserListWindow> m_userListWindow;
     QPointer<StuUserListWindow> m_stuUserListWindow;
     QPointer<StartSharingWindow> m_startSharingWindow;

@@ -570,6 +570,45 @@ TEST_F(DocManageWindowTest, NamesShowAsPlainText)
     EXPECT_EQ(name->text(), "<i>课</i>.ppt");
 }
 
+// The class's media files follow the documents, each with its kind's picture, its name with the
+// extension of its id, and a 播放; a list of media files alone hides the empty hint.
+TEST_F(DocManageWindowTest, MediaFilesFollowTheDocumentsWithTheirKindsPicture)
+{
+    LiveodItem lesson;
+    lesson.m_type = 2;
+    lesson.m_id = "lesson.mp4";
+    lesson.m_name = "lesson";
+    LiveodItem local = lesson;
+    local.m_type = 1;
+    local.m_id = "talk*2001.mp3";
+    local.m_name = "talk";
+    window->setMediaFiles({lesson, local});
+    EXPECT_TRUE(window->defaultImage()->isHidden());
+    EXPECT_TRUE(window->defaultTipsTF()->isHidden());
+
+    window->getDocumentListData({entry("done.ppt", 3)});
+    ASSERT_EQ(window->docTableview()->rowCount(), 3);
+    EXPECT_EQ(cellChild<QLabel>(*window, 0, "nameTF")->text(), "done.ppt");
+    const struct
+    {
+        int row;
+        const char *name;
+        const char *picture;
+    } rows[] = {{1, "lesson.mp4", "RT_LOD_SERVER"}, {2, "talk.mp3", "RT_LOD_LOCAL"}};
+    for (const auto &row : rows) {
+        ASSERT_TRUE(cellChild<QLabel>(*window, row.row, "nameTF")) << row.name;
+        EXPECT_EQ(cellChild<QLabel>(*window, row.row, "nameTF")->text(), row.name);
+        EXPECT_EQ(cellChild<QLabel>(*window, row.row, "typeIcon")->property("picture").toString(),
+                  row.picture);
+        ASSERT_TRUE(cellChild<QPushButton>(*window, row.row, "playBtn")) << row.name;
+        EXPECT_EQ(cellChild<QPushButton>(*window, row.row, "playBtn")->toolTip(), "播放");
+    }
+
+    window->setMediaFiles({});
+    window->getDocumentListData({});
+    EXPECT_FALSE(window->defaultImage()->isHidden());
+}
+
 namespace {
 
 // An animation clock that only reports whether any animation asks for ticks.

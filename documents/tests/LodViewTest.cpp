@@ -278,7 +278,7 @@ TEST_F(LodViewTest, StartPauseAndStopSetTheStateThePlayerAndThePanel)
     EXPECT_EQ(panel.userId(), 0);
     EXPECT_TRUE(panel.isHidden());
     EXPECT_TRUE(panel.minBackView()->isHidden());
-    // The play panel is built and never shown.
+    // The play panel shows only for the user who plays the file, and nobody plays here.
     EXPECT_TRUE(panel.playPanel()->isHidden());
     EXPECT_TRUE(panel.pauseButton() && panel.endButton() && panel.playtimeline());
 }
@@ -483,4 +483,59 @@ TEST(VedioSliderCellTest, TheBarShowsThePlayedPartAndATimeLineWithoutTotalDrawsN
     const double inset = std::ceil(knob.width() / 2);
     const QRectF rect = VedioSliderCell::knobRectFlipped(QRectF(0, 0, 200, 20), 150, 0, 100);
     EXPECT_DOUBLE_EQ(rect.center().x(), 200 - inset + 1);
+}
+
+// A press on the line away from the knob moves the value to the press's place and says a place
+// was chosen; the place reads back through the knob's own geometry.
+TEST(VedioSliderCellTest, APressOnTheLineChoosesThatPlace)
+{
+    const QRectF bounds(0, 0, 200, 30);
+    for (int value : {0, 2500, 5000, 9999, 10000}) {
+        const double x = VedioSliderCell::knobRectFlipped(bounds, value, 0, 10000).center().x();
+        EXPECT_NEAR(VedioSliderCell::valueAt(bounds, x, 0, 10000), value, 10000 / 190 + 1) << value;
+    }
+    EXPECT_EQ(VedioSliderCell::valueAt(bounds, -50, 0, 10000), 0);
+    EXPECT_EQ(VedioSliderCell::valueAt(bounds, 500, 0, 10000), 10000);
+    EXPECT_EQ(VedioSliderCell::valueAt(bounds, 100, 0, 0), 0);
+
+    VedioSliderCell slider;
+    slider.resize(200, 30);
+    slider.setMaximum(10000);
+    int chosen = 0;
+    QObject::connect(&slider, &VedioSliderCell::positionChosen, [&] { ++chosen; });
+    const double at = VedioSliderCell::knobRectFlipped(bounds, 7500, 0, 10000).center().x();
+    QMouseEvent press(QEvent::MouseButtonPress,
+                      QPointF(at, 15),
+                      QPointF(at, 15),
+                      Qt::LeftButton,
+                      Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(&slider, &press);
+    EXPECT_EQ(chosen, 1);
+    EXPECT_NEAR(slider.value(), 7500, 10000 / 190 + 1);
+}
+
+// The class's media files as the library announces them: one entry per id, an announcement again
+// replaces its entry, a withdrawal drops it; each change is told.
+TEST_F(LodViewTest, TheClassMediaFilesFollowTheAnnouncements)
+{
+    int changes = 0;
+    QObject::connect(&panel, &LodView::mediaFilesChanged, [&] { ++changes; });
+    LiveodItem lesson = item("lesson.mp4", 0, 10000);
+    LiveodItem song = item("song.mp3", 0, 3030);
+    panel.OnLodResourceAdd(&lesson);
+    panel.OnLodResourceAdd(&song);
+    lesson.m_totalTime = 12000;
+    panel.OnLodResourceAdd(&lesson);
+    panel.OnLodResourceAdd(nullptr);
+    ASSERT_EQ(panel.mediaFiles().size(), 2);
+    EXPECT_EQ(panel.mediaFiles()[0].m_id, "lesson.mp4");
+    EXPECT_EQ(panel.mediaFiles()[0].m_totalTime, 12000u);
+    EXPECT_EQ(panel.mediaFiles()[1].m_id, "song.mp3");
+
+    panel.OnLodResourceRemove("lesson.mp4");
+    panel.OnLodResourceRemove("gone.mp4");
+    ASSERT_EQ(panel.mediaFiles().size(), 1);
+    EXPECT_EQ(panel.mediaFiles()[0].m_id, "song.mp3");
+    EXPECT_EQ(changes, 4);
 }

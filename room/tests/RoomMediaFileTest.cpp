@@ -1,16 +1,23 @@
 #include "bridge/RoomManager.h"
+#include "documents/DocManageWindow.h"
 #include "documents/LodView.h"
+#include "documents/VedioSliderCell.h"
 #include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
 #include "frameworks/libPramoxOSX/testing/MediaFiles.h"
 #include "frameworks/libPramoxOSX/testing/MediaRecorder.h"
+#include "room/TabBarView.h"
 #include "room/tests/RoomTestWorld.h"
 #include "sharing/AsView.h"
 #include "stage/StageController.h"
 #include "video/AsDrawView.h"
 #include "video/ShowVideoView.h"
 
+#include <QLabel>
+#include <QPushButton>
 #include <QScopeGuard>
+#include <QTest>
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -151,4 +158,75 @@ TEST_F(RoomMediaFileTest, TheMediaStreamsFramesFromTheVideoThreadReachThePanel)
         waitFor([&] { return panel()->openGLView()->videoRect() == QRectF(0, 0, 64, 48); }));
     EXPECT_GT(qGray(panel()->openGLView()->picture().pixel(10, 10)), 240);
     EXPECT_EQ(panel()->videoSize(), QSize(64, 48));
+}
+
+// The teacher finds the class's media files in the document management window, under the
+// documents, and plays one with its 播放; the panel then shows the player its play panel, whose
+// buttons pause, play on, move and stop the file for the class, which the student hears of.
+TEST_F(RoomMediaFileTest, TheTeacherPlaysAMediaFileFromTheDocumentList)
+{
+    RoomPeer &student = openPeer(7, "小明", "student");
+    MediaRecorder studentMedia;
+    studentMedia.attach(*student.client);
+    const auto detach = qScopeGuard([&] { studentMedia.detach(*student.client); });
+    enter(1, "王老师", "teacher");
+    TabBarView *bar = child->tabbarView();
+    ASSERT_TRUE(bar);
+    ASSERT_TRUE(waitFor([&] {
+        const QList<LiveodItem> &files = panel()->mediaFiles();
+        return std::any_of(
+            files.begin(), files.end(), [](const LiveodItem &f) { return f.m_id == "lesson.mp4"; });
+    }));
+    bar->showDocManageWindow();
+    DocManageWindow *window = bar->docManageWindow();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(waitFor([&] {
+        window->reloadTable();
+        QPushButton *play = nullptr;
+        for (int row = 0; row < window->docTableview()->rowCount() && !play; ++row) {
+            QWidget *cell = window->docTableview()->cellWidget(row, 0);
+            QLabel *name = cell ? cell->findChild<QLabel *>("nameTF") : nullptr;
+            if (name && name->text() == QStringLiteral("lesson.mp4"))
+                play = cell->findChild<QPushButton *>("playBtn");
+        }
+        return play && play->toolTip() == QStringLiteral("播放");
+    }));
+    int lesson = -1;
+    for (int i = 0; i < window->mediaFiles().size(); ++i)
+        if (window->mediaFiles()[i].m_id == "lesson.mp4")
+            lesson = i;
+    QWidget *cell
+        = window->docTableview()->cellWidget(int(window->docListArray().size()) + lesson, 0);
+    ASSERT_TRUE(cell);
+    EXPECT_FALSE(cell->findChild<QLabel *>("typeIcon")->property("picture").toString().isEmpty());
+    cell->findChild<QPushButton *>("playBtn")->click();
+
+    ASSERT_TRUE(waitFor([&] { return panel()->lodStatus() == QLatin1String("start"); }));
+    EXPECT_EQ(panel()->userId(), 1);
+    ASSERT_TRUE(waitFor([&] { return !panel()->playPanel()->isHidden(); }));
+    EXPECT_EQ(panel()->pauseButton()->toolTip(), QStringLiteral("暂停"));
+    EXPECT_EQ(panel()->playingId(), "lesson*1.mp4");
+    EXPECT_TRUE(waitFor([&] { return !studentMedia.matching("OnLodStart").empty(); }));
+
+    panel()->pauseButton()->click();
+    ASSERT_TRUE(waitFor([&] { return panel()->lodStatus() == QLatin1String("pause"); }));
+    EXPECT_EQ(panel()->pauseButton()->toolTip(), QStringLiteral("继续"));
+    EXPECT_TRUE(waitFor([&] { return !studentMedia.matching("OnLodPause").empty(); }));
+
+    // A press at three quarters of the time line moves the file there.
+    VedioSliderCell *line = panel()->playtimeline();
+    const double at = VedioSliderCell::knobRectFlipped(
+                          QRectF(line->rect()), line->maximum() * 0.75, 0, line->maximum())
+                          .center()
+                          .x();
+    QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(int(at), line->height() / 2));
+    EXPECT_TRUE(waitFor([&] { return !studentMedia.matching("OnLodSkip").empty(); }));
+    panel()->pauseButton()->click();
+    ASSERT_TRUE(waitFor([&] { return panel()->lodStatus() == QLatin1String("start"); }));
+    EXPECT_GE(panel()->playtimeline()->value(), line->maximum() * 7 / 10);
+
+    panel()->endButton()->click();
+    ASSERT_TRUE(waitFor([&] { return panel()->lodStatus() == QLatin1String("stop"); }));
+    EXPECT_TRUE(panel()->playPanel()->isHidden());
+    EXPECT_TRUE(waitFor([&] { return !studentMedia.matching("OnLodStop").empty(); }));
 }

@@ -1,0 +1,416 @@
+// The class's media files in whole classes: the class service holds a folder of files the test
+// makes with ffmpeg, the teacher plays one from the document list, and the student's room shows
+// its pictures, length and position and its loudspeaker plays its sound.
+#include "e2e/ClassFlow.h"
+#include "e2e/DeskSound.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <chrono>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+using namespace ClassFlows;
+
+// The clip: 10 s of 640 × 360 at 25 pictures a second, a blue ground with a yellow bar 32 wide
+// that moves 60 to the right each second (its left edge at 60 × t), and a tone of 880 Hz.
+constexpr int ClipWidth = 640;
+constexpr int ClipHeight = 360;
+constexpr int BarWidth = 32;
+constexpr int BarSpeed = 60; // source pixels a second
+constexpr double ClipTone = 880;
+const QColor ClipBlue(0x20, 0x40, 0xC0);
+const QColor ClipYellow(0xFF, 0xE0, 0x00);
+// Coding and scaling blur the colours a little.
+constexpr int ColourTolerance = 48;
+
+const QString ClipName = QStringLiteral("clip.mp4");
+const QString SongName = QStringLiteral("song.wav");
+const QString NotesName = QStringLiteral("notes.mp4");
+// Their rows in the document list, which lists them in name order.
+constexpr int ClipRow = 0;
+constexpr int NotesRow = 1;
+constexpr int SongRow = 2;
+
+bool near(QRgb pixel, QColor colour)
+{
+    return std::abs(qRed(pixel) - colour.red()) <= ColourTolerance
+           && std::abs(qGreen(pixel) - colour.green()) <= ColourTolerance
+           && std::abs(qBlue(pixel) - colour.blue()) <= ColourTolerance;
+}
+
+// What the clip's picture shows on a screen.
+struct ClipOnScreen
+{
+    QRect picture;      // the picture's frame on the screen
+    int positionMs = 0; // the clip's time its bar shows
+    double matching
+        = 0; // the share of the picture's pixels that match the source frame of that time
+};
+
+class MediaFlowsTest : public ClassFlow
+{
+protected:
+    // The class's media files: the clip, an audio-only file and a text file named as a video.
+    void makeMediaFiles()
+    {
+        const QString ffmpeg = QStandardPaths::findExecutable("ffmpeg");
+        ASSERT_FALSE(ffmpeg.isEmpty()) << "ffmpeg is not installed";
+        const QString folder = m_folder.path() + "/media";
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const auto run = [&](const QStringList &arguments) {
+            QProcess process;
+            process.start(ffmpeg,
+                          QStringList{"-hide_banner", "-loglevel", "error", "-y"} + arguments);
+            const bool done = process.waitForFinished(TestWait::deadlineMs());
+            return done && process.exitCode() == 0;
+        };
+        const QString colour = QStringLiteral("color=c=0x%1:s=%2x%3:r=25:d=10")
+                                   .arg(ClipBlue.name().mid(1))
+                                   .arg(ClipWidth)
+                                   .arg(ClipHeight);
+        const QString bar = QStringLiteral("color=c=0x%1:s=%2x%3:r=25:d=10")
+                                .arg(ClipYellow.name().mid(1))
+                                .arg(BarWidth)
+                                .arg(ClipHeight);
+        ASSERT_TRUE(
+            run({"-f",
+                 "lavfi",
+                 "-i",
+                 colour,
+                 "-f",
+                 "lavfi",
+                 "-i",
+                 bar,
+                 "-f",
+                 "lavfi",
+                 "-i",
+                 QStringLiteral("sine=frequency=%1:sample_rate=48000:duration=10").arg(ClipTone),
+                 "-filter_complex",
+                 QStringLiteral("[0][1]overlay=x='t*%1':y=0:eval=frame[v]").arg(BarSpeed),
+                 "-map",
+                 "[v]",
+                 "-map",
+                 "2",
+                 "-c:v",
+                 "mpeg4",
+                 "-q:v",
+                 "2",
+                 "-c:a",
+                 "aac",
+                 "-shortest",
+                 folder + "/" + ClipName}))
+            << "ffmpeg made no clip";
+        ASSERT_TRUE(run({"-f",
+                         "lavfi",
+                         "-i",
+                         "sine=frequency=440:sample_rate=48000:duration=3",
+                         folder + "/" + SongName}))
+            << "ffmpeg made no sound file";
+        QFile notes(folder + "/" + NotesName);
+        ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+        notes.write("These are a lesson's notes, not a video.\n");
+        notes.close();
+        m_mediaFolder = folder;
+    }
+
+    // The clip's picture on the client's room view: the blue ground's box, read at the bar.
+    std::optional<ClipOnScreen> clipOn(ClientProcess &client)
+    {
+        const QRect view = roomView(client);
+        if (view.isEmpty())
+            return std::nullopt;
+        const QImage image = client.screen().grab(view);
+        const std::optional<QRect> box
+            = ScreenReading::boxOf(image, ClipBlue, ColourTolerance, 4000);
+        if (!box || box->width() < 160 || box->height() < 90)
+            return std::nullopt;
+        // The bar: the columns of the box mostly yellow along its middle rows.
+        const QRect picture = *box;
+        int barLeft = -1;
+        int barRight = -1;
+        for (int x = picture.left(); x <= picture.right(); ++x) {
+            int yellow = 0;
+            int rows = 0;
+            for (int y = picture.top() + picture.height() / 4;
+                 y < picture.bottom() - picture.height() / 4;
+                 y += 2, ++rows)
+                yellow += near(image.pixel(x, y), ClipYellow) ? 1 : 0;
+            if (rows > 0 && yellow * 4 >= rows * 3) {
+                if (barLeft < 0)
+                    barLeft = x;
+                barRight = x;
+            }
+        }
+        if (barLeft < 0)
+            return std::nullopt;
+        const double scale = double(picture.width()) / ClipWidth;
+        const double centre = (barLeft + barRight) / 2.0 - picture.left();
+        ClipOnScreen clip;
+        clip.picture = picture.translated(view.topLeft());
+        clip.positionMs = int(std::lround((centre / scale - BarWidth / 2.0) * 1000 / BarSpeed));
+        // The source frame of that time, pixel by pixel (every fourth pixel each way).
+        const double sourceBar = clip.positionMs * BarSpeed / 1000.0;
+        int matching = 0;
+        int all = 0;
+        for (int y = picture.top() + 2; y < picture.bottom() - 2; y += 4) {
+            for (int x = picture.left() + 2; x < picture.right() - 2; x += 4, ++all) {
+                const double sourceX = (x - picture.left() + 0.5) / scale;
+                // Edges of the bar blur over a few source pixels.
+                if (std::abs(sourceX - sourceBar) < 4
+                    || std::abs(sourceX - sourceBar - BarWidth) < 4) {
+                    ++matching;
+                    continue;
+                }
+                const bool inBar = sourceX > sourceBar && sourceX < sourceBar + BarWidth;
+                matching += near(image.pixel(x, y), inBar ? ClipYellow : ClipBlue) ? 1 : 0;
+            }
+        }
+        clip.matching = all ? double(matching) / all : 0;
+        return clip;
+    }
+
+    // The clip's position on the client's screen once its picture has held still for two seconds
+    // (a paused clip: a client held up on a busy machine may stop drawing for a moment while the
+    // clip plays), or nothing.
+    std::optional<int> stillPosition(ClientProcess &client)
+    {
+        std::optional<int> last;
+        auto since = std::chrono::steady_clock::now();
+        std::optional<int> still;
+        TestWait::until([&] {
+            const std::optional<ClipOnScreen> clip = clipOn(client);
+            const auto now = std::chrono::steady_clock::now();
+            const std::optional<int> at
+                = clip ? std::optional<int>(clip->positionMs) : std::nullopt;
+            if (at != last) {
+                last = at;
+                since = now;
+            } else if (at && now - since >= std::chrono::milliseconds(2000)) {
+                still = at;
+            }
+            return still.has_value();
+        });
+        return still;
+    }
+
+    // How much of what the desk's loudspeaker played in the last second is the clip's tone
+    // (0 … 1), and how loud that was (root mean square).
+    struct Heard
+    {
+        double toneShare = 0;
+        double rms = 0;
+    };
+    static Heard toneHeard(const QString &runtime)
+    {
+        constexpr int Rate = DeskSounds::Rate;
+        // The recording the desk's sound server keeps of its loudspeaker.
+        QFile file(runtime + "/speaker.raw");
+        Heard heard;
+        if (!file.open(QIODevice::ReadOnly) || file.size() < 2 * Rate)
+            return heard;
+        file.seek((file.size() / 2 - Rate) * 2);
+        const QByteArray bytes = file.read(2 * Rate);
+        const auto *s = reinterpret_cast<const int16_t *>(bytes.constData());
+        const int n = int(bytes.size() / 2);
+        double total = 0;
+        for (int i = 0; i < n; ++i)
+            total += double(s[i]) * s[i];
+        heard.rms = n ? std::sqrt(total / n) : 0;
+        if (total <= 0)
+            return heard;
+        // The energy at the tone (Goertzel over 10 ms blocks), as a share of the whole.
+        constexpr int Block = Rate / 100;
+        const double c = 2 * std::cos(2 * std::numbers::pi * ClipTone / Rate);
+        double tone = 0;
+        for (int from = 0; from + Block <= n; from += Block) {
+            double s1 = 0, s2 = 0;
+            for (int i = from; i < from + Block; ++i) {
+                const double s0 = s[i] + c * s1 - s2;
+                s2 = s1;
+                s1 = s0;
+            }
+            tone += (s1 * s1 + s2 * s2 - c * s1 * s2) * 2 / Block;
+        }
+        heard.toneShare = tone / total;
+        return heard;
+    }
+
+    // The (blue) 播放 button of the document list's row `row` (the files in name
+    // order). The list is a table: a screen reader reaches neither its rows' widgets nor names
+    // for its rows, so the button is found at its place: rows 50 high under the window's title
+    // strip (30) and its bar (40), the button 70 wide, its left edge 156 left of the row's right
+    // end.
+    std::optional<QRect> playButtonOf(int row)
+    {
+        std::optional<QRect> found;
+        TestWait::until([&] {
+            for (const XScreen::Window &window : teacher().smallWindows()) {
+                if (window.frame.width() != 620)
+                    continue;
+                const QRect button(window.frame.right() + 1 - 156,
+                                   window.frame.top() + 30 + 40 + row * 50 + 11,
+                                   70,
+                                   28);
+                const QImage image = teacher().screen().grab(button.adjusted(4, 4, -4, -4));
+                if (ScreenReading::countNear(image, Blue, 30) > image.width() * image.height() / 2)
+                    found = button;
+            }
+            return found.has_value();
+        });
+        return found;
+    }
+
+    QString runtimeOf(const QString &client) const
+    {
+        return m_folder.path() + "/" + client + "/runtime";
+    }
+
+    DeskSounds::DeskSound m_teacherSound;
+    DeskSounds::DeskSound m_studentSound;
+};
+
+} // namespace
+
+// The teacher opens the document list, where the class's media files are, and plays the clip:
+// the student's room shows the clip's own pictures and its length, and the student's loudspeaker
+// plays its tone. Pause and a move along the time line reach the student's picture at the
+// teacher's position; stop clears the clip on both. A text file named as a video is refused with
+// the reason on the teacher's screen, and plays nothing.
+TEST_F(MediaFlowsTest, TheTeacherPlaysAClipTheStudentSeesAndHearsIt)
+{
+    ASSERT_TRUE(DeskSounds::DeskSound::available()) << "no pulseaudio or parec on this machine";
+    ASSERT_NO_FATAL_FAILURE(makeMediaFiles());
+    ASSERT_TRUE(m_teacherSound.start(runtimeOf("teacher"), false));
+    ASSERT_TRUE(m_studentSound.start(runtimeOf("student1"), false));
+    ASSERT_NO_FATAL_FAILURE(startClass(1));
+    ASSERT_NO_FATAL_FAILURE(joinAll());
+    ASSERT_NO_FATAL_FAILURE(startLesson());
+
+    // The document list (the side bar's 文档) lists the three files, each with its 播放.
+    ASSERT_TRUE(pressButton(teacher(), QStringLiteral("文档"))) << "no 文档 on the side bar";
+    for (int row : {ClipRow, NotesRow, SongRow})
+        ASSERT_TRUE(playButtonOf(row))
+            << "the document list shows no row " << row << " with a 播放 button";
+
+    // The text file: refused, with the reason shown on the teacher's screen (once the prompt strip
+    // has slid in, wholly on it); nothing plays.
+    teacher().screen().click(playButtonOf(NotesRow)->center());
+    std::optional<AccessibleControl> reason;
+    ASSERT_TRUE(TestWait::until([&] {
+        const QList<AccessibleControl> shown = tree(teacher()).all([](const AccessibleControl &c) {
+            return c.role == AccessibleRoles::Label
+                   && c.name.startsWith(QStringLiteral("无法播放媒体文件"))
+                   && QRect(QPoint(0, 0), ClientScreen).contains(c.extents);
+        });
+        if (!shown.isEmpty())
+            reason = shown.first();
+        return reason.has_value();
+    })) << "the text file named as a video is not refused on the teacher's screen";
+    std::cout << "refused: " << reason->name.toStdString() << std::endl;
+    EXPECT_FALSE(clipOn(student(1))) << "the student's room shows a picture of a refused file";
+
+    // The clip plays; the list goes away with a second press of 文档.
+    teacher().screen().click(playButtonOf(ClipRow)->center());
+    ASSERT_TRUE(pressButton(teacher(), QStringLiteral("文档")));
+
+    // The student sees the clip's pictures.
+    std::optional<ClipOnScreen> first;
+    ASSERT_TRUE(TestWait::until([&] {
+        first = clipOn(student(1));
+        return first && first->matching > 0.9;
+    })) << "the student's room shows no picture of the clip";
+    std::cout << "student's picture " << first->picture.width() << " x " << first->picture.height()
+              << " at " << first->positionMs << " ms, " << int(first->matching * 100)
+              << " % as the source" << std::endl;
+    EXPECT_NEAR(double(first->picture.width()) / first->picture.height(), 16.0 / 9, 0.05);
+    // Paused at once (a busy machine leaves little of a 10 s clip): both pictures hold still at
+    // the same moment of the clip.
+    const auto sameMoment = [&](const char *after) {
+        const std::optional<int> teacherAt = stillPosition(teacher());
+        const std::optional<int> studentAt = stillPosition(student(1));
+        ASSERT_TRUE(teacherAt && studentAt) << "the pictures do not hold still after " << after;
+        std::cout << "after " << after << ": teacher at " << *teacherAt << " ms, student at "
+                  << *studentAt << " ms" << std::endl;
+        EXPECT_LE(std::abs(*teacherAt - *studentAt), 200)
+            << "the student's position is not the teacher's after " << after;
+    };
+    ASSERT_TRUE(pressButton(teacher(), QStringLiteral("暂停"))) << "no 暂停 on the teacher's panel";
+    ASSERT_TRUE(tree(teacher()).waitFor(AccessibleRoles::Button, QStringLiteral("继续")))
+        << "the teacher's panel does not turn to 继续 after 暂停";
+    ASSERT_NO_FATAL_FAILURE(sameMoment("the pause"));
+
+    // Moved back along the time line to a tenth of the clip while paused, and played on from
+    // there: the time line is one named control, the place within it is where the time lies.
+    const std::optional<AccessibleControl> line = [&]() -> std::optional<AccessibleControl> {
+        std::optional<AccessibleControl> found;
+        TestWait::until([&] {
+            const QList<AccessibleControl> lines
+                = tree(teacher()).all([](const AccessibleControl &c) {
+                      return c.name == QStringLiteral("播放进度") && !c.extents.isEmpty();
+                  });
+            if (!lines.isEmpty())
+                found = lines.first();
+            return found.has_value();
+        });
+        return found;
+    }();
+    ASSERT_TRUE(line) << "no 播放进度 time line on the teacher's panel";
+    teacher().screen().click(
+        QPoint(line->extents.left() + line->extents.width() / 10, line->centre().y()));
+    ASSERT_TRUE(pressButton(teacher(), QStringLiteral("继续")));
+    first.reset();
+    ASSERT_TRUE(TestWait::until([&] {
+        const std::optional<ClipOnScreen> clip = clipOn(student(1));
+        if (clip && clip->positionMs >= 500 && clip->positionMs < 4000 && clip->matching > 0.9)
+            first = clip;
+        return first && first->positionMs < 4000;
+    })) << "the student's picture does not move to the place chosen on the time line";
+    // The picture moves on with the clip's clock, and the student hears the clip's tone, both
+    // read in one wait.
+    bool moved = false;
+    bool heard = false;
+    TestWait::until([&] {
+        const std::optional<ClipOnScreen> later = clipOn(student(1));
+        moved = moved
+                || (later && later->matching > 0.9 && later->positionMs > first->positionMs + 500);
+        const Heard tone = toneHeard(runtimeOf("student1"));
+        heard = heard || (tone.rms > 300 && tone.toneShare > 0.5);
+        return moved && heard;
+    });
+    EXPECT_TRUE(moved) << "the student's picture of the clip does not move on";
+    ASSERT_TRUE(heard) << "the student's loudspeaker does not play the clip's tone (share "
+                       << toneHeard(runtimeOf("student1")).toneShare << ", loudness "
+                       << toneHeard(runtimeOf("student1")).rms << ")";
+
+    ASSERT_TRUE(pressButton(teacher(), QStringLiteral("暂停")));
+    ASSERT_NO_FATAL_FAILURE(sameMoment("the move"));
+    EXPECT_TRUE(TestWait::until([&] { return toneHeard(runtimeOf("student1")).rms < 300; }))
+        << "the student's loudspeaker goes on playing the paused clip";
+
+    // The student's panel tells the clip's length (its time bar slides in under the pointer).
+    const std::optional<ClipOnScreen> held = clipOn(student(1));
+    ASSERT_TRUE(held);
+    student(1).screen().glide(QPoint(held->picture.center().x(), held->picture.bottom() - 20));
+    static const QRegularExpression timeText(R"(^\d\d:\d\d:\d\d/00:00:10$)");
+    EXPECT_TRUE(TestWait::until([&] {
+        return !tree(student(1))
+                    .all([](const AccessibleControl &c) {
+                        return c.role == AccessibleRoles::Label
+                               && timeText.match(c.name).hasMatch();
+                    })
+                    .isEmpty();
+    })) << "the student's panel does not tell the clip's length of 10 s";
+
+    // Stop: the clip leaves both rooms and the student's loudspeaker.
+    ASSERT_TRUE(pressButton(teacher(), QStringLiteral("停止"))) << "no 停止 on the teacher's panel";
+    EXPECT_TRUE(TestWait::until([&] { return !clipOn(teacher()) && !clipOn(student(1)); }))
+        << "the clip stays on a screen after 停止";
+    EXPECT_TRUE(TestWait::until([&] { return toneHeard(runtimeOf("student1")).rms < 300; }))
+        << "the student's loudspeaker goes on playing the stopped clip";
+}
