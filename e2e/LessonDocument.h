@@ -84,8 +84,8 @@ protected:
         // row buttons are drawn in the table, not offered to a screen reader), under the bar of
         // the window that holds 上传文档.
         const std::optional<AccessibleControl> upload
-            = tree(teacher()).find(AccessibleRoles::Button, QStringLiteral("上传文档"));
-        ASSERT_TRUE(upload.has_value());
+            = tree(teacher()).waitFor(AccessibleRoles::Button, QStringLiteral("上传文档"));
+        ASSERT_TRUE(upload.has_value()) << "the 文档 window is gone after the transcoding choice";
         QRect list;
         for (const XScreen::Window &window : teacher().smallWindows()) {
             if (window.frame.contains(upload->centre()))
