@@ -23,4 +23,6 @@ public:
     {}
     virtual void OnChatCensor(int64_t /*userId*/) {}
     virtual void OnChatCensorStrmsgID(const std::string & /*msgID*/) {}
+    // The own message msgID is sending, sent or not sent (ChatSendState of IChatEvent.h).
+    virtual void OnChatSendState(const std::string & /*msgID*/, int32_t /*state*/) {}
 };

@@ -47,3 +47,9 @@ void IChatEventOSX::OnChatCensorStrmsgID(const std::string &msgID)
     if (const auto receiver = m_manager->chatReceiver())
         receiver->OnChatCensorStrmsgID(msgID);
 }
+
+void IChatEventOSX::OnChatSendState(const std::string &msgID, int32_t state)
+{
+    if (const auto receiver = m_manager->chatReceiver())
+        receiver->OnChatSendState(msgID, state);
+}

@@ -289,6 +289,15 @@ void ChatCellDelegate::paint(QPainter *painter,
             painter, QRectF(0, 0, f.text.width(), f.text.height()));
         painter->restore();
     }
+    if (line->sending) {
+        // A line whose answer is late: a grey mark beside its bubble until the class answers.
+        const QRect mark(f.bubble.x() - 22, f.bubble.center().y() - 8, 16, 16);
+        painter->setBrush(QColor(170, 170, 170));
+        painter->setPen(Qt::NoPen);
+        painter->drawEllipse(mark);
+        painter->setPen(Qt::white);
+        painter->drawText(mark, Qt::AlignCenter, QStringLiteral("…"));
+    }
     if (line->sendFailed) {
         // A line the service refused: a red mark beside its bubble.
         const QRect mark(f.bubble.x() - 22, f.bubble.center().y() - 8, 16, 16);

@@ -3,6 +3,7 @@
 #include "bridge/RoomManager.h"
 #include "bridge/UserInfoBits.h"
 #include "chat/ChatHost.h"
+#include "frameworks/libPramoxOSX/include/IChatEvent.h"
 #include "platform/Localized.h"
 #include "roomstate/RoomDataKeys.h"
 #include "roomstate/RoomState.h"
@@ -164,6 +165,23 @@ int32_t ChatDataManager::censorMsgWithMsgId(const std::string &msgId)
         for (qsizetype i = 0; i < lines.size(); ++i) {
             if (lines[i]->strMsgId == id && lines[i]->kind == ChatInfoData::Message) {
                 lines.remove(i);
+                return kind;
+            }
+        }
+    }
+    return -1;
+}
+
+int32_t ChatDataManager::setSendState(const std::string &msgId, int32_t state)
+{
+    const QString id = QString::fromStdString(msgId);
+    if (id.isEmpty())
+        return -1;
+    for (int32_t kind : {PublicList, PrivateList}) {
+        for (const ChatInfoDataPtr &line : *list(kind)) {
+            if (line->strMsgId == id && line->isSelf && line->kind == ChatInfoData::Message) {
+                line->sending = state == ChatSendState::Sending;
+                line->sendFailed = state == ChatSendState::NotSent;
                 return kind;
             }
         }

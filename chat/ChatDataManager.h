@@ -91,6 +91,9 @@ public:
 
     // Removes the first line carrying the id, public list first: 0 public, 2 private, -1 none.
     int32_t censorMsgWithMsgId(const std::string &msgId);
+    // Marks the own line carrying the id sending, sent or not sent (ChatSendState of the
+    // library's chat events): the list that holds it (0 public, 2 private), -1 none.
+    int32_t setSendState(const std::string &msgId, int32_t state);
 
     // Hands a message to the facade; true when it took it. Adds no line.
     bool sendPublicMessage(const std::string &msg,

@@ -55,8 +55,12 @@ public:
     // The private partner; set only on the local user's own private lines.
     QString toUserName;
     int64_t toUserId = 0;
-    // The service refused the local user's own line: it is shown as not sent.
+    // The service refused the local user's own line, or the line went before the class's answer:
+    // it is shown as not sent.
     bool sendFailed = false;
+    // The local user's own line went out but the class's answer is late: it is shown as sending
+    // until the answer comes.
+    bool sending = false;
     int32_t nameHeight = 0;
     int32_t textHeight = 0;
     int32_t cellHeight = 0;

@@ -9,6 +9,7 @@
 #include "chat/EmojiViewController.h"
 #include "chat/PriSelectPersonViewController.h"
 #include "chat/ScreenCutViewController.h"
+#include "frameworks/libPramoxOSX/include/IChatEvent.h"
 #include "platform/ImageCatalogue.h"
 #include "platform/Localized.h"
 #include "platform/NotificationCenter.h"
@@ -612,6 +613,16 @@ void ChatMainView::textDidChange()
     const bool hasText = !m_inputTextView->trimmedText().isEmpty();
     const bool partner = ChatDataManager::sharedInstanced()->priUserBean() != nullptr;
     m_sendButton->setEnabled(hasText && (!m_isPrivate || partner));
+}
+
+void ChatMainView::sendStateChanged(const std::string &msgId, int32_t state)
+{
+    const int32_t list = ChatDataManager::sharedInstanced()->setSendState(msgId, state);
+    if (list < 0)
+        return;
+    reloadList(list);
+    if (state == ChatSendState::NotSent)
+        Toast::shared()->showText(Localized::string("chat.send.failed"), this);
 }
 
 void ChatMainView::sendButtonClick()

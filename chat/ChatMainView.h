@@ -51,6 +51,9 @@ public:
 
     // Reloads the list of that kind (0 public, 2 private; others nothing) and sets its unread mark.
     void updateChatData(int32_t list);
+    // The own message msgId is sending, sent or not sent (ChatSendState): its line shows it,
+    // and a message not sent after all is told as a refused one is.
+    void sendStateChanged(const std::string &msgId, int32_t state);
     // Recomputes the input's editability and the send button from the rights.
     void enableSendMessage();
     // The local user may send on the open tab.

@@ -2,7 +2,7 @@
 // and let go again, or started again with its key file, and a client killed and started again.
 // Each client logs the times its main thread went without a heart beat ("the windows were held
 // for N ms"); the flow reads the logs written while the fault lasted.
-#include "e2e/ClassFlow.h"
+#include "e2e/LessonDocument.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -17,7 +17,7 @@ namespace {
 
 using namespace ClassFlows;
 
-class LessonFaultFlow : public ClassFlow
+class LessonFaultFlow : public LessonDocumentFlow
 {
 protected:
     // The client's log files (its output and the dated logs it writes itself), each with the size
@@ -194,10 +194,11 @@ TEST_F(ClientKilledFlow, killedSeatedStudentComesBackWithSeatPenAndStrokes)
 }
 
 // The service is stopped and started again with its key file in the middle of a lesson (the
-// class started, its clock running, two students seated). Every client comes back by itself to
-// the class as the service now has it, not started: the teacher's title strip offers the blue
-// 上课 again and the lesson clock stands still. Ending the class then reaches every student with
-// its notice.
+// class started, its clock running, two students seated, a document open on its second page).
+// Every client comes back by itself to the class as the service now has it, not started and
+// without the document: each shows the whiteboard page, the teacher's title strip offers the
+// blue 上课 again and the lesson clock stands still. Ending the class then reaches every student
+// with its notice.
 TEST_F(LessonFaultFlow, serviceRestartedMidLessonShowsTheFreshClassAndEndsForEveryone)
 {
     startClass(2);
@@ -211,15 +212,24 @@ TEST_F(LessonFaultFlow, serviceRestartedMidLessonShowsTheFreshClassAndEndsForEve
         return tileShowsVideo(teacher(), tiles[1]) && tileShowsVideo(teacher(), tiles[2]);
     })) << "the seated students' pictures do not show on the teacher's stage";
     EXPECT_TRUE(lessonClockRuns()) << "the lesson clock does not run in the started class";
+    ASSERT_NO_FATAL_FAILURE(takePresenterSeat(3));
+    ASSERT_NO_FATAL_FAILURE(openAndPageDocument());
 
     ASSERT_TRUE(m_service->stop());
+    // The reconnecting notice darkens the room, the document's page with it.
     for (const auto &client : m_clients)
-        ASSERT_TRUE(TestWait::until([&] { return !pageShows(*client); }))
+        ASSERT_TRUE(TestWait::until([&] { return !pageShows(*client) && shownPage(*client) < 0; }))
             << client->name().toStdString() << ": says nothing of the service being gone";
     ASSERT_TRUE(m_service->start(2, m_service->port())) << m_service->why().toStdString();
     for (const auto &client : m_clients) {
         ASSERT_TRUE(TestWait::until([&] { return pageShows(*client); }))
             << client->name().toStdString() << ": does not come back";
+    }
+    // The class started afresh has no document: no client goes on showing the old one.
+    for (const auto &client : m_clients) {
+        EXPECT_TRUE(TestWait::until([&] { return shownPage(*client) < 0 && pageShows(*client); }))
+            << client->name().toStdString()
+            << ": shows a page of the document the restarted service no longer has";
     }
     EXPECT_TRUE(TestWait::until([&] {
         return !ScreenReading::rectanglesOf(

@@ -253,6 +253,7 @@ public:
                        const std::string &msgID) override;
     void OnChatEnable(bool enable) override;
     void OnChatCensorStrmsgID(const std::string &msgID) override;
+    void OnChatSendState(const std::string &msgID, int32_t state) override;
     // A participant left: the private partner is cleared when it was that participant.
     void chatUserLeave(int64_t userId);
 

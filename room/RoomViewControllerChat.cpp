@@ -84,6 +84,14 @@ void RoomViewController::OnChatCensorStrmsgID(const std::string &msgID)
     chatInbox()->recall(msgID);
 }
 
+void RoomViewController::OnChatSendState(const std::string &msgID, int32_t state)
+{
+    if (ChildRoomViewController *child = childRoom())
+        child->chatView()->sendStateChanged(msgID, state);
+    else
+        ChatDataManager::sharedInstanced()->setSendState(msgID, state);
+}
+
 void RoomViewController::chatUserLeave(int64_t userId)
 {
     // Only the partner's own leaving ends a private chat.

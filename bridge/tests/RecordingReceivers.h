@@ -260,6 +260,11 @@ public:
         journal.add("OnChatCensorStrmsgID", msgID);
     }
 
+    void OnChatSendState(const std::string &msgID, int32_t state) override
+    {
+        journal.add("OnChatSendState", msgID, state);
+    }
+
     Journal &journal;
 };
 

@@ -236,6 +236,7 @@ TEST_F(SinkForwardingTest, ChatDocumentAndMediaFileEvents)
         {"OnChatCensor(9)", [&] { return chat->OnChatCensor(9), noAnswer; }},
         {"OnChatCensorStrmsgID(\"id\")",
          [&] { return chat->OnChatCensorStrmsgID("id"), noAnswer; }},
+        {"OnChatSendState(\"id\", 2)", [&] { return chat->OnChatSendState("id", 2), noAnswer; }},
         {"OnDocJoinConfirm(true)", [&] { return doc->OnDocJoinConfirm(true), noAnswer; }},
         {"OnDocOpened(" + d + ")", [&] { return doc->OnDocOpened(&document), noAnswer; }},
         {"OnDocClosed(3)", [&] { return doc->OnDocClosed(3), noAnswer; }},

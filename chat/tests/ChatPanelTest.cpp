@@ -6,6 +6,7 @@
 #include "chat/ChatPictureUploader.h"
 #include "chat/EmojiViewController.h"
 #include "chat/PriSelectPersonViewController.h"
+#include "frameworks/libPramoxOSX/include/IChatEvent.h"
 #include "frameworks/libPramoxOSX/include/PramoxStandIn.h"
 #include "frameworks/libPramoxOSX/testing/EventRecorder.h"
 #include "platform/Localized.h"
@@ -203,6 +204,59 @@ TEST_F(ChatPanelTest, AMessageTheServiceRefusesIsMarkedAsNotSent)
     type("again");
     panel->sendButtonClick();
     EXPECT_EQ(peerHeard().size(), 1u);
+}
+
+// A message whose answer was late is shown as sending (a grey mark, no failure told) until the
+// library settles it: sent leaves a plain line, not sent marks it red and tells the user.
+TEST_F(ChatPanelTest, AMessageWhoseAnswerIsLateShowsSendingUntilItIsSettled)
+{
+    const QColor sendingMark(170, 170, 170);
+    const QColor failedMark(240, 75, 75);
+    const auto shows = [this](const QColor &colour) {
+        const QImage shot = panel->pubTableView()->viewport()->grab().toImage();
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                if (shot.pixelColor(x, y) == colour)
+                    return true;
+            }
+        }
+        return false;
+    };
+    join(false);
+    const struct
+    {
+        const char *text;
+        int32_t settledAs;
+        bool failed;
+    } cases[] = {{"arrives late", ChatSendState::Sent, false},
+                 {"lost with the line", ChatSendState::NotSent, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        Toast::shared()->showText(QStringLiteral("-"), panel.get());
+        now += 5000;
+        type(QString::fromUtf8(c.text));
+        panel->sendButtonClick();
+        const ChatInfoDataPtr line = store()->pubChatArray().last();
+        ASSERT_TRUE(line->isSelf);
+        const std::string id = line->strMsgId.toStdString();
+
+        panel->sendStateChanged(id, ChatSendState::Sending);
+        EXPECT_TRUE(line->sending);
+        EXPECT_FALSE(line->sendFailed);
+        EXPECT_TRUE(shows(sendingMark));
+        EXPECT_NE(Toast::shared()->text(), Localized::string("chat.send.failed"));
+
+        panel->sendStateChanged(id, c.settledAs);
+        EXPECT_FALSE(line->sending);
+        EXPECT_EQ(line->sendFailed, c.failed);
+        EXPECT_FALSE(shows(sendingMark));
+        EXPECT_EQ(shows(failedMark), c.failed);
+        EXPECT_EQ(Toast::shared()->text() == Localized::string("chat.send.failed"), c.failed);
+    }
+    // An id no own line holds changes nothing.
+    panel->sendStateChanged("elsewhere", ChatSendState::NotSent);
+    EXPECT_FALSE(store()->pubChatArray().first()->sendFailed);
+    EXPECT_EQ(peerHeard().size(), 2u);
 }
 
 TEST_F(ChatPanelTest, TheRightsDecideWhoMayWriteOnWhichTab)

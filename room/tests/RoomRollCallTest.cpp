@@ -56,11 +56,13 @@ TEST_F(RoomRollCallTest, AStudentSignsInBeforeTheEnd)
     EXPECT_EQ(Toast::shared()->text(), "签到成功");
     ASSERT_TRUE(waitFor([&] { return teacher.events.has("OnRoomRollcallAck 12"); }));
 
-    // The same student again: the service refuses a second sign-in.
+    // The same student again (as after an answer that came too late): the service answers the
+    // repeat as the first, and the teacher hears of the sign-in once.
+    Toast::shared()->showText(QStringLiteral("-"));
     room->OnRoomRollcall(10);
     ASSERT_TRUE(room->stuRollWindow());
     room->stuRollWindow()->signInButton()->click();
-    EXPECT_EQ(Toast::shared()->text(), Localized::string("签到失败"));
+    EXPECT_EQ(Toast::shared()->text(), "签到成功");
     EXPECT_FALSE(calling());
     settle();
     EXPECT_EQ(teacher.heard("OnRoomRollcallAck").size(), 1u);

@@ -78,6 +78,11 @@ Message CardArea::submit(RoomCore &core, Member &caller, const std::vector<int32
     }
     if (m_type == 1 && ids.size() > 1)
         return reply(false);
+    // A student's repeat of the answer the card has (its first answer came too late for the
+    // call) is answered as the first was, without counting or telling the teacher side again.
+    if (const auto known = m_submissions.find(caller.id());
+        known != m_submissions.end() && known->second == ids)
+        return reply(true);
     m_submissions[caller.id()] = ids;
     core.journal().answered(caller.id());
     core.sendTeacherSide(msg::EvCardSubmit{.userId = caller.id(), .ids = ids});

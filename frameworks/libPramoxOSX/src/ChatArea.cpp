@@ -4,6 +4,7 @@
 #include "frameworks/libPramoxOSX/src/Checks.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace pramox {
 
@@ -14,27 +15,36 @@ ChatArea::handle(RoomCore &core, Member &caller, const Message &request, const C
     case msg::ChatPublic::Type: {
         const auto &chat = request.as<msg::ChatPublic>();
         if (!caller.teacherSide() && !rules.studentsMayChat)
-            return reply(false);
-        return send(core,
-                    caller,
-                    {chat.text, chat.rich, chat.id, ChatType::Public, 0},
-                    {&chat.subClass, &chat.group, &chat.contentType});
+            return settle(core, caller, chat.id, reply(false));
+        return settle(core,
+                      caller,
+                      chat.id,
+                      send(core,
+                           caller,
+                           {chat.text, chat.rich, chat.id, ChatType::Public, 0},
+                           {&chat.subClass, &chat.group, &chat.contentType}));
     }
     case msg::ChatPrivate::Type: {
         const auto &chat = request.as<msg::ChatPrivate>();
         if (!mayWritePrivately(core, caller, chat.to, rules))
-            return reply(false);
-        return send(core,
-                    caller,
-                    {chat.text, chat.rich, chat.id, ChatType::Private, chat.to},
-                    {&chat.contentType});
+            return settle(core, caller, chat.id, reply(false));
+        return settle(core,
+                      caller,
+                      chat.id,
+                      send(core,
+                           caller,
+                           {chat.text, chat.rich, chat.id, ChatType::Private, chat.to},
+                           {&chat.contentType}));
     }
     case msg::ChatPanelist::Type: {
         const auto &chat = request.as<msg::ChatPanelist>();
-        return send(core,
-                    caller,
-                    {chat.text, chat.rich, chat.id, ChatType::Panelist, 0},
-                    {&chat.contentType});
+        return settle(core,
+                      caller,
+                      chat.id,
+                      send(core,
+                           caller,
+                           {chat.text, chat.rich, chat.id, ChatType::Panelist, 0},
+                           {&chat.contentType}));
     }
     case msg::ChatCensorMsg::Type:
         return recall(core, caller, request.as<msg::ChatCensorMsg>().id);
@@ -89,17 +99,27 @@ Message ChatArea::send(RoomCore &core,
         if (!validText(*extra, limits::KeyBytes))
             return reply(false);
     }
-    if (!allow(caller, core.now()))
-        return reply(false);
     std::string id = out.id;
+    const Sent sent{caller.id(),
+                    out.type,
+                    out.receiver,
+                    std::hash<std::string>{}(out.text) ^ (std::hash<std::string>{}(out.rich) << 1)};
     if (id.empty()) {
         do {
             id = "msg-" + std::to_string(m_nextId++);
         } while (m_sent.count(id));
-    } else if (!validKey(id) || m_sent.count(id)) {
-        return reply(false); // an id in use would let its recall reach someone else's message
+    } else if (!validKey(id)) {
+        return reply(false);
+    } else if (const auto known = m_sent.find(id); known != m_sent.end()) {
+        // The sender's repeat of a message the class has (its first answer came too late) is
+        // taken once: it is answered as the first was and reaches nobody again. Another message
+        // under an id in use is refused, since the id's recall would reach the first.
+        if (known->second == sent)
+            return msg::Reply{.ok = true, .text = id};
+        return reply(false);
     }
-    const Sent sent{caller.id(), out.type, out.receiver};
+    if (!allow(caller, core.now()))
+        return reply(false);
     if (sent.type == ChatType::Private
         && (sent.receiver == caller.id() || !core.member(sent.receiver)))
         return reply(false);
@@ -124,6 +144,17 @@ Message ChatArea::send(RoomCore &core,
     }
     remember(id, sent);
     return msg::Reply{.ok = true, .text = id};
+}
+
+Message
+ChatArea::settle(RoomCore &core, const Member &caller, const std::string &id, Message answer)
+{
+    if (!id.empty())
+        core.sendTo(caller.id(),
+                    msg::EvChatSendState{.id = id,
+                                         .state = replyOk(answer) ? ChatSendState::Sent
+                                                                  : ChatSendState::NotSent});
+    return answer;
 }
 
 bool ChatArea::allow(const Member &caller, int64_t nowMs)

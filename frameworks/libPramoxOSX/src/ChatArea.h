@@ -3,6 +3,7 @@
 #include "frameworks/libPramoxOSX/src/RateAllowance.h"
 #include "frameworks/libPramoxOSX/src/RoomCore.h"
 
+#include <cstddef>
 #include <deque>
 #include <initializer_list>
 #include <map>
@@ -21,7 +22,9 @@ struct ChatRules
 
 // Chat: public messages to everybody else, private ones to one user, panelist ones to the
 // teacher side; recall of one message (by its sender or the teacher side) or of everything a
-// user said; a user's chat right. Senders do not get their own messages back.
+// user said; a user's chat right. Senders do not get their own messages back; a message with an
+// id gets its sender a receipt (EvChatSendState), which settles it when the call's answer came too
+// late, and a repeat of that id by its sender is taken once.
 //
 // A student writes at most BurstMessages in a row and MessagesPerSecond for long (the service's
 // clock): a student that floods the chat is refused as a muted one is, and the class's history
@@ -47,6 +50,8 @@ private:
         int64_t sender = 0;
         int32_t type = 0;
         int64_t receiver = 0;
+        std::size_t content = 0; // hash of its texts: a repeat carries the same
+        bool operator==(const Sent &) const = default;
     };
 
     struct Outgoing
@@ -63,6 +68,9 @@ private:
                  Member &caller,
                  const Outgoing &out,
                  std::initializer_list<const std::string *> extras);
+    // Tells the sender whether the class took its message (id) and passes the answer on.
+    static Message
+    settle(RoomCore &core, const Member &caller, const std::string &id, Message answer);
     // Whether the caller may write privately to that user.
     static bool mayWritePrivately(RoomCore &core,
                                   const Member &caller,

@@ -52,6 +52,15 @@ struct Layouts
     void fields(auto &v) { v(layouts); }
 };
 
+// What a call answers when its request went out whole but the service's answer did not come in
+// time: the service may have done it or not. The client's line makes it; the service never
+// sends it.
+struct Unanswered
+{
+    static constexpr MsgType Type{4};
+    void fields(auto &) {}
+};
+
 // --- requests --------------------------------------------------------------------------------
 
 struct Join
@@ -961,6 +970,17 @@ struct EvChatCensorMsg
     void fields(auto &v) { v(id); }
 };
 
+// To the sender of a chat message with an id: whether the class took it (ChatSendState::Sent or
+// NotSent). Settles a message whose answer came too late for the call. The client queues
+// ChatSendState::Sending itself for such a message.
+struct EvChatSendState
+{
+    static constexpr MsgType Type{339};
+    std::string id{};
+    int32_t state = 0;
+    void fields(auto &v) { v(id, state); }
+};
+
 // A vote paper as the teacher side or the students see it, and who acted.
 template<uint16_t Number>
 struct VotePaperEvent
@@ -1097,6 +1117,7 @@ struct EvLineBack
 };
 
 using ClassBodies = BodyList<Reply,
+                             Unanswered,
                              Join,
                              Leave,
                              SetPresenter,
@@ -1215,6 +1236,7 @@ using ClassBodies = BodyList<Reply,
                              EvChatMessage,
                              EvChatCensorUser,
                              EvChatCensorMsg,
+                             EvChatSendState,
                              EvVoteAdd,
                              EvVoteDel,
                              EvVotePublish,

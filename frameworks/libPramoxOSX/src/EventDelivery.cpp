@@ -138,6 +138,7 @@ void RoutineClient::deliver(const Message &event)
         m_joined = false;
         m_wantsClass = false;
         m_lineLostInClass = false;
+        m_chatSending.clear();
         m_shown.clear();
         if (m_link)
             m_link->stayConnected(false);
@@ -146,7 +147,8 @@ void RoutineClient::deliver(const Message &event)
         return;
     case msg::EvLineLost::Type:
         // The service has taken the user out; the records stay readable until the new join
-        // answer replaces them.
+        // answer replaces them. A message still sending is not sent: the line went first.
+        unsettleChat(chat);
         if (m_joined) {
             m_joined = false;
             m_lineLostInClass = true;
@@ -361,6 +363,19 @@ void RoutineClient::deliver(const Message &event)
         if (chat)
             chat->OnChatCensorStrmsgID(event.as<msg::EvChatCensorMsg>().id);
         return;
+    case msg::EvChatSendState::Type: {
+        // Only a message whose answer was late is reported; a receipt after a settled one (or
+        // ahead of the client's own "sending") is dropped.
+        const auto &sent = event.as<msg::EvChatSendState>();
+        const auto it = m_chatSending.find(sent.id);
+        if (it == m_chatSending.end())
+            return;
+        if (sent.state != ChatSendState::Sending)
+            m_chatSending.erase(it);
+        if (chat)
+            chat->OnChatSendState(sent.id, sent.state);
+        return;
+    }
 
     // --- votes and answer cards --------------------------------------------------------------
     case msg::EvVoteAdd::Type:

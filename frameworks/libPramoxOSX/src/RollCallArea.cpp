@@ -17,6 +17,10 @@ bool RollCallArea::running(int64_t now) const
 Message RollCallArea::signIn(RoomCore &core, const Member &caller, int64_t now)
 {
     const int64_t end = m_start + int64_t(m_duration) * 1000;
+    // A repeat of a sign-in the roll call has (the first call's answer came too late) is
+    // answered as the first was, also after the end; the teacher side heard of it once.
+    if (m_start >= 0 && m_signed.count(caller.id()))
+        return reply(true);
     std::string why;
     if (caller.teacherSide())
         why = "the teacher side does not sign in";
@@ -26,8 +30,6 @@ Message RollCallArea::signIn(RoomCore &core, const Member &caller, int64_t now)
         why = "the roll call starts " + std::to_string(m_start - now) + " ms later";
     else if (now >= end + SignInGraceMs)
         why = "the roll call ended " + std::to_string(now - end) + " ms before";
-    else if (m_signed.count(caller.id()))
-        why = "the user signed in already";
     if (!why.empty()) {
         logLine("roll call of class " + std::to_string(core.classId())
                 + ": refused the sign-in of user " + std::to_string(caller.id()) + ": " + why);

@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace pramox {
@@ -317,6 +318,11 @@ private:
     {
         return call(Message::referring(request));
     }
+    // Sends a chat message with its id: true when the class took it, or may still take it (its
+    // answer was late: it is sending until the class's receipt or a lost line settles it).
+    bool chat(const Message &request, const std::string &id);
+    // Tells the chat sink that every message still sending was not sent (the line went).
+    void unsettleChat(IChatEvent *chat);
     // Whether the service did it.
     template<class Request>
     bool ok(const Request &request)
@@ -377,9 +383,10 @@ private:
     bool m_wantsClass = false;
     ClientReplica m_replica;
     ShownClassState m_shown;
-    bool m_lineLostInClass = false; // the line went while in the class; not joined again yet
-    std::size_t m_joinTries = 0;    // first-join attempts lost so far
-    uint32_t m_joinRetryIn = 0;     // heart beats until the next attempt; 0: none waits
+    bool m_lineLostInClass = false;      // the line went while in the class; not joined again yet
+    std::set<std::string> m_chatSending; // own chat messages whose answer was late
+    std::size_t m_joinTries = 0;         // first-join attempts lost so far
+    uint32_t m_joinRetryIn = 0;          // heart beats until the next attempt; 0: none waits
     Sinks m_sinks;
     BhvUploader m_uploader;
     BhvRequester m_requester;

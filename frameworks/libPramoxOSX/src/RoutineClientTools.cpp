@@ -11,12 +11,13 @@ bool RoutineClient::ChatWithPublic(const std::string &msg,
                                    const std::string &str2Group,
                                    const std::string &contentType)
 {
-    return ok(msg::ChatPublic{.text = msg,
-                              .rich = richText,
-                              .id = strMsgID,
-                              .subClass = str2SubClass,
-                              .group = str2Group,
-                              .contentType = contentType});
+    return chat(msg::ChatPublic{.text = msg,
+                                .rich = richText,
+                                .id = strMsgID,
+                                .subClass = str2SubClass,
+                                .group = str2Group,
+                                .contentType = contentType},
+                strMsgID);
 }
 
 bool RoutineClient::ChatWithPersion(const std::string &msg,
@@ -25,8 +26,12 @@ bool RoutineClient::ChatWithPersion(const std::string &msg,
                                     const std::string &strMsgID,
                                     const std::string &contentType)
 {
-    return ok(msg::ChatPrivate{
-        .text = msg, .rich = richText, .id = strMsgID, .to = userId, .contentType = contentType});
+    return chat(msg::ChatPrivate{.text = msg,
+                                 .rich = richText,
+                                 .id = strMsgID,
+                                 .to = userId,
+                                 .contentType = contentType},
+                strMsgID);
 }
 
 bool RoutineClient::ChatWithPanelist(const std::string &msg,
@@ -34,8 +39,32 @@ bool RoutineClient::ChatWithPanelist(const std::string &msg,
                                      const std::string &strMsgID,
                                      const std::string &contentType)
 {
-    return ok(msg::ChatPanelist{
-        .text = msg, .rich = richText, .id = strMsgID, .contentType = contentType});
+    return chat(
+        msg::ChatPanelist{
+            .text = msg, .rich = richText, .id = strMsgID, .contentType = contentType},
+        strMsgID);
+}
+
+bool RoutineClient::chat(const Message &request, const std::string &id)
+{
+    const Message answer = call(request);
+    if (answer.type() != msg::Unanswered::Type || id.empty())
+        return replyOk(answer);
+    // The class may take it yet: the message is sending, and the class's receipt (or a lost
+    // line) settles it. A repeat of the id is taken once, so the user's resend cannot double it.
+    m_chatSending.insert(id);
+    queueOwn(msg::EvChatSendState{.id = id, .state = ChatSendState::Sending});
+    return true;
+}
+
+void RoutineClient::unsettleChat(IChatEvent *chat)
+{
+    const std::set<std::string> sending = std::move(m_chatSending);
+    m_chatSending.clear();
+    if (!chat)
+        return;
+    for (const std::string &id : sending)
+        chat->OnChatSendState(id, ChatSendState::NotSent);
 }
 
 bool RoutineClient::ChatSendCensorMsg(const std::string &strMsgID)

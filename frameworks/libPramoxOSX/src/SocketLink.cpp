@@ -165,6 +165,10 @@ Message SocketLink::call(const Message &request)
         } else if (sent == Sent::Whole) {
             ++m_unclaimed;
         }
+        // The service has the whole request and may still do it: the caller learns that the
+        // answer is unknown, not that it was refused.
+        if (sent == Sent::Whole)
+            return msg::Unanswered{};
     }
     return reply(false);
 }

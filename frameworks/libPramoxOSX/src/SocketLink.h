@@ -34,8 +34,9 @@ namespace pramox {
 // A call never holds its caller longer than CallWait, short enough that a window calling on its
 // main thread never freezes on a stalled service: waiting for the line, connecting, writing (the
 // request and the rest of a picture that has begun to go out) and waiting for the reply all
-// count. A call that runs out of time answers refused. When its request went out whole, the line
-// stays and the late reply is dropped when it comes; until the service is heard from again,
+// count. A call that runs out of time answers refused, or msg::Unanswered when its request went
+// out whole (the service may still do it). Then the line stays and the late reply is dropped
+// when it comes; until the service is heard from again,
 // further calls are refused at once instead of each waiting out its time on a service that is
 // stalled. Half a request starts the line afresh, since the rest of a frame would otherwise
 // reach the service inside the next one.

@@ -242,6 +242,11 @@ Message VoteArea::submit(RoomCore &core, Member &caller, const msg::VoteSubmit &
             return reply(false);
         choices.push_back(chosen);
     }
+    // A student's repeat of the answers the paper has (the first call's answer came too late) is
+    // answered as the first was, without counting, scoring or telling the teacher side again.
+    if (const auto known = paper->submissions.find(caller.id());
+        known != paper->submissions.end() && known->second == choices)
+        return reply(true);
     const int32_t right = rightQuestions(paper->group, choices);
     paper->submissions[caller.id()] = std::move(choices);
     count(*paper);

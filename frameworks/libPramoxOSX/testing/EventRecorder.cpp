@@ -301,6 +301,11 @@ void EventRecorder::OnChatCensorStrmsgID(const std::string &msgID)
     add("OnChatCensorStrmsgID " + msgID);
 }
 
+void EventRecorder::OnChatSendState(const std::string &msgID, int32_t state)
+{
+    add("OnChatSendState " + msgID + " " + std::to_string(state));
+}
+
 void EventRecorder::paper(const char *event, const CVoteGroup &group, int64_t optUser)
 {
     lastPaper = group;

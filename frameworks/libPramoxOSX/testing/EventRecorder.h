@@ -104,6 +104,7 @@ public:
                        const std::string &msgID) override;
     void OnChatCensor(int64_t userId) override;
     void OnChatCensorStrmsgID(const std::string &msgID) override;
+    void OnChatSendState(const std::string &msgID, int32_t state) override;
 
     // IVoteEvent
     void OnVoteJoinConfirm(bool success) override;

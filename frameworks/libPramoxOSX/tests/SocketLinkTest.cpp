@@ -190,9 +190,12 @@ TEST(SocketLinkTest, ALateAnswerIsDroppedAndCallsResumeOnceTheServiceIsHeardFrom
     pramox::Fd connection = service.accept();
     ASSERT_TRUE(connection.valid());
 
-    EXPECT_FALSE(pramox::replyOk(link->call(pramox::msg::IdcGet{})));
+    // The request went out whole: the service may still do it, which the caller learns.
+    EXPECT_EQ(link->call(pramox::msg::IdcGet{}).type(), pramox::msg::Unanswered::Type);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(pramox::replyOk(link->call(pramox::msg::IdcGet{})));
+    const pramox::Message refused = link->call(pramox::msg::IdcGet{});
+    EXPECT_EQ(refused.type(), pramox::msg::Reply::Type) << "nothing of it went out";
+    EXPECT_FALSE(pramox::replyOk(refused));
     EXPECT_LT(std::chrono::steady_clock::now() - start, ShortCall)
         << "a second call waited on a service that left the first unanswered";
     ASSERT_EQ(readRequests(connection.get(), 1).size(), 1u) << "only the first call went out";

@@ -88,11 +88,13 @@ TEST_F(ToolsTest, RollCallReachesStudentsAndSignInsReachTheTeacherSide)
     EXPECT_TRUE(ann.events.lines().empty());
 
     ASSERT_TRUE(bo->RoomRollcallAck());
-    EXPECT_FALSE(bo->RoomRollcallAck()); // once
+    // A repeat is answered as the first was (also after the end), and counted once below.
+    EXPECT_TRUE(bo->RoomRollcallAck());
     EXPECT_FALSE(ann->RoomRollcallAck());
     now += 14'000;
     EXPECT_FALSE(ann->IsRollCalling());
     EXPECT_FALSE(di->RoomRollcallAck()); // too late
+    EXPECT_TRUE(bo->RoomRollcallAck());
     EXPECT_EQ(ann->RoomRollcall(10), 2); // less than a minute since the last
     now += 60'000;
     EXPECT_EQ(ann->RoomRollcall(10), 0);
@@ -331,7 +333,7 @@ TEST_F(ToolsTest, SignInsAtTheEndOfARollCallCountAndEveryRefusalIsLoggedWithItsR
         const char *why; // in the log line of a refusal
     } cases[] = {
         {1500, 3001, true, ""},
-        {2300, 3001, false, "signed in already"},
+        {2300, 3001, true, ""}, // a repeat is answered as the first was
         {9900, 3002, true, ""},
         {10800, 3003, true, ""},
         {13100, 3004, false, "ended 3100 ms before"},
