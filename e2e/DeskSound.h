@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 #include <string>
 #include <thread>
@@ -107,14 +108,14 @@ public:
         }
     }
 
-    // How much of what the loudspeaker played in the last second is the voice's tones (0..1),
-    // and how loud that is (root mean square).
+    // How much of what the loudspeaker played in the last second is at these tones (0..1; the
+    // speaking desk's voice unless told), and how loud that is (root mean square).
     struct Heard
     {
-        double voiceShare = 0;
+        double toneShare = 0;
         double rms = 0;
     };
-    Heard lastSecond() const
+    Heard lastSecond(std::initializer_list<double> frequencies = {ToneA, ToneB}) const
     {
         QFile file(m_recording);
         if (!file.open(QIODevice::ReadOnly) || file.size() < 2 * Rate)
@@ -135,7 +136,7 @@ public:
         constexpr int Block = Rate / 100;
         double tones = 0;
         for (int from = 0; from + Block <= n; from += Block) {
-            for (double f : {ToneA, ToneB}) {
+            for (double f : frequencies) {
                 const double c = 2 * std::cos(2 * std::numbers::pi * f / Rate);
                 double s1 = 0, s2 = 0;
                 for (int i = from; i < from + Block; ++i) {
@@ -146,14 +147,14 @@ public:
                 tones += (s1 * s1 + s2 * s2 - c * s1 * s2) * 2 / Block;
             }
         }
-        heard.voiceShare = tones / total;
+        heard.toneShare = tones / total;
         return heard;
     }
     // The loudspeaker played the speaking desk's voice in the last second.
     bool hearsVoice() const
     {
         const Heard h = lastSecond();
-        return h.rms > 300 && h.voiceShare > 0.5;
+        return h.rms > 300 && h.toneShare > 0.5;
     }
     // The loudspeaker played anything clearly louder than silence in the last second.
     bool hearsSound() const { return lastSecond().rms > 300; }

@@ -199,46 +199,10 @@ protected:
         return still;
     }
 
-    // How much of what the desk's loudspeaker played in the last second is the clip's tone
-    // (0 … 1), and how loud that was (root mean square).
-    struct Heard
+    // What the student's loudspeaker played in the last second, as a share at the clip's tone.
+    DeskSounds::DeskSound::Heard studentHeard() const
     {
-        double toneShare = 0;
-        double rms = 0;
-    };
-    static Heard toneHeard(const QString &runtime)
-    {
-        constexpr int Rate = DeskSounds::Rate;
-        // The recording the desk's sound server keeps of its loudspeaker.
-        QFile file(runtime + "/speaker.raw");
-        Heard heard;
-        if (!file.open(QIODevice::ReadOnly) || file.size() < 2 * Rate)
-            return heard;
-        file.seek((file.size() / 2 - Rate) * 2);
-        const QByteArray bytes = file.read(2 * Rate);
-        const auto *s = reinterpret_cast<const int16_t *>(bytes.constData());
-        const int n = int(bytes.size() / 2);
-        double total = 0;
-        for (int i = 0; i < n; ++i)
-            total += double(s[i]) * s[i];
-        heard.rms = n ? std::sqrt(total / n) : 0;
-        if (total <= 0)
-            return heard;
-        // The energy at the tone (Goertzel over 10 ms blocks), as a share of the whole.
-        constexpr int Block = Rate / 100;
-        const double c = 2 * std::cos(2 * std::numbers::pi * ClipTone / Rate);
-        double tone = 0;
-        for (int from = 0; from + Block <= n; from += Block) {
-            double s1 = 0, s2 = 0;
-            for (int i = from; i < from + Block; ++i) {
-                const double s0 = s[i] + c * s1 - s2;
-                s2 = s1;
-                s1 = s0;
-            }
-            tone += (s1 * s1 + s2 * s2 - c * s1 * s2) * 2 / Block;
-        }
-        heard.toneShare = tone / total;
-        return heard;
+        return m_studentSound.lastSecond({ClipTone});
     }
 
     // The (blue) 播放 button of the document list's row `row` (the files in name
@@ -379,18 +343,17 @@ TEST_F(MediaFlowsTest, TheTeacherPlaysAClipTheStudentSeesAndHearsIt)
         const std::optional<ClipOnScreen> later = clipOn(student(1));
         moved = moved
                 || (later && later->matching > 0.9 && later->positionMs > first->positionMs + 500);
-        const Heard tone = toneHeard(runtimeOf("student1"));
+        const DeskSounds::DeskSound::Heard tone = studentHeard();
         heard = heard || (tone.rms > 300 && tone.toneShare > 0.5);
         return moved && heard;
     });
     EXPECT_TRUE(moved) << "the student's picture of the clip does not move on";
     ASSERT_TRUE(heard) << "the student's loudspeaker does not play the clip's tone (share "
-                       << toneHeard(runtimeOf("student1")).toneShare << ", loudness "
-                       << toneHeard(runtimeOf("student1")).rms << ")";
+                       << studentHeard().toneShare << ", loudness " << studentHeard().rms << ")";
 
     ASSERT_TRUE(pressButton(teacher(), QStringLiteral("暂停")));
     ASSERT_NO_FATAL_FAILURE(sameMoment("the move"));
-    EXPECT_TRUE(TestWait::until([&] { return toneHeard(runtimeOf("student1")).rms < 300; }))
+    EXPECT_TRUE(TestWait::until([&] { return studentHeard().rms < 300; }))
         << "the student's loudspeaker goes on playing the paused clip";
 
     // The student's panel tells the clip's length (its time bar slides in under the pointer).
@@ -411,6 +374,6 @@ TEST_F(MediaFlowsTest, TheTeacherPlaysAClipTheStudentSeesAndHearsIt)
     ASSERT_TRUE(pressButton(teacher(), QStringLiteral("停止"))) << "no 停止 on the teacher's panel";
     EXPECT_TRUE(TestWait::until([&] { return !clipOn(teacher()) && !clipOn(student(1)); }))
         << "the clip stays on a screen after 停止";
-    EXPECT_TRUE(TestWait::until([&] { return toneHeard(runtimeOf("student1")).rms < 300; }))
+    EXPECT_TRUE(TestWait::until([&] { return studentHeard().rms < 300; }))
         << "the student's loudspeaker goes on playing the stopped clip";
 }
