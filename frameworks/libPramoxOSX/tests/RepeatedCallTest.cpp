@@ -113,15 +113,19 @@ TEST_F(RepeatedCallTest, AChatMessageHeardOnceByTheClassWhateverItsSenderRepeats
                                   "OnChatMessage 3001 role=0 Bo type=2 psst rich=psst id=m2"}));
 }
 
-using LateChatTest = SocketClassTest;
+// The held clock outlives the service, which reads it until the fixture's tear-down has stopped
+// it (a clock in the test's body would be gone by then).
+struct LateChatTest : SocketClassTest
+{
+    HeldClock clock;
+};
 
 // The service stalls on a student's message past the call's wait: the call answers that the
 // message is on its way (not refused), the chat hears it is sending, and then that the class
 // took it, or that it was not sent when the line went first.
 TEST_F(LateChatTest, AMessageWhoseAnswerIsLateIsSendingUntilTheClassSettlesIt)
 {
-    HeldClock clock;
-    service->setClock([&clock] { return clock.now(); });
+    service->setClock([this] { return clock.now(); });
     struct Release
     {
         HeldClock &clock;
