@@ -725,10 +725,8 @@ protected:
 // The teacher's composer shows its dark title strip over the middle of the room; an announcement
 // on two lines keeps its text clear of the student's prompt strip's edges; in the student's chat
 // each announcement is a bubble as wide as its text, centred on its row, the text clear of the
-// bubble's bottom. Left out of the suite for now: in one run on a busy machine the tool box's
-// first press right after 上课 opened nothing and the composer never came, a lost press whose
-// cause is not yet found; the flow must not pass or fail on it.
-TEST_F(AnnouncementCensusFlow, DISABLED_theAnnouncementShowsAsItsPartsDrawIt)
+// bubble's bottom.
+TEST_F(AnnouncementCensusFlow, theAnnouncementShowsAsItsPartsDrawIt)
 {
     startClass(1);
     ASSERT_FALSE(HasFatalFailure());

@@ -522,6 +522,11 @@ void RoomViewController::showPromptWindow()
                                     : static_cast<QWidget *>(child->tabbarView());
     if (bar)
         bar->raise();
+    // The tool box hangs over the strip's place: an open one stays on top, or the strip coming in
+    // under the teacher's pointer would take it out of the box, which then closes, and take the
+    // press meant for a tool.
+    if (QWidget *toolBox = child->toolBoxView())
+        toolBox->raise();
     slidePromptStrip(promptStripRestX(), PromptSlideInMilliseconds, false);
     if (!m_promptTimer) {
         m_promptTimer = new QTimer(this);

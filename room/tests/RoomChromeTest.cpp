@@ -21,6 +21,7 @@
 #include "tools/ToolBoxDataManager.h"
 #include "tools/ToolBoxView.h"
 #include "ui/Geometry.h"
+#include "ui/HoverButton.h"
 
 #include <QCoreApplication>
 #include <QEnterEvent>
@@ -447,6 +448,40 @@ TEST_F(RoomChromeTest, ToolBoxHidesAFifthOfASecondAfterThePointerLeavesItsButton
     EXPECT_FALSE(toolBox->isHidden());
     EXPECT_EQ(bar()->timer()->interval(), 200);
     ASSERT_TRUE(waitFor([&] { return toolBox->isHidden(); }));
+}
+
+// The tool box the teacher's pointer is in stays over a prompt strip that comes in meanwhile (a
+// queued prompt shows 3 s after the one before, at the height of the box's last row): a strip
+// over the box would take the pointer out of the box, which closes it, and take the press.
+TEST_F(RoomChromeTest, APromptStripComingInLeavesTheOpenToolBoxOnTop)
+{
+    enter(1, "王老师", "teacher");
+    window->show();
+    resizeRoom(1280, 800);
+    ToolBoxView *toolBox = child->toolBoxView();
+    sendEnter(bar()->toolBoxButton());
+    ASSERT_FALSE(toolBox->isHidden());
+    sendLeave(bar()->toolBoxButton());
+    sendEnter(toolBox);
+
+    room->showPromptWindowWithMsg(QStringLiteral("上课啦，请认真听讲哦"));
+    QWidget *strip = child->brocastMsgView();
+    const double rest = frameOf(bar()).x() - RoomLayout::BarMargin - strip->width();
+    QList<HoverButton *> covered;
+    ASSERT_TRUE(waitFor([&] {
+        for (int tag = 0; tag < ToolBoxView::ButtonCount; ++tag) {
+            HoverButton *tool = toolBox->buttonWithTag(tag);
+            QWidget *found = child->childAt(tool->mapTo(child, tool->rect().center()));
+            if (found != tool && !covered.contains(tool))
+                covered << tool;
+        }
+        return frameOf(strip).x() == rest;
+    }));
+    ASSERT_TRUE(strip->geometry().intersects(toolBox->geometry()))
+        << "the strip no longer comes in beside the tool box; this check shows nothing";
+    for (HoverButton *tool : covered)
+        ADD_FAILURE() << "the strip covers the tool box's " << tool->accessibleName().toStdString();
+    EXPECT_FALSE(toolBox->isHidden());
 }
 
 TEST_F(RoomChromeTest, OneEntryPerUserAndTheToolsAlwaysHaveTheList)
