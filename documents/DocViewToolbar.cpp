@@ -79,6 +79,33 @@ QPushButton *toolButton(QWidget *parent, const char *name, const QRect &frame, i
     return b;
 }
 
+// What each pen-type button draws, by pen type: the words a screen reader reads for it.
+const QStringList &penTypeNames()
+{
+    static const QStringList names{QStringLiteral("自由笔"),
+                                   QStringLiteral("直线"),
+                                   QStringLiteral("虚线"),
+                                   QStringLiteral("荧光笔"),
+                                   QStringLiteral("箭头"),
+                                   QStringLiteral("矩形"),
+                                   QStringLiteral("圆")};
+    return names;
+}
+
+// The colour each colour button picks, by its index in the colour table.
+const QStringList &colourNames()
+{
+    static const QStringList names{QStringLiteral("红色"),
+                                   QStringLiteral("橙色"),
+                                   QStringLiteral("黄色"),
+                                   QStringLiteral("绿色"),
+                                   QStringLiteral("蓝色"),
+                                   QStringLiteral("紫色"),
+                                   QStringLiteral("白色"),
+                                   QStringLiteral("黑色")};
+    return names;
+}
+
 QWidget *dropPanel(QWidget *parent, const char *name, const QRect &frame)
 {
     auto *w = new QWidget(parent);
@@ -115,9 +142,12 @@ void DocView::buildToolBar()
     m_colorView = dropPanel(m_drawPenView, "colorView", QRect(0, 71, 272, 40));
     m_lineSizeView = dropPanel(m_drawPenView, "lineSizeView", QRect(0, 111, 272, 31));
     m_textSizeView = dropPanel(m_drawPenView, "textSizeView", QRect(0, 0, 272, 38));
-    for (int type = 0; type < penTypeArray().size(); ++type)
-        showImage(toolButton(m_penStyleView, "penType", QRect(10 + type * 36, 4, 32, 32), type),
-                  penTypeArray().at(type));
+    for (int type = 0; type < penTypeArray().size(); ++type) {
+        QPushButton *penType
+            = toolButton(m_penStyleView, "penType", QRect(10 + type * 36, 4, 32, 32), type);
+        showImage(penType, penTypeArray().at(type));
+        penType->setAccessibleName(penTypeNames().value(type));
+    }
     // Position 0 of the colour and width rows is their title, the buttons follow.
     for (QWidget *row : {m_colorView.data(), m_lineSizeView.data()}) {
         auto *title
@@ -130,6 +160,7 @@ void DocView::buildToolBar()
             = toolButton(m_colorView, "color", QRect(46 + i * 28, 8, 24, 24), i + 1);
         paintSwatch(swatch, colorArray().at(i).toUInt(), false);
         swatch->setIconSize(QSize(16, 16));
+        swatch->setAccessibleName(colourNames().value(i));
     }
     for (int i = 0; i < lineWithArray().size(); ++i) {
         // The width's dot lies under its button; the chosen button draws the highlighted dot.
@@ -139,10 +170,12 @@ void DocView::buildToolBar()
         dot->setPixmap(ImageCatalogue::imageNamed(QStringLiteral("粗细%1").arg(i + 1)));
     }
     for (int i = 0; i < lineWithArray().size(); ++i)
-        toolButton(m_lineSizeView, "lineWidth", QRect(46 + i * 40, 0, 32, 31), i + 1);
+        toolButton(m_lineSizeView, "lineWidth", QRect(46 + i * 40, 0, 32, 31), i + 1)
+            ->setAccessibleName(QStringLiteral("粗细%1").arg(i + 1));
     for (int i = 0; i < fontArray().size(); ++i) {
         QPushButton *size = toolButton(m_textSizeView, "textSize", QRect(8 + i * 64, 4, 60, 30), i);
         size->setText(fontArray().at(i));
+        size->setAccessibleName(QStringLiteral("字号%1").arg(fontArray().at(i)));
     }
     m_drawPenView->hide();
     m_textSizeView->hide();
@@ -182,10 +215,12 @@ void DocView::buildToolBar()
         arrow->setScaledContents(true);
         arrow->setPixmap(ImageCatalogue::imageNamed(m_titleBtnImages.at(ZoomEntry)));
     }
-    // The picture buttons of the bars are named by what their pictures show, for screen readers.
+    // The picture buttons of the bars are named by what they do, for screen readers. The pen
+    // button switches the pen type last chosen in its drop-down on and off, and shows that type's
+    // picture: it is the pen, whose drop-down's buttons are named by their types.
     for (auto [tool, name] : {std::pair{m_pointBtn.data(), "激光笔"},
-                              std::pair{m_penBtn.data(), "自由笔"},
-                              std::pair{m_penButton.data(), "自由笔"},
+                              std::pair{m_penBtn.data(), "画笔"},
+                              std::pair{m_penButton.data(), "画笔"},
                               std::pair{m_textBtn.data(), "文字"},
                               std::pair{m_textButton.data(), "文字"},
                               std::pair{m_addImageBtn.data(), "图片"},
@@ -196,6 +231,10 @@ void DocView::buildToolBar()
                               std::pair{m_nextPageBtn.data(), "下一页"}})
         tool->setAccessibleName(QString::fromUtf8(name));
     m_lockBtn->setToolTip(QStringLiteral("解锁工具栏"));
+    // The thumbnails start folded and the pages in step, so that these two are named from the
+    // start, not only once they have been used.
+    m_thumbnailBtn->setToolTip(QStringLiteral("展开缩略图"));
+    m_syncBtn->setToolTip(QStringLiteral("暂停同步"));
     // The viewer's and the student's lock buttons have no tool tip: a screen reader reads the same
     // words as the presenter's.
     for (QPushButton *lock : {m_nolockButton.data(), m_stuLockButton.data()})

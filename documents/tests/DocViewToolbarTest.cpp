@@ -1,12 +1,16 @@
 #include "documents/tests/DocViewClass.h"
 #include "testsupport/TestWait.h"
+#include "ui/ButtonNames.h"
 #include "whiteboard/AnnoToolTables.h"
 #include "whiteboard/DocDrawingView.h"
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QParallelAnimationGroup>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -622,6 +626,81 @@ TEST_F(DocViewToolbarClassTest, TheThumbnailButtonKeepsItsPlaceInTheBar)
         }
         EXPECT_EQ(view.childAt(centreOf(view, thumbnails)), thumbnails);
     }
+}
+
+// What a screen reader and the accessibility tree find on the bar and its open drop-down: every
+// showing button has a name no other showing button has, and at the place the tree gives for it
+// the pointer reaches that button and its picture is drawn there (not the bar's bare ground).
+TEST_F(DocViewToolbarTest, EveryShowingButtonHasANameOfItsOwnWhereItsPictureIs)
+{
+    UserInfo me;
+    me.m_userId = 5;
+    me.m_status = UserStatus::AnnotationRight;
+    view.setMyUser(&me);
+    // As in the program: buttons without a name of their own are named by their tool tips.
+    ButtonNames::followEveryButton();
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const auto studentBar = [&] {
+        view.setView()->hide();
+        view.stuAnnoSetView()->move(view.setView()->pos());
+        view.stuAnnoSetView()->show();
+    };
+    struct Case
+    {
+        const char *what;
+        std::function<void()> before;
+        std::function<QWidget *()> hovered;
+    };
+    const Case cases[] = {
+        {"full bar, pen drop-down", [] {}, [&]() -> QWidget * { return view.penBtn(); }},
+        {"full bar, text drop-down", [] {}, [&]() -> QWidget * { return view.textBtn(); }},
+        {"student bar, pen drop-down",
+         studentBar,
+         [&]() -> QWidget * {
+             return view.stuAnnoSetView()->findChild<QPushButton *>("penButton");
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        view.drawPenView()->hide();
+        view.mouseMoved(centreOf(view, c.hovered()));
+        ASSERT_FALSE(view.drawPenView()->isHidden());
+        const QImage drawn = view.grab().toImage();
+        QSet<QString> names;
+        int seen = 0;
+        QList<QPushButton *> buttons = c.hovered()->parentWidget()->findChildren<QPushButton *>();
+        buttons += view.drawPenView()->findChildren<QPushButton *>();
+        for (QPushButton *button : buttons) {
+            if (!button->isVisibleTo(&view))
+                continue;
+            ++seen;
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(button);
+            ASSERT_TRUE(face);
+            const QString name = face->text(QAccessible::Name);
+            const std::string what
+                = button->objectName().toStdString() + " \"" + name.toStdString() + "\"";
+            EXPECT_FALSE(name.isEmpty()) << what << " has no name";
+            EXPECT_FALSE(names.contains(name)) << what << ": another showing button has its name";
+            names.insert(name);
+            const QRect place(view.mapFromGlobal(face->rect().topLeft()), face->rect().size());
+            EXPECT_EQ(view.childAt(place.center()), button)
+                << what << ": the pointer at the tree's place reaches another control";
+            // The ground at the place's corner, which no picture reaches.
+            const QRgb ground = drawn.pixel(place.topLeft());
+            int marks = 0;
+            for (int y = place.top(); y <= place.bottom(); ++y) {
+                for (int x = place.left(); x <= place.right(); ++x)
+                    marks += drawn.rect().contains(x, y) && drawn.pixel(x, y) != ground;
+            }
+            EXPECT_GE(marks, 12) << what << ": nothing is drawn at the tree's place " << place.x()
+                                 << "," << place.y();
+        }
+        // The bar's tools and the drop-down's choices were looked at.
+        EXPECT_GE(seen, 12);
+    }
+    view.setMyUser(nullptr);
 }
 
 // Each zoom button names the zoom in use from the start, before any is chosen.
