@@ -1,6 +1,7 @@
 #include "chat/BigPhotoWindowController.h"
 
 #include "chat/ChatPictureLoader.h"
+#include "ui/WindowPlacement.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -32,6 +33,8 @@ BigPhotoWindowController::BigPhotoWindowController(const QString &nibName,
             const QScreen *screen = QGuiApplication::primaryScreen();
             const QSize room = screen ? screen->availableSize() * 0.9 : QSize(1280, 720);
             resize(image.size().boundedTo(room).expandedTo(QSize(160, 120)));
+            // At the picture's size, over the middle of the room again.
+            WindowPlacement::centre(this);
         }
         screenResize();
     });

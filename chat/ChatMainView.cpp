@@ -873,6 +873,8 @@ void ChatMainView::photoButtonClick()
             panel->choosePictureFile(path);
     });
     dialog->open();
+    // Over the middle of the room, where the program's own dialogs open.
+    WindowPlacement::centre(dialog);
 }
 
 void ChatMainView::emojiButtonClick()

@@ -219,8 +219,9 @@ QStringList findings(const Entry &entry, const Seen &seen)
         const AccessibleControl &c = seen.controls[i];
         if (c.parent < 0 || c.extents.isEmpty() || !frame.intersects(c.extents))
             continue;
-        if (entry.popOver ? frame.adjusted(-2, -2, 2, 2).contains(windowOf(i).extents)
-                          : c.window == window.title)
+        if (entry.popOver || entry.tickingTitle
+                ? frame.adjusted(-2, -2, 2, 2).contains(windowOf(i).extents)
+                : c.window == window.title)
             inside << i;
     }
     const auto coveredByWindow = [&](QPoint point) {

@@ -32,6 +32,9 @@ struct Entry
     // A pop-over belongs to the control that opened it: no window list shows it, so it needs
     // no title of its own.
     bool popOver = false;
+    // A title that changes while the window is open (a running clock): its controls are those of
+    // the accessible window that fills it, as a pop-over's.
+    bool tickingTitle = false;
 };
 
 struct Seen

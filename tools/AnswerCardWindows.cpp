@@ -803,6 +803,9 @@ void AnswerStuResWindowController::setStuModel(std::shared_ptr<CardStuDataModel>
         m_rateViews.append(view);
     }
     placeUnderRates(count > 2 && count < 5 ? ResultSecondRow : 0);
+    // The title strip showed the window at its first height; at its height for these options it
+    // opens over the middle of the room again.
+    WindowPlacement::centre(this);
 
     // The right answer ends 26 points before the own answer, whatever its width.
     m_correctAnsLabel->setCaptionAndAnswer(

@@ -1,0 +1,202 @@
+// The fixture of a census suite: a class whose windows are opened as their users open them, each
+// looked at once it has settled (WindowCensus), the findings reported with the window's name and
+// the screen kept.
+#pragma once
+
+#include "e2e/ClassFlow.h"
+#include "e2e/WindowCensus.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace CensusTaking {
+
+using namespace ClassFlows;
+using WindowCensus::Entry;
+using WindowCensus::Placement;
+
+class CensusFlow : public ClassFlow
+{
+protected:
+    // Every picture name the client's catalogue reported missing so far (its output and logs).
+    QSet<QString> missingPictures(ClientProcess &client)
+    {
+        static const QRegularExpression missing(QStringLiteral(
+            R"(\[ImageCatalogue\] (?:no picture named|cannot draw the picture) (.+))"));
+        QSet<QString> names;
+        const QString profile = m_folder.path() + "/" + client.name();
+        QDirIterator files(
+            profile, {"*.log", "output.txt"}, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            auto matches = missing.globalMatch(QString::fromUtf8(file.readAll()));
+            while (matches.hasNext())
+                names.insert(matches.next().captured(1).trimmed());
+        }
+        return names;
+    }
+
+    // The client's window of this title, once one shows.
+    std::optional<XScreen::Window> windowTitled(ClientProcess &client, const QString &title)
+    {
+        std::optional<XScreen::Window> found;
+        TestWait::until([&] {
+            for (const XScreen::Window &window : client.smallWindows()) {
+                if (window.title == title)
+                    found = window;
+            }
+            return found.has_value();
+        });
+        return found;
+    }
+
+    // Waits for a window of the client that was not there before (`before`) and has the entry's
+    // title (any new one when none of that title comes: the census then reports its title), then
+    // checks it.
+    void census(ClientProcess &client,
+                const Entry &entry,
+                const QList<XScreen::Window> &before,
+                const QSet<QString> &missingBefore)
+    {
+        std::optional<XScreen::Window> opened;
+        const auto isNew = [&](const XScreen::Window &w) {
+            return std::none_of(
+                before.begin(), before.end(), [&](const auto &b) { return b.id == w.id; });
+        };
+        const auto newWindow = [&](bool titled) {
+            for (const XScreen::Window &window : client.smallWindows()) {
+                if (isNew(window) && (!titled || window.title == entry.title))
+                    opened = window;
+            }
+            return opened.has_value();
+        };
+        if (entry.title.isEmpty() || !TestWait::until([&] { return newWindow(true); }))
+            TestWait::until([&] { return newWindow(false); });
+        ASSERT_TRUE(opened) << entry.window.toStdString() << " (" << entry.who.toStdString()
+                            << ") does not open";
+        checkWindow(client, entry, *opened, missingBefore);
+    }
+
+    // Checks a window that shows once its listed buttons are in the tree and its findings stop
+    // changing (placed, raised, laid out).
+    void checkWindow(ClientProcess &client,
+                     const Entry &entry,
+                     const XScreen::Window &shown,
+                     const QSet<QString> &missingBefore)
+    {
+        TestWait::until([&] {
+            const QList<AccessibleControl> controls = tree(client).controls();
+            return std::all_of(entry.buttons.begin(), entry.buttons.end(), [&](const QString &b) {
+                return std::any_of(controls.begin(), controls.end(), [&](const auto &c) {
+                    return c.is(AccessibleRoles::Button) && c.name == b && !c.extents.isEmpty();
+                });
+            });
+        });
+        QStringList last;
+        QStringList now;
+        TestWait::until([&] {
+            XScreen::Window window = shown;
+            for (const XScreen::Window &w : client.screen().windows()) {
+                if (w.id == shown.id)
+                    window = w;
+            }
+            QStringList missing;
+            for (const QString &name : missingPictures(client) - missingBefore)
+                missing << name;
+            WindowCensus::Seen seen{
+                client.screen(), window, client.roomWindow(), tree(client).controls(), missing};
+            last = now;
+            now = WindowCensus::findings(entry, seen);
+            return now.isEmpty() || (now == last && !last.isEmpty());
+        });
+        m_covered << entry.window + " (" + entry.who + ")";
+        for (const QString &finding : now)
+            ADD_FAILURE() << finding.toStdString();
+        if (!now.isEmpty()) {
+            const QString shot
+                = client.screen().saveShot("census-" + entry.window + "-" + entry.who);
+            std::cout << "screen kept in " << shot.toStdString() << std::endl;
+        }
+    }
+
+    // Takes the census of the window of the client that `act` opens (on this client or, as a
+    // teacher's tool does, on another).
+    void censusOf(ClientProcess &client, const Entry &entry, const std::function<void()> &act)
+    {
+        const QList<XScreen::Window> before = client.smallWindows();
+        const QSet<QString> missing = missingPictures(client);
+        act();
+        if (HasFatalFailure())
+            return;
+        census(client, entry, before, missing);
+    }
+
+    void press(ClientProcess &client, const QString &name)
+    {
+        const std::optional<QRect> pressed = pressButton(client, name);
+        ASSERT_TRUE(pressed) << client.name().toStdString() << ": no button " << name.toStdString();
+    }
+
+    // Presses the button of this name inside the window of this title (others may have one of
+    // the same name), and waits for that window to go when `closes`.
+    void pressIn(ClientProcess &client, const QString &title, const QString &name, bool closes)
+    {
+        const std::optional<XScreen::Window> window = windowTitled(client, title);
+        ASSERT_TRUE(window) << client.name().toStdString() << ": no window " << title.toStdString();
+        std::optional<AccessibleControl> button;
+        ASSERT_TRUE(TestWait::until([&] {
+            const QList<AccessibleControl> found = tree(client).all([&](const auto &c) {
+                return c.is(AccessibleRoles::Button) && c.name == name && c.enabled
+                       && window->frame.contains(c.centre());
+            });
+            if (!found.isEmpty())
+                button = found.first();
+            return button.has_value();
+        })) << client.name().toStdString()
+            << ": the window " << title.toStdString() << " shows no " << name.toStdString();
+        client.screen().glide(button->centre());
+        client.screen().click(button->centre());
+        if (!closes)
+            return;
+        ASSERT_TRUE(TestWait::until([&] {
+            const QList<XScreen::Window> windows = client.smallWindows();
+            return std::none_of(
+                windows.begin(), windows.end(), [&](const auto &w) { return w.id == window->id; });
+        })) << client.name().toStdString()
+            << ": the window " << title.toStdString() << " stays after " << name.toStdString();
+    }
+
+    // Closes the window with the close button of its title strip; a window the window manager
+    // frames closes with the frame's close, as a user closes it.
+    void closeWindow(ClientProcess &client, const QString &title)
+    {
+        const std::optional<XScreen::Window> window = windowTitled(client, title);
+        ASSERT_TRUE(window) << "no window " << title.toStdString() << " to close";
+        const QRect strip(window->frame.topLeft(), QSize(window->frame.width(), 40));
+        const QList<AccessibleControl> closers = tree(client).all([&](const auto &c) {
+            return c.is(AccessibleRoles::Button) && c.name == QStringLiteral("关闭")
+                   && c.window == title && strip.contains(c.centre());
+        });
+        if (!closers.isEmpty()) {
+            client.screen().glide(closers.first().centre());
+            client.screen().click(closers.first().centre());
+        } else {
+            client.screen().closeWindow(window->id);
+        }
+        EXPECT_TRUE(TestWait::until([&] {
+            const QList<XScreen::Window> windows = client.smallWindows();
+            return std::none_of(
+                windows.begin(), windows.end(), [&](const auto &w) { return w.id == window->id; });
+        })) << "the window "
+            << title.toStdString() << " stays after 关闭";
+    }
+
+    QStringList m_covered;
+};
+
+} // namespace CensusTaking

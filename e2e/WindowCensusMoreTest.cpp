@@ -1,0 +1,309 @@
+// The census of the windows a lesson's tools open beyond their first windows: what the students
+// watch and are told (the lottery's rolling and winners, a missed roll call, a count-down, a
+// card's result, a picture sent in the chat) and what the teacher is asked or shown on the way
+// (the last candidate kept, the running card, the eject question, the file dialog). Each window is
+// opened as its user meets it, and checked for what the user sees (WindowCensus).
+#include "e2e/CensusFlow.h"
+
+namespace CensusMore {
+
+using namespace CensusTaking;
+
+// The row of the teacher's participant list: its cells are ColumnWidths of the list wide, the
+// eject button the 14th (its middle 517 points from the list's left edge).
+inline constexpr int EjectColumnCentre = 502 + 15;
+
+class StudentToolsCensusFlow : public CensusFlow
+{
+protected:
+    // The title of the client's window whose title starts with `words` (a running card's title
+    // carries its clock).
+    std::optional<QString> titleOf(ClientProcess &client, const QString &words)
+    {
+        for (const XScreen::Window &window : client.smallWindows()) {
+            if (window.title.startsWith(words))
+                return window.title;
+        }
+        return std::nullopt;
+    }
+
+    // The teacher's participant list: a window of its own, 640 wide.
+    std::optional<XScreen::Window> participantList()
+    {
+        for (const XScreen::Window &window : teacher().smallWindows()) {
+            if (window.frame.width() == 640 && window.frame.height() >= 400)
+                return window;
+        }
+        return std::nullopt;
+    }
+};
+
+TEST_F(StudentToolsCensusFlow, theWindowsOfTheToolsRunShowWhatTheirUsersNeed)
+{
+    startClass(1);
+    ASSERT_FALSE(HasFatalFailure());
+    joinAll();
+    ASSERT_FALSE(HasFatalFailure());
+    startLesson();
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The lottery. Striking out its only candidate is refused with a notice; the draw then rolls
+    // on the student's screen, and its winners show on both.
+    pressTool(QStringLiteral("抽奖"));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(windowTitled(teacher(), QStringLiteral("抽奖"))) << "the tool box opens no 抽奖";
+    censusOf(
+        teacher(),
+        {"LotteryEmptyWindowController",
+         "teacher",
+         QStringLiteral("提示"),
+         Placement::CentredOverRoom,
+         true,
+         {QStringLiteral("确定")}},
+        [&] { pressIn(teacher(), QStringLiteral("抽奖"), QStringLiteral("移出名单"), false); });
+    ASSERT_FALSE(HasFatalFailure());
+    pressIn(teacher(), QStringLiteral("提示"), QStringLiteral("确定"), true);
+    ASSERT_FALSE(HasFatalFailure());
+    censusOf(
+        student(1),
+        {"LotteryStuWindowController",
+         "student",
+         QStringLiteral("抽奖"),
+         Placement::CentredOverRoom,
+         true,
+         {}},
+        [&] { pressIn(teacher(), QStringLiteral("抽奖"), QStringLiteral("开始抽奖"), false); });
+    ASSERT_FALSE(HasFatalFailure());
+    {
+        const QList<XScreen::Window> teachers = teacher().smallWindows();
+        const QSet<QString> missing = missingPictures(teacher());
+        censusOf(
+            student(1),
+            {"LotteryStuResultWindowController",
+             "student",
+             QStringLiteral("中奖名单"),
+             Placement::CentredOverRoom,
+             true,
+             {}},
+            [&] { pressIn(teacher(), QStringLiteral("抽奖"), QStringLiteral("停止抽奖"), true); });
+        ASSERT_FALSE(HasFatalFailure());
+        census(teacher(),
+               {"LotteryResultWindowController",
+                "teacher",
+                QStringLiteral("中奖名单"),
+                Placement::CentredOverRoom,
+                true,
+                {QStringLiteral("再抽一次")}},
+               teachers,
+               missing);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    // Closing the winners ends the lottery for everybody.
+    closeWindow(teacher(), QStringLiteral("中奖名单"));
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(TestWait::until([&] { return student(1).smallWindows().isEmpty(); }))
+        << "the lottery ended, the student's winners stay";
+
+    // A roll call of 10 s the student lets pass: the sign-in window gives way to a notice.
+    pressTool(QStringLiteral("点名"));
+    ASSERT_FALSE(HasFatalFailure());
+    press(teacher(), QStringLiteral("10秒"));
+    ASSERT_FALSE(HasFatalFailure());
+    censusOf(student(1),
+             {"RollCallFailWindowController",
+              "student",
+              QStringLiteral("提示"),
+              Placement::CentredOverRoom,
+              true,
+              {QStringLiteral("确定")}},
+             [&] { press(teacher(), QStringLiteral("开始点名")); });
+    ASSERT_FALSE(HasFatalFailure());
+    pressIn(student(1), QStringLiteral("提示"), QStringLiteral("确定"), true);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(tree(teacher()).waitFor(AccessibleRoles::Button, QStringLiteral("重新开始点名")))
+        << "the teacher's roll call shows no result";
+    closeWindow(teacher(), QStringLiteral("点名"));
+    ASSERT_FALSE(HasFatalFailure());
+
+    // A count-down: the student's own small count, in its place beside the page, taking no
+    // keys.
+    pressTool(QStringLiteral("倒计时"));
+    ASSERT_FALSE(HasFatalFailure());
+    censusOf(
+        student(1),
+        {"ReCountDownWindow", "student", QStringLiteral("倒计时"), Placement::Elsewhere, false, {}},
+        [&] { pressIn(teacher(), QStringLiteral("倒计时"), QStringLiteral("开始"), false); });
+    ASSERT_FALSE(HasFatalFailure());
+    // 停止 leaves both at 00:00; 关闭 then closes the student's too.
+    pressIn(teacher(), QStringLiteral("倒计时"), QStringLiteral("停止"), false);
+    ASSERT_FALSE(HasFatalFailure());
+    pressIn(teacher(), QStringLiteral("倒计时"), QStringLiteral("关闭"), true);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(TestWait::until([&] { return student(1).smallWindows().isEmpty(); }))
+        << "the count-down closed, the student's count stays";
+
+    // An answer card with B right: the teacher's running card, then the student's result once
+    // the teacher stops it.
+    pressTool(QStringLiteral("答题卡"));
+    ASSERT_FALSE(HasFatalFailure());
+    press(teacher(), QStringLiteral("B"));
+    ASSERT_FALSE(HasFatalFailure());
+    const QString stop = QStringLiteral("停止作答并公布答案");
+    // Titled with the card's kind and its running clock.
+    censusOf(teacher(),
+             {"AnswerTimerWindowController",
+              "teacher",
+              QString(),
+              Placement::CentredOverRoom,
+              true,
+              {stop},
+              false,
+              true},
+             [&] { press(teacher(), QStringLiteral("发布")); });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(tree(student(1)).waitFor(AccessibleRoles::Button, QStringLiteral("A")))
+        << "the student's screen shows no answer card";
+    press(student(1), QStringLiteral("A"));
+    ASSERT_FALSE(HasFatalFailure());
+    press(student(1), QStringLiteral("提交"));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(TestWait::until([&] { return student(1).smallWindows().isEmpty(); }))
+        << "submitted, the student's answer card stays";
+    censusOf(student(1),
+             {"AnswerStuResWindowController",
+              "student",
+              QStringLiteral("答题卡"),
+              Placement::CentredOverRoom,
+              true,
+              {}},
+             [&] { press(teacher(), stop); });
+    ASSERT_FALSE(HasFatalFailure());
+    // Closing the stopped card ends it, which closes the student's result.
+    const std::optional<QString> card = titleOf(teacher(), QStringLiteral("答题卡"));
+    ASSERT_TRUE(card) << "stopped, the teacher's running card is gone";
+    closeWindow(teacher(), *card);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(TestWait::until([&] { return student(1).smallWindows().isEmpty(); }))
+        << "the card ended, the student's result stays";
+
+    // The eject question from the student's row of the teacher's participant list, answered
+    // with 取消.
+    const std::optional<AccessibleControl> users
+        = tree(teacher()).waitFor(AccessibleRoles::Button, QStringLiteral("用户列表"));
+    ASSERT_TRUE(users && !users->extents.isEmpty()) << "no 用户列表 on the teacher's side bar";
+    teacher().screen().glide(users->centre());
+    teacher().screen().click(users->centre());
+    std::optional<XScreen::Window> list;
+    ASSERT_TRUE(TestWait::until([&] {
+        list = participantList();
+        return list.has_value();
+    })) << "the side bar opens no participant list";
+    // The student's row: where the list names the student.
+    std::optional<AccessibleControl> name;
+    ASSERT_TRUE(TestWait::until([&] {
+        const QList<AccessibleControl> found = tree(teacher()).all([&](const auto &c) {
+            return c.name == studentName(1) && list->frame.contains(c.centre());
+        });
+        if (!found.isEmpty())
+            name = found.first();
+        return name.has_value();
+    })) << "the participant list shows no row that names "
+        << studentName(1).toStdString();
+    const QPoint eject(list->frame.left() + 1 + EjectColumnCentre, name->centre().y());
+    censusOf(teacher(),
+             {"EjectUserWindow",
+              "teacher",
+              QStringLiteral("提示"),
+              Placement::CentredOverRoom,
+              true,
+              {QStringLiteral("确定"), QStringLiteral("取消")}},
+             [&] {
+                 teacher().screen().glide(eject);
+                 teacher().screen().click(eject);
+             });
+    ASSERT_FALSE(HasFatalFailure());
+    pressIn(teacher(), QStringLiteral("提示"), QStringLiteral("取消"), true);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(student(1).roomWindow().has_value()) << "取消 ejected the student all the same";
+
+    std::cout << "windows covered: " << m_covered.join(", ").toStdString() << std::endl;
+}
+
+// The chat's picture window: the teacher sends a picture chosen in the file dialog of the chat's
+// 图片, and the student opens it with a double click on its message, over the middle of the room
+// and showing the picture.
+class ChatPictureCensusFlow : public CensusFlow
+{
+protected:
+    // Chat pictures go up to the class site (its stand-in beside the service) and come down
+    // from it.
+    void SetUp() override
+    {
+        CensusFlow::SetUp();
+        m_runsSite = true;
+    }
+
+    // The picture's one colour, which no control of the room shows.
+    static inline const QColor PictureColour{200, 40, 160};
+};
+
+TEST_F(ChatPictureCensusFlow, aPictureMessageOpensInAWindowOverTheRoom)
+{
+    startClass(1);
+    ASSERT_FALSE(HasFatalFailure());
+    joinAll();
+    ASSERT_FALSE(HasFatalFailure());
+    startLesson();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString path = m_folder.path() + "/classpicture.png";
+    {
+        QImage picture(QSize(400, 300), QImage::Format_RGB32);
+        picture.fill(PictureColour);
+        ASSERT_TRUE(picture.save(path));
+    }
+
+    ASSERT_TRUE(pressButton(teacher(), QStringLiteral("聊天"))) << "no 聊天 on the side bar";
+    // The file dialog: words for a title, over the room; the path typed into its name field.
+    censusOf(teacher(),
+             {"QFileDialog", "teacher", QString(), Placement::CentredOverRoom, true, {}},
+             [&] { press(teacher(), QStringLiteral("图片")); });
+    ASSERT_FALSE(HasFatalFailure());
+    const int dialogs = int(teacher().smallWindows().size());
+    teacher().screen().type(path);
+    teacher().screen().key(QStringLiteral("Return"));
+    ASSERT_TRUE(TestWait::until([&] { return teacher().smallWindows().size() < dialogs; }))
+        << "the file dialog stays after the picture's path and Return";
+
+    // The student's chat shows the picture's message; a double click opens it.
+    ASSERT_TRUE(pressButton(student(1), QStringLiteral("聊天"))) << "no 聊天 on the side bar";
+    const QRect view = roomView(student(1));
+    QRect thumbnail;
+    ASSERT_TRUE(TestWait::until([&] {
+        const QList<QRect> found = ScreenReading::rectanglesOf(
+            student(1).screen().grab(view), PictureColour, QSize(20, 15), 8);
+        if (!found.isEmpty())
+            thumbnail = found.first().translated(view.topLeft());
+        return !found.isEmpty();
+    })) << "the student's chat shows no picture message";
+    censusOf(
+        student(1),
+        // Titled with the picture's file name.
+        {"BigPhotoWindowController", "student", QString(), Placement::CentredOverRoom, true, {}},
+        [&] {
+            student(1).screen().glide(thumbnail.center());
+            student(1).screen().doubleClick(thumbnail.center());
+        });
+    ASSERT_FALSE(HasFatalFailure());
+    // The picture fills its window.
+    const QList<XScreen::Window> windows = student(1).smallWindows();
+    ASSERT_FALSE(windows.isEmpty());
+    const QRect frame = windows.last().frame;
+    EXPECT_TRUE(TestWait::until([&] {
+        return ScreenReading::countNear(student(1).screen().grab(frame), PictureColour, 8)
+               >= frame.width() * frame.height() / 2;
+    })) << "the picture window does not show the picture";
+
+    std::cout << "windows covered: " << m_covered.join(", ").toStdString() << std::endl;
+}
+
+} // namespace CensusMore
