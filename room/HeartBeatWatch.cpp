@@ -1,15 +1,67 @@
 #include "room/HeartBeatWatch.h"
 
-std::optional<std::chrono::milliseconds> HeartBeatWatch::beat(Clock::time_point now)
+#include <algorithm>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+std::chrono::milliseconds wholeMs(std::chrono::nanoseconds time)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(time);
+}
+
+} // namespace
+
+std::optional<HeartBeatWatch::Gap> HeartBeatWatch::beat(Clock::time_point now,
+                                                        std::optional<ThreadTimes> times)
 {
     const std::optional<Clock::time_point> last = m_last;
+    const std::optional<ThreadTimes> lastTimes = m_lastTimes;
     m_last = now;
+    m_lastTimes = times;
     if (!last || now <= *last)
         return std::nullopt;
-    const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(now - *last);
-    if (gap > m_longest)
-        m_longest = gap;
-    if (gap < ReportFrom)
+    Gap gap;
+    gap.length = std::chrono::duration_cast<std::chrono::milliseconds>(now - *last);
+    if (gap.length > m_longest)
+        m_longest = gap.length;
+    if (gap.length < ReportFrom)
         return std::nullopt;
+    if (times && lastTimes && times->running >= lastTimes->running
+        && times->waiting >= lastTimes->waiting) {
+        // Counted in the kernel's own ticks, a share may come out a little past the gap.
+        gap.running = std::min(gap.length, wholeMs(times->running - lastTimes->running));
+        gap.waiting = std::min(gap.length, wholeMs(times->waiting - lastTimes->waiting));
+    }
     return gap;
+}
+
+HeartBeatWatch::ThreadClock::ThreadClock()
+    : m_file(::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC))
+{}
+
+HeartBeatWatch::ThreadClock::~ThreadClock()
+{
+    if (m_file >= 0)
+        ::close(m_file);
+}
+
+std::optional<HeartBeatWatch::ThreadTimes> HeartBeatWatch::ThreadClock::read() const
+{
+    if (m_file < 0)
+        return std::nullopt;
+    // "running waiting slices", nanoseconds; read afresh from the start each time.
+    char text[96];
+    const ssize_t length = ::pread(m_file, text, sizeof text - 1, 0);
+    if (length <= 0)
+        return std::nullopt;
+    text[length] = '\0';
+    unsigned long long running = 0;
+    unsigned long long waiting = 0;
+    if (std::sscanf(text, "%llu %llu", &running, &waiting) != 2)
+        return std::nullopt;
+    return ThreadTimes{std::chrono::nanoseconds(running), std::chrono::nanoseconds(waiting)};
 }

@@ -250,11 +250,21 @@ void RoomViewController::launcherWithParam(const QString &param)
 
 [[gnu::hot]] void RoomViewController::refreshHeartBeat()
 {
-    if (const auto held = m_beatWatch.beat(HeartBeatWatch::Clock::now())) [[unlikely]] {
+    if (const auto held = m_beatWatch.beat(HeartBeatWatch::Clock::now(), m_beatClock.read()))
+        [[unlikely]] {
+        QString shares;
+        if (held->running && held->waiting) {
+            const auto asleep = held->length - *held->running - *held->waiting;
+            shares = QStringLiteral(": %1 ms running, %2 ms waiting for a processor, %3 ms asleep")
+                         .arg(held->running->count())
+                         .arg(held->waiting->count())
+                         .arg(std::max<qint64>(asleep.count(), 0));
+        }
         qInfo().noquote() << QStringLiteral("[Room] the windows were held for %1 ms (longest so "
-                                            "far %2 ms)")
-                                 .arg(held->count())
-                                 .arg(m_beatWatch.longest().count());
+                                            "far %2 ms)%3")
+                                 .arg(held->length.count())
+                                 .arg(m_beatWatch.longest().count())
+                                 .arg(shares);
     }
     ++m_heartBeatDepth;
     VxHeartBeat();

@@ -168,6 +168,8 @@ PictureButton *VoteStuQaCellView::makeChoiceButton(const VoteAnsInfoBean &option
     auto *button = new PictureButton(m_ansView);
     button->setObjectName(QStringLiteral("selectButton"));
     button->setTag(1000 + position);
+    // A screen reader names the choice by its option's letter, read beside the option's text.
+    button->setAccessibleName(option.ansNum);
     button->setCheckable(true);
     button->setChecked(option.stuSelected);
     const bool multi = m_model->isMultiSelect;

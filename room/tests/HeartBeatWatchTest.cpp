@@ -1,5 +1,6 @@
 #include "room/HeartBeatWatch.h"
 
+#include <optional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -26,9 +27,85 @@ TEST(HeartBeatWatchTest, ReportsLongGapsAndKeepsTheLongest)
         std::vector<int> reported;
         for (int at : c.beatsMs) {
             if (const auto gap = watch.beat(HeartBeatWatch::Clock::time_point(milliseconds(at))))
-                reported.push_back(int(gap->count()));
+                reported.push_back(int(gap->length.count()));
         }
         EXPECT_EQ(reported, c.reportedMs) << c.what;
         EXPECT_EQ(watch.longest(), milliseconds(c.longestMs)) << c.what;
     }
+}
+
+// A reported gap is split by the thread's times at its two beats: what the thread ran, what it
+// waited for a processor, and the part the program held it (the gap less the waiting).
+TEST(HeartBeatWatchTest, SplitsAGapByTheThreadsTimes)
+{
+    using std::chrono::milliseconds;
+    using Times = HeartBeatWatch::ThreadTimes;
+    const auto at = [](int ms) { return HeartBeatWatch::Clock::time_point(milliseconds(ms)); };
+    const struct
+    {
+        const char *what;
+        std::optional<Times> before;
+        std::optional<Times> after;
+        std::optional<int> runningMs;
+        std::optional<int> waitingMs;
+        int heldMs;
+    } cases[] = {
+        {"starved: ready to run most of the gap",
+         Times{milliseconds(50), milliseconds(20)},
+         Times{milliseconds(150), milliseconds(720)},
+         100,
+         700,
+         200},
+        {"blocked: asleep most of the gap",
+         Times{milliseconds(50), milliseconds(20)},
+         Times{milliseconds(60), milliseconds(30)},
+         10,
+         10,
+         890},
+        {"no times at the first beat", std::nullopt, Times{}, std::nullopt, std::nullopt, 900},
+        {"no times at the second beat", Times{}, std::nullopt, std::nullopt, std::nullopt, 900},
+        {"a count that went back",
+         Times{milliseconds(500), milliseconds(500)},
+         Times{milliseconds(10), milliseconds(10)},
+         std::nullopt,
+         std::nullopt,
+         900},
+        {"kernel ticks past the gap",
+         Times{},
+         Times{milliseconds(10), milliseconds(905)},
+         10,
+         900,
+         0},
+    };
+    for (const auto &c : cases) {
+        HeartBeatWatch watch;
+        EXPECT_FALSE(watch.beat(at(100), c.before)) << c.what;
+        const auto gap = watch.beat(at(1000), c.after);
+        ASSERT_TRUE(gap) << c.what;
+        EXPECT_EQ(gap->length, milliseconds(900)) << c.what;
+        EXPECT_EQ(gap->running ? std::optional(int(gap->running->count())) : std::nullopt,
+                  c.runningMs)
+            << c.what;
+        EXPECT_EQ(gap->waiting ? std::optional(int(gap->waiting->count())) : std::nullopt,
+                  c.waitingMs)
+            << c.what;
+        EXPECT_EQ(gap->held(), milliseconds(c.heldMs)) << c.what;
+    }
+}
+
+// The kernel's count for the calling thread grows as the thread runs.
+TEST(HeartBeatWatchTest, TheThreadClockCountsTheCallingThread)
+{
+    const HeartBeatWatch::ThreadClock clock;
+    const auto before = clock.read();
+    if (!before)
+        GTEST_SKIP() << "this kernel keeps no times per thread";
+    const auto start = std::chrono::steady_clock::now();
+    volatile unsigned spin = 0;
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(30))
+        spin = spin + 1;
+    const auto after = clock.read();
+    ASSERT_TRUE(after);
+    EXPECT_GT(after->running, before->running);
+    EXPECT_GE(after->waiting, before->waiting);
 }

@@ -24,12 +24,18 @@
 
 namespace {
 
-// A paper out with the class.
+// A paper out with the class, of one single-choice question with its four text options.
 std::shared_ptr<VotePageModel> paper()
 {
     auto page = std::make_shared<VotePageModel>();
     page->title = QStringLiteral("第三单元小测");
     page->publish = true;
+    auto question = std::make_shared<VoteQaModel>();
+    question->qInfoBean.quesText = QStringLiteral("二加二等于几");
+    question->score = 5;
+    question->cellHeight = question->calculateQaCellHeight(0);
+    page->qaList.append(question);
+    page->totalScore = question->score;
     return page;
 }
 
