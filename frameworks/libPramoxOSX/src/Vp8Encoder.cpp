@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 
 #include <libyuv/convert.h>
 #include <vpx/vp8cx.h>
@@ -96,6 +97,24 @@ bool Vp8Encoder::open(int32_t width, int32_t height)
     return true;
 }
 
+namespace {
+bool sameBytes(const Picture &picture, const std::vector<uint8_t> &last)
+{
+    return picture.bytes.size() == last.size()
+           && std::memcmp(picture.bytes.data(), last.data(), last.size()) == 0;
+}
+} // namespace
+
+bool Vp8Encoder::worthCoding(const Picture &picture, int64_t timeMs) const
+{
+    if (m_content != Content::Screen || m_keyWanted || !m_state
+        || m_stillCoded < StillRefinePictures)
+        return true;
+    const int64_t now = timeMs >= 0 ? timeMs : nowMs();
+    return now - m_lastScreenMs >= StillRefreshMs || m_state->width != picture.width
+           || m_state->height != picture.height || !sameBytes(picture, m_lastScreen);
+}
+
 PicturePtr Vp8Encoder::encode(const Picture &picture, int64_t timeMs)
 {
     if (picture.coding != PictureCoding::Packed422
@@ -147,6 +166,15 @@ PicturePtr Vp8Encoder::encode(const Picture &picture, int64_t timeMs)
         return nullptr;
     m_keyWanted = false;
     coded->sequence = ++m_sequence;
+    if (m_content == Content::Screen) {
+        if (sameBytes(picture, m_lastScreen)) {
+            ++m_stillCoded;
+        } else {
+            m_stillCoded = 0;
+            m_lastScreen.assign(picture.bytes.begin(), picture.bytes.end());
+        }
+        m_lastScreenMs = pts;
+    }
     return coded;
 }
 
