@@ -75,6 +75,43 @@ TEST(VideoCodingTest, ACodedStreamDecodesCloseToThePicturesThatWentIn)
     }
 }
 
+// A camera's picture as a sensor gives it, a soft pattern that drifts with grain of its own in
+// every frame, comes out of the coder close to what went in at the line's default rate.
+TEST(VideoCodingTest, AGrainyMovingCameraPictureDecodesCloseToWhatWentIn)
+{
+    Vp8Encoder encoder;
+    Vp8Decoder decoder;
+    double worst = 0;
+    for (int frame = 0; frame < 45; ++frame) {
+        const auto picture = pramox::Picture::make(Width, Height);
+        for (int y = 0; y < Height; ++y) {
+            for (int x = 0; x < Width; ++x) {
+                const auto grain
+                    = int((uint32_t(y * Width + x) * 2654435761u + uint32_t(frame) * 40503u) >> 24)
+                          % 17
+                      - 8;
+                const int luma = 128
+                                 + int(90 * std::sin((x + frame * 3) * 0.05)
+                                       * std::cos((y - frame * 2) * 0.04))
+                                 + grain;
+                uint8_t *pixel = picture->bytes.data() + (std::size_t(y) * Width + x) * 2;
+                pixel[0] = uint8_t(std::clamp(luma, 16, 235));
+                pixel[1] = uint8_t(128 + (x / 40 + y / 40) % 3 * 20 - 20);
+            }
+        }
+        const PicturePtr coded = encoder.encode(*picture, frameTime(frame));
+        ASSERT_TRUE(coded);
+        PicturePtr decoded;
+        ASSERT_EQ(decoder.decode(*coded, decoded), Vp8Decoder::Result::Picture) << frame;
+        // The key frame and the first few frames after it settle the rate.
+        if (frame >= 5)
+            worst = std::max(worst, lumaDifference(*picture, *decoded));
+    }
+    std::printf("[ figure   ] a grainy moving 640x480 camera: mean luma difference at most %.1f\n",
+                worst);
+    EXPECT_LT(worst, 7.0);
+}
+
 // A viewer that missed a frame, or came in the middle, shows nothing until a key frame, which
 // the sender codes when asked.
 TEST(VideoCodingTest, AfterAGapOnlyTheKeyFrameAskedForDecodes)
