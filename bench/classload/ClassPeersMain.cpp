@@ -407,7 +407,6 @@ int ClassRun::run(const std::vector<std::string> &codes)
     std::vector<std::pair<int64_t, Arrivals>> messages;
     std::vector<std::pair<int64_t, Arrivals>> strokes;
     std::size_t refused = 0;
-    uint32_t strokesTried = 0;
     std::size_t strokesRefused = 0;
     uint32_t strokesPlanned = 0;
     uint32_t strokesWithoutPage = 0;
@@ -417,7 +416,6 @@ int ClassRun::run(const std::vector<std::string> &codes)
         if (student->plan().drawer) {
             const Sent drawn = student->strokesDrawn();
             strokesSent[student->userId()] = drawn;
-            strokesTried += drawn.tried;
             strokesRefused += drawn.refused.size();
             strokesPlanned += student->strokesPlanned();
             strokesWithoutPage += student->strokesWithoutPage();
@@ -427,6 +425,19 @@ int ClassRun::run(const std::vector<std::string> &codes)
     }
     const DeliveryAccount chat = account(messagesSent, messages);
     const DeliveryAccount ink = account(strokesSent, strokes);
+    // The drawers' strokes as the class received them (the counting student, who draws nothing),
+    // apart from what their calls answered.
+    ObservedAccount drawn;
+    const Arrivals observerStrokes = counter().strokesReceived();
+    for (const auto &[drawer, sent] : strokesSent) {
+        const ObservedAccount one = observedAccount(drawer, sent, observerStrokes);
+        drawn.tried += one.tried;
+        drawn.answeredYes += one.answeredYes;
+        drawn.observed += one.observed;
+        drawn.answeredNoSeen += one.answeredNoSeen;
+        drawn.answeredYesLost += one.answeredYesLost;
+        drawn.answeredNoLost += one.answeredNoLost;
+    }
     const ClassStudent::Hearing heard = hearing();
 
     // The cameras close: what the service keeps afterwards.
@@ -449,18 +460,32 @@ int ClassRun::run(const std::vector<std::string> &codes)
                 refused,
                 static_cast<unsigned long long>(chat.refusedYetDelivered));
     std::printf("  strokes: %llu of %llu deliveries, %llu lost, %llu doubled, %llu unknown; %u "
-                "of %u planned drawn (%u with no page on show), %zu calls refused, of which %llu "
+                "planned (%u with no page on show), %zu calls answered not drawn, of which %llu "
                 "arrivals came all the same\n",
                 static_cast<unsigned long long>(ink.delivered),
                 static_cast<unsigned long long>(ink.expected),
                 static_cast<unsigned long long>(ink.lost),
                 static_cast<unsigned long long>(ink.doubled),
                 static_cast<unsigned long long>(ink.unknown),
-                strokesTried - static_cast<uint32_t>(strokesRefused),
                 strokesPlanned,
                 strokesWithoutPage,
                 strokesRefused,
                 static_cast<unsigned long long>(ink.refusedYetDelivered));
+    std::printf("  strokes drawn as the counting student received them: %u of %u planned (%u "
+                "tried, %u never received: %u of them answered drawn, %u not drawn)\n",
+                drawn.observed,
+                strokesPlanned,
+                drawn.tried,
+                drawn.answeredYesLost + drawn.answeredNoLost,
+                drawn.answeredYesLost,
+                drawn.answeredNoLost);
+    std::printf("  strokes by the drawing calls' answers: %u of %u tried answered drawn, %u not "
+                "drawn (the line's wait ran out or the call was refused), of which %u received "
+                "all the same\n",
+                drawn.answeredYes,
+                drawn.tried,
+                drawn.tried - drawn.answeredYes,
+                drawn.answeredNoSeen);
     std::printf("  chat calls: %s\n", m_chatCalls.text(m_chatCalls.all).c_str());
     std::printf("    of the camera students: %s\n",
                 m_cameraChatCalls.text(m_cameraChatCalls.all).c_str());

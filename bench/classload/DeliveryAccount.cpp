@@ -41,4 +41,25 @@ DeliveryAccount account(const std::map<int64_t, Sent> &sent,
     return result;
 }
 
+ObservedAccount observedAccount(int64_t sender, const Sent &sent, const Arrivals &observer)
+{
+    ObservedAccount result;
+    result.tried = sent.tried;
+    const auto from = observer.find(sender);
+    for (uint32_t sequence = 1; sequence <= sent.tried; ++sequence) {
+        const bool seen = from != observer.end() && from->second.contains(sequence)
+                          && from->second.at(sequence) > 0;
+        const bool answeredYes = !sent.refused.contains(sequence);
+        result.answeredYes += answeredYes ? 1 : 0;
+        result.observed += seen ? 1 : 0;
+        if (seen && !answeredYes)
+            ++result.answeredNoSeen;
+        if (!seen && answeredYes)
+            ++result.answeredYesLost;
+        if (!seen && !answeredYes)
+            ++result.answeredNoLost;
+    }
+    return result;
+}
+
 } // namespace classload

@@ -33,4 +33,19 @@ struct DeliveryAccount
 DeliveryAccount account(const std::map<int64_t, Sent> &sent,
                         const std::vector<std::pair<int64_t, Arrivals>> &receivers);
 
+// One sender's items counted two ways: by what one receiver (the observer) got, and by what the
+// sender's calls answered. A call that answers no (its wait on the line ran out) may still have
+// reached the class, so neither count stands for the other.
+struct ObservedAccount
+{
+    uint32_t tried = 0;           // sequences 1…tried
+    uint32_t answeredYes = 0;     // calls that answered done
+    uint32_t observed = 0;        // tried sequences the observer got, once or more
+    uint32_t answeredNoSeen = 0;  // calls that answered no whose item the observer got
+    uint32_t answeredYesLost = 0; // calls that answered done whose item the observer never got
+    uint32_t answeredNoLost = 0;  // calls that answered no whose item the observer never got
+};
+
+ObservedAccount observedAccount(int64_t sender, const Sent &sent, const Arrivals &observer);
+
 } // namespace classload

@@ -58,3 +58,42 @@ TEST(DeliveryAccountTest, countsLostDoubledAndUnknownArrivalsPerReceiver)
         EXPECT_EQ(got.refusedYetDelivered, c.expected.refusedYetDelivered) << c.name;
     }
 }
+
+// One drawer's strokes counted by what the observer got and by what the calls answered: a call
+// that answered no yet reached the class is drawn, and a stroke the observer lacks is a loss
+// whatever its call answered.
+TEST(DeliveryAccountTest, countsTheObserversArrivalsApartFromTheCallsAnswers)
+{
+    struct ObservedCase
+    {
+        const char *name;
+        Sent sent;
+        Arrivals observer;
+        ObservedAccount expected;
+    };
+    const std::vector<ObservedCase> cases = {
+        {"every call answered and every stroke seen",
+         {3, {}},
+         {{1, {{1, 1}, {2, 1}, {3, 2}}}},
+         {3, 3, 3, 0, 0, 0}},
+        {"a call whose wait ran out, its stroke seen all the same",
+         {3, {2}},
+         {{1, {{1, 1}, {2, 1}, {3, 1}}}},
+         {3, 2, 3, 1, 0, 0}},
+        {"an answered stroke and a refused one never seen",
+         {4, {4}},
+         {{1, {{1, 1}, {2, 1}}}, {7, {{3, 1}, {4, 1}}}},
+         {4, 3, 2, 0, 1, 1}},
+        {"nothing from the drawer at all", {2, {}}, {}, {2, 2, 0, 0, 2, 0}},
+        {"nothing tried", {0, {}}, {{1, {{1, 1}}}}, {0, 0, 0, 0, 0, 0}},
+    };
+    for (const ObservedCase &c : cases) {
+        const ObservedAccount got = observedAccount(1, c.sent, c.observer);
+        EXPECT_EQ(got.tried, c.expected.tried) << c.name;
+        EXPECT_EQ(got.answeredYes, c.expected.answeredYes) << c.name;
+        EXPECT_EQ(got.observed, c.expected.observed) << c.name;
+        EXPECT_EQ(got.answeredNoSeen, c.expected.answeredNoSeen) << c.name;
+        EXPECT_EQ(got.answeredYesLost, c.expected.answeredYesLost) << c.name;
+        EXPECT_EQ(got.answeredNoLost, c.expected.answeredNoLost) << c.name;
+    }
+}

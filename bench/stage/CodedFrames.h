@@ -56,7 +56,27 @@ inline std::vector<pramox::PicturePtr> codedLoop(int width, int height, int fram
     return coded;
 }
 
-// Decodes a coded loop picture by picture, from its start again after its end.
+// A still shared desk (the same picture at every tick, `frames` ticks of 100 ms) as the line codes
+// it: a picture where the coder finds one worth coding (the first, the few that sharpen it, then
+// one a second), and null where nothing goes out.
+inline std::vector<pramox::PicturePtr> stillDeskLoop(int width, int height, int frames)
+{
+    pramox::Vp8Encoder encoder(pramox::Vp8Encoder::ScreenBitrateKbps,
+                               pramox::Vp8Encoder::Content::Screen);
+    const std::vector<uint8_t> desk = ScreenDrawing::rampFrame(width, height, 0);
+    const auto picture = pramox::Picture::make(width, height);
+    std::memcpy(picture->bytes.data(), desk.data(), desk.size());
+    std::vector<pramox::PicturePtr> coded;
+    for (int f = 0; f < frames; ++f) {
+        const int64_t timeMs = int64_t(f) * 100 + 1;
+        coded.push_back(encoder.worthCoding(*picture, timeMs) ? encoder.encode(*picture, timeMs)
+                                                              : nullptr);
+    }
+    return coded;
+}
+
+// Decodes a coded loop picture by picture, from its start again after its end; a null entry is a
+// tick at which nothing came.
 class LoopDecoder
 {
 public:
@@ -68,7 +88,7 @@ public:
     {
         pramox::PicturePtr decoded;
         const pramox::PicturePtr &coded = m_loop[m_next++ % m_loop.size()];
-        if (m_decoder.decode(*coded, decoded) != pramox::Vp8Decoder::Result::Picture)
+        if (!coded || m_decoder.decode(*coded, decoded) != pramox::Vp8Decoder::Result::Picture)
             return nullptr;
         return decoded;
     }

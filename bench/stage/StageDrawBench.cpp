@@ -1,7 +1,8 @@
-// The stage's drawing under load, as a class shows it: nine tiles receiving 640 × 360 camera
-// pictures at 15 frames a second and one enlarged view receiving a 1920 × 1080 share at 10 a
-// second, each coded as it crosses the socket line (VP8, coded beforehand with the library's
-// coder) and decoded on a thread of its own as the library's reader does, handed to the main
+// The stage's drawing under load, as a class shows it: nine tiles receiving 640 × 480 camera
+// pictures at 15 frames a second (the size the library's cameras send) and one enlarged view
+// receiving a 1920 × 1080 share at 10 a second, each coded as it crosses the socket line (VP8,
+// coded beforehand with the library's coder at its default rates) and decoded on a thread of its
+// own as the library's reader does, handed to the main
 // thread through the frame hand-over (FrameSlots) as the seat coordinator does, and drawn by the
 // frame views in one 1920 × 1080 window and flushed to the X server, for a while (20 s;
 // ORV_BENCH_SECONDS changes it). "cpu_over_wall" is the process's CPU time over the wall time,
@@ -10,7 +11,8 @@
 // view's pixels, run back to back on warm buffers as frames just received and decoded are, and
 // "anchor_cold_over_wall" the same on a ring of buffers larger than the caches. The argument: 1
 // as built, frames sent straight to the screen where they can be; 0 every frame through the
-// toolkit's repaint round, for comparison. Run it on xcb (under xvfb-run); offscreen it says so
+// toolkit's repaint round, for comparison; 2 as built while the shared desk stands still (a page
+// being read), which the sharer's line codes only now and then. Run it on xcb (under xvfb-run); offscreen it says so
 // ("on_screen" 0).
 #include "bench/ScreenDrawing.h"
 #include "bench/stage/CodedFrames.h"
@@ -59,8 +61,9 @@ void StageDrawing(benchmark::State &state)
     window.show();
     std::vector<ShowVideoView *> views = tiles;
     views.push_back(enlarged);
+    const bool stillDesk = state.range(0) == 2;
     for (ShowVideoView *view : views)
-        view->setDrawsStraightToScreen(state.range(0) == 1);
+        view->setDrawsStraightToScreen(state.range(0) != 0);
     // The tiles hold the hand-over's pooled copies, as the stage's tiles do; the enlarged view
     // copies its frames, as the share viewer does.
     FrameSlots handOver([&views, &enlarged](const StageFrame &frame) {
@@ -72,11 +75,19 @@ void StageDrawing(benchmark::State &state)
             view->updateView(frame.bytes, frame.bytes->size(), rect);
     });
 
-    // Two seconds of each stream as it arrives coded.
+    // Two seconds of each stream as it arrives coded. A camera's whole picture moves every frame
+    // (a sawtooth ramp that slides), which leaves the decoder no still block to skip: no lighter
+    // than a student moving before a camera. The share is a still desk with a window whose content
+    // changes every frame, as while a video plays or a page scrolls in it: every share picture
+    // must be decoded and drawn.
     static const std::vector<pramox::PicturePtr> camera
-        = CodedFrames::codedLoop(640, 360, 30, false);
-    static const std::vector<pramox::PicturePtr> share
+        = CodedFrames::codedLoop(640, 480, 30, false);
+    static const std::vector<pramox::PicturePtr> movingShare
         = CodedFrames::codedLoop(1920, 1080, 20, true);
+    // Ten seconds of a still desk: the line's pictures of it and the ticks it sends none.
+    static const std::vector<pramox::PicturePtr> stillShare
+        = CodedFrames::stillDeskLoop(1920, 1080, 100);
+    const std::vector<pramox::PicturePtr> &share = stillDesk ? stillShare : movingShare;
     const auto post = [&handOver](int64_t view) {
         return [&handOver, view](const pramox::Picture &picture) {
             handOver.post(view,
@@ -111,7 +122,7 @@ void StageDrawing(benchmark::State &state)
     const auto anchor = [&](CodedFrames::Buffers buffers) {
         return 9 * 15
                    * CodedFrames::anchorCpuSeconds(
-                       camera, 640, 360, tile.width(), tile.height(), buffers)
+                       camera, 640, 480, tile.width(), tile.height(), buffers)
                + 10
                      * CodedFrames::anchorCpuSeconds(
                          share, 1920, 1080, big.width(), big.height(), buffers);
@@ -124,7 +135,7 @@ void StageDrawing(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(StageDrawing)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(StageDrawing)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char **argv)
 {

@@ -324,6 +324,10 @@ SocketLink::Flush SocketLink::flushPictures(int fd)
                     const uint64_t line = m_lineNumber;
                     sendLock.unlock();
                     next.picture = coded(next);
+                    if (!next.picture) {
+                        sendLock.lock();
+                        continue;
+                    }
                     m_coding.clear();
                     appendPicture(m_coding, next);
                     sendLock.lock();
@@ -372,6 +376,9 @@ PicturePtr SocketLink::coded(const RoutedFrame &frame)
         stream->lastKeyFrame = now;
         stream->encoder.requestKeyFrame();
     }
+    // A still desktop's same picture again goes nowhere.
+    if (!stream->encoder.worthCoding(*frame.picture))
+        return nullptr;
     // A picture the coder cannot take goes as it is: the receivers take both.
     PicturePtr picture = stream->encoder.encode(*frame.picture);
     return picture ? picture : frame.picture;

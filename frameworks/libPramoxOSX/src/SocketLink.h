@@ -132,7 +132,8 @@ private:
     void takePicture(std::string_view frame);
     // Asks for a key frame of the stream, unless it was asked for a moment ago.
     void askKeyFrame(int64_t userId, FrameKind kind);
-    // The picture as it goes out: a camera's and a share's coded (writer thread).
+    // The picture as it goes out: a camera's and a share's coded (writer thread); null for a
+    // still desktop's picture that need not go (Vp8Encoder::worthCoding).
     PicturePtr coded(const RoutedFrame &frame);
     void lineLost();
     // Connects again before deadline; true when the line is up, also when another thread brought

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace pramox {
 
@@ -14,6 +15,10 @@ namespace pramox {
 //
 // Screen content (a shared desktop: text, flat areas, long still stretches) is coded with the
 // coder's screen tools, which keep text sharp and spend next to nothing on what did not change.
+// A desktop that did not change at all is coded again StillRefinePictures times, which lets the
+// coder sharpen what the change left blurred, and then no more (worthCoding), so that its viewers
+// decode and draw nothing while it stays still, but for one picture every StillRefreshMs: a viewer
+// that lost a picture learns of the gap from the next one's number, and asks for a key frame.
 class Vp8Encoder
 {
 public:
@@ -29,6 +34,10 @@ public:
     static constexpr uint32_t MediaBitrateKbps = 1000;
     // A key frame at least this often, so that a viewer that missed one is never stuck long.
     static constexpr uint32_t KeyFrameInterval = 150;
+    // A still desktop is coded this many times more after it changed, then once every
+    // StillRefreshMs.
+    static constexpr int StillRefinePictures = 5;
+    static constexpr int64_t StillRefreshMs = 1000;
 
     explicit Vp8Encoder(uint32_t bitrateKbps = DefaultBitrateKbps,
                         Content content = Content::Camera);
@@ -41,6 +50,11 @@ public:
     // strictly rising), else the real one.
     PicturePtr encode(const Picture &picture, int64_t timeMs = -1);
     void requestKeyFrame() { m_keyWanted = true; }
+    // Whether encode should code this picture: always for a camera; for screen content, unless it
+    // is the same as the last one coded, which was coded StillRefinePictures times more since it
+    // changed, no key frame is wanted and the last was coded less than StillRefreshMs before
+    // timeMs (the real clock when not given, as for encode).
+    bool worthCoding(const Picture &picture, int64_t timeMs = -1) const;
 
 private:
     bool open(int32_t width, int32_t height);
@@ -53,6 +67,10 @@ private:
     bool m_keyWanted = true;
     uint32_t m_sequence = 0;
     int64_t m_pts = 0;
+    // Screen content: the last picture coded, when, and how many times since it changed.
+    std::vector<uint8_t> m_lastScreen;
+    int64_t m_lastScreenMs = 0;
+    int m_stillCoded = 0;
 };
 
 } // namespace pramox

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -370,13 +371,19 @@ TEST(SocketLinkTest, InAClassThePingGoesAheadOfStreamingPictures)
             }
         }
     });
-    const auto picture = pramox::Picture::make(1280, 720);
+    // A screen that changes with every picture: a still one would be sent once a second.
+    std::vector<pramox::PicturePtr> pictures;
+    for (const uint8_t fill : {40, 200}) {
+        auto picture = pramox::Picture::make(1280, 720);
+        std::memset(picture->bytes.data(), fill, picture->bytes.size());
+        pictures.push_back(std::move(picture));
+    }
     const auto until = std::chrono::steady_clock::now() + pramox::SocketLink::SilenceLimit
                        + pramox::SocketLink::PingAfter * 3;
     std::vector<pramox::Message> events;
     bool lost = false;
-    while (!lost && std::chrono::steady_clock::now() < until) {
-        link->sendFrame(pramox::FrameKind::Share, picture);
+    for (std::size_t sent = 0; !lost && std::chrono::steady_clock::now() < until; ++sent) {
+        link->sendFrame(pramox::FrameKind::Share, pictures[sent % pictures.size()]);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         queue->takeAll(events);
         lost = std::any_of(events.begin(), events.end(), [](const pramox::Message &event) {

@@ -75,6 +75,43 @@ TEST(VideoCodingTest, ACodedStreamDecodesCloseToThePicturesThatWentIn)
     }
 }
 
+// A camera's picture as a sensor gives it, a soft pattern that drifts with grain of its own in
+// every frame, comes out of the coder close to what went in at the line's default rate.
+TEST(VideoCodingTest, AGrainyMovingCameraPictureDecodesCloseToWhatWentIn)
+{
+    Vp8Encoder encoder;
+    Vp8Decoder decoder;
+    double worst = 0;
+    for (int frame = 0; frame < 45; ++frame) {
+        const auto picture = pramox::Picture::make(Width, Height);
+        for (int y = 0; y < Height; ++y) {
+            for (int x = 0; x < Width; ++x) {
+                const auto grain
+                    = int((uint32_t(y * Width + x) * 2654435761u + uint32_t(frame) * 40503u) >> 24)
+                          % 17
+                      - 8;
+                const int luma = 128
+                                 + int(90 * std::sin((x + frame * 3) * 0.05)
+                                       * std::cos((y - frame * 2) * 0.04))
+                                 + grain;
+                uint8_t *pixel = picture->bytes.data() + (std::size_t(y) * Width + x) * 2;
+                pixel[0] = uint8_t(std::clamp(luma, 16, 235));
+                pixel[1] = uint8_t(128 + (x / 40 + y / 40) % 3 * 20 - 20);
+            }
+        }
+        const PicturePtr coded = encoder.encode(*picture, frameTime(frame));
+        ASSERT_TRUE(coded);
+        PicturePtr decoded;
+        ASSERT_EQ(decoder.decode(*coded, decoded), Vp8Decoder::Result::Picture) << frame;
+        // The key frame and the first few frames after it settle the rate.
+        if (frame >= 5)
+            worst = std::max(worst, lumaDifference(*picture, *decoded));
+    }
+    std::printf("[ figure   ] a grainy moving 640x480 camera: mean luma difference at most %.1f\n",
+                worst);
+    EXPECT_LT(worst, 7.0);
+}
+
 // A viewer that missed a frame, or came in the middle, shows nothing until a key frame, which
 // the sender codes when asked.
 TEST(VideoCodingTest, AfterAGapOnlyTheKeyFrameAskedForDecodes)
@@ -292,6 +329,74 @@ std::string pictureFrame(const PicturePtr &picture, int64_t userId, pramox::Fram
 // The client's line with a test playing the service, for a camera and for a share: a coded stream
 // it cannot decode makes it ask for a key frame, after which it hands decoded pictures on; asked
 // for a key frame itself, it codes its own stream's next picture as one.
+// A shared desktop that did not change is coded a few times more, so that the coder sharpens it,
+// and then only once a second or when a key frame is asked; the pictures coded still number one
+// up and decode. A camera's picture is always coded.
+TEST(VideoCodingTest, AStillDesktopIsCodedAgainOnlyOnceASecondOrWhenAKeyFrameIsAsked)
+{
+    const auto screenPicture = [](const char *status) {
+        // Tall enough for the status row.
+        const std::string screen = desktop::screen(640, 360, status);
+        return pramox::pictureFromScreen(
+            reinterpret_cast<const uint8_t *>(screen.data()), int64_t(screen.size()), 640, 360);
+    };
+    const PicturePtr still = screenPicture("STATUS 10:00");
+    const PicturePtr changed = screenPicture("STATUS 10:01");
+    ASSERT_TRUE(still && changed);
+    ASSERT_NE(still->bytes, changed->bytes);
+    struct Step
+    {
+        std::string name;
+        PicturePtr picture;
+        int64_t timeMs;
+        bool askKeyFrame;
+        bool coded;
+    };
+    std::vector<Step> steps;
+    // A picture at `timeMs`, then the same every 100 ms while the coder refines it.
+    const auto changedTo = [&](const char *name, const PicturePtr &picture, int64_t timeMs) {
+        steps.push_back({name, picture, timeMs, false, true});
+        for (int i = 1; i <= Vp8Encoder::StillRefinePictures; ++i)
+            steps.push_back({std::string(name) + ", refined " + std::to_string(i),
+                             picture,
+                             timeMs + 100 * i,
+                             false,
+                             true});
+        return timeMs + 100 * Vp8Encoder::StillRefinePictures; // when it was last coded
+    };
+    const int64_t refined = changedTo("the first picture", still, 0);
+    steps.push_back({"the same once refined", still, refined + 100, false, false});
+    steps.push_back({"the same just before a second", still, refined + 999, false, false});
+    steps.push_back({"the same a second after the last coded", still, refined + 1000, false, true});
+    steps.push_back({"the same after that", still, refined + 1100, false, false});
+    const int64_t second = changedTo("a changed picture", changed, refined + 1200);
+    steps.push_back({"the changed one once refined", changed, second + 100, false, false});
+    steps.push_back({"the same when a key frame is asked", changed, second + 200, true, true});
+    steps.push_back({"the same after the key frame", changed, second + 300, false, false});
+    steps.push_back({"the first picture again", still, second + 400, false, true});
+
+    Vp8Encoder screen(Vp8Encoder::ScreenBitrateKbps, Vp8Encoder::Content::Screen);
+    Vp8Encoder camera;
+    Vp8Decoder decoder;
+    uint32_t sequence = 0;
+    for (const Step &step : steps) {
+        if (step.askKeyFrame)
+            screen.requestKeyFrame();
+        const bool worth = screen.worthCoding(*step.picture, step.timeMs);
+        EXPECT_EQ(worth, step.coded) << step.name;
+        EXPECT_TRUE(camera.worthCoding(*step.picture, step.timeMs)) << step.name;
+        if (!worth)
+            continue;
+        const PicturePtr coded = screen.encode(*step.picture, step.timeMs);
+        ASSERT_TRUE(coded) << step.name;
+        EXPECT_EQ(coded->sequence, ++sequence) << step.name;
+        if (step.askKeyFrame)
+            EXPECT_TRUE(coded->keyFrame) << step.name;
+        PicturePtr decoded;
+        EXPECT_EQ(decoder.decode(*coded, decoded), Vp8Decoder::Result::Picture) << step.name;
+    }
+}
+
 TEST(VideoCodingTest, TheLineAsksForTheKeyFrameItNeedsAndCodesOneWhenAsked)
 {
     for (const pramox::FrameKind kind : {pramox::FrameKind::Camera, pramox::FrameKind::Share}) {
