@@ -449,23 +449,17 @@ protected:
         return QPoint(view.right() + 1 - 10 - 30, view.y() + (view.height() - 240) / 2 + 60);
     }
 
-    // Opens the share chooser with the side bar's 桌面共享; its frame on the screen.
-    // On a busy machine the first press on the room right after another program's window came
-    // to the front is at times lost: the chooser is asked for again, up to three times.
+    // Opens the share chooser with the side bar's 桌面共享, pressed once; its frame on the screen.
     QRect openShareChooser()
     {
         QRect chooser;
-        for (int attempt = 0; attempt < 3 && chooser.isEmpty(); ++attempt) {
-            if (!pressButton(teacher(), QStringLiteral("桌面共享")))
-                return chooser;
-            TestWait::until(
-                [&] {
-                    if (confirmButton(teacher()))
-                        chooser = smallWindow(teacher());
-                    return !chooser.isEmpty();
-                },
-                TestWait::deadlineMs() / 3);
-        }
+        if (!pressButton(teacher(), QStringLiteral("桌面共享")))
+            return chooser;
+        TestWait::until([&] {
+            if (confirmButton(teacher()))
+                chooser = smallWindow(teacher());
+            return !chooser.isEmpty();
+        });
         return chooser;
     }
 

@@ -457,9 +457,9 @@ TEST_F(ClassFlow, areaShareFollowsTheFrame)
         << "stopping the area share leaves the room window unmapped";
 }
 
-// The page's tool bar over the top centre of the page, under the stage, in screen coordinates;
-// its buttons are 36 apart, the first 25 from its left end. A student's bar holds the pen only once
-// the seat's annotation right has arrived, so it is wider then.
+// The page's tool bar over the top centre of the page, under the stage, in screen coordinates. A
+// student's bar holds the pen only once the seat's annotation right has arrived, so it is wider
+// then.
 std::optional<QRect> pageToolBar(ClientProcess &client, const QRect &roomView)
 {
     const QRect row = stageRowOf(roomView);
@@ -468,10 +468,6 @@ std::optional<QRect> pageToolBar(ClientProcess &client, const QRect &roomView)
     if (!bar || bar->width() < 120)
         return std::nullopt;
     return bar->translated(under.topLeft());
-}
-QPoint barButton(const QRect &bar, int n)
-{
-    return QPoint(bar.left() + 25 + 36 * n, bar.center().y());
 }
 
 int inked(const QImage &image)
@@ -486,21 +482,24 @@ bool toolChosen(ClientProcess &client, QPoint button)
                client.screen().grab(QRect(button - QPoint(14, 14), QSize(28, 28))), Blue, 40)
            > 10;
 }
-// Moves to a tool bar button as a hand does and clicks it until it shows chosen. A click now and
-// then reaches nothing (while the page settles after a presenter change, say) and a user clicks
-// again; each extra click is reported, so that lost clicks stay in sight.
-bool chooseTool(ClientProcess &client, QPoint button)
+// Waits until the page's tool bar offers the tool of this name (showing and enabled in the
+// client's tree), moves to it as a hand does and presses it once; its place once it shows chosen,
+// nothing when it does not.
+std::optional<QPoint> chooseTool(ClientProcess &client, const QString &name)
 {
-    const auto chosen = [&] { return toolChosen(client, button); };
-    for (int attempt = 0; attempt < 3 && !chosen(); ++attempt) {
-        if (attempt > 0)
-            std::cout << client.name().toStdString() << ": tool bar click " << attempt + 1 << " at "
-                      << button.x() << "," << button.y() << std::endl;
-        client.screen().glide(button);
-        client.screen().click(button);
-        TestWait::until(chosen, 5000);
-    }
-    return chosen();
+    std::optional<AccessibleControl> tool;
+    TestWait::until([&] {
+        tool = AccessibilityTree(client.pid()).find(AccessibleRoles::Button, name);
+        return tool && tool->enabled && !tool->extents.isEmpty();
+    });
+    if (!tool || !tool->enabled || tool->extents.isEmpty())
+        return std::nullopt;
+    const QPoint at = tool->centre();
+    client.screen().glide(at);
+    client.screen().click(at);
+    if (!TestWait::until([&] { return toolChosen(client, at); }))
+        return std::nullopt;
+    return at;
 }
 
 // Strokes, a shape and a text drawn with the pointer reach every page: the seated student (given
@@ -538,19 +537,20 @@ TEST_F(ClassFlow, strokesShapesAndTextReachEveryPage)
     // change that reaches the student late turns the student's tools off (about one run in
     // eight, the pen went off between its click and the drag): a user whose stroke left no ink
     // and whose pen is off again takes the pen once more, and so does the flow, saying so.
-    const QPoint studentsPen = barButton(*studentBar, 0);
     bool drawn = false;
     for (int attempt = 0; attempt < 3 && !drawn; ++attempt) {
         if (attempt > 0)
             std::cout << "student1: the pen went off before the stroke; stroke " << attempt + 1
                       << std::endl;
-        ASSERT_TRUE(chooseTool(student(1), studentsPen)) << "the student's pen does not turn on";
-        student(1).screen().glide(studentsPen + QPoint(0, 190));
+        const std::optional<QPoint> studentsPen = chooseTool(student(1), QStringLiteral("画笔"));
+        if (!studentsPen)
+            continue;
+        student(1).screen().glide(*studentsPen + QPoint(0, 190));
         student(1).screen().drag({QPoint(band.left() + 20, band.center().y() - 20),
                                   QPoint(band.center().x(), band.center().y() + 20),
                                   QPoint(band.right() - 20, band.center().y() - 20)});
         drawn = TestWait::until(
-            [&] { return inkedOnBoth(band, 100) || !toolChosen(student(1), studentsPen); });
+            [&] { return inkedOnBoth(band, 100) || !toolChosen(student(1), *studentsPen); });
         drawn = drawn && inkedOnBoth(band, 100);
     }
     ASSERT_TRUE(TestWait::until([&] { return inkedOnBoth(band, 100); }))
@@ -563,32 +563,29 @@ TEST_F(ClassFlow, strokesShapesAndTextReachEveryPage)
         teacherBar = pageToolBar(teacher(), roomView(teacher()));
         return teacherBar && teacherBar->width() > 400;
     })) << "the presenting teacher's page offers no drawing tools";
-    // The teacher's rectangle: the pen's drop-down offers it 142 right and 60 below the pen.
+    // The teacher's rectangle, from the drop-down that opens while the pointer rests on the pen.
     const QRect shapeArea(
         page->left() + 40, band.bottom() + 20, page->width() / 4, page->height() / 6);
-    const QPoint teachersPen = barButton(*teacherBar, 1);
-    ASSERT_TRUE(chooseTool(teacher(), teachersPen)) << "the teacher's pen does not turn on";
+    const std::optional<QPoint> teachersPen = chooseTool(teacher(), QStringLiteral("画笔"));
+    ASSERT_TRUE(teachersPen) << "the teacher's pen does not turn on";
     // Chosen, the rectangle's filled square (a darker blue) replaces the pen on its button.
     const auto rectangleChosen = [&] {
         return ScreenReading::countNear(
-                   teacher().screen().grab(QRect(teachersPen - QPoint(14, 14), QSize(28, 28))),
+                   teacher().screen().grab(QRect(*teachersPen - QPoint(14, 14), QSize(28, 28))),
                    QColor(0x35, 0x6E, 0xA6),
                    16)
                > 150;
     };
-    // The drop-down opens while the pointer is on the pen.
-    for (int attempt = 0; attempt < 3 && !rectangleChosen(); ++attempt) {
-        if (attempt > 0)
-            std::cout << "teacher: rectangle click " << attempt + 1 << std::endl;
-        // Down into the drop-down first, then along it: a slant would cross the text button,
-        // whose own drop-down then takes the place.
-        teacher().screen().glide(teachersPen);
-        teacher().screen().glide(teachersPen + QPoint(0, 60));
-        teacher().screen().glide(teachersPen + QPoint(142, 60));
-        teacher().screen().click(teachersPen + QPoint(142, 60));
-        TestWait::until(rectangleChosen, 5000);
-    }
-    ASSERT_TRUE(rectangleChosen()) << "the teacher's rectangle does not turn on";
+    const std::optional<AccessibleControl> rectangle
+        = tree(teacher()).waitFor(AccessibleRoles::Button, QStringLiteral("矩形"));
+    ASSERT_TRUE(rectangle && !rectangle->extents.isEmpty())
+        << "resting on the pen opens no drop-down with 矩形";
+    // Down into the drop-down first, then along it: a slant would cross the text button, whose
+    // own drop-down then takes the place.
+    teacher().screen().glide(QPoint(teachersPen->x(), rectangle->centre().y()));
+    teacher().screen().glide(rectangle->centre());
+    teacher().screen().click(rectangle->centre());
+    ASSERT_TRUE(TestWait::until(rectangleChosen)) << "the teacher's rectangle does not turn on";
     teacher().screen().glide(shapeArea.topLeft() + QPoint(10, 10));
     teacher().screen().drag({shapeArea.topLeft() + QPoint(10, 10),
                              shapeArea.center(),
@@ -601,7 +598,7 @@ TEST_F(ClassFlow, strokesShapesAndTextReachEveryPage)
     // The teacher's text, typed into a box opened by a click with the text tool.
     const QPoint textAt(page->left() + 60, page->top() + 80);
     const QRect textArea(textAt - QPoint(10, 10), QSize(200, 60));
-    ASSERT_TRUE(chooseTool(teacher(), barButton(*teacherBar, 2)))
+    ASSERT_TRUE(chooseTool(teacher(), QStringLiteral("文字")))
         << "the teacher's text tool does not turn on";
     teacher().screen().glide(textAt);
     teacher().screen().click(textAt);
@@ -637,7 +634,7 @@ TEST_F(ClassFlow, strokesShapesAndTextReachEveryPage)
             << "the text's descenders are cut off on the student's page";
     }
     // The teacher's eraser takes what a dragged rectangle encloses: one round the stroke.
-    ASSERT_TRUE(chooseTool(teacher(), barButton(*teacherBar, 4)))
+    ASSERT_TRUE(chooseTool(teacher(), QStringLiteral("橡皮")))
         << "the teacher's eraser does not turn on";
     const QPoint enclosingFrom(band.left() + 5, band.center().y() - 40);
     const QPoint enclosingTo(band.right() - 5, band.center().y() + 40);
@@ -648,8 +645,11 @@ TEST_F(ClassFlow, strokesShapesAndTextReachEveryPage)
     ASSERT_TRUE(TestWait::until([&] { return clearOnBoth(band); }))
         << "the erased stroke stays on a page";
     // The teacher's clear, confirmed with 确定, empties both pages.
-    teacher().screen().glide(barButton(*teacherBar, 5));
-    teacher().screen().click(barButton(*teacherBar, 5));
+    const std::optional<AccessibleControl> clear
+        = tree(teacher()).waitFor(AccessibleRoles::Button, QStringLiteral("清屏"));
+    ASSERT_TRUE(clear && !clear->extents.isEmpty()) << "the teacher's bar offers no 清屏";
+    teacher().screen().glide(clear->centre());
+    teacher().screen().click(clear->centre());
     ASSERT_TRUE(TestWait::until([this] { return confirmButton(teacher()).has_value(); }))
         << "clearing asks nothing";
     teacher().screen().click(confirmButton(teacher())->center());
