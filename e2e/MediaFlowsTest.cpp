@@ -5,10 +5,12 @@
 #include "e2e/DeskSound.h"
 
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <numbers>
@@ -32,10 +34,6 @@ constexpr int ColourTolerance = 48;
 const QString ClipName = QStringLiteral("clip.mp4");
 const QString SongName = QStringLiteral("song.wav");
 const QString NotesName = QStringLiteral("notes.mp4");
-// Their rows in the document list, which lists them in name order.
-constexpr int ClipRow = 0;
-constexpr int NotesRow = 1;
-constexpr int SongRow = 2;
 
 bool near(QRgb pixel, QColor colour)
 {
@@ -205,29 +203,77 @@ protected:
         return m_studentSound.lastSecond({ClipTone});
     }
 
-    // The (blue) 播放 button of the document list's row `row` (the files in name
-    // order). The list is a table: a screen reader reaches neither its rows' widgets nor names
-    // for its rows, so the button is found at its place: rows 50 high under the window's title
-    // strip (30) and its bar (40), the button 70 wide, its left edge 156 left of the row's right
-    // end.
-    std::optional<QRect> playButtonOf(int row)
+    // The 播放 of the file's row in the teacher's document list, as a screen reader finds it: the
+    // row is a list item named by the file, the button in it is named by what it does and the
+    // file.
+    std::optional<QRect> playButtonOf(const QString &file)
     {
         std::optional<QRect> found;
         TestWait::until([&] {
-            for (const XScreen::Window &window : teacher().smallWindows()) {
-                if (window.frame.width() != 620)
+            const QList<AccessibleControl> controls = tree(teacher()).controls();
+            for (const AccessibleControl &c : controls) {
+                if (!c.is(AccessibleRoles::Button) || c.name != QStringLiteral("播放 ") + file
+                    || c.extents.isEmpty())
                     continue;
-                const QRect button(window.frame.right() + 1 - 156,
-                                   window.frame.top() + 30 + 40 + row * 50 + 11,
-                                   70,
-                                   28);
-                const QImage image = teacher().screen().grab(button.adjusted(4, 4, -4, -4));
-                if (ScreenReading::countNear(image, Blue, 30) > image.width() * image.height() / 2)
-                    found = button;
+                for (int at = c.parent; at >= 0; at = controls.at(at).parent) {
+                    if (controls.at(at).role == AccessibleRoles::ListItem
+                        && controls.at(at).name == file)
+                        found = c.extents;
+                }
             }
             return found.has_value();
         });
         return found;
+    }
+
+    // The names in the teacher's document list that a user cannot read: each row's name as the
+    // census reads a text, enough of its pixels far from the colour behind it.
+    QStringList illegibleNames(const QStringList &files)
+    {
+        QStringList illegible;
+        const QList<AccessibleControl> controls = tree(teacher()).controls();
+        for (const QString &file : files) {
+            bool seen = false;
+            for (const AccessibleControl &c : controls) {
+                if (c.role != AccessibleRoles::Label || c.name != file || c.parent < 0
+                    || controls.at(c.parent).role != AccessibleRoles::ListItem)
+                    continue;
+                seen = true;
+                if (!standsOut(teacher().screen().grab(c.extents)))
+                    illegible << file;
+            }
+            if (!seen)
+                illegible << file + " (not shown)";
+        }
+        return illegible;
+    }
+
+    // The census's reading of a text: at least 8 of its pixels lie 60 or more (in some channel)
+    // from the colour most of its box shows.
+    static bool standsOut(const QImage &box)
+    {
+        QHash<QRgb, int> counts;
+        for (int y = 0; y < box.height(); ++y) {
+            for (int x = 0; x < box.width(); ++x)
+                ++counts[box.pixel(x, y) & 0xF0F0F0];
+        }
+        const auto main = std::max_element(counts.cbegin(), counts.cend());
+        if (main == counts.cend())
+            return false;
+        const QRgb ground = main.key();
+        int marks = 0;
+        for (int y = 0; y < box.height(); ++y) {
+            for (int x = 0; x < box.width(); ++x) {
+                const QRgb p = box.pixel(x, y) & 0xF0F0F0;
+                marks += std::max({std::abs(qRed(p) - qRed(ground)),
+                                   std::abs(qGreen(p) - qGreen(ground)),
+                                   std::abs(qBlue(p) - qBlue(ground))})
+                                 >= 60
+                             ? 1
+                             : 0;
+            }
+        }
+        return marks >= 8;
     }
 
     QString runtimeOf(const QString &client) const
@@ -256,15 +302,29 @@ TEST_F(MediaFlowsTest, TheTeacherPlaysAClipTheStudentSeesAndHearsIt)
     ASSERT_NO_FATAL_FAILURE(joinAll());
     ASSERT_NO_FATAL_FAILURE(startLesson());
 
-    // The document list (the side bar's 文档) lists the three files, each with its 播放.
+    // The document list (the side bar's 文档) lists the three files, each a row a screen reader
+    // reads by its name, with its 播放, and each name legible.
     ASSERT_TRUE(pressButton(teacher(), QStringLiteral("文档"))) << "no 文档 on the side bar";
-    for (int row : {ClipRow, NotesRow, SongRow})
-        ASSERT_TRUE(playButtonOf(row))
-            << "the document list shows no row " << row << " with a 播放 button";
+    for (const QString &file : {ClipName, NotesName, SongName})
+        ASSERT_TRUE(playButtonOf(file))
+            << "the document list shows no row " << file.toStdString() << " with its 播放";
+    // Read once the window has drawn its rows (a busy machine draws a new window late).
+    QStringList illegible;
+    TestWait::until([&] {
+        illegible = illegibleNames({ClipName, NotesName, SongName});
+        return illegible.isEmpty();
+    });
+    if (!illegible.isEmpty())
+        std::cout << "the list's screen: "
+                  << teacher().screen().saveShot("MediaDocumentList").toStdString() << std::endl;
+    EXPECT_TRUE(illegible.isEmpty())
+        << "names the document list shows illegibly: " << illegible.join(", ").toStdString();
 
     // The text file: refused, with the reason shown on the teacher's screen (once the prompt strip
     // has slid in, wholly on it); nothing plays.
-    teacher().screen().click(playButtonOf(NotesRow)->center());
+    const std::optional<QRect> playNotes = playButtonOf(NotesName);
+    ASSERT_TRUE(playNotes);
+    teacher().screen().click(playNotes->center());
     std::optional<AccessibleControl> reason;
     ASSERT_TRUE(TestWait::until([&] {
         const QList<AccessibleControl> shown = tree(teacher()).all([](const AccessibleControl &c) {
@@ -280,7 +340,9 @@ TEST_F(MediaFlowsTest, TheTeacherPlaysAClipTheStudentSeesAndHearsIt)
     EXPECT_FALSE(clipOn(student(1))) << "the student's room shows a picture of a refused file";
 
     // The clip plays; the list goes away with a second press of 文档.
-    teacher().screen().click(playButtonOf(ClipRow)->center());
+    const std::optional<QRect> playClip = playButtonOf(ClipName);
+    ASSERT_TRUE(playClip);
+    teacher().screen().click(playClip->center());
     ASSERT_TRUE(pressButton(teacher(), QStringLiteral("文档")));
 
     // The student sees the clip's pictures.
