@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QHeaderView>
 #include <QPainter>
 #include <QVariantAnimation>
 #include <QtDebug>
@@ -153,6 +152,14 @@ QString mediaFileName(const LiveodItem &file)
                                        LodView::extensionOf(file.m_id));
 }
 
+// A row button's name for a screen reader: what it does (its title unless told) and the file it
+// acts on, so that the buttons of different rows are told apart.
+void nameButton(QPushButton *button, const QString &fileName, const QString &action = {})
+{
+    const QString words = action.isEmpty() ? button->text() : action;
+    button->setAccessibleName(QStringLiteral("%1 %2").arg(words, fileName));
+}
+
 QString typePicture(const QString &name)
 {
     const qsizetype dot = name.lastIndexOf('.');
@@ -207,17 +214,9 @@ void DocManageWindow::loadWindow()
     m_uploadBtn->setFocusPolicy(Qt::NoFocus);
     connect(m_uploadBtn, &QPushButton::clicked, this, &DocManageWindow::addDocoument);
 
-    m_docTableview = new QTableWidget(0, 1, m_controlView);
+    m_docTableview = new DocListTable(RowHeight, m_controlView);
     m_docTableview->setObjectName("docTableview");
     m_docTableview->setGeometry(0, 40, width(), height() - 40);
-    m_docTableview->horizontalHeader()->setStretchLastSection(true);
-    m_docTableview->horizontalHeader()->hide();
-    m_docTableview->verticalHeader()->hide();
-    m_docTableview->verticalHeader()->setDefaultSectionSize(RowHeight);
-    m_docTableview->setSelectionMode(QAbstractItemView::NoSelection);
-    m_docTableview->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_docTableview->setShowGrid(false);
-    m_docTableview->setStyleSheet("QTableWidget { background: transparent; border: none; }");
 
     m_defaultImage = new QLabel(m_controlView);
     m_defaultImage->setObjectName("defaultImage");
@@ -287,20 +286,19 @@ void DocManageWindow::playMediaFile(int index)
 void DocManageWindow::reloadTable()
 {
     m_docTableview->clearContents();
-    const int documents = int(m_docListArray.size());
-    m_docTableview->setRowCount(documents + int(m_mediaFiles.size()));
-    for (int row = 0; row < documents; ++row)
-        m_docTableview->setCellWidget(row, 0, makeCell(row, m_docListArray.at(row)));
+    for (int row = 0; row < int(m_docListArray.size()); ++row)
+        m_docTableview->appendRow(makeCell(row, m_docListArray.at(row)));
     for (int index = 0; index < int(m_mediaFiles.size()); ++index)
-        m_docTableview->setCellWidget(
-            documents + index, 0, makeMediaCell(index, m_mediaFiles.at(index)));
+        m_docTableview->appendRow(makeMediaCell(index, m_mediaFiles.at(index)));
 }
 
-QWidget *DocManageWindow::makeMediaCell(int index, const LiveodItem &file)
+DocListRow *DocManageWindow::makeMediaCell(int index, const LiveodItem &file)
 {
-    auto *cell = new QWidget;
+    auto *cell = new DocListRow;
     cell->setObjectName("MediaListCell");
-    const int w = m_docTableview->viewport()->width();
+    const QString fileName = mediaFileName(file);
+    cell->setAccessibleName(fileName);
+    const int w = m_docTableview->rowWidth();
     const int y = (RowHeight - IconSize.height()) / 2;
 
     auto *typeIcon = new QLabel(cell);
@@ -313,7 +311,7 @@ QWidget *DocManageWindow::makeMediaCell(int index, const LiveodItem &file)
 
     QLabel *name = plainLabel(cell, "nameTF");
     name->setGeometry(44, 0, 220, RowHeight);
-    name->setText(mediaFileName(file));
+    name->setText(fileName);
     setTextColor(name, Qt::white);
 
     auto *play = new QPushButton(QStringLiteral("播放"), cell);
@@ -322,15 +320,17 @@ QWidget *DocManageWindow::makeMediaCell(int index, const LiveodItem &file)
     play->setFocusPolicy(Qt::NoFocus);
     setButtonLook(play, "小按钮1", Qt::white);
     play->setToolTip(QStringLiteral("播放"));
+    nameButton(play, fileName);
     connect(play, &QPushButton::clicked, this, [this, index] { playMediaFile(index); });
     return cell;
 }
 
-QWidget *DocManageWindow::makeCell(int row, const NoteInfoPtr &note)
+DocListRow *DocManageWindow::makeCell(int row, const NoteInfoPtr &note)
 {
-    auto *cell = new QWidget;
+    auto *cell = new DocListRow;
     cell->setObjectName("DocListCell");
-    const int w = m_docTableview->viewport()->width();
+    cell->setAccessibleName(note->name());
+    const int w = m_docTableview->rowWidth();
     const int y = (RowHeight - IconSize.height()) / 2;
 
     auto *typeIcon = new QLabel(cell);
@@ -410,6 +410,12 @@ QWidget *DocManageWindow::makeCell(int row, const NoteInfoPtr &note)
         publish->setText(QStringLiteral("发布"));
         setButtonLook(publish, "小按钮5", DataConver::getColor("787B80"));
     }
+    // The cloud button shows a picture only: it is named by what its picture offers.
+    nameButton(cloud,
+               note->name(),
+               cloud->toolTip().isEmpty() ? QStringLiteral("上传到云端") : cloud->toolTip());
+    nameButton(publish, note->name());
+    nameButton(remove, note->name());
     connect(cloud, &QPushButton::clicked, this, [this, row] { saveDocumentToServies(row); });
     connect(publish, &QPushButton::clicked, this, [this, row] { publishDocument(row); });
     connect(remove, &QPushButton::clicked, this, [this, row] { removeDocument(row); });

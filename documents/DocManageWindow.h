@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/DocListTable.h"
 #include "documents/TranscodingModeWindow.h"
 #include "frameworks/libPramoxOSX/include/DocRecords.h"
 #include "notestore/NoteInfo.h"
@@ -12,7 +13,6 @@
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
-#include <QTableWidget>
 
 #include <cstdint>
 #include <functional>
@@ -24,7 +24,9 @@ class RoomManager;
 // and the upload, save, publish and delete actions. Word and PDF files first go through the
 // transcoding choice; a file over 50 MiB, a second upload while one runs and a tenth document are
 // refused with a tip. Publishing is the presenter's; the service refuses what a user may not do
-// and the list follows its answers. Names show as plain text. Main thread only.
+// and the list follows its answers. Names show as plain text. A screen reader reads each row as a
+// list item named by its file, and each row button by its title and the file it acts on
+// ("播放 clip.mp4"). Main thread only.
 class DocManageWindow : public WindowController
 {
     Q_OBJECT
@@ -84,7 +86,7 @@ public:
     QString uploadFileName() const { return m_uploadFileName; }
     void setUploadFileName(const QString &name) { m_uploadFileName = name; }
     QPushButton *uploadBtn() const { return m_uploadBtn; }
-    QTableWidget *docTableview() const { return m_docTableview; }
+    DocListTable *docTableview() const { return m_docTableview; }
     QLabel *defaultImage() const { return m_defaultImage; }
     QLabel *defaultTipsTF() const { return m_defaultTipsTF; }
     TranscodingModeWindow *transcodingModeWindow() const { return m_transcodingModeWindow; }
@@ -98,8 +100,8 @@ private:
     // Drops that one upload entry from this list (the area's list keeps it); entries of the same
     // name stay.
     void removeUploadEntry(const NoteInfoPtr &entry);
-    QWidget *makeCell(int row, const NoteInfoPtr &note);
-    QWidget *makeMediaCell(int index, const LiveodItem &file);
+    DocListRow *makeCell(int row, const NoteInfoPtr &note);
+    DocListRow *makeMediaCell(int index, const LiveodItem &file);
     void showEmptyHint();
 
     RoomAccess m_room;
@@ -113,7 +115,7 @@ private:
     QPointer<QWidget> m_controlView;
     QPointer<QWidget> m_titleView;
     QPointer<QPushButton> m_uploadBtn;
-    QPointer<QTableWidget> m_docTableview;
+    QPointer<DocListTable> m_docTableview;
     QPointer<QLabel> m_defaultImage;
     QPointer<QLabel> m_defaultTipsTF;
     QPointer<TranscodingModeWindow> m_transcodingModeWindow;

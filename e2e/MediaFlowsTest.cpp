@@ -5,10 +5,12 @@
 #include "e2e/DeskSound.h"
 
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <numbers>
@@ -29,13 +31,12 @@ const QColor ClipYellow(0xFF, 0xE0, 0x00);
 // Coding and scaling blur the colours a little.
 constexpr int ColourTolerance = 48;
 
+// The sound file: 60 s of a tone of 440 Hz, no pictures.
+constexpr double SongTone = 440;
+
 const QString ClipName = QStringLiteral("clip.mp4");
 const QString SongName = QStringLiteral("song.wav");
 const QString NotesName = QStringLiteral("notes.mp4");
-// Their rows in the document list, which lists them in name order.
-constexpr int ClipRow = 0;
-constexpr int NotesRow = 1;
-constexpr int SongRow = 2;
 
 bool near(QRgb pixel, QColor colour)
 {
@@ -106,11 +107,12 @@ protected:
                  "-shortest",
                  folder + "/" + ClipName}))
             << "ffmpeg made no clip";
-        ASSERT_TRUE(run({"-f",
-                         "lavfi",
-                         "-i",
-                         "sine=frequency=440:sample_rate=48000:duration=3",
-                         folder + "/" + SongName}))
+        ASSERT_TRUE(
+            run({"-f",
+                 "lavfi",
+                 "-i",
+                 QStringLiteral("sine=frequency=%1:sample_rate=48000:duration=60").arg(SongTone),
+                 folder + "/" + SongName}))
             << "ffmpeg made no sound file";
         QFile notes(folder + "/" + NotesName);
         ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
@@ -125,7 +127,16 @@ protected:
         const QRect view = roomView(client);
         if (view.isEmpty())
             return std::nullopt;
-        const QImage image = client.screen().grab(view);
+        std::optional<ClipOnScreen> clip = clipIn(client.screen().grab(view));
+        if (clip)
+            clip->picture.translate(view.topLeft());
+        return clip;
+    }
+
+    // The clip's picture in an image (a screen's or a decoded frame), its frame in the image's
+    // coordinates.
+    static std::optional<ClipOnScreen> clipIn(const QImage &image)
+    {
         const std::optional<QRect> box
             = ScreenReading::boxOf(image, ClipBlue, ColourTolerance, 4000);
         if (!box || box->width() < 160 || box->height() < 90)
@@ -152,7 +163,7 @@ protected:
         const double scale = double(picture.width()) / ClipWidth;
         const double centre = (barLeft + barRight) / 2.0 - picture.left();
         ClipOnScreen clip;
-        clip.picture = picture.translated(view.topLeft());
+        clip.picture = picture;
         clip.positionMs = int(std::lround((centre / scale - BarWidth / 2.0) * 1000 / BarSpeed));
         // The source frame of that time, pixel by pixel (every fourth pixel each way).
         const double sourceBar = clip.positionMs * BarSpeed / 1000.0;
@@ -173,6 +184,25 @@ protected:
         }
         clip.matching = all ? double(matching) / all : 0;
         return clip;
+    }
+
+    // The position text of the client's panel ("hh:mm:ss/hh:mm:ss"), read once the pointer has
+    // brought the time bar in over the bottom of the picture; empty when none showed.
+    QString timeTextOn(ClientProcess &client, const QRect &picture)
+    {
+        static const QRegularExpression timeText(R"(^\d\d:\d\d:\d\d/\d\d:\d\d:\d\d$)");
+        client.screen().glide(QPoint(picture.center().x(), picture.bottom() - 20));
+        QString text;
+        TestWait::until([&] {
+            for (const AccessibleControl &c : tree(client).controls()) {
+                if (c.role == AccessibleRoles::Label && timeText.match(c.name).hasMatch())
+                    text = c.name;
+            }
+            return !text.isEmpty();
+        });
+        // Away again, so that the bar leaves the picture.
+        client.screen().glide(QPoint(picture.center().x(), 10));
+        return text;
     }
 
     // The clip's position on the client's screen once its picture has held still for two seconds
@@ -199,35 +229,96 @@ protected:
         return still;
     }
 
+    // The teacher's class with the three files, the lesson started and the document list open.
+    void startClassWithFiles()
+    {
+        ASSERT_TRUE(DeskSounds::DeskSound::available()) << "no pulseaudio or parec on this machine";
+        ASSERT_NO_FATAL_FAILURE(makeMediaFiles());
+        ASSERT_TRUE(m_teacherSound.start(runtimeOf("teacher"), false));
+        ASSERT_TRUE(m_studentSound.start(runtimeOf("student1"), false));
+        ASSERT_NO_FATAL_FAILURE(startClass(1));
+        ASSERT_NO_FATAL_FAILURE(joinAll());
+        ASSERT_NO_FATAL_FAILURE(startLesson());
+        ASSERT_TRUE(pressButton(teacher(), QStringLiteral("文档"))) << "no 文档 on the side bar";
+    }
+
     // What the student's loudspeaker played in the last second, as a share at the clip's tone.
     DeskSounds::DeskSound::Heard studentHeard() const
     {
         return m_studentSound.lastSecond({ClipTone});
     }
 
-    // The (blue) 播放 button of the document list's row `row` (the files in name
-    // order). The list is a table: a screen reader reaches neither its rows' widgets nor names
-    // for its rows, so the button is found at its place: rows 50 high under the window's title
-    // strip (30) and its bar (40), the button 70 wide, its left edge 156 left of the row's right
-    // end.
-    std::optional<QRect> playButtonOf(int row)
+    // The 播放 of the file's row in the teacher's document list, as a screen reader finds it: the
+    // row is a list item named by the file, the button in it is named by what it does and the
+    // file.
+    std::optional<QRect> playButtonOf(const QString &file)
     {
         std::optional<QRect> found;
         TestWait::until([&] {
-            for (const XScreen::Window &window : teacher().smallWindows()) {
-                if (window.frame.width() != 620)
+            const QList<AccessibleControl> controls = tree(teacher()).controls();
+            for (const AccessibleControl &c : controls) {
+                if (!c.is(AccessibleRoles::Button) || c.name != QStringLiteral("播放 ") + file
+                    || c.extents.isEmpty())
                     continue;
-                const QRect button(window.frame.right() + 1 - 156,
-                                   window.frame.top() + 30 + 40 + row * 50 + 11,
-                                   70,
-                                   28);
-                const QImage image = teacher().screen().grab(button.adjusted(4, 4, -4, -4));
-                if (ScreenReading::countNear(image, Blue, 30) > image.width() * image.height() / 2)
-                    found = button;
+                for (int at = c.parent; at >= 0; at = controls.at(at).parent) {
+                    if (controls.at(at).role == AccessibleRoles::ListItem
+                        && controls.at(at).name == file)
+                        found = c.extents;
+                }
             }
             return found.has_value();
         });
         return found;
+    }
+
+    // The names in the teacher's document list that a user cannot read: each row's name as the
+    // census reads a text, enough of its pixels far from the colour behind it.
+    QStringList illegibleNames(const QStringList &files)
+    {
+        QStringList illegible;
+        const QList<AccessibleControl> controls = tree(teacher()).controls();
+        for (const QString &file : files) {
+            bool seen = false;
+            for (const AccessibleControl &c : controls) {
+                if (c.role != AccessibleRoles::Label || c.name != file || c.parent < 0
+                    || controls.at(c.parent).role != AccessibleRoles::ListItem)
+                    continue;
+                seen = true;
+                if (!standsOut(teacher().screen().grab(c.extents)))
+                    illegible << file;
+            }
+            if (!seen)
+                illegible << file + " (not shown)";
+        }
+        return illegible;
+    }
+
+    // The census's reading of a text: at least 8 of its pixels lie 60 or more (in some channel)
+    // from the colour most of its box shows.
+    static bool standsOut(const QImage &box)
+    {
+        QHash<QRgb, int> counts;
+        for (int y = 0; y < box.height(); ++y) {
+            for (int x = 0; x < box.width(); ++x)
+                ++counts[box.pixel(x, y) & 0xF0F0F0];
+        }
+        const auto main = std::max_element(counts.cbegin(), counts.cend());
+        if (main == counts.cend())
+            return false;
+        const QRgb ground = main.key();
+        int marks = 0;
+        for (int y = 0; y < box.height(); ++y) {
+            for (int x = 0; x < box.width(); ++x) {
+                const QRgb p = box.pixel(x, y) & 0xF0F0F0;
+                marks += std::max({std::abs(qRed(p) - qRed(ground)),
+                                   std::abs(qGreen(p) - qGreen(ground)),
+                                   std::abs(qBlue(p) - qBlue(ground))})
+                                 >= 60
+                             ? 1
+                             : 0;
+            }
+        }
+        return marks >= 8;
     }
 
     QString runtimeOf(const QString &client) const
@@ -248,23 +339,30 @@ protected:
 // the reason on the teacher's screen, and plays nothing.
 TEST_F(MediaFlowsTest, TheTeacherPlaysAClipTheStudentSeesAndHearsIt)
 {
-    ASSERT_TRUE(DeskSounds::DeskSound::available()) << "no pulseaudio or parec on this machine";
-    ASSERT_NO_FATAL_FAILURE(makeMediaFiles());
-    ASSERT_TRUE(m_teacherSound.start(runtimeOf("teacher"), false));
-    ASSERT_TRUE(m_studentSound.start(runtimeOf("student1"), false));
-    ASSERT_NO_FATAL_FAILURE(startClass(1));
-    ASSERT_NO_FATAL_FAILURE(joinAll());
-    ASSERT_NO_FATAL_FAILURE(startLesson());
+    ASSERT_NO_FATAL_FAILURE(startClassWithFiles());
 
-    // The document list (the side bar's 文档) lists the three files, each with its 播放.
-    ASSERT_TRUE(pressButton(teacher(), QStringLiteral("文档"))) << "no 文档 on the side bar";
-    for (int row : {ClipRow, NotesRow, SongRow})
-        ASSERT_TRUE(playButtonOf(row))
-            << "the document list shows no row " << row << " with a 播放 button";
+    // The document list (the side bar's 文档) lists the three files, each a row a screen reader
+    // reads by its name, with its 播放, and each name legible.
+    for (const QString &file : {ClipName, NotesName, SongName})
+        ASSERT_TRUE(playButtonOf(file))
+            << "the document list shows no row " << file.toStdString() << " with its 播放";
+    // Read once the window has drawn its rows (a busy machine draws a new window late).
+    QStringList illegible;
+    TestWait::until([&] {
+        illegible = illegibleNames({ClipName, NotesName, SongName});
+        return illegible.isEmpty();
+    });
+    if (!illegible.isEmpty())
+        std::cout << "the list's screen: "
+                  << teacher().screen().saveShot("MediaDocumentList").toStdString() << std::endl;
+    EXPECT_TRUE(illegible.isEmpty())
+        << "names the document list shows illegibly: " << illegible.join(", ").toStdString();
 
     // The text file: refused, with the reason shown on the teacher's screen (once the prompt strip
     // has slid in, wholly on it); nothing plays.
-    teacher().screen().click(playButtonOf(NotesRow)->center());
+    const std::optional<QRect> playNotes = playButtonOf(NotesName);
+    ASSERT_TRUE(playNotes);
+    teacher().screen().click(playNotes->center());
     std::optional<AccessibleControl> reason;
     ASSERT_TRUE(TestWait::until([&] {
         const QList<AccessibleControl> shown = tree(teacher()).all([](const AccessibleControl &c) {
@@ -280,7 +378,9 @@ TEST_F(MediaFlowsTest, TheTeacherPlaysAClipTheStudentSeesAndHearsIt)
     EXPECT_FALSE(clipOn(student(1))) << "the student's room shows a picture of a refused file";
 
     // The clip plays; the list goes away with a second press of 文档.
-    teacher().screen().click(playButtonOf(ClipRow)->center());
+    const std::optional<QRect> playClip = playButtonOf(ClipName);
+    ASSERT_TRUE(playClip);
+    teacher().screen().click(playClip->center());
     ASSERT_TRUE(pressButton(teacher(), QStringLiteral("文档")));
 
     // The student sees the clip's pictures.
@@ -325,6 +425,36 @@ TEST_F(MediaFlowsTest, TheTeacherPlaysAClipTheStudentSeesAndHearsIt)
         return found;
     }();
     ASSERT_TRUE(line) << "no 播放进度 time line on the teacher's panel";
+
+    // A press on the time line while paused moves the paused clip there: both panels' time texts
+    // tell the second pressed, the student's as the teacher's. Aimed far from where the clip was
+    // paused, so that a text that stays is not taken for one that moved.
+    const std::optional<int> pausedAt = stillPosition(teacher());
+    ASSERT_TRUE(pausedAt);
+    const int aimedMs = *pausedAt < 5000 ? 8000 : 2000;
+    teacher().screen().click(
+        QPoint(line->extents.left() + line->extents.width() * aimedMs / 10000, line->centre().y()));
+    const std::optional<ClipOnScreen> teacherClip = clipOn(teacher());
+    const std::optional<ClipOnScreen> studentClip = clipOn(student(1));
+    ASSERT_TRUE(teacherClip && studentClip);
+    // The press lands within a second of the aim (the line's ends hold its knob's half width).
+    const auto nearAim = [&](const QString &text) {
+        return std::abs(text.mid(6, 2).toInt() * 1000 + 500 - aimedMs) <= 1500;
+    };
+    QString teacherText;
+    QString studentText;
+    TestWait::until([&] {
+        teacherText = timeTextOn(teacher(), teacherClip->picture);
+        studentText = timeTextOn(student(1), studentClip->picture);
+        return nearAim(teacherText) && studentText == teacherText;
+    });
+    std::cout << "time texts after the move to " << aimedMs << " ms: teacher "
+              << teacherText.toStdString() << ", student " << studentText.toStdString()
+              << std::endl;
+    EXPECT_TRUE(nearAim(teacherText)) << "the teacher's panel does not tell the moved-to second";
+    EXPECT_EQ(studentText, teacherText) << "the student's position text is not the teacher's";
+    EXPECT_TRUE(studentText.endsWith(QStringLiteral("/00:00:10")))
+        << "the student's panel does not tell the clip's length of 10 s";
     teacher().screen().click(
         QPoint(line->extents.left() + line->extents.width() / 10, line->centre().y()));
     ASSERT_TRUE(pressButton(teacher(), QStringLiteral("继续")));
@@ -355,20 +485,6 @@ TEST_F(MediaFlowsTest, TheTeacherPlaysAClipTheStudentSeesAndHearsIt)
     ASSERT_NO_FATAL_FAILURE(sameMoment("the move"));
     EXPECT_TRUE(TestWait::until([&] { return studentHeard().rms < 300; }))
         << "the student's loudspeaker goes on playing the paused clip";
-
-    // The student's panel tells the clip's length (its time bar slides in under the pointer).
-    const std::optional<ClipOnScreen> held = clipOn(student(1));
-    ASSERT_TRUE(held);
-    student(1).screen().glide(QPoint(held->picture.center().x(), held->picture.bottom() - 20));
-    static const QRegularExpression timeText(R"(^\d\d:\d\d:\d\d/00:00:10$)");
-    EXPECT_TRUE(TestWait::until([&] {
-        return !tree(student(1))
-                    .all([](const AccessibleControl &c) {
-                        return c.role == AccessibleRoles::Label
-                               && timeText.match(c.name).hasMatch();
-                    })
-                    .isEmpty();
-    })) << "the student's panel does not tell the clip's length of 10 s";
 
     // Stop: the clip leaves both rooms and the student's loudspeaker.
     ASSERT_TRUE(pressButton(teacher(), QStringLiteral("停止"))) << "no 停止 on the teacher's panel";

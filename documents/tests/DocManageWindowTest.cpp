@@ -6,11 +6,15 @@
 #include "testsupport/TestWait.h"
 
 #include <QAbstractAnimation>
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -640,4 +644,190 @@ TEST_F(DocManageWindowTest, TheTurningIconTicksOnlyWhileTheWindowShows)
     EXPECT_TRUE(TestWait::until([&] { return clock.isRunning(); })) << "shown again";
     window->getDocumentListData({entry("done.ppt", 3)});
     EXPECT_TRUE(TestWait::until([&] { return !clock.isRunning(); })) << "nothing turns";
+}
+
+namespace {
+
+// One control as a screen reader walks to it from the window.
+struct Reached
+{
+    QAccessibleInterface *face = nullptr;
+    QAccessible::Role role = QAccessible::NoRole;
+    QString name;
+    int parent = -1; // index of the control it lies in
+};
+
+void walkAccessible(QAccessibleInterface *face, int parent, QList<Reached> &out)
+{
+    for (int i = 0; i < face->childCount(); ++i) {
+        QAccessibleInterface *child = face->child(i);
+        if (!child || child->state().invisible)
+            continue;
+        out.append({child, child->role(), child->text(QAccessible::Name), parent});
+        walkAccessible(child, int(out.size()) - 1, out);
+    }
+}
+
+// Whether control `index` lies inside control `outer`.
+bool inside(const QList<Reached> &all, int index, int outer)
+{
+    for (int at = all.at(index).parent; at >= 0; at = all.at(at).parent) {
+        if (at == outer)
+            return true;
+    }
+    return false;
+}
+
+class LodFailures : public lodDelegate
+{
+public:
+    void OnLodFailed(const std::string &error) override { texts.push_back(error); }
+    std::vector<std::string> texts;
+};
+
+} // namespace
+
+// A screen reader reaches every row of the list as a list item named by its file, and inside it
+// the row's buttons, named by what they do and the file; a press through the reader acts on that
+// row's file.
+TEST_F(DocManageWindowTest, AScreenReaderReachesEachRowAndPressesItsButtons)
+{
+    LocalDoc draft(1);
+    LiveodItem clip;
+    clip.m_type = 2;
+    clip.m_id = "clip.mp4";
+    clip.m_name = "clip";
+    LiveodItem talk = clip;
+    talk.m_id = "talk.wav";
+    talk.m_name = "talk";
+    window->getDocumentListData({entry("done.ppt", 3, &draft.doc), entry("wait.ppt", 1)});
+    window->setMediaFiles({clip, talk});
+    window->show();
+
+    QList<Reached> all;
+    walkAccessible(QAccessible::queryAccessibleInterface(window.get()), -1, all);
+    const auto find = [&](QAccessible::Role role, const QString &name) {
+        for (int i = 0; i < all.size(); ++i) {
+            if (all.at(i).role == role && all.at(i).name == name)
+                return i;
+        }
+        return -1;
+    };
+    const struct
+    {
+        const char *row;
+        QStringList buttons;
+    } rows[] = {
+        {"done.ppt", {"上传到云端 done.ppt", "发布 done.ppt", "删除 done.ppt"}},
+        {"wait.ppt", {"上传到云端 wait.ppt", "发布 wait.ppt", "删除 wait.ppt"}},
+        {"clip.mp4", {"播放 clip.mp4"}},
+        {"talk.wav", {"播放 talk.wav"}},
+    };
+    for (const auto &row : rows) {
+        const int item = find(QAccessible::ListItem, QString::fromUtf8(row.row));
+        ASSERT_GE(item, 0) << "no list item " << row.row;
+        EXPECT_GE(all.at(item).parent, 0);
+        EXPECT_EQ(all.at(all.at(item).parent).role, QAccessible::List) << row.row;
+        for (const QString &name : row.buttons) {
+            const int button = find(QAccessible::Button, name);
+            ASSERT_GE(button, 0) << "no button " << name.toStdString();
+            EXPECT_TRUE(inside(all, button, item)) << name.toStdString() << " not in its row";
+        }
+    }
+
+    const auto press = [&](const QString &name) {
+        const int button = find(QAccessible::Button, name);
+        ASSERT_GE(button, 0) << name.toStdString();
+        QAccessibleActionInterface *actions = all.at(button).face->actionInterface();
+        ASSERT_TRUE(actions) << name.toStdString();
+        actions->doAction(QAccessibleActionInterface::pressAction());
+    };
+    // Delete on the second row asks about the second row's document.
+    const size_t askedBefore = area.asked.size();
+    ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("删除 wait.ppt")));
+    ASSERT_TRUE(TestWait::until([&] { return area.asked.size() > askedBefore; }));
+    EXPECT_EQ(area.last().name, QStringLiteral("wait.ppt"));
+
+    // 播放 of the clip asks the class to play the clip, which the class's folder does not hold.
+    auto failures = std::make_shared<LodFailures>();
+    const ReceiverRegistration registration = teacher->facade->setLodEvent(failures);
+    ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("播放 clip.mp4")));
+    EXPECT_TRUE(TestWait::until([&] {
+        pump();
+        return !failures->texts.empty();
+    })) << "the press played nothing";
+}
+
+namespace {
+
+// The census's reading of a text on the screen: enough of its pixels lie far (60 in some
+// channel) from the colour most of its box shows.
+bool legible(const QImage &box)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < box.height(); ++y) {
+        for (int x = 0; x < box.width(); ++x)
+            ++counts[box.pixel(x, y) & 0xF0F0F0];
+    }
+    QRgb main = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            main = it.key();
+            most = it.value();
+        }
+    }
+    int marks = 0;
+    for (int y = 0; y < box.height(); ++y) {
+        for (int x = 0; x < box.width(); ++x) {
+            const QRgb p = box.pixel(x, y) & 0xF0F0F0;
+            marks += std::max({std::abs(qRed(p) - qRed(main)),
+                               std::abs(qGreen(p) - qGreen(main)),
+                               std::abs(qBlue(p) - qBlue(main))})
+                             >= 60
+                         ? 1
+                         : 0;
+        }
+    }
+    return marks >= 8;
+}
+
+} // namespace
+
+// Every text of the rows, names among them, stands out from the row it is drawn on.
+TEST_F(DocManageWindowTest, TheRowsTextsAreLegible)
+{
+    LocalDoc draft(1);
+    LiveodItem clip;
+    clip.m_type = 2;
+    clip.m_id = "clip.mp4";
+    clip.m_name = "clip";
+    window->getDocumentListData({entry("done.ppt", 3, &draft.doc), entry("wait.ppt", 4)});
+    window->setMediaFiles({clip});
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const QImage shot = window->grab().toImage();
+    const struct
+    {
+        int row;
+        const char *text;
+    } texts[] = {{0, "nameTF"},
+                 {0, "statusTF"},
+                 {0, "pageTF"},
+                 {1, "nameTF"},
+                 {1, "statusTF"},
+                 {2, "nameTF"}};
+    for (const auto &t : texts) {
+        auto *label = cellChild<QLabel>(*window, t.row, t.text);
+        ASSERT_TRUE(label) << t.row << t.text;
+        // The words' own box: the label is wider and taller than what it draws.
+        const QRect words = QStyle::alignedRect(Qt::LeftToRight,
+                                                label->alignment(),
+                                                label->fontMetrics().size(0, label->text()),
+                                                label->contentsRect());
+        const QRect box(label->mapTo(window.get(), words.topLeft()), words.size());
+        EXPECT_TRUE(legible(shot.copy(box.intersected(shot.rect()))))
+            << "row " << t.row << " " << t.text << " \"" << label->text().toStdString()
+            << "\" is not legible";
+    }
 }

@@ -105,7 +105,11 @@ Message MediaFileArea::handle(RoomCore &core,
             return reply(false);
         media.skip(to, now);
         core.sendAll(msg::EvLodSkip{.file = state(now)});
-        if (!media.paused())
+        // The panels show a position from a pause or a playing event only: a paused file is
+        // told paused again at its new place, a playing one playing from there.
+        if (media.paused())
+            core.sendAll(msg::EvLodPause{.file = state(now)});
+        else
             core.sendAll(msg::EvLodPlaying{.file = state(now)});
         return reply(true);
     }

@@ -472,6 +472,8 @@ TEST_F(MediaTest, MediaFilePlaysForTheClassFromTheTeacherSideOnly)
     pump();
     EXPECT_TRUE(boMedia.has("OnLodPause lesson*2001.mp4 lesson 5000/10000 0"));
     EXPECT_TRUE(boMedia.has("OnLodSkip lesson*2001.mp4 lesson 8000/10000 0"));
+    // Still paused, at the new place, as the panels show it.
+    EXPECT_TRUE(boMedia.has("OnLodPause lesson*2001.mp4 lesson 8000/10000 0"));
     ASSERT_TRUE(pumpUntil([&] {
         return std::abs(leftLuma(boMedia) - mediaFiles::lessonLuma(8000)) <= LumaTolerance;
     }));
