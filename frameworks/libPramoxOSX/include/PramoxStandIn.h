@@ -94,6 +94,10 @@ void useSyntheticDevices(bool on);
 // that is neither.
 bool readSpeaker(IRoutine *client,
                  std::function<void(const int16_t *samples, std::size_t count)> reader);
+// Whether the speaker of a client rests: it is open, but nobody has been heard for a while, so
+// that it plays nothing (its reader gets no frames) until sound comes. False for a client that is
+// neither.
+bool speakerResting(IRoutine *client);
 
 // Switches the echo canceller of a client's microphone (on by default), so that a test can
 // measure what it removes. False for a client that is neither RoutineInstance(0) nor a peer, or

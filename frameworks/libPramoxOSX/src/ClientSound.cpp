@@ -63,6 +63,7 @@ void ClientSound::openSpeaker(bool open)
         m_playing.request_stop();
         if (m_playing.joinable())
             m_playing.join();
+        m_farEndFed = false;
         const JitterBuffer::Counts c = m_mixer->counts();
         if (c.played > 0)
             logFormat(
@@ -95,6 +96,12 @@ void ClientSound::receive(const AudioPacket &packet)
             return;
     }
     m_mixer->push(packet, steadyMs());
+    // The lock orders this packet before a resting thread's look at the mixer, or after its wait
+    // began: the wake is never lost.
+    {
+        std::lock_guard lock(m_restMutex);
+    }
+    m_wake.notify_one();
 }
 
 void ClientSound::setLineLoss(LineLoss loss)
@@ -206,9 +213,14 @@ void ClientSound::capture(std::stop_token stop, bool real)
             microphone = openClassMicrophone(opener.get(), std::string(), m_userId);
             continue;
         }
-        // A synthetic voice is clean already; a real microphone's sound is cleaned.
-        if (!dynamic_cast<SyntheticMicrophone *>(microphone.get()))
+        // A synthetic voice is clean already; a real microphone's sound is cleaned, against the
+        // silence of a speaker that plays nothing when the playing thread does not say what it
+        // plays (the canceller would otherwise take its last sound, long gone, for the far end).
+        if (!dynamic_cast<SyntheticMicrophone *>(microphone.get())) {
+            if (!m_farEndFed)
+                m_voice.playedFarEnd(AudioMixer::Frame{}.data());
             m_voice.process(frame.data());
+        }
         applyVolume(frame.data(), frame.size(), m_micVolume);
         // The frame's time and number go on while muted, so listeners see the gap for what it is.
         const uint32_t frameTimestamp = timestamp;
@@ -244,6 +256,17 @@ void ClientSound::play(std::stop_token stop, bool real)
     std::unique_ptr<SoundSink> speaker = openClassSpeaker(opener.get(), following.take(), reader);
     AudioMixer::Frame frame;
     while (!stop.stop_requested()) {
+        if (m_mixer->speakers() == 0) {
+            // Nothing to play: no mixing and no writing until a packet comes. The device's own
+            // buffer plays out and stops; the next frames written start it again from silence,
+            // since the mixer holds a new stream back until its buffer is filled.
+            m_farEndFed = false;
+            std::unique_lock lock(m_restMutex);
+            m_speakerResting = true;
+            m_wake.wait(lock, stop, [this] { return m_mixer->speakers() > 0; });
+            m_speakerResting = false;
+            continue;
+        }
         if (opener && following.changed()) {
             speaker.reset();
             speaker = openClassSpeaker(opener.get(), following.take(), reader);
@@ -259,7 +282,9 @@ void ClientSound::play(std::stop_token stop, bool real)
         }
         // What a real speaker plays may come back through the microphone: the echo canceller
         // hears it.
-        if (!dynamic_cast<SyntheticSpeaker *>(speaker.get()))
+        const bool heardBack = !dynamic_cast<SyntheticSpeaker *>(speaker.get());
+        m_farEndFed = heardBack;
+        if (heardBack)
             m_voice.playedFarEnd(frame.data());
         if (!speaker->write(frame.data())) {
             logLine("the speaker stopped taking sound; the default one takes over");

@@ -7,6 +7,7 @@
 #include "frameworks/libPramoxOSX/src/VoiceProcessor.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -24,6 +25,11 @@ namespace pramox {
 // playing thread mixes what the line brings from every speaker (AudioMixer: jitter buffer,
 // decoder, concealment), at the speaker's volume or muted, and plays it. Settings are read by
 // those threads at every frame, so they apply within 20 ms. The heart beat reads the levels.
+//
+// The playing thread rests while the mixer holds no speaker (nobody has been heard for the
+// mixer's idle time, or nobody spoke yet): it writes nothing then, and the first packet that
+// comes wakes it. The speaker's device then plays nothing, which is what the echo canceller is
+// told: while no real speaker takes the mix, the capturing thread hands it silence as the far end.
 //
 // Devices: where the client uses real devices (setRealDevices), the microphone and speaker of
 // the device choice (setDeviceChoice) through the sound server, or its default ones when the
@@ -56,6 +62,8 @@ public:
     bool setEchoCancellation(bool on) { return m_voice.setEchoCancellation(on); }
     bool microphoneOpen() const { return m_micOpen; }
     bool speakerOpen() const { return m_speakerOpen; }
+    // Whether the playing thread waits for sound, writing nothing.
+    bool speakerResting() const { return m_speakerResting; }
 
     // Sound the service passed on, from the line's thread. Dropped while the speaker is closed.
     void receive(const AudioPacket &packet);
@@ -103,12 +111,19 @@ private:
     std::atomic<uint16_t> m_micVolume{100};
     std::atomic<bool> m_speakerOpen{false};
     std::atomic<uint16_t> m_micPeak{0};
+    std::atomic<bool> m_speakerResting{false};
+    // Set while the playing thread hands what a real speaker plays to the echo canceller.
+    std::atomic<bool> m_farEndFed{false};
 
     std::mutex m_linkMutex;
     ServiceLink *m_link = nullptr;
 
     std::mutex m_lossMutex;
     LineLoss m_lineLoss;
+
+    // The resting playing thread waits here for the first packet.
+    std::mutex m_restMutex;
+    std::condition_variable_any m_wake;
 
     std::mutex m_levelMutex;
     SpeakerLevels m_speakerPeaks;

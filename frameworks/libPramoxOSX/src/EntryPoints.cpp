@@ -122,6 +122,12 @@ bool readSpeaker(IRoutine *client,
     return true;
 }
 
+bool speakerResting(IRoutine *client)
+{
+    auto *routine = dynamic_cast<RoutineClient *>(client);
+    return routine && routine->sound().speakerResting();
+}
+
 bool useEchoCanceller(IRoutine *client, bool on)
 {
     auto *routine = dynamic_cast<RoutineClient *>(client);

@@ -25,7 +25,8 @@ void JitterBuffer::restart()
     m_playing = false;
     m_resumable = false;
     m_started = false;
-    m_transits.clear();
+    m_quickest.clear();
+    m_slowest.clear();
 }
 
 bool JitterBuffer::push(const AudioPacket &packet, int64_t arrivalMs)
@@ -49,13 +50,22 @@ bool JitterBuffer::push(const AudioPacket &packet, int64_t arrivalMs)
 
     // The transit of this packet, up to a constant: its arrival less its time stamp, the stamps
     // unwrapped around the newest one so far.
-    const int64_t stamp = m_transits.empty()
+    const bool first = m_quickest.empty();
+    const int64_t stamp = first
                               ? int64_t(packet.timestamp)
                               : m_newestStamp + int32_t(packet.timestamp - uint32_t(m_newestStamp));
-    m_newestStamp = m_transits.empty() ? stamp : std::max(m_newestStamp, stamp);
-    m_transits.push_back({arrivalMs, double(arrivalMs) - double(stamp) / SamplesPerMs});
-    while (m_transits.front().arrivalMs < arrivalMs - WindowMs)
-        m_transits.pop_front();
+    m_newestStamp = first ? stamp : std::max(m_newestStamp, stamp);
+    const Transit transit{arrivalMs, double(arrivalMs) - double(stamp) / SamplesPerMs};
+    while (!m_quickest.empty() && m_quickest.back().delayMs >= transit.delayMs)
+        m_quickest.pop_back();
+    m_quickest.push_back(transit);
+    while (!m_slowest.empty() && m_slowest.back().delayMs <= transit.delayMs)
+        m_slowest.pop_back();
+    m_slowest.push_back(transit);
+    for (std::deque<Transit> *extremes : {&m_quickest, &m_slowest}) {
+        while (extremes->front().arrivalMs < arrivalMs - WindowMs)
+            extremes->pop_front();
+    }
 
     m_packets.emplace(key, Held{packet.timestamp, packet.payload});
     // Nobody plays (the stream waits for its start, or the player stalled): hold no more than a
@@ -71,13 +81,9 @@ int32_t JitterBuffer::targetDelayMs() const
 {
     // One frame, the newest packet's own, plus the widest spread of transits seen lately, in
     // whole frames.
-    double quickest = 0, slowest = 0;
-    for (std::size_t i = 0; i < m_transits.size(); ++i) {
-        const double delay = m_transits[i].delayMs;
-        quickest = i == 0 ? delay : std::min(quickest, delay);
-        slowest = i == 0 ? delay : std::max(slowest, delay);
-    }
-    const double wanted = FrameMs + (slowest - quickest);
+    const double spread
+        = m_quickest.empty() ? 0.0 : m_slowest.front().delayMs - m_quickest.front().delayMs;
+    const double wanted = FrameMs + spread;
     const int32_t frames = static_cast<int32_t>(std::ceil(wanted / FrameMs - 1e-9));
     return std::clamp(frames * FrameMs, MinDelayMs, MaxDelayMs);
 }

@@ -32,8 +32,10 @@ public:
     // A packet this many frames ahead of what plays starts the stream again (the speaker's
     // client restarted, or a long cut of the line).
     static constexpr int32_t ResyncFrames = 50;
-    // How far back the spread of the packets' transit is looked at.
-    static constexpr int32_t WindowMs = 3000;
+    // How far back the spread of the packets' transit is looked at: long enough that a sender
+    // that stalls again every few seconds (a machine starved of processor time) finds the buffer
+    // still grown for it.
+    static constexpr int32_t WindowMs = 10000;
 
     enum class Take {
         Silence, // nothing to play (not started, or the stream has ended)
@@ -96,8 +98,12 @@ private:
     int64_t m_lastPlayed = 0; // sequence and time stamp of the last packet played
     uint32_t m_lastPlayedTimestamp = 0;
 
-    std::deque<Transit> m_transits; // of the packets within WindowMs of the newest arrival
-    int64_t m_newestStamp = 0;      // the latest time stamp of those packets, unwrapped
+    // The quickest and the slowest transits within WindowMs of the newest arrival: each holds the
+    // packets that no later packet beats (quicker, or slower), oldest first, so that its front
+    // is the extreme of the window.
+    std::deque<Transit> m_quickest;
+    std::deque<Transit> m_slowest;
+    int64_t m_newestStamp = 0; // the latest time stamp within the window, unwrapped
 
     Counts m_counts;
 };

@@ -214,3 +214,62 @@ TEST(JitterBufferTest, ASecondsWorthArrivingAtOnceIsSkippedToTheNewestAtOnce)
     EXPECT_LE(buffer.bufferedMs(), JitterBuffer::MaxDelayMs);
     EXPECT_EQ(buffer.counts().trimmed + buffer.counts().played + buffer.bufferedMs() / 20, 52u);
 }
+
+TEST(JitterBufferTest, ASenderThatStallsAgainAndAgainIsRiddenOutOnceTheBufferHasGrown)
+{
+    // A sender starved of its processor: a frame is due every 20 ms, but every periodMs nothing
+    // leaves it for stallMs, and then everything held back arrives at once, the last two
+    // swapped; one packet in each period is lost on the line. The listener plays a frame every
+    // 20 ms, half a frame off the sender's beat. The first stall may run the buffer dry; then
+    // it holds enough for the stall (within its bounds), and no later stall runs it dry.
+    const struct
+    {
+        int stallMs;
+        int periodMs;
+    } cases[] = {
+        {100, 1000},
+        {160, 1500},
+        {160, 5000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.stallMs << " ms every " << c.periodMs << " ms");
+        JitterBuffer buffer;
+        std::vector<std::pair<int64_t, uint32_t>> arrivals; // (ms, sequence)
+        for (uint32_t s = 0; s < 3000; ++s) {
+            const int64_t sent = int64_t(s) * sound::FrameMs;
+            const int64_t inPeriod = sent % c.periodMs;
+            if (inPeriod == 200)
+                continue; // lost
+            // Frames due during a stall leave when it ends.
+            const bool held = sent >= c.periodMs && inPeriod >= 300 && inPeriod < 300 + c.stallMs;
+            arrivals.emplace_back(held ? sent - inPeriod + 300 + c.stallMs : sent, s);
+        }
+        std::stable_sort(arrivals.begin(), arrivals.end(), [](const auto &a, const auto &b) {
+            return a.first < b.first;
+        });
+        for (std::size_t i = 1; i < arrivals.size(); ++i) {
+            // The last two of a burst overtook each other.
+            if (arrivals[i].first == arrivals[i - 1].first
+                && (i + 1 == arrivals.size() || arrivals[i + 1].first != arrivals[i].first))
+                std::swap(arrivals[i].second, arrivals[i - 1].second);
+        }
+        std::size_t next = 0;
+        uint64_t afterFirstStall = 0;
+        for (int64_t now = 0; now < int64_t(arrivals.size()) * sound::FrameMs; ++now) {
+            while (next < arrivals.size() && arrivals[next].first <= now) {
+                buffer.push(packet(arrivals[next].second), now);
+                ++next;
+            }
+            if (now % sound::FrameMs == sound::FrameMs / 2)
+                buffer.pop();
+            if (now == c.periodMs + 300 + c.stallMs + 100) {
+                afterFirstStall = buffer.counts().underruns;
+                EXPECT_GE(buffer.targetDelayMs(), c.stallMs);
+                EXPECT_LE(buffer.targetDelayMs(), JitterBuffer::MaxDelayMs);
+            }
+        }
+        EXPECT_LE(afterFirstStall, 1u);
+        EXPECT_EQ(buffer.counts().underruns, afterFirstStall);
+        EXPECT_GE(buffer.counts().concealed, uint64_t(3000 * sound::FrameMs / c.periodMs) - 1);
+    }
+}

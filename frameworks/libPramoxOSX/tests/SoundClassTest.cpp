@@ -100,6 +100,14 @@ protected:
         const std::size_t until = ear.frames() + std::size_t(more / 20ms);
         return beatUntil([&] { return ear.frames() >= until; });
     }
+    // Heart beats until the ear has played that much more, or until the listener's speaker rests
+    // (nobody heard for a while: it plays nothing more).
+    bool hearOrRest(const Ear &ear, Participant &listener, std::chrono::milliseconds more)
+    {
+        const std::size_t until = ear.frames() + std::size_t(more / 20ms);
+        return beatUntil(
+            [&] { return ear.frames() >= until || pramox::speakerResting(listener.client.get()); });
+    }
     bool speaking(const Ear &ear)
     {
         return beatUntil([&] { return onset(ear.samples()) < ear.samples().size(); });
@@ -168,10 +176,11 @@ TEST_F(SoundClassTest, MuteCloseAndVolumeTakeEffectWithin100Ms)
 
         const Clock::time_point acted = Clock::now();
         c.act(*ann.client, *bo.client);
-        ASSERT_TRUE(hear(boHears, 2000ms));
+        ASSERT_TRUE(hearOrRest(boHears, bo, 2000ms));
+        // A speaker that rests plays nothing: silence, as a device plays it.
         const std::vector<int16_t> after = boHears.since(acted + 100ms);
         EXPECT_NEAR(rms(after) / before, c.expectedRatio, 0.1 + c.expectedRatio * 0.3);
-        if (c.expectedRatio == 0) {
+        if (c.expectedRatio == 0 && !after.empty()) {
             EXPECT_LE(*std::max_element(after.begin(), after.end()), 100);
         }
     }
@@ -193,11 +202,12 @@ TEST_F(SoundClassTest, AStudentWhoseMicrophoneTheTeacherClosedIsNotHeard)
 
     ASSERT_TRUE(ann->RoomCloseUserAudio(3001));
     const Clock::time_point closed = Clock::now();
-    ASSERT_TRUE(hear(annHears, 1500ms));
-    ASSERT_TRUE(hear(cyHears, 1500ms));
+    ASSERT_TRUE(hearOrRest(annHears, ann, 1500ms));
+    ASSERT_TRUE(hearOrRest(cyHears, cy, 1500ms));
     for (const Ear *ear : {&annHears, &cyHears}) {
+        // Nothing played (the speaker rests once the closed microphone's sound is dropped) is
+        // silence too.
         const std::vector<int16_t> after = ear->since(closed + 100ms);
-        ASSERT_FALSE(after.empty());
-        EXPECT_LE(*std::max_element(after.begin(), after.end()), 100);
+        EXPECT_LE(after.empty() ? 0 : *std::max_element(after.begin(), after.end()), 100);
     }
 }

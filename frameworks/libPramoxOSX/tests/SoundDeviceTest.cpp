@@ -1,8 +1,10 @@
 #include "frameworks/libPramoxOSX/src/ClientSound.h"
 #include "frameworks/libPramoxOSX/src/SoundDeviceChoice.h"
+#include "frameworks/libPramoxOSX/src/SpeechCodec.h"
 #include "testsupport/TestWait.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <mutex>
 #include <set>
@@ -180,6 +182,17 @@ TEST(SoundDeviceTest, AChoiceMadeInClassIsFollowedAndAFailingDeviceGivesWayToThe
     setup.choice->choose(SoundDeviceChoice::Speaker, "desk");
     setup.sound.openMicrophone(true);
     setup.sound.openSpeaker(true);
+    // Somebody speaks all along, at the devices' pace: the speaker plays (it rests while nobody
+    // is heard, and only takes up a new choice once it plays again).
+    std::jthread line([&setup](std::stop_token stop) {
+        SpeechEncoder encoder;
+        const std::array<int16_t, sound::FrameSamples> frame{};
+        for (uint32_t n = 0; !stop.stop_requested(); ++n) {
+            setup.sound.receive(
+                AudioPacket{9, n, n * uint32_t(sound::FrameSamples), encoder.encode(frame.data())});
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
     ASSERT_TRUE(TestWait::until(
         [&] { return setup.opener->isOpen("mic:desk") && setup.opener->isOpen("out:desk"); }));
 
@@ -200,5 +213,7 @@ TEST(SoundDeviceTest, AChoiceMadeInClassIsFollowedAndAFailingDeviceGivesWayToThe
     }));
     setup.sound.takeMicLevel();
     EXPECT_TRUE(TestWait::until([&] { return setup.sound.takeMicLevel() > 0; }));
+    line.request_stop();
+    line.join();
     setup.sound.stop();
 }

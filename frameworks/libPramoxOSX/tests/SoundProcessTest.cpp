@@ -388,7 +388,11 @@ TEST(SoundProcessTest, MuteCloseAndVolumeTakeEffectWithin100MsBetweenProcesses)
         const std::vector<int16_t> &played = heard.played.samples;
         const std::size_t acted = playedFrom(heard.played, heard.actedNs);
         const std::size_t after = playedFrom(heard.played, heard.actedNs + 100'000'000 + line);
-        ASSERT_LT(after, played.size()) << "nothing played 100 ms after the act";
+        // A speaker that rests once the sound it played is gone plays nothing: silence. One that
+        // only plays more softly must go on playing.
+        if (c.expectedRatio > 0) {
+            ASSERT_LT(after, played.size()) << "nothing played 100 ms after the act";
+        }
         const double before = rms(played, onset(played), acted);
         std::printf("%s: loudness %.2f of before from %lld ms after (the line's %lld ms "
                     "included)\n",
@@ -399,7 +403,7 @@ TEST(SoundProcessTest, MuteCloseAndVolumeTakeEffectWithin100MsBetweenProcesses)
         EXPECT_NEAR(rms(played, after, played.size()) / before,
                     c.expectedRatio,
                     0.1 + c.expectedRatio * 0.3);
-        if (c.expectedRatio == 0) {
+        if (c.expectedRatio == 0 && after < played.size()) {
             EXPECT_LE(*std::max_element(played.begin() + std::ptrdiff_t(after), played.end()), 100);
         }
     }

@@ -214,7 +214,12 @@ int main(int argc, char **argv)
         else
             room->AudioSetSpeakerVolume(25);
     }
-    if (!beatUntil([&] { return recording.heardFrames() >= 200; }))
+    // 4 s from the first loud frame, or until a speaker that fell silent (the teacher muted or
+    // closed its microphone) rests: it plays nothing more.
+    if (!beatUntil([&] {
+            return recording.heardFrames() >= 200
+                   || (recording.heardFrames() > 0 && pramox::speakerResting(room));
+        }))
         return timedOut("4 s of speech");
     room->AudioCloseSpeaker();
     recording.close();
