@@ -25,6 +25,9 @@ BigPhotoWindowController::BigPhotoWindowController(const QString &nibName,
     m_pictureView = new QLabel(this);
     m_pictureView->setAlignment(Qt::AlignCenter);
     m_pictureView->setStyleSheet(QStringLiteral("background: black;"));
+    // The window takes the picture's size; the label shows the picture scaled into it, so the
+    // pixmap it holds never keeps the window larger.
+    m_pictureView->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     layout->addWidget(m_pictureView);
     ChatPictureLoader::loadPicture(m_urlStr, this, [this](const QImage &image) {
         m_picture = image;

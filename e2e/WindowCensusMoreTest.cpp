@@ -12,6 +12,8 @@ using namespace CensusTaking;
 // The row of the teacher's participant list: its cells are ColumnWidths of the list wide, the
 // eject button the 14th (its middle 517 points from the list's left edge).
 inline constexpr int EjectColumnCentre = 502 + 15;
+// The private chat button, the 11th.
+inline constexpr int PrivateChatColumnCentre = 412 + 15;
 
 class StudentToolsCensusFlow : public CensusFlow
 {
@@ -45,6 +47,48 @@ TEST_F(StudentToolsCensusFlow, theWindowsOfTheToolsRunShowWhatTheirUsersNeed)
     joinAll();
     ASSERT_FALSE(HasFatalFailure());
     startLesson();
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The eject question from the student's row of the teacher's participant list, answered
+    // with 取消.
+    const std::optional<AccessibleControl> users
+        = tree(teacher()).waitFor(AccessibleRoles::Button, QStringLiteral("用户列表"));
+    ASSERT_TRUE(users && !users->extents.isEmpty()) << "no 用户列表 on the teacher's side bar";
+    teacher().screen().glide(users->centre());
+    teacher().screen().click(users->centre());
+    std::optional<XScreen::Window> list;
+    ASSERT_TRUE(TestWait::until([&] {
+        list = participantList();
+        return list.has_value();
+    })) << "the side bar opens no participant list";
+    // The student's row: where the list names the student.
+    std::optional<AccessibleControl> name;
+    ASSERT_TRUE(TestWait::until([&] {
+        const QList<AccessibleControl> found = tree(teacher()).all([&](const auto &c) {
+            return c.name == studentName(1) && list->frame.contains(c.centre());
+        });
+        if (!found.isEmpty())
+            name = found.first();
+        return name.has_value();
+    })) << "the participant list shows no row that names "
+        << studentName(1).toStdString();
+    const QPoint eject(list->frame.left() + 1 + EjectColumnCentre, name->centre().y());
+    censusOf(teacher(),
+             {"EjectUserWindow",
+              "teacher",
+              QStringLiteral("提示"),
+              Placement::CentredOverRoom,
+              true,
+              {QStringLiteral("确定"), QStringLiteral("取消")}},
+             [&] {
+                 teacher().screen().glide(eject);
+                 teacher().screen().click(eject);
+             });
+    ASSERT_FALSE(HasFatalFailure());
+    pressIn(teacher(), QStringLiteral("提示"), QStringLiteral("取消"), true);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(student(1).roomWindow().has_value()) << "取消 ejected the student all the same";
+    closeWindow(teacher(), QStringLiteral("用户列表"));
     ASSERT_FALSE(HasFatalFailure());
 
     // The lottery. Striking out its only candidate is refused with a notice; the draw then rolls
@@ -186,46 +230,6 @@ TEST_F(StudentToolsCensusFlow, theWindowsOfTheToolsRunShowWhatTheirUsersNeed)
     EXPECT_TRUE(TestWait::until([&] { return student(1).smallWindows().isEmpty(); }))
         << "the card ended, the student's result stays";
 
-    // The eject question from the student's row of the teacher's participant list, answered
-    // with 取消.
-    const std::optional<AccessibleControl> users
-        = tree(teacher()).waitFor(AccessibleRoles::Button, QStringLiteral("用户列表"));
-    ASSERT_TRUE(users && !users->extents.isEmpty()) << "no 用户列表 on the teacher's side bar";
-    teacher().screen().glide(users->centre());
-    teacher().screen().click(users->centre());
-    std::optional<XScreen::Window> list;
-    ASSERT_TRUE(TestWait::until([&] {
-        list = participantList();
-        return list.has_value();
-    })) << "the side bar opens no participant list";
-    // The student's row: where the list names the student.
-    std::optional<AccessibleControl> name;
-    ASSERT_TRUE(TestWait::until([&] {
-        const QList<AccessibleControl> found = tree(teacher()).all([&](const auto &c) {
-            return c.name == studentName(1) && list->frame.contains(c.centre());
-        });
-        if (!found.isEmpty())
-            name = found.first();
-        return name.has_value();
-    })) << "the participant list shows no row that names "
-        << studentName(1).toStdString();
-    const QPoint eject(list->frame.left() + 1 + EjectColumnCentre, name->centre().y());
-    censusOf(teacher(),
-             {"EjectUserWindow",
-              "teacher",
-              QStringLiteral("提示"),
-              Placement::CentredOverRoom,
-              true,
-              {QStringLiteral("确定"), QStringLiteral("取消")}},
-             [&] {
-                 teacher().screen().glide(eject);
-                 teacher().screen().click(eject);
-             });
-    ASSERT_FALSE(HasFatalFailure());
-    pressIn(teacher(), QStringLiteral("提示"), QStringLiteral("取消"), true);
-    ASSERT_FALSE(HasFatalFailure());
-    EXPECT_TRUE(student(1).roomWindow().has_value()) << "取消 ejected the student all the same";
-
     std::cout << "windows covered: " << m_covered.join(", ").toStdString() << std::endl;
 }
 
@@ -245,6 +249,49 @@ protected:
 
     // The picture's one colour, which no control of the room shows.
     static inline const QColor PictureColour{200, 40, 160};
+    // A tab's unread mark.
+    static inline const QColor UnreadRed{0xF0, 0x4B, 0x4B};
+    // The chat panel's input box, in the colour of its bar.
+    static inline const QColor ChatBarGrey{0x32, 0x37, 0x40};
+
+    // The chat panel's input box (320 wide, 70 high) left of the side bar, in screen
+    // coordinates; empty while the panel is not open.
+    QRect chatInput(ClientProcess &client)
+    {
+        const QRect view = roomView(client);
+        if (view.isEmpty())
+            return {};
+        const QRect strip(view.right() + 1 - 10 - 60 - 10 - 320, view.y(), 320, view.height());
+        const QList<QRect> boxes = ScreenReading::rectanglesOf(
+            client.screen().grab(strip), ChatBarGrey, QSize(300, 50), 2);
+        return boxes.isEmpty() ? QRect() : boxes.last().translated(strip.topLeft());
+    }
+
+    // Where the unread mark and the title's glyphs lie across a tab: the columns of the mark's
+    // red and of the title's light marks (`tab` read from the screen).
+    struct TabMarks
+    {
+        int redLeft = -1;
+        int textRight = -1;
+    };
+    static TabMarks tabMarks(const QImage &tab)
+    {
+        TabMarks found;
+        for (int x = 0; x < tab.width(); ++x) {
+            for (int y = 0; y < tab.height(); ++y) {
+                const QColor pixel = tab.pixelColor(x, y);
+                const bool red = std::abs(pixel.red() - UnreadRed.red()) <= 24
+                                 && std::abs(pixel.green() - UnreadRed.green()) <= 24
+                                 && std::abs(pixel.blue() - UnreadRed.blue()) <= 24;
+                if (red && found.redLeft < 0)
+                    found.redLeft = x;
+                // The title is drawn light on the dark bar.
+                if (!red && qGray(pixel.rgb()) > 140)
+                    found.textRight = x;
+            }
+        }
+        return found;
+    }
 };
 
 TEST_F(ChatPictureCensusFlow, aPictureMessageOpensInAWindowOverTheRoom)
@@ -268,8 +315,32 @@ TEST_F(ChatPictureCensusFlow, aPictureMessageOpensInAWindowOverTheRoom)
              {"QFileDialog", "teacher", QString(), Placement::CentredOverRoom, true, {}},
              [&] { press(teacher(), QStringLiteral("图片")); });
     ASSERT_FALSE(HasFatalFailure());
-    const int dialogs = int(teacher().smallWindows().size());
+    const QList<XScreen::Window> shown = teacher().smallWindows();
+    const int dialogs = int(shown.size());
+    // Into its name field, the lowest text field of the dialog, as a hand clicks before typing.
+    std::optional<AccessibleControl> field;
+    ASSERT_TRUE(TestWait::until([&] {
+        const QList<AccessibleControl> fields = tree(teacher()).all([&](const auto &c) {
+            return c.role == QLatin1String("text") && !c.extents.isEmpty()
+                   && shown.last().frame.contains(c.centre());
+        });
+        if (!fields.isEmpty())
+            field
+                = *std::max_element(fields.begin(), fields.end(), [](const auto &a, const auto &b) {
+                      return a.extents.top() < b.extents.top();
+                  });
+        return field.has_value();
+    })) << "the file dialog shows no name field";
+    teacher().screen().glide(field->centre());
+    teacher().screen().click(field->centre());
     teacher().screen().type(path);
+    // Return once the field holds the whole path.
+    ASSERT_TRUE(TestWait::until([&] {
+        const QList<AccessibleControl> fields = tree(teacher()).all([&](const auto &c) {
+            return c.role == QLatin1String("text") && c.extents == field->extents;
+        });
+        return !fields.isEmpty() && fields.first().text == path;
+    })) << "the file dialog's name field does not show the typed path";
     teacher().screen().key(QStringLiteral("Return"));
     ASSERT_TRUE(TestWait::until([&] { return teacher().smallWindows().size() < dialogs; }))
         << "the file dialog stays after the picture's path and Return";
@@ -304,6 +375,86 @@ TEST_F(ChatPictureCensusFlow, aPictureMessageOpensInAWindowOverTheRoom)
     })) << "the picture window does not show the picture";
 
     std::cout << "windows covered: " << m_covered.join(", ").toStdString() << std::endl;
+}
+
+// A private message from the teacher marks the student's 私聊 tab beside its title. Left out of
+// the suite for now: on a busy machine the teacher's press on the private chat of the student's
+// row of the participant list was at times lost (one run of three), as a press on the eject
+// button of that row was, and the message went to the public chat; the cause is not yet found.
+TEST_F(ChatPictureCensusFlow, DISABLED_aPrivateMessageMarksThePrivateTabBesideItsTitle)
+{
+    startClass(1);
+    ASSERT_FALSE(HasFatalFailure());
+    joinAll();
+    ASSERT_FALSE(HasFatalFailure());
+    startLesson();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(pressButton(teacher(), QStringLiteral("聊天"))) << "no 聊天 on the side bar";
+    ASSERT_TRUE(pressButton(student(1), QStringLiteral("聊天"))) << "no 聊天 on the side bar";
+
+    // A private message from the teacher (the private chat of the student's row of the
+    // participant list) marks the student's 私聊 tab: the red mark right of the title, clear of
+    // its last character.
+    ASSERT_TRUE(pressButton(teacher(), QStringLiteral("用户列表")))
+        << "no 用户列表 on the side bar";
+    std::optional<XScreen::Window> list;
+    ASSERT_TRUE(TestWait::until([&] {
+        for (const XScreen::Window &window : teacher().smallWindows()) {
+            if (window.frame.width() == 640 && window.frame.height() >= 400)
+                list = window;
+        }
+        return list.has_value();
+    })) << "the side bar opens no participant list";
+    std::optional<AccessibleControl> name;
+    ASSERT_TRUE(TestWait::until([&] {
+        const QList<AccessibleControl> found = tree(teacher()).all([&](const auto &c) {
+            return c.name == studentName(1) && list->frame.contains(c.centre());
+        });
+        if (!found.isEmpty())
+            name = found.first();
+        return name.has_value();
+    })) << "the participant list shows no row that names "
+        << studentName(1).toStdString();
+    const QPoint privateChat(list->frame.left() + 1 + PrivateChatColumnCentre, name->centre().y());
+    teacher().screen().glide(privateChat);
+    teacher().screen().click(privateChat);
+    closeWindow(teacher(), QStringLiteral("用户列表"));
+    ASSERT_FALSE(HasFatalFailure());
+    QRect input;
+    ASSERT_TRUE(TestWait::until([&] {
+        input = chatInput(teacher());
+        return !input.isEmpty();
+    })) << "the teacher's chat panel shows no input";
+    teacher().screen().glide(input.center());
+    teacher().screen().click(input.center());
+    teacher().screen().type(QStringLiteral("see me after class"));
+    std::optional<AccessibleControl> send;
+    ASSERT_TRUE(TestWait::until([&] {
+        send = tree(teacher()).find(AccessibleRoles::Button, QStringLiteral("发送"));
+        return send && send->enabled && !send->extents.isEmpty();
+    })) << "the teacher's 发送 does not turn on";
+    teacher().screen().click(send->centre());
+
+    std::optional<AccessibleControl> tab;
+    ASSERT_TRUE(TestWait::until([&] {
+        tab = tree(student(1)).find(AccessibleRoles::ToggleButton, QStringLiteral("私聊"));
+        if (!tab)
+            tab = tree(student(1)).find(AccessibleRoles::Button, QStringLiteral("私聊"));
+        return tab && !tab->extents.isEmpty();
+    })) << "the student's chat panel shows no 私聊 tab";
+    TabMarks marks;
+    ASSERT_TRUE(TestWait::until([&] {
+        marks = tabMarks(student(1).screen().grab(tab->extents));
+        return marks.redLeft >= 0;
+    })) << "the private message marks no 私聊 tab";
+    EXPECT_GE(marks.textRight, 0) << "the 私聊 tab shows no title";
+    EXPECT_GT(marks.redLeft, marks.textRight + 1)
+        << "the unread mark (from " << marks.redLeft << ") lies on the title (to "
+        << marks.textRight << ")";
+    if (HasFailure())
+        std::cout << "screen kept in "
+                  << student(1).screen().saveShot("census-private-unread").toStdString()
+                  << std::endl;
 }
 
 } // namespace CensusMore
