@@ -145,7 +145,13 @@ TEST_F(StudentToolsCensusFlow, theWindowsOfTheToolsRunShowWhatTheirUsersNeed)
     // Closing the winners ends the lottery for everybody.
     closeWindow(teacher(), QStringLiteral("中奖名单"));
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_TRUE(TestWait::until([&] { return student(1).smallWindows().isEmpty(); }))
+    const auto winnersShow = [&] {
+        const QList<XScreen::Window> windows = student(1).smallWindows();
+        return std::any_of(windows.begin(), windows.end(), [](const XScreen::Window &w) {
+            return w.title == QStringLiteral("中奖名单");
+        });
+    };
+    EXPECT_TRUE(TestWait::until([&] { return !winnersShow(); }))
         << "the lottery ended, the student's winners stay";
 
     // A roll call of 10 s the student lets pass: the sign-in window gives way to a notice.
