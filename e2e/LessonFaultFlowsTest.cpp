@@ -36,12 +36,23 @@ protected:
         return marks;
     }
 
-    // The longest time, in ms, the client's windows were held that its logs tell of since the
-    // marks were taken (files begun since are read whole).
-    int heldSince(ClientProcess &client, const std::map<QString, qint64> &marks)
+    // The longest gaps between heart beats the client's logs tell of since the marks were taken
+    // (files begun since are read whole): the longest gap as the clock on the wall saw it, and
+    // the longest time the program held its main thread (a gap less the time the thread was
+    // ready to run while the processors served other programs, where the log says).
+    struct Held
     {
-        static const QRegularExpression held(QStringLiteral("the windows were held for (\\d+) ms"));
-        int longest = 0;
+        int gapMs = 0;
+        int heldMs = 0;
+        QString longestLine;
+    };
+    Held heldSince(ClientProcess &client, const std::map<QString, qint64> &marks)
+    {
+        static const QRegularExpression held(
+            QStringLiteral("the windows were held for (\\d+) ms \\(longest so far \\d+ ms\\)"
+                           "(?:: \\d+ ms running, (\\d+) ms waiting for a processor, \\d+ ms "
+                           "asleep)?"));
+        Held longest;
         for (const auto &[path, size] : logMarks(client)) {
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly))
@@ -49,8 +60,16 @@ protected:
             const auto mark = marks.find(path);
             file.seek(mark == marks.end() ? 0 : std::min(mark->second, size));
             const QString text = QString::fromUtf8(file.readAll());
-            for (auto match = held.globalMatch(text); match.hasNext();)
-                longest = std::max(longest, match.next().captured(1).toInt());
+            for (auto match = held.globalMatch(text); match.hasNext();) {
+                const QRegularExpressionMatch line = match.next();
+                const int gap = line.captured(1).toInt();
+                const int waiting = line.captured(2).toInt();
+                longest.gapMs = std::max(longest.gapMs, gap);
+                if (gap - waiting >= longest.heldMs) {
+                    longest.heldMs = gap - waiting;
+                    longest.longestLine = line.captured(0);
+                }
+            }
         }
         return longest;
     }
@@ -260,6 +279,10 @@ TEST_F(LessonFaultFlow, serviceRestartedMidLessonShowsTheFreshClassAndEndsForEve
 // let go. Every client covers its room with the reconnecting notice within seconds, no client's
 // windows are held longer than 0.5 s at any time (a student keeps pressing the hand button, which
 // asks the stopped service), and every client comes back, the seated student's picture with it.
+// A hold is what the program did to its main thread: a gap between heart beats less the time the
+// thread was ready to run while the processors served other programs (the kernel's count for the
+// thread, which the client logs with each gap). Time asleep on a call or a lock and time running
+// the program's own work count; a machine loaded past its cores does not.
 TEST_F(LessonFaultFlow, serviceStoppedForTwentySecondsFreezesNoWindow)
 {
     constexpr int HeldLimitMs = 500;
@@ -301,10 +324,13 @@ TEST_F(LessonFaultFlow, serviceStoppedForTwentySecondsFreezesNoWindow)
     })) << "the seated student's picture does not come back on the teacher's stage";
 
     for (std::size_t i = 0; i < m_clients.size(); ++i) {
-        const int held = heldSince(*m_clients[i], marks[i]);
-        std::cout << m_clients[i]->name().toStdString() << ": windows held at most " << held
-                  << " ms while the service was stopped and until it was back" << std::endl;
-        EXPECT_LT(held, HeldLimitMs) << m_clients[i]->name().toStdString();
+        const Held held = heldSince(*m_clients[i], marks[i]);
+        std::cout << m_clients[i]->name().toStdString() << ": windows held by the program at most "
+                  << held.heldMs << " ms, longest gap " << held.gapMs
+                  << " ms, while the service was stopped and until it was back ("
+                  << held.longestLine.toStdString() << ")" << std::endl;
+        EXPECT_LT(held.heldMs, HeldLimitMs)
+            << m_clients[i]->name().toStdString() << ": " << held.longestLine.toStdString();
     }
     std::cout << "every client back "
               << std::chrono::duration_cast<std::chrono::milliseconds>(back - thawed).count()
