@@ -2,118 +2,15 @@
 // screen of their own, open each window the way a user does, and every window is checked for what
 // the user sees (WindowCensus). A failure names the window, the control and what was wrong, and
 // keeps the screen.
-#include "e2e/ClassFlow.h"
-#include "e2e/WindowCensus.h"
-
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QRegularExpression>
-#include <QSet>
+#include "e2e/CensusFlow.h"
 
 namespace Census {
 
-using namespace ClassFlows;
-using WindowCensus::Entry;
-using WindowCensus::Placement;
+using namespace CensusTaking;
 
-class WindowCensusFlow : public ClassFlow
+class WindowCensusFlow : public CensusFlow
 {
 protected:
-    // Every picture name the client's catalogue reported missing so far (its output and logs).
-    QSet<QString> missingPictures(ClientProcess &client)
-    {
-        static const QRegularExpression missing(QStringLiteral(
-            R"(\[ImageCatalogue\] (?:no picture named|cannot draw the picture) (.+))"));
-        QSet<QString> names;
-        const QString profile = m_folder.path() + "/" + client.name();
-        QDirIterator files(
-            profile, {"*.log", "output.txt"}, QDir::Files, QDirIterator::Subdirectories);
-        while (files.hasNext()) {
-            QFile file(files.next());
-            if (!file.open(QIODevice::ReadOnly))
-                continue;
-            auto matches = missing.globalMatch(QString::fromUtf8(file.readAll()));
-            while (matches.hasNext())
-                names.insert(matches.next().captured(1).trimmed());
-        }
-        return names;
-    }
-
-    // Waits for a window of the client that was not there before (`before`), then checks it.
-    void census(ClientProcess &client,
-                const Entry &entry,
-                const QList<XScreen::Window> &before,
-                const QSet<QString> &missingBefore)
-    {
-        std::optional<XScreen::Window> opened;
-        const auto isNew = [&](const XScreen::Window &w) {
-            return std::none_of(
-                before.begin(), before.end(), [&](const auto &b) { return b.id == w.id; });
-        };
-        // The window of this title (another new window, the room window while it is still
-        // small, say, is passed over); without one by the deadline, any new window, whose title
-        // the census then reports.
-        const auto newWindow = [&](bool titled) {
-            for (const XScreen::Window &window : client.smallWindows()) {
-                if (isNew(window) && (!titled || window.title == entry.title))
-                    opened = window;
-            }
-            return opened.has_value();
-        };
-        if (entry.title.isEmpty() || !TestWait::until([&] { return newWindow(true); }))
-            TestWait::until([&] { return newWindow(false); });
-        ASSERT_TRUE(opened) << entry.window.toStdString() << " (" << entry.who.toStdString()
-                            << ") does not open";
-        checkWindow(client, entry, *opened, missingBefore);
-    }
-
-    void checkWindow(ClientProcess &client,
-                     const Entry &entry,
-                     const XScreen::Window &shown,
-                     const QSet<QString> &missingBefore)
-    {
-        // The window settles (placed, raised, its controls laid out and published) before it is
-        // read: its listed buttons show in the tree, and the findings are taken again until they
-        // stop changing or are gone.
-        TestWait::until([&] {
-            const QList<AccessibleControl> controls = tree(client).controls();
-            return std::all_of(entry.buttons.begin(), entry.buttons.end(), [&](const QString &b) {
-                return std::any_of(controls.begin(), controls.end(), [&](const auto &c) {
-                    return c.is(AccessibleRoles::Button) && c.name == b && !c.extents.isEmpty();
-                });
-            });
-        });
-        QStringList last;
-        QStringList now;
-        TestWait::until([&] {
-            XScreen::Window window = shown;
-            for (const XScreen::Window &w : client.screen().windows()) {
-                if (w.id == shown.id)
-                    window = w;
-            }
-            QStringList missing;
-            for (const QString &name : missingPictures(client) - missingBefore)
-                missing << name;
-            WindowCensus::Seen seen{
-                client.screen(), window, client.roomWindow(), tree(client).controls(), missing};
-            last = now;
-            now = WindowCensus::findings(entry, seen);
-            return now.isEmpty() || (now == last && !last.isEmpty());
-        });
-        m_covered << entry.window + " (" + entry.who + ")";
-        bool failed = false;
-        for (const QString &finding : now) {
-            ADD_FAILURE() << finding.toStdString();
-            failed = true;
-        }
-        if (failed) {
-            const QString shot
-                = client.screen().saveShot("census-" + entry.window + "-" + entry.who);
-            std::cout << "screen kept in " << shot.toStdString() << std::endl;
-        }
-    }
-
     // Closes the window with the close button of its title strip; a window the window manager
     // frames closes with the frame's close, as a user closes it (a 关闭 inside it may be a
     // setting's choice).
@@ -135,24 +32,6 @@ protected:
             client.screen().closeWindow(window->id);
         EXPECT_TRUE(TestWait::until([&] { return client.smallWindows().size() < before; }))
             << "the window " << title.toStdString() << " stays after 关闭";
-    }
-
-    // Takes the census of the window of the client that `act` opens (on this client or, as a
-    // teacher's tool does, on another).
-    void censusOf(ClientProcess &client, const Entry &entry, const std::function<void()> &act)
-    {
-        const QList<XScreen::Window> before = client.smallWindows();
-        const QSet<QString> missing = missingPictures(client);
-        act();
-        if (HasFatalFailure())
-            return;
-        census(client, entry, before, missing);
-    }
-
-    void press(ClientProcess &client, const QString &name)
-    {
-        const std::optional<QRect> pressed = pressButton(client, name);
-        ASSERT_TRUE(pressed) << client.name().toStdString() << ": no button " << name.toStdString();
     }
 
     // Opens the page's zoom list with the zoom button (named by the zoom in use) and checks that
@@ -255,8 +134,6 @@ protected:
         if (!now.isEmpty())
             closeWindow(client, now.last().title);
     }
-
-    QStringList m_covered;
 };
 
 // The windows of a lesson's first minutes, teacher's and student's, as they open.
