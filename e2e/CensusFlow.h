@@ -55,6 +55,30 @@ protected:
         return found;
     }
 
+    // The teacher's participant list: a window of its own, 640 wide.
+    std::optional<XScreen::Window> participantList()
+    {
+        for (const XScreen::Window &window : teacher().smallWindows()) {
+            if (window.frame.width() == 640 && window.frame.height() >= 400)
+                return window;
+        }
+        return std::nullopt;
+    }
+
+    // Where the teacher's participant list names this user, once it does.
+    std::optional<AccessibleControl> rowNaming(const XScreen::Window &list, const QString &user)
+    {
+        std::optional<AccessibleControl> name;
+        TestWait::until([&] {
+            const QList<AccessibleControl> found = tree(teacher()).all(
+                [&](const auto &c) { return c.name == user && list.frame.contains(c.centre()); });
+            if (!found.isEmpty())
+                name = found.first();
+            return name.has_value();
+        });
+        return name;
+    }
+
     // Waits for a window of the client that was not there before (`before`) and has the entry's
     // title (any new one when none of that title comes: the census then reports its title), then
     // checks it.

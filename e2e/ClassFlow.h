@@ -487,6 +487,22 @@ protected:
         return room ? roomViewOf(room->frame) : QRect();
     }
 
+    // The chat panel's input box, in the colour of its bar.
+    static inline const QColor ChatBarGrey{0x32, 0x37, 0x40};
+
+    // The chat panel's input box (320 wide, 70 high, in the panel's bar colour) left of the side
+    // bar, in screen coordinates; empty while the panel is not open.
+    QRect chatInput(ClientProcess &client)
+    {
+        const QRect view = roomView(client);
+        if (view.isEmpty())
+            return {};
+        const QRect strip(view.right() + 1 - 10 - 60 - 10 - 320, view.y(), 320, view.height());
+        const QList<QRect> boxes = ScreenReading::rectanglesOf(
+            client.screen().grab(strip), ChatBarGrey, QSize(300, 50), 2);
+        return boxes.isEmpty() ? QRect() : boxes.last().translated(strip.topLeft());
+    }
+
     QTemporaryDir m_folder{QDir::tempPath() + "/orvandale-e2e-XXXXXX"};
     // Whether startClass() runs the site stand-in beside the service (for flows that browse its
     // pages).

@@ -7,8 +7,6 @@ namespace PeopleFlows {
 
 using namespace ClassFlows;
 
-// The chat panel's bars and input box.
-inline const QColor ChatBarGrey(0x32, 0x37, 0x40);
 // Chat bubbles: the own message's blue, another user's grey.
 inline const QColor OwnBubble(0x2D, 0x97, 0xFA);
 inline const QColor OtherBubble(0x4F, 0x54, 0x66);
@@ -69,19 +67,6 @@ protected:
     {
         return QPoint(list.left() + 1 + columnCentre,
                       list.top() + ListRowsTop + 1 + row * ListRowHeight + ListRowHeight / 2);
-    }
-
-    // The chat panel's input box (320 wide, 70 high, in the panel's bar colour) left of the side
-    // bar, in screen coordinates; empty while the panel is not open.
-    QRect chatInput(ClientProcess &client)
-    {
-        const QRect view = roomView(client);
-        if (view.isEmpty())
-            return {};
-        const QRect strip(view.right() + 1 - 10 - 60 - 10 - 320, view.y(), 320, view.height());
-        const QList<QRect> boxes = ScreenReading::rectanglesOf(
-            client.screen().grab(strip), ChatBarGrey, QSize(300, 50), 2);
-        return boxes.isEmpty() ? QRect() : boxes.last().translated(strip.topLeft());
     }
 
     // The panel's message list above the input and the tool row (30) under it.

@@ -28,16 +28,6 @@ protected:
         }
         return std::nullopt;
     }
-
-    // The teacher's participant list: a window of its own, 640 wide.
-    std::optional<XScreen::Window> participantList()
-    {
-        for (const XScreen::Window &window : teacher().smallWindows()) {
-            if (window.frame.width() == 640 && window.frame.height() >= 400)
-                return window;
-        }
-        return std::nullopt;
-    }
 };
 
 TEST_F(StudentToolsCensusFlow, theWindowsOfTheToolsRunShowWhatTheirUsersNeed)
@@ -62,16 +52,9 @@ TEST_F(StudentToolsCensusFlow, theWindowsOfTheToolsRunShowWhatTheirUsersNeed)
         return list.has_value();
     })) << "the side bar opens no participant list";
     // The student's row: where the list names the student.
-    std::optional<AccessibleControl> name;
-    ASSERT_TRUE(TestWait::until([&] {
-        const QList<AccessibleControl> found = tree(teacher()).all([&](const auto &c) {
-            return c.name == studentName(1) && list->frame.contains(c.centre());
-        });
-        if (!found.isEmpty())
-            name = found.first();
-        return name.has_value();
-    })) << "the participant list shows no row that names "
-        << studentName(1).toStdString();
+    const std::optional<AccessibleControl> name = rowNaming(*list, studentName(1));
+    ASSERT_TRUE(name) << "the participant list shows no row that names "
+                      << studentName(1).toStdString();
     const QPoint eject(list->frame.left() + 1 + EjectColumnCentre, name->centre().y());
     censusOf(teacher(),
              {"EjectUserWindow",
@@ -257,22 +240,6 @@ protected:
     static inline const QColor PictureColour{200, 40, 160};
     // A tab's unread mark.
     static inline const QColor UnreadRed{0xF0, 0x4B, 0x4B};
-    // The chat panel's input box, in the colour of its bar.
-    static inline const QColor ChatBarGrey{0x32, 0x37, 0x40};
-
-    // The chat panel's input box (320 wide, 70 high) left of the side bar, in screen
-    // coordinates; empty while the panel is not open.
-    QRect chatInput(ClientProcess &client)
-    {
-        const QRect view = roomView(client);
-        if (view.isEmpty())
-            return {};
-        const QRect strip(view.right() + 1 - 10 - 60 - 10 - 320, view.y(), 320, view.height());
-        const QList<QRect> boxes = ScreenReading::rectanglesOf(
-            client.screen().grab(strip), ChatBarGrey, QSize(300, 50), 2);
-        return boxes.isEmpty() ? QRect() : boxes.last().translated(strip.topLeft());
-    }
-
     // Where the unread mark and the title's glyphs lie across a tab: the columns of the mark's
     // red and of the title's light marks (`tab` read from the screen).
     struct TabMarks
@@ -405,22 +372,12 @@ TEST_F(ChatPictureCensusFlow, DISABLED_aPrivateMessageMarksThePrivateTabBesideIt
         << "no 用户列表 on the side bar";
     std::optional<XScreen::Window> list;
     ASSERT_TRUE(TestWait::until([&] {
-        for (const XScreen::Window &window : teacher().smallWindows()) {
-            if (window.frame.width() == 640 && window.frame.height() >= 400)
-                list = window;
-        }
+        list = participantList();
         return list.has_value();
     })) << "the side bar opens no participant list";
-    std::optional<AccessibleControl> name;
-    ASSERT_TRUE(TestWait::until([&] {
-        const QList<AccessibleControl> found = tree(teacher()).all([&](const auto &c) {
-            return c.name == studentName(1) && list->frame.contains(c.centre());
-        });
-        if (!found.isEmpty())
-            name = found.first();
-        return name.has_value();
-    })) << "the participant list shows no row that names "
-        << studentName(1).toStdString();
+    const std::optional<AccessibleControl> name = rowNaming(*list, studentName(1));
+    ASSERT_TRUE(name) << "the participant list shows no row that names "
+                      << studentName(1).toStdString();
     const QPoint privateChat(list->frame.left() + 1 + PrivateChatColumnCentre, name->centre().y());
     teacher().screen().glide(privateChat);
     teacher().screen().click(privateChat);
