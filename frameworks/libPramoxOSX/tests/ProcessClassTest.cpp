@@ -3,8 +3,6 @@
 #include "frameworks/libPramoxOSX/tests/ServiceProgram.h"
 #include "testsupport/TestWait.h"
 
-#include <QProcess>
-
 #include <gtest/gtest.h>
 
 // The class service program and two client processes on this machine: what one client writes
@@ -14,7 +12,7 @@ namespace {
 
 // Each step of a client process has the tests' deadline, after which the client names the step
 // and exits; the test waits longer for the whole process, so that it hears which step that was.
-bool finished(QProcess &client)
+bool finished(ChildProgram &client)
 {
     return client.waitForFinished(2 * TestWait::deadlineMs());
 }
@@ -29,14 +27,12 @@ TEST(ProcessClassTest, RoomDataWrittenByOneClientProcessReachesTheOther)
     EXPECT_TRUE(service.teacherCode.contains("role=teacher"));
     EXPECT_TRUE(service.studentCodes[1].contains("role=student"));
 
-    QProcess student;
-    student.start(ORV_CLASS_TEST_CLIENT_PATH,
-                  {service.studentCodes[0], "wait", "lesson.topic", "fractions"});
-    ASSERT_TRUE(student.waitForStarted(TestWait::deadlineMs()));
-    QProcess teacher;
-    teacher.start(ORV_CLASS_TEST_CLIENT_PATH,
-                  {service.teacherCode, "write", "lesson.topic", "fractions"});
-    ASSERT_TRUE(teacher.waitForStarted(TestWait::deadlineMs()));
+    ChildProgram student;
+    ASSERT_TRUE(student.start(ORV_CLASS_TEST_CLIENT_PATH,
+                              {service.studentCodes[0], "wait", "lesson.topic", "fractions"}));
+    ChildProgram teacher;
+    ASSERT_TRUE(teacher.start(ORV_CLASS_TEST_CLIENT_PATH,
+                              {service.teacherCode, "write", "lesson.topic", "fractions"}));
 
     ASSERT_TRUE(finished(teacher));
     EXPECT_EQ(teacher.exitCode(), 0) << teacher.readAllStandardError().toStdString();
@@ -52,8 +48,8 @@ TEST(ProcessClassTest, ClientWithAnAlteredCodeCannotEnter)
     ASSERT_TRUE(service.start(1));
     QString claimed = service.studentCodes[0];
     claimed.replace("role=student", "role=teacher");
-    QProcess client;
-    client.start(ORV_CLASS_TEST_CLIENT_PATH, {claimed, "write", "k", "v"});
+    ChildProgram client;
+    ASSERT_TRUE(client.start(ORV_CLASS_TEST_CLIENT_PATH, {claimed, "write", "k", "v"}));
     ASSERT_TRUE(finished(client));
     EXPECT_EQ(client.exitCode(), 3);
 }
@@ -62,13 +58,12 @@ TEST(ProcessClassTest, BothSidesSeeTheWhiteboardAndAPdfPageWithEachOthersAnnotat
 {
     ServiceProgram service;
     ASSERT_TRUE(service.start(1));
-    QProcess student;
-    student.start(ORV_CLASS_DOC_CLIENT_PATH, {service.studentCodes[0], "student"});
-    ASSERT_TRUE(student.waitForStarted(TestWait::deadlineMs()));
-    QProcess teacher;
-    teacher.start(ORV_CLASS_DOC_CLIENT_PATH,
-                  {service.teacherCode, "teacher", ORV_TEST_DATA_DIR "/two-pages.pdf"});
-    ASSERT_TRUE(teacher.waitForStarted(TestWait::deadlineMs()));
+    ChildProgram student;
+    ASSERT_TRUE(student.start(ORV_CLASS_DOC_CLIENT_PATH, {service.studentCodes[0], "student"}));
+    ChildProgram teacher;
+    ASSERT_TRUE(
+        teacher.start(ORV_CLASS_DOC_CLIENT_PATH,
+                      {service.teacherCode, "teacher", ORV_TEST_DATA_DIR "/two-pages.pdf"}));
 
     ASSERT_TRUE(finished(teacher));
     EXPECT_EQ(teacher.exitCode(), 0) << teacher.readAllStandardError().toStdString();
@@ -87,12 +82,12 @@ TEST(ProcessClassTest, TeacherAndStudentProcessesSeeEachOthersVideoLevelsMediaFi
     ServiceProgram service;
     ASSERT_TRUE(
         service.start(1, {"--media-dir", QString::fromStdString(mediaFiles::classFolder())}));
-    QProcess student;
-    student.start(ORV_CLASS_MEDIA_CLIENT_PATH, {service.studentCodes[0], "student", "1"});
-    ASSERT_TRUE(student.waitForStarted(TestWait::deadlineMs()));
-    QProcess teacher;
-    teacher.start(ORV_CLASS_MEDIA_CLIENT_PATH, {service.teacherCode, "teacher", "101"});
-    ASSERT_TRUE(teacher.waitForStarted(TestWait::deadlineMs()));
+    ChildProgram student;
+    ASSERT_TRUE(
+        student.start(ORV_CLASS_MEDIA_CLIENT_PATH, {service.studentCodes[0], "student", "1"}));
+    ChildProgram teacher;
+    ASSERT_TRUE(
+        teacher.start(ORV_CLASS_MEDIA_CLIENT_PATH, {service.teacherCode, "teacher", "101"}));
 
     ASSERT_TRUE(finished(student));
     EXPECT_EQ(student.exitCode(), 0) << student.readAllStandardError().toStdString();

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "TestPaths.h"
+#include "frameworks/libPramoxOSX/tests/ChildProgram.h"
 #include "testsupport/TestWait.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -18,7 +18,7 @@
 // the launch codes to, the codes it holds, and what the program printed.
 struct ServiceProgram
 {
-    QProcess process;
+    ChildProgram process;
     QTemporaryDir folder; // private to the user: the codes go here unless the test says otherwise
     QString address;
     QString codesPath;
@@ -27,12 +27,11 @@ struct ServiceProgram
     QString teacherCode;
     QStringList studentCodes;
 
-    ServiceProgram() { process.setProcessChannelMode(QProcess::SeparateChannels); }
     ~ServiceProgram() { stop(); }
 
     void stop()
     {
-        if (process.state() == QProcess::NotRunning)
+        if (!process.running())
             return;
         process.terminate();
         if (!process.waitForFinished(TestWait::deadlineMs()))
@@ -58,8 +57,7 @@ struct ServiceProgram
     // it names; false when they do not come (the program ended, or the deadline of a wait).
     bool run(const QStringList &arguments)
     {
-        process.start(ORV_CLASSD_PATH, arguments);
-        if (!process.waitForStarted(TestWait::deadlineMs()))
+        if (!process.start(ORV_CLASSD_PATH, arguments))
             return false;
         const QRegularExpression listening(R"(^orvandale-classd listening on (127\.0\.0\.1:\d+)$)");
         const QRegularExpression codes(R"(^launch codes in (\S+) \(one line per user.*$)");

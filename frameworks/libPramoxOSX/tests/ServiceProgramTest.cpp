@@ -12,7 +12,6 @@
 #include <functional>
 #include <sstream>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,7 +83,7 @@ TEST(ServiceProgramTest, LaunchCodesGoToAPrivateFileInAPrivateFolderAndNeverToTh
     ASSERT_TRUE(QDir().mkdir(runtime));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_RUNTIME_DIR", runtime);
-    service.process.setProcessEnvironment(environment);
+    service.process.setEnvironment(environment);
     ASSERT_TRUE(service.run({"--port", "0", "--no-site", "--students", "2"}));
 
     EXPECT_FALSE(service.output.contains("vantixorva"));
@@ -104,8 +103,8 @@ TEST(ServiceProgramTest, LaunchCodesGoToAPrivateFileInAPrivateFolderAndNeverToTh
     EXPECT_TRUE(service.studentCodes[1].contains("service=" + service.address));
 
     // The help says how the file reads.
-    QProcess help;
-    help.start(ORV_CLASSD_PATH, {"--help"});
+    ChildProgram help;
+    ASSERT_TRUE(help.start(ORV_CLASSD_PATH, {"--help"}));
     ASSERT_TRUE(help.waitForFinished(TestWait::deadlineMs()));
     EXPECT_TRUE(help.readAllStandardOutput().contains("ROLE USER-ID CODE"));
 }
@@ -154,14 +153,16 @@ TEST(ServiceProgramTest, SecretsInFilesOthersCouldReadOrReplaceAreRefused)
         {"the codes' own folder open to the group", {}, "open to others"},
     };
     for (const auto &c : cases) {
-        QProcess program;
+        ChildProgram program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("XDG_RUNTIME_DIR", runtime);
-        program.setProcessEnvironment(environment);
+        program.setEnvironment(environment);
         const QStringList codesFile = c.arguments.contains("--codes-file") || c.arguments.isEmpty()
                                           ? QStringList()
                                           : QStringList{"--codes-file", codes};
-        program.start(ORV_CLASSD_PATH, QStringList{"--no-site"} + codesFile + c.arguments);
+        ASSERT_TRUE(
+            program.start(ORV_CLASSD_PATH, QStringList{"--no-site"} + codesFile + c.arguments))
+            << c.what;
         ASSERT_TRUE(program.waitForFinished(TestWait::deadlineMs())) << c.what;
         EXPECT_NE(program.exitCode(), 0) << c.what;
         EXPECT_FALSE(program.readAllStandardOutput().contains("listening")) << c.what;
@@ -209,10 +210,7 @@ TEST(ServiceProgramTest, ServiceWithoutAFreeDescriptorPausesAcceptingInsteadOfSp
 {
     ServiceProgram service;
     // Room for the program's own descriptors and a few dozen connections.
-    service.process.setChildProcessModifier([] {
-        const rlimit few{40, 40};
-        ::setrlimit(RLIMIT_NOFILE, &few);
-    });
+    service.process.setOpenFileLimit(40);
     ASSERT_TRUE(service.start(1));
     const auto address = pramox::loopbackAddress(service.address.toStdString());
     ASSERT_TRUE(address);

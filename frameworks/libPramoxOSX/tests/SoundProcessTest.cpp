@@ -8,7 +8,6 @@
 #include "testsupport/TestWait.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -32,7 +31,7 @@ namespace {
 
 using namespace pramox;
 
-bool finished(QProcess &client)
+bool finished(ChildProgram &client)
 {
     return client.waitForFinished(2 * TestWait::deadlineMs());
 }
@@ -124,14 +123,13 @@ void hearTheTeacher(const QStringList &studentMore,
     ASSERT_TRUE(dir.isValid());
     const QString recording = dir.filePath("heard.raw");
 
-    QProcess student;
-    student.start(ORV_CLASS_SOUND_CLIENT_PATH,
-                  QStringList{service.studentCodes[0], "student", "1", recording} + studentMore);
-    ASSERT_TRUE(student.waitForStarted(TestWait::deadlineMs()));
-    QProcess teacher;
-    teacher.start(ORV_CLASS_SOUND_CLIENT_PATH,
-                  QStringList{service.teacherCode, "teacher", "101"} + teacherMore);
-    ASSERT_TRUE(teacher.waitForStarted(TestWait::deadlineMs()));
+    ChildProgram student;
+    ASSERT_TRUE(student.start(ORV_CLASS_SOUND_CLIENT_PATH,
+                              QStringList{service.studentCodes[0], "student", "1", recording}
+                                  + studentMore));
+    ChildProgram teacher;
+    ASSERT_TRUE(teacher.start(ORV_CLASS_SOUND_CLIENT_PATH,
+                              QStringList{service.teacherCode, "teacher", "101"} + teacherMore));
 
     ASSERT_TRUE(finished(student));
     const std::string studentSaid = student.readAllStandardOutput().toStdString();
@@ -253,19 +251,17 @@ void measureEcho(bool canceller, double &erleDb)
     SinkRecorder room("echoroom");
     ASSERT_TRUE(room.valid());
 
-    QProcess student;
+    ChildProgram student;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("ORV_SYNTHETIC_DEVICES");
     env.insert("PULSE_SINK", "echoroom");
     env.insert("PULSE_SOURCE", "echoroom.monitor");
-    student.setProcessEnvironment(env);
-    student.start(ORV_CLASS_SOUND_CLIENT_PATH,
-                  {service.studentCodes[0], "echo", "1", canceller ? "on" : "off"});
-    ASSERT_TRUE(student.waitForStarted(TestWait::deadlineMs()));
-    QProcess teacher;
-    teacher.start(ORV_CLASS_SOUND_CLIENT_PATH,
-                  {service.teacherCode, "teacher", "101", recording, "9000"});
-    ASSERT_TRUE(teacher.waitForStarted(TestWait::deadlineMs()));
+    student.setEnvironment(env);
+    ASSERT_TRUE(student.start(ORV_CLASS_SOUND_CLIENT_PATH,
+                              {service.studentCodes[0], "echo", "1", canceller ? "on" : "off"}));
+    ChildProgram teacher;
+    ASSERT_TRUE(teacher.start(ORV_CLASS_SOUND_CLIENT_PATH,
+                              {service.teacherCode, "teacher", "101", recording, "9000"}));
 
     ASSERT_TRUE(finished(teacher));
     EXPECT_EQ(teacher.exitCode(), 0) << teacher.readAllStandardError().toStdString();
@@ -339,8 +335,6 @@ TEST(SoundProcessTest, AVoiceWithFivePercentLostOnTheLineStaysWholeEnough)
     EXPECT_LE(heard.dropoutMs, 60);
 }
 
-// A suite of its own: it starts a sound server from this threaded program, which the
-// ThreadSanitizer run cannot follow.
 TEST(SoundEchoProcessTest, AStudentsLoudspeakerDoesNotSendTheTeachersVoiceBack)
 {
     if (!TestSoundServer::available())

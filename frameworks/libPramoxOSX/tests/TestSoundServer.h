@@ -2,10 +2,11 @@
 
 #include "frameworks/libPramoxOSX/src/SpeechCodec.h"
 #include "frameworks/libPramoxOSX/src/SpeechSignal.h"
+#include "frameworks/libPramoxOSX/tests/ChildProgram.h"
 #include "testsupport/TestWait.h"
 
 #include <QFileInfo>
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -39,7 +40,7 @@ public:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", m_dir.path());
         env.insert("XDG_RUNTIME_DIR", m_dir.path());
-        m_process.setProcessEnvironment(env);
+        m_process.setEnvironment(env);
         QStringList arguments{"-n",
                               "--daemonize=no",
                               "--exit-idle-time=-1",
@@ -55,8 +56,7 @@ public:
             arguments << "--load=module-pipe-source source_name=voice format=s16le rate=48000 "
                          "channels=1 file="
                              + QString::fromStdString(m_fifo);
-        m_process.start(program, arguments);
-        if (!m_process.waitForStarted(TestWait::deadlineMs()))
+        if (!m_process.start(program, arguments))
             return false;
         const char *old = std::getenv("PULSE_SERVER");
         m_oldServer = old ? old : "";
@@ -65,7 +65,7 @@ public:
         setenv("PULSE_SERVER", m_address.toStdString().c_str(), 1);
         // The server is up once its socket (and the voice's pipe) are there.
         return TestWait::until([&] {
-            return m_process.state() == QProcess::Running && QFileInfo::exists(socket)
+            return m_process.running() && QFileInfo::exists(socket)
                    && (m_fifo.empty() || QFileInfo::exists(QString::fromStdString(m_fifo)));
         });
     }
@@ -124,7 +124,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    QProcess m_process;
+    ChildProgram m_process;
     QString m_address;
     std::string m_fifo;
     std::string m_oldServer;
