@@ -1,11 +1,17 @@
+#include "frameworks/libPramoxOSX/src/DocMessages.h"
+#include "frameworks/libPramoxOSX/src/LaunchCode.h"
+#include "frameworks/libPramoxOSX/src/SocketLink.h"
+#include "frameworks/libPramoxOSX/src/SwfPage.h"
 #include "frameworks/libPramoxOSX/tests/ClassroomFixture.h"
 #include "frameworks/libPramoxOSX/tests/RawSocket.h"
 #include "frameworks/libPramoxOSX/tests/ServiceProgram.h"
 #include "testsupport/TestWait.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QUrl>
 
 #include <fstream>
@@ -268,4 +274,65 @@ TEST(ServiceProgramTest, ClientsGetTheAddressesOfTheSiteStandInThatRunsAsLongAsT
     const auto siteAddress = pramox::loopbackAddress(QUrl(site).authority().toStdString());
     ASSERT_TRUE(siteAddress);
     EXPECT_TRUE(TestWait::until([&] { return !pramox::connectTo(*siteAddress).valid(); }));
+}
+
+TEST(ServiceProgramTest, PageThumbnailsAreCheckedWithoutQtPictureReadersAndTheServiceEndsCleanly)
+{
+    // Qt's picture readers are plugins whose objects belong to the thread that first used them;
+    // made on the service's socket thread, which ends before the program, their destruction at
+    // the program's exit reads freed memory.
+    ServiceProgram service;
+    ASSERT_TRUE(service.start(1));
+    const auto code = pramox::parseLaunchCode(service.teacherCode.toStdString());
+    ASSERT_TRUE(code);
+    auto link = pramox::SocketLink::open(*pramox::loopbackAddress(service.address.toStdString()),
+                                         std::make_shared<pramox::EventQueue>());
+    ASSERT_TRUE(link);
+    link->setCallTimeout(std::chrono::milliseconds(TestWait::deadlineMs()));
+    ASSERT_TRUE(pramox::replyOk(link->call(pramox::msg::Join{.classId = code->classId,
+                                                             .userId = code->userId,
+                                                             .role = code->role,
+                                                             .clientType = code->clientType,
+                                                             .name = code->name,
+                                                             .className = code->className,
+                                                             .mac = code->mac})));
+
+    QImage picture(160, 90, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QByteArray thumbnail;
+    QBuffer buffer(&thumbnail);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "JPEG"));
+    const pramox::Message begin
+        = link->call(pramox::msg::DocUploadBegin{.name = "lesson.pdf", .type = 7, .pages = 1});
+    ASSERT_TRUE(pramox::replyOk(begin));
+    const auto doc = static_cast<uint32_t>(begin.as<pramox::msg::Reply>().result);
+    ASSERT_TRUE(pramox::replyOk(
+        link->call(pramox::msg::DocUploadPage{.docId = doc,
+                                              .width = 160,
+                                              .height = 90,
+                                              .xml = pramox::pageXml(0, 160, 90, 1, false),
+                                              .swf = pramox::blankSwfPage(160, 90),
+                                              .thumbnail = thumbnail.toStdString()})));
+    ASSERT_TRUE(link->call(pramox::msg::DocUploadEnd{.docId = doc, .ok = true})
+                    .as<pramox::msg::DocOpenAnswer>()
+                    .ok);
+    // The thumbnail was taken: the service has it to publish (and no picture server for it).
+    QByteArray errors;
+    EXPECT_TRUE(TestWait::until([&] {
+        errors += service.process.readAllStandardError();
+        return errors.contains("the thumbnails of document " + QByteArray::number(doc)
+                               + " are not published");
+    })) << errors.toStdString();
+
+    QFile maps(QString("/proc/%1/maps").arg(service.process.processId()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    EXPECT_FALSE(mapped.contains("/imageformats/")) << "a Qt picture reader is loaded";
+
+    link.reset();
+    service.process.terminate();
+    ASSERT_TRUE(service.process.waitForFinished(TestWait::deadlineMs()));
+    EXPECT_EQ(service.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(service.process.exitCode(), 0);
 }
