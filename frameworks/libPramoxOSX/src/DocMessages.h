@@ -300,13 +300,6 @@ struct EvDocUpload
     void fields(auto &v) { v(file, status, percent); }
 };
 
-// A finished conversion waits to be sent (made by the client itself).
-struct EvDocConverted
-{
-    static constexpr MsgType Type{810};
-    void fields(auto &) {}
-};
-
 // A document's extra information, once its thumbnails are on the picture server: Base64 of a
 // JSON object whose last value names the flag of the thumbnails' keys.
 struct EvDocExtInfo
@@ -343,7 +336,6 @@ using DocBodies = BodyList<DocOpenAnswer,
                            EvDocAnno,
                            EvDocAnnoRemove,
                            EvDocUpload,
-                           EvDocConverted,
                            EvDocExtInfo>;
 
 } // namespace msg

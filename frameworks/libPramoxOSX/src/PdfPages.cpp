@@ -1,5 +1,6 @@
 #include "frameworks/libPramoxOSX/src/PdfPages.h"
 
+#include "frameworks/libPramoxOSX/src/JpegHeader.h"
 #include "frameworks/libPramoxOSX/src/Limits.h"
 #include "frameworks/libPramoxOSX/src/SwfPage.h"
 
@@ -183,19 +184,13 @@ ConvertedPage makePage(uint32_t pageId, const QImage &picture, QSize points)
 
 bool validThumbnail(std::string_view bytes)
 {
-    // A JPEG file starts with its start-of-image marker and the next marker.
-    if (bytes.size() < 4 || bytes.size() > limits::ThumbnailBytes
-        || static_cast<unsigned char>(bytes[0]) != 0xFF
-        || static_cast<unsigned char>(bytes[1]) != 0xD8
-        || static_cast<unsigned char>(bytes[2]) != 0xFF)
-        return false;
-    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "jpeg");
-    const QSize size = reader.size();
-    return size.isValid() && !size.isEmpty() && size.width() <= ThumbnailPixels
-           && size.height() <= ThumbnailPixels;
+    // Read from the file's markers: the class service checks thumbnails on its own threads, where
+    // Qt's picture readers (plugins whose objects would belong to a thread that ends before the
+    // program) have no place.
+    int width = 0;
+    int height = 0;
+    return bytes.size() <= limits::ThumbnailBytes && jpegSize(bytes, width, height) && width > 0
+           && height > 0 && width <= ThumbnailPixels && height <= ThumbnailPixels;
 }
 
 void setOfficeProgram(const QString &program)

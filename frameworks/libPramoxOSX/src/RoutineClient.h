@@ -353,10 +353,12 @@ private:
     int32_t deliverQueued();
     void deliver(const Message &event);
     void deliverDocs(const Message &event);
-    // Sends a finished conversion to the class (RoutineClientDocs.cpp).
-    void uploadConverted();
-    // Sends a document's pages to the class; answers the document once the class has it.
+    // Sends a document's pages to the class on this thread; answers the document once the class
+    // has it.
     std::optional<msg::DocumentHeader> upload(const ConvertedDocument &document);
+    // A page turn: the page turns on the class's event, so a service slow to answer gets the
+    // request all the same; false only when the class refused it or it could not go out.
+    bool turnPage(const msg::DocGoto &request);
     bool annotation(bool add, uint32_t docId, uint32_t pageId, RtAnnoBase *anno);
     void reportNetwork();
     // Audio, video, media-file and screen-share events (RoutineClientAv.cpp); false for an event
@@ -375,7 +377,8 @@ private:
     std::function<std::vector<DeviceInfo>()> m_cameraList;
     bool m_serialised;
     std::shared_ptr<EventQueue> m_queue;
-    std::unique_ptr<ServiceLink> m_link;
+    // Shared with an upload on the converter's thread, which calls on it as well.
+    std::shared_ptr<ServiceLink> m_link;
     std::string m_linkService; // the launch code's service the line goes to
     std::optional<LaunchCode> m_code;
     bool m_joined = false;
@@ -400,13 +403,15 @@ private:
     DocReplica m_docs;
     // Pages of translations in progress, by document.
     std::map<uint32_t, std::vector<ConvertedPage>> m_translations;
-    // Conversions finished on the converter's thread, waiting for the heart beat.
-    struct Converted
+    // Uploads sent from the converter's thread that the class has begun: each one's file by its
+    // document, until the document opens here (its upload is told done just before) or the
+    // upload fails.
+    struct Uploads
     {
         std::mutex mutex;
-        std::vector<ConvertedDocument> documents;
+        std::map<uint32_t, std::string> files;
     };
-    std::shared_ptr<Converted> m_converted = std::make_shared<Converted>();
+    std::shared_ptr<Uploads> m_uploads = std::make_shared<Uploads>();
     // Last, so that it stops before anything its callbacks reach goes away.
     DocumentConverter m_converter;
 };

@@ -5,6 +5,8 @@
 #include "frameworks/libPramoxOSX/src/SwfPage.h"
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 
 // Documents, whiteboards and annotations. An upload is converted into pages on the converter's
 // thread, which reports its steps into the client's queue; the heart beat then sends the pages
@@ -17,6 +19,46 @@ namespace {
 // Converts no further when set; DocOpen converts on the calling thread to its end.
 const std::atomic<bool> NeverCancelled{false};
 
+// How long an upload's call on the converter's thread may wait for the class service's answer:
+// a busy service is waited for, and one that stays silent longer ends the line before.
+constexpr std::chrono::milliseconds UploadCallWait{5000};
+
+// Sends a converted document's pages to the class with call; the document once the class has
+// it. begun hears the document's id as soon as the class has given one.
+template<typename Call>
+std::optional<msg::DocumentHeader> sendDocument(const ConvertedDocument &document,
+                                                Call &&call,
+                                                const std::function<void(uint32_t)> &begun)
+{
+    const Message begin
+        = call(msg::DocUploadBegin{.name = document.name,
+                                   .type = document.type,
+                                   .pages = static_cast<uint32_t>(document.pages.size())});
+    const msg::Reply *started = begin.find<msg::Reply>();
+    if (!started || !started->ok)
+        return std::nullopt;
+    const auto docId = static_cast<uint32_t>(started->result);
+    if (begun)
+        begun(docId);
+    bool ok = true;
+    for (std::size_t i = 0; ok && i < document.pages.size(); ++i) {
+        const ConvertedPage &page = document.pages[i];
+        ok = replyOk(call(msg::DocUploadPage{.docId = docId,
+                                             .pageId = static_cast<uint32_t>(i),
+                                             .width = page.width,
+                                             .height = page.height,
+                                             .xml = page.xml,
+                                             .swf = page.swf,
+                                             .thumbnail = page.thumbnail}));
+    }
+    // The end also drops an upload that failed half-way.
+    const Message end = call(msg::DocUploadEnd{.docId = docId, .ok = ok});
+    const msg::DocOpenAnswer *opened = end.find<msg::DocOpenAnswer>();
+    if (!opened || !opened->ok)
+        return std::nullopt;
+    return opened->document;
+}
+
 } // namespace
 
 bool RoutineClient::DocRemoteOpen(const std::string &file,
@@ -26,26 +68,49 @@ bool RoutineClient::DocRemoteOpen(const std::string &file,
     // Pages are pictures in either transcoding mode. Only the teacher side uploads; the class
     // service checks it again when the pages arrive.
     const UserInfo *me = m_replica.mine();
-    if (!m_joined || !me || !isTeacherSide(me->m_role) || file.empty())
+    if (!m_joined || !m_link || !me || !isTeacherSide(me->m_role) || file.empty())
         return false;
     const std::string name
         = strDescription.empty() ? file.substr(file.rfind('/') + 1) : strDescription;
     const std::shared_ptr<EventQueue> queue = m_queue;
-    const std::shared_ptr<Converted> converted = m_converted;
+    const std::shared_ptr<ServiceLink> link = m_link;
+    const std::shared_ptr<Uploads> uploads = m_uploads;
     m_converter.start(
         file,
         name,
         [queue, file](int32_t status, int32_t percent) {
             queue->post(msg::EvDocUpload{.file = file, .status = status, .percent = percent});
         },
-        [queue, converted](std::optional<ConvertedDocument> document) {
+        [queue, link, uploads, file](std::optional<ConvertedDocument> document) {
             if (!document)
                 return;
-            {
-                std::lock_guard lock(converted->mutex);
-                converted->documents.push_back(std::move(*document));
+            // The pages go from the converter's thread, so that a busy class service holds no
+            // window while it takes them.
+            uint32_t begunId = 0;
+            const bool ok = sendDocument(
+                                *document,
+                                [&](const Message &request) {
+                                    return link->callWaiting(request, UploadCallWait);
+                                },
+                                [&](uint32_t docId) {
+                                    begunId = docId;
+                                    std::lock_guard lock(uploads->mutex);
+                                    uploads->files[docId] = file;
+                                })
+                                .has_value();
+            // Done is told as the document opens, which the class sends before its answer.
+            if (ok)
+                return;
+            logLine("documents: upload of " + document->name
+                    + " failed: the class did not take it");
+            bool unsettled = true;
+            if (begunId != 0) {
+                std::lock_guard lock(uploads->mutex);
+                unsettled = uploads->files.erase(begunId) > 0;
             }
-            queue->post(msg::EvDocConverted{});
+            if (unsettled)
+                queue->post(msg::EvDocUpload{
+                    .file = file, .status = UploadStatus::UploadFailed, .percent = 100});
         });
     return true;
 }
@@ -57,49 +122,22 @@ bool RoutineClient::DocRemoteOpen(const std::string &fileName, const std::string
 
 std::optional<msg::DocumentHeader> RoutineClient::upload(const ConvertedDocument &document)
 {
-    const Message begin
-        = call(msg::DocUploadBegin{.name = document.name,
-                                   .type = document.type,
-                                   .pages = static_cast<uint32_t>(document.pages.size())});
-    const msg::Reply *started = begin.find<msg::Reply>();
-    if (!started || !started->ok)
-        return std::nullopt;
-    const auto docId = static_cast<uint32_t>(started->result);
-    bool ok = true;
-    for (std::size_t i = 0; ok && i < document.pages.size(); ++i) {
-        const ConvertedPage &page = document.pages[i];
-        ok = this->ok(msg::DocUploadPage{.docId = docId,
-                                         .pageId = static_cast<uint32_t>(i),
-                                         .width = page.width,
-                                         .height = page.height,
-                                         .xml = page.xml,
-                                         .swf = page.swf,
-                                         .thumbnail = page.thumbnail});
-    }
-    // The end also drops an upload that failed half-way.
-    const Message end = call(msg::DocUploadEnd{.docId = docId, .ok = ok});
-    const msg::DocOpenAnswer *opened = end.find<msg::DocOpenAnswer>();
-    if (!opened || !opened->ok)
-        return std::nullopt;
-    return opened->document;
+    return sendDocument(document, [this](const Message &request) { return call(request); }, {});
 }
 
-void RoutineClient::uploadConverted()
+bool RoutineClient::turnPage(const msg::DocGoto &request)
 {
-    std::vector<ConvertedDocument> documents;
-    {
-        std::lock_guard lock(m_converted->mutex);
-        documents.swap(m_converted->documents);
+    if (!m_link || m_lineLostInClass)
+        return false;
+    // The line waits for a silent service to be heard from again and refuses calls meanwhile:
+    // the turn goes out without waiting for its answer.
+    if (m_link->awaitingService()) {
+        m_link->post(request);
+        return true;
     }
-    for (const ConvertedDocument &document : documents) {
-        const bool ok = upload(document).has_value();
-        if (!ok)
-            logLine("documents: upload of " + document.name + " failed: the class did not take it");
-        // Before the document opens, which arrives with the next beat.
-        if (m_sinks.doc)
-            m_sinks.doc->OnDocUploadStatus(
-                document.file, ok ? UploadStatus::Done : UploadStatus::UploadFailed, 100);
-    }
+    // An answer that comes too late still leaves the turn with the class, which does it.
+    const Message answer = call(request);
+    return replyOk(answer) || answer.type() == msg::Unanswered::Type;
 }
 
 RtDocument *RoutineClient::GetDocById(uint32_t docId)
@@ -146,7 +184,7 @@ bool RoutineClient::DocNewWhiteboard(const std::string &name, bool createOnce)
 
 bool RoutineClient::DocGotoPage(uint32_t docId, uint32_t pageId, bool sync2other)
 {
-    return ok(msg::DocGoto{.docId = docId, .pageId = pageId, .sync = sync2other});
+    return turnPage(msg::DocGoto{.docId = docId, .pageId = pageId, .sync = sync2other});
 }
 
 bool RoutineClient::DocGotoAnimation(uint32_t docId,
@@ -154,7 +192,8 @@ bool RoutineClient::DocGotoAnimation(uint32_t docId,
                                      uint32_t step,
                                      bool sync2other)
 {
-    return ok(msg::DocGoto{.docId = docId, .pageId = pageId, .step = step, .sync = sync2other});
+    return turnPage(
+        msg::DocGoto{.docId = docId, .pageId = pageId, .step = step, .sync = sync2other});
 }
 
 bool RoutineClient::DocPublish(uint32_t docId, bool bPublished)
@@ -234,6 +273,17 @@ void RoutineClient::deliverDocs(const Message &event)
             logLine("documents: a document with more pages than the limit was dropped");
             return;
         }
+        std::string uploaded;
+        {
+            std::lock_guard lock(m_uploads->mutex);
+            if (const auto it = m_uploads->files.find(header.id); it != m_uploads->files.end()) {
+                uploaded = std::move(it->second);
+                m_uploads->files.erase(it);
+            }
+        }
+        // This client's upload is done, just before its document opens.
+        if (!uploaded.empty() && sink)
+            sink->OnDocUploadStatus(uploaded, UploadStatus::Done, 100);
         RtDocument *document = m_docs.open(header);
         if (sink)
             sink->OnDocOpened(document);
@@ -337,9 +387,6 @@ void RoutineClient::deliverDocs(const Message &event)
             const auto &status = event.as<msg::EvDocUpload>();
             sink->OnDocUploadStatus(status.file, status.status, status.percent);
         }
-        return;
-    case msg::EvDocConverted::Type:
-        uploadConverted();
         return;
     case msg::EvDocExtInfo::Type: {
         const auto &info = event.as<msg::EvDocExtInfo>();

@@ -3,6 +3,8 @@
 #include "frameworks/libPramoxOSX/src/FrameRelay.h"
 #include "frameworks/libPramoxOSX/src/Message.h"
 
+#include <chrono>
+
 namespace pramox {
 
 // A client's line to its class service: one request, one reply. Events come back separately,
@@ -18,9 +20,20 @@ public:
     virtual ~ServiceLink() = default;
     // A refused msg::Reply when the line is cut or down.
     virtual Message call(const Message &request) = 0;
+    // The same for a caller that may wait longer for the answer than a window may (a thread of
+    // its own): at most wait, or the line's cap. msg::Unanswered when it ran out of time after
+    // the request went out.
+    virtual Message callWaiting(const Message &request, std::chrono::milliseconds wait)
+    {
+        (void) wait;
+        return call(request);
+    }
     // Sends a request whose answer nobody waits for (it comes as an event as well): the caller
     // goes on at once, also while the service is too busy or too stuck to answer.
     virtual void post(const Message &request) { (void) call(request); }
+    // Whether calls are refused at once now because the service left one unanswered and has not
+    // been heard from since; posts still go out.
+    virtual bool awaitingService() const { return false; }
     // Sends one of the client's pictures (its camera, the media file it plays, its screen share);
     // false when the line or the service drops it. May be called on any thread, also while
     // another thread is in call(); it never waits for a full socket (a busy line drops pictures).

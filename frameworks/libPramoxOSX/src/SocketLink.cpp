@@ -3,6 +3,7 @@
 #include "frameworks/libPramoxOSX/src/AllMessages.h"
 #include "frameworks/libPramoxOSX/src/Log.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -101,19 +102,31 @@ void SocketLink::shutdownLocked()
 
 Message SocketLink::call(const Message &request)
 {
+    return callFor(request, m_callTimeout, false);
+}
+
+Message SocketLink::callWaiting(const Message &request, std::chrono::milliseconds wait)
+{
+    return callFor(request, std::min<std::chrono::milliseconds>(wait, CallCap), true);
+}
+
+Message SocketLink::callFor(const Message &request, std::chrono::milliseconds wait, bool patient)
+{
     const Clock::time_point start = Clock::now();
-    const Clock::time_point deadline = start + m_callTimeout;
+    const Clock::time_point deadline = start + wait;
     const Clock::time_point cap = start + CallCap;
+    // Held while the request goes out, so that the answers come in the order of the claims.
     std::unique_lock callLock(m_callMutex, deadline);
     if (!callLock.owns_lock())
         return reply(false);
     std::string bytes;
     appendFrame(bytes, request);
+    uint64_t id = 0;
     {
         std::unique_lock lock(m_mutex);
         // A service that left a call unanswered and has said nothing since is stalled: the caller
-        // is not held for another deadline.
-        if (m_unanswered)
+        // is not held for another deadline. A patient caller (not a window's) waits for it.
+        if (m_unanswered && !patient)
             return reply(false);
         // A line that is being shut down is as good as gone: the reader thread lets it go first.
         if (!m_changed.wait_until(lock, deadline, [this] { return !m_ending || m_stopping; })
@@ -131,21 +144,26 @@ Message SocketLink::call(const Message &request)
             if (!m_up || m_ending || m_stopping)
                 return reply(false);
         }
-        m_reply.reset();
-        m_awaiting = true;
+        id = m_nextCall++;
+        m_claims.push_back(id);
     }
-    const Sent sent = sendRequest(bytes, cap);
+    const Sent sent = sendRequest(bytes, std::min(cap, deadline));
+    // Other calls may go out while this one waits for its answer: theirs come after it.
+    callLock.unlock();
     std::unique_lock lock(m_mutex);
     if (sent == Sent::Whole) {
         m_changed.wait_until(
-            lock, deadline, [this] { return m_reply.has_value() || !m_up || m_stopping; });
+            lock, deadline, [&] { return m_answers.contains(id) || !m_up || m_stopping; });
     }
-    m_awaiting = false;
-    if (m_reply) {
-        Message answer = std::move(*m_reply);
-        m_reply.reset();
-        return answer;
+    if (const auto answer = m_answers.find(id); answer != m_answers.end()) {
+        Message taken = std::move(answer->second);
+        m_answers.erase(answer);
+        return taken;
     }
+    if (sent == Sent::Whole) // its answer, when it comes, is dropped
+        std::replace(m_claims.begin(), m_claims.end(), id, uint64_t{0});
+    else // no answer comes for it
+        std::erase(m_claims, id);
     if (m_up && !m_ending && !m_stopping) {
         if (sent == Sent::Part) {
             // The rest of the request would reach the service inside the next frame.
@@ -155,15 +173,11 @@ Message SocketLink::call(const Message &request)
         } else if (!m_unanswered) {
             // The line stays: the late reply is dropped when it comes, and calls are refused
             // until the service is heard from again (in a class, its silence ends the line).
-            if (sent == Sent::Whole)
-                ++m_unclaimed;
             m_unanswered = true;
             logLine(std::string(sent == Sent::Whole ? "the class service did not answer"
                                                     : "the class service took no request")
-                    + " and was silent for " + std::to_string(m_callTimeout.count())
+                    + " and was silent for " + std::to_string(wait.count())
                     + " ms; calls are refused until it is heard from again");
-        } else if (sent == Sent::Whole) {
-            ++m_unclaimed;
         }
         // The service has the whole request and may still do it: the caller learns that the
         // answer is unknown, not that it was refused.
@@ -173,9 +187,8 @@ Message SocketLink::call(const Message &request)
     return reply(false);
 }
 
-SocketLink::Sent SocketLink::sendRequest(const std::string &bytes, Clock::time_point cap)
+SocketLink::Sent SocketLink::sendRequest(const std::string &bytes, Clock::time_point deadline)
 {
-    const Clock::time_point deadline = std::min(cap, Clock::now() + m_callTimeout);
     std::size_t requestSent = 0;
     bool broken = false;
     bool begun = false;
@@ -235,9 +248,9 @@ void SocketLink::post(const Message &request)
         // A line that is down comes back by itself (posting EvLineBack) or with the next call.
         if (!m_up || m_ending || m_stopping || m_held)
             return;
-        ++m_unclaimed;
+        m_claims.push_back(0);
     }
-    if (sendRequest(bytes, cap) != Sent::Whole) {
+    if (sendRequest(bytes, std::min(cap, deadline)) != Sent::Whole) {
         // The posted request is not sent again: the line comes back afresh, and the client with
         // it (a join is posted again when the line is back).
         logLine("a request could not go out to the class service in time; the line starts afresh");
@@ -500,7 +513,8 @@ bool SocketLink::awaitService(int fd)
             if (m_stopping || !m_up || m_ending)
                 return true; // the read finds the end
             inClass = m_stayConnected && !m_held;
-            awaiting = m_awaiting;
+            awaiting = std::any_of(
+                m_claims.begin(), m_claims.end(), [](uint64_t call) { return call != 0; });
         }
         if (!inClass) {
             m_pinged = false;
@@ -517,7 +531,7 @@ bool SocketLink::awaitService(int fd)
 
 void SocketLink::ping()
 {
-    // Only between calls: a call's answer must not be taken for the ping's.
+    // Not while a request goes out: its answer's claim stands where its bytes go.
     std::unique_lock callLock(m_callMutex, std::try_to_lock);
     if (!callLock.owns_lock())
         return;
@@ -525,7 +539,7 @@ void SocketLink::ping()
         std::lock_guard lock(m_mutex);
         if (!m_up || m_ending || m_stopping || m_held)
             return;
-        ++m_unclaimed;
+        m_claims.push_back(0);
     }
     {
         // It goes out ahead of the next picture and of the next request, whichever is first: a
@@ -595,16 +609,16 @@ void SocketLink::take(std::string_view frame)
     }
     {
         std::lock_guard lock(m_mutex);
-        if (m_unclaimed > 0) {
-            --m_unclaimed; // the answer of a posted request, a ping or a call that gave up
-            m_unanswered = false;
-            return;
-        }
-        if (!m_awaiting || m_reply) {
+        if (m_claims.empty()) {
             logLine("dropped an answer of the class service that no call waits for");
             return;
         }
-        m_reply = std::move(message);
+        const uint64_t call = m_claims.front();
+        m_claims.pop_front();
+        // 0: the answer of a posted request, a ping or a call that gave up.
+        if (call == 0)
+            return;
+        m_answers.emplace(call, std::move(message));
     }
     m_changed.notify_all();
 }
@@ -662,7 +676,8 @@ void SocketLink::lineLost()
         m_socket = Fd();
         m_up = false;
         m_ending = false;
-        m_unclaimed = 0;
+        // No answer comes on the line any more; the ones taken wait for their calls.
+        m_claims.clear();
         m_unanswered = false;
         // The next line is watched from its start.
         m_lastHeard = Clock::now();

@@ -41,6 +41,11 @@ namespace pramox {
 // stalled. Half a request starts the line afresh, since the rest of a frame would otherwise
 // reach the service inside the next one.
 //
+// A thread that is no window's (an upload) may call with a longer wait of its own
+// (callWaiting): its call goes out also while the service has left a call unanswered. Calls of
+// several threads go out one at a time and wait for their answers side by side, which the
+// service gives in the order of the requests.
+//
 // The client's pictures never wait for the socket: sendFrame leaves the picture in its stream's
 // slot (one for the camera, the media file and the share each) and returns, and the line's
 // writer thread writes it as the socket takes it. While the socket is full the slot's picture is
@@ -94,7 +99,9 @@ public:
     ~SocketLink() override;
 
     Message call(const Message &request) override;
+    Message callWaiting(const Message &request, std::chrono::milliseconds wait) override;
     void post(const Message &request) override;
+    bool awaitingService() const override { return m_unanswered.load(); }
     void cut() override;
     void letBack() override;
     bool sendFrame(FrameKind kind, const PicturePtr &picture) override;
@@ -115,8 +122,11 @@ private:
         None,  // nothing of it went out: the service took no bytes before the deadline
         Part,  // the line broke or half of it went out
     };
-    // Writes the rest of a picture begun, then the request, for m_callTimeout, never past cap.
-    Sent sendRequest(const std::string &bytes, Clock::time_point cap);
+    // A call that waits for its answer until wait has passed; a patient one goes out also while
+    // the service has left a call unanswered.
+    Message callFor(const Message &request, std::chrono::milliseconds wait, bool patient);
+    // Writes the rest of a picture begun, then the request, until deadline.
+    Sent sendRequest(const std::string &bytes, Clock::time_point deadline);
     void readLoop();
     void writeLoop();
     // Waits for what the socket brings and reads it; false when the line has ended.
@@ -180,7 +190,9 @@ private:
     Outgoing m_share{Vp8Encoder::ScreenBitrateKbps, Vp8Encoder::Content::Screen};
     Outgoing *outgoing(FrameKind kind);
 
-    std::timed_mutex m_callMutex; // one call at a time
+    // One request goes out at a time; a call waits for its answer without it, so that calls of
+    // several threads are answered in turn.
+    std::timed_mutex m_callMutex;
     // A call gave up on its reply and nothing has come from the service since: calls are refused
     // at once. Set by callers, cleared by the reader thread and when the line is let go.
     std::atomic<bool> m_unanswered{false};
@@ -193,8 +205,8 @@ private:
     std::atomic<bool> m_flushDeferred{false}; // the writer thread found the send lock taken
     // Guards m_nextPictures, m_audio and m_pingWaiting; nothing else is locked under it.
     std::mutex m_slotMutex;
-    bool m_pingWaiting = false;  // a ping waits to go out, ahead of everything else
-    PictureSlots m_nextPictures; // the newest picture of each stream that waits to go out
+    bool m_pingWaiting = false;      // a ping waits to go out, ahead of everything else
+    PictureSlots m_nextPictures;     // the newest picture of each stream that waits to go out
     std::deque<std::string> m_audio; // frames of sound that wait to go out, oldest first
     std::mutex m_mutex;              // guards what follows
     std::condition_variable m_changed;
@@ -207,11 +219,12 @@ private:
     bool m_stayConnected = false;
     bool m_resting = false; // the line was let go by rest(): its end is no news for the client
     bool m_stopping = false;
-    bool m_awaiting = false;
-    std::optional<Message> m_reply;
-    // Answers still to come for posted requests: they arrive, in order, before the answer of any
-    // call made after them, and are dropped.
-    int m_unclaimed = 0;
+    // The answers still to come, in the order their requests went out: the number of the call
+    // that waits for each, or 0 for one nobody takes (a posted request's, a ping's, a call's that
+    // gave up), which is dropped. Answers taken from the line wait in m_answers for their calls.
+    std::deque<uint64_t> m_claims;
+    std::map<uint64_t, Message> m_answers;
+    uint64_t m_nextCall = 1;
 
     std::thread m_readerThread;
     std::thread m_writerThread;

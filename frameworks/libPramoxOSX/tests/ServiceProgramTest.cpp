@@ -1,13 +1,23 @@
+#include "frameworks/libPramoxOSX/src/DocMessages.h"
+#include "frameworks/libPramoxOSX/src/LaunchCode.h"
+#include "frameworks/libPramoxOSX/src/SocketLink.h"
+#include "frameworks/libPramoxOSX/src/SwfPage.h"
 #include "frameworks/libPramoxOSX/tests/ClassroomFixture.h"
+#include "frameworks/libPramoxOSX/tests/DocRecorder.h"
 #include "frameworks/libPramoxOSX/tests/RawSocket.h"
 #include "frameworks/libPramoxOSX/tests/ServiceProgram.h"
+#include "frameworks/libPramoxOSX/tests/TestDataFile.h"
 #include "testsupport/TestWait.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QUrl>
 
+#include <chrono>
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -39,6 +49,27 @@ bool beatClientUntil(Participant &p, const std::function<bool()> &condition)
         p.client->HeartBeat();
         return condition();
     });
+}
+
+// How long a call held the calling thread, less the time it waited for a processor: the load of
+// a busy machine is not the program's own hold.
+template<typename Call>
+double heldMs(Call &&call)
+{
+    const auto processorWaitNs = [] {
+        std::ifstream stat("/proc/thread-self/schedstat");
+        long long running = 0;
+        long long waiting = 0;
+        stat >> running >> waiting;
+        return waiting;
+    };
+    const auto start = std::chrono::steady_clock::now();
+    const long long waited = processorWaitNs();
+    call();
+    const double wall
+        = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+              .count();
+    return wall - static_cast<double>(processorWaitNs() - waited) / 1e6;
 }
 
 mode_t modeOf(const QString &path)
@@ -266,4 +297,118 @@ TEST(ServiceProgramTest, ClientsGetTheAddressesOfTheSiteStandInThatRunsAsLongAsT
     const auto siteAddress = pramox::loopbackAddress(QUrl(site).authority().toStdString());
     ASSERT_TRUE(siteAddress);
     EXPECT_TRUE(TestWait::until([&] { return !pramox::connectTo(*siteAddress).valid(); }));
+}
+
+TEST(ServiceProgramTest, PageThumbnailsAreCheckedWithoutQtPictureReadersAndTheServiceEndsCleanly)
+{
+    // Qt's picture readers are plugins whose objects belong to the thread that first used them;
+    // made on the service's socket thread, which ends before the program, their destruction at
+    // the program's exit reads freed memory.
+    ServiceProgram service;
+    ASSERT_TRUE(service.start(1));
+    const auto code = pramox::parseLaunchCode(service.teacherCode.toStdString());
+    ASSERT_TRUE(code);
+    auto link = pramox::SocketLink::open(*pramox::loopbackAddress(service.address.toStdString()),
+                                         std::make_shared<pramox::EventQueue>());
+    ASSERT_TRUE(link);
+    link->setCallTimeout(std::chrono::milliseconds(TestWait::deadlineMs()));
+    ASSERT_TRUE(pramox::replyOk(link->call(pramox::msg::Join{.classId = code->classId,
+                                                             .userId = code->userId,
+                                                             .role = code->role,
+                                                             .clientType = code->clientType,
+                                                             .name = code->name,
+                                                             .className = code->className,
+                                                             .mac = code->mac})));
+
+    QImage picture(160, 90, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QByteArray thumbnail;
+    QBuffer buffer(&thumbnail);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "JPEG"));
+    const pramox::Message begin
+        = link->call(pramox::msg::DocUploadBegin{.name = "lesson.pdf", .type = 7, .pages = 1});
+    ASSERT_TRUE(pramox::replyOk(begin));
+    const auto doc = static_cast<uint32_t>(begin.as<pramox::msg::Reply>().result);
+    ASSERT_TRUE(pramox::replyOk(
+        link->call(pramox::msg::DocUploadPage{.docId = doc,
+                                              .width = 160,
+                                              .height = 90,
+                                              .xml = pramox::pageXml(0, 160, 90, 1, false),
+                                              .swf = pramox::blankSwfPage(160, 90),
+                                              .thumbnail = thumbnail.toStdString()})));
+    ASSERT_TRUE(link->call(pramox::msg::DocUploadEnd{.docId = doc, .ok = true})
+                    .as<pramox::msg::DocOpenAnswer>()
+                    .ok);
+    // The thumbnail was taken: the service has it to publish (and no picture server for it).
+    QByteArray errors;
+    EXPECT_TRUE(TestWait::until([&] {
+        errors += service.process.readAllStandardError();
+        return errors.contains("the thumbnails of document " + QByteArray::number(doc)
+                               + " are not published");
+    })) << errors.toStdString();
+
+    QFile maps(QString("/proc/%1/maps").arg(service.process.processId()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    EXPECT_FALSE(mapped.contains("/imageformats/")) << "a Qt picture reader is loaded";
+
+    link.reset();
+    service.process.terminate();
+    ASSERT_TRUE(service.process.waitForFinished(TestWait::deadlineMs()));
+    EXPECT_EQ(service.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(service.process.exitCode(), 0);
+}
+
+TEST(ServiceProgramTest, AServiceStoppedForAMomentTakesTheUploadAndTurnsThePageForEveryone)
+{
+    ServiceProgram service;
+    ASSERT_TRUE(service.start(1));
+    auto teacher = programClient(service.teacherCode);
+    auto student = programClient(service.studentCodes[0]);
+    DocRecorder teacherDocs;
+    DocRecorder studentDocs;
+    teacher->client->SetDocEvent(&teacherDocs);
+    student->client->SetDocEvent(&studentDocs);
+    // The longest the teacher's thread was held by the library: its heart beats and its calls.
+    double longestMs = 0;
+    const auto held = [&](auto &&call) { longestMs = std::max(longestMs, heldMs(call)); };
+    const auto beatBoth = [&](const std::function<bool()> &condition) {
+        return TestWait::until([&] {
+            held([&] { teacher->client->HeartBeat(); });
+            student->client->HeartBeat();
+            return condition();
+        });
+    };
+    ASSERT_TRUE(beatBoth([&] {
+        return teacher->events.has("OnRoomJoin 0 1 0") && student->events.has("OnRoomJoin 0 101 0");
+    }));
+    ASSERT_TRUE((*teacher)->RoomSetPresentor(1));
+    ASSERT_TRUE(beatBoth([&] { return student->events.has("OnRoomPresentorChanged 1"); }));
+    studentDocs.lines.clear();
+
+    // The service stops while the picture's page goes out and the page is turned.
+    const auto pid = static_cast<pid_t>(service.process.processId());
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    bool asked = false;
+    held([&] { asked = (*teacher)->DocRemoteOpen(data("picture.png"), "picture.png", 0); });
+    ASSERT_TRUE(asked);
+    ASSERT_TRUE(beatBoth([&] {
+        return std::find(teacherDocs.uploads.begin(),
+                         teacherDocs.uploads.end(),
+                         std::make_pair(pramox::UploadStatus::Transcoding, 100))
+               != teacherDocs.uploads.end();
+    }));
+    bool turned = false;
+    held([&] { turned = (*teacher)->DocGotoPage(1, 0, true); });
+    EXPECT_TRUE(turned) << "the turn went out; the class does it when it is heard from again";
+    ASSERT_EQ(::kill(pid, SIGCONT), 0);
+
+    ASSERT_TRUE(beatBoth([&] {
+        return teacherDocs.opened && studentDocs.has("goto 1 0 0") && teacherDocs.has("goto 1 0 0");
+    })) << "teacher: "
+        << teacherDocs.lines.size() << " document events";
+    EXPECT_EQ(teacherDocs.uploads.back(), std::make_pair(pramox::UploadStatus::Done, 100));
+    EXPECT_EQ(teacherDocs.opened->m_name, "picture.png");
+    EXPECT_LT(longestMs, 500.0);
 }

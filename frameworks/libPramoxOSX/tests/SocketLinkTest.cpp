@@ -395,3 +395,44 @@ TEST(SocketLinkTest, InAClassThePingGoesAheadOfStreamingPictures)
     EXPECT_FALSE(lost) << "the line took a service that answers for gone";
     EXPECT_GE(pings, 2);
 }
+
+// An upload's thread waits long for its answers; a window's call meanwhile goes out behind it,
+// waits only its own short time, and each takes its own answer, which the service gives in turn.
+TEST(SocketLinkTest, ACallOfAnotherThreadWaitsBesideALongOneAndEachTakesItsOwnAnswer)
+{
+    rawsocket::ListeningService service;
+    ASSERT_TRUE(service.valid());
+    auto link = pramox::SocketLink::open(service.address(), std::make_shared<pramox::EventQueue>());
+    ASSERT_TRUE(link);
+    pramox::Fd connection = service.accept();
+    ASSERT_TRUE(connection.valid());
+
+    auto patient = std::async(std::launch::async, [&] {
+        return link->callWaiting(pramox::msg::IdcGet{},
+                                 std::chrono::milliseconds(TestWait::deadlineMs()));
+    });
+    ASSERT_EQ(readRequests(connection.get(), 1).size(), 1u);
+    // The service is slow: the window's call runs out of time, then is answered at once.
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(link->call(pramox::msg::IdcList{}).type(), pramox::msg::Unanswered::Type);
+    EXPECT_LT(std::chrono::steady_clock::now() - started,
+              pramox::SocketLink::CallWait + std::chrono::milliseconds(TestWait::deadlineMs() / 4));
+    ASSERT_EQ(readRequests(connection.get(), 1).size(), 1u);
+    std::string answers;
+    pramox::appendFrame(answers, pramox::reply(true, 1));
+    pramox::appendFrame(answers, pramox::reply(true, 2));
+    ASSERT_TRUE(pramox::sendAll(connection.get(), answers));
+    const pramox::Message first = patient.get();
+    ASSERT_TRUE(pramox::replyOk(first));
+    EXPECT_EQ(first.as<pramox::msg::Reply>().result, 1) << "the long call's own answer";
+
+    // The late answer of the call that gave up went nowhere: the next call takes its own.
+    auto next = std::async(std::launch::async, [&] { return link->call(pramox::msg::IdcGet{}); });
+    ASSERT_EQ(readRequests(connection.get(), 1).size(), 1u);
+    std::string third;
+    pramox::appendFrame(third, pramox::reply(true, 3));
+    ASSERT_TRUE(pramox::sendAll(connection.get(), third));
+    const pramox::Message answer = next.get();
+    ASSERT_TRUE(pramox::replyOk(answer));
+    EXPECT_EQ(answer.as<pramox::msg::Reply>().result, 3);
+}
