@@ -71,15 +71,17 @@ void StageDrawing(benchmark::State &state)
     const bool stillDesk = state.range(0) == 2;
     for (ShowVideoView *view : views)
         view->setDrawsStraightToScreen(state.range(0) != 0);
-    // The tiles hold the hand-over's pooled copies, as the stage's tiles do; the enlarged view
-    // copies its frames, as the share viewer does.
-    FrameSlots handOver([&views, &enlarged](const StageFrame &frame) {
-        ShowVideoView *view = views[std::size_t(frame.userId)];
-        const QRectF rect(0, 0, frame.width, frame.height);
-        if (view == enlarged)
-            view->updateView(frame.bytes->data(), int32_t(frame.bytes->size()), rect);
-        else
-            view->updateView(frame.bytes, frame.bytes->size(), rect);
+    // The tiles hold the seat coordinator's pooled copies, as the stage's tiles do; the share
+    // comes through a hand-over of its own and the enlarged view copies its frames, as the share
+    // viewer does.
+    FrameSlots handOver([&views](const StageFrame &frame) {
+        views[std::size_t(frame.userId)]->updateView(
+            frame.bytes, frame.bytes->size(), QRectF(0, 0, frame.width, frame.height));
+    });
+    FrameSlots shareHandOver([enlarged](const StageFrame &frame) {
+        enlarged->updateView(frame.bytes->data(),
+                             int32_t(frame.bytes->size()),
+                             QRectF(0, 0, frame.width, frame.height));
     });
 
     // Two seconds of each stream as it arrives coded. A camera's whole picture moves every frame
@@ -95,15 +97,16 @@ void StageDrawing(benchmark::State &state)
     static const std::vector<pramox::PicturePtr> stillShare
         = CodedFrames::stillDeskLoop(1920, 1080, 100);
     const std::vector<pramox::PicturePtr> &share = stillDesk ? stillShare : movingShare;
-    const auto post = [&handOver](int64_t view) {
-        return [&handOver, view](const pramox::Picture &picture) {
-            handOver.post(view,
-                          picture.width,
-                          picture.height,
-                          12,
-                          1.0f,
-                          picture.bytes.data(),
-                          int32_t(picture.bytes.size()));
+    const auto post = [&](int64_t view) {
+        FrameSlots &handOverOf = view == int64_t(tiles.size()) ? shareHandOver : handOver;
+        return [&handOverOf, view](const pramox::Picture &picture) {
+            handOverOf.post(view,
+                            picture.width,
+                            picture.height,
+                            12,
+                            1.0f,
+                            picture.bytes.data(),
+                            int32_t(picture.bytes.size()));
         };
     };
     double cpu = 0;
