@@ -72,17 +72,14 @@ void StageDrawing(benchmark::State &state)
     for (ShowVideoView *view : views)
         view->setDrawsStraightToScreen(state.range(0) != 0);
     // The tiles hold the seat coordinator's pooled copies, as the stage's tiles do; the share
-    // comes through a hand-over of its own and the enlarged view copies its frames, as the share
+    // comes through a hand-over of its own, whose copies the enlarged view holds, as the share
     // viewer does.
-    FrameSlots handOver([&views](const StageFrame &frame) {
+    const auto show = [&views](const StageFrame &frame) {
         views[std::size_t(frame.userId)]->updateView(
             frame.bytes, frame.bytes->size(), QRectF(0, 0, frame.width, frame.height));
-    });
-    FrameSlots shareHandOver([enlarged](const StageFrame &frame) {
-        enlarged->updateView(frame.bytes->data(),
-                             int32_t(frame.bytes->size()),
-                             QRectF(0, 0, frame.width, frame.height));
-    });
+    };
+    FrameSlots handOver(show);
+    FrameSlots shareHandOver(show);
 
     // Two seconds of each stream as it arrives coded. A camera's whole picture moves every frame
     // (a sawtooth ramp that slides), which leaves the decoder no still block to skip: no lighter
