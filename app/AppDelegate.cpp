@@ -245,11 +245,13 @@ bool AppDelegate::eventFilter(QObject *watched, QEvent *event)
         }
     }
     // The collaborative web overlay takes the pointer only while its browser shows.
-    // The cast fails while the window is being destroyed (it hides its children then).
-    auto *web = qobject_cast<CollaborativeWebWindow *>(m_collaborativeWebWindow.get());
-    if (web && watched == web->collaborativeWebView()
-        && (type == QEvent::Show || type == QEvent::Hide)) {
-        web->setAttribute(Qt::WA_TransparentForMouseEvents, type == QEvent::Hide);
+    // The cast fails while the window is being destroyed (it hides its children then). It is
+    // made only for a show or a hide: the filter sees every event of the program, the heart
+    // beat's timer a hundred times a second among them.
+    if (type == QEvent::Show || type == QEvent::Hide) {
+        auto *web = qobject_cast<CollaborativeWebWindow *>(m_collaborativeWebWindow.get());
+        if (web && watched == web->collaborativeWebView())
+            web->setAttribute(Qt::WA_TransparentForMouseEvents, type == QEvent::Hide);
     }
     return QObject::eventFilter(watched, event);
 }

@@ -4,13 +4,14 @@
 // a process of its own (this program started again with --bare-window): one window as large as
 // the screen allows, with the same 10 ms timer and nothing else, on a screen of its own alike.
 // Both run side by side and are measured over the same wall time, so that both meet the same load
-// of the machine, once both have run a while (warm). "ratio" is the client's processor time over
-// the bare window's (goal: 1.3 or below); "client_cpu_percent" and "bare_cpu_percent" the two in
-// per cent of a core; "load" the machine's load average over a minute at the end. Two cases: the
-// class joined before the lesson, and the lesson started (上课; its clock then ticks every
-// second). ORV_BENCH_SECONDS sets the wall time measured (30 s unless set). Run it under
-// xvfb-run: the screens are its own, but the accessibility tree it finds the buttons in wants a
-// desktop's buses.
+// of the machine, once both have run a while (warm), each by the nanoseconds the scheduler counts
+// for its threads. "ratio" is the client's processor time over the bare window's (goal: 1.3 or
+// below); "client_cpu_percent" and "bare_cpu_percent" the two in per cent of a core,
+// "bare_cpu_ms" the bare window's milliseconds in all; "load" the machine's load average over a
+// minute at the end. Two cases: the class joined before the lesson, and the lesson started (上课;
+// its clock then ticks every second). ORV_BENCH_SECONDS sets the wall time measured (30 s unless
+// set). Run it under xvfb-run: the screens are its own, but the accessibility tree it finds the
+// buttons in wants a desktop's buses.
 #include "e2e/AccessibilityTree.h"
 #include "e2e/ClassProcesses.h"
 #include "e2e/XScreen.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -31,26 +33,55 @@
 #include <optional>
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 namespace {
 
 constexpr QSize Screen(1920, 1080);
 
-// The process's processor time so far (all its threads), in seconds; -1 once it is gone.
-double processCpuSeconds(qint64 pid)
+// A process's processor time in nanoseconds as the scheduler counts it (each thread's
+// /proc/<pid>/task/<tid>/schedstat), summed over its threads. The clock ticks of /proc/<pid>/stat
+// (10 ms) are too coarse for a bare window, which runs a few dozen of them over half a minute.
+// A thread that ends takes its count with it: the threads are read every `poll()` and each
+// keeps the last count seen, so a thread ending in the window loses at most one poll's time.
+class ThreadTimes
 {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray text = stat.readAll();
-    // The fields after the program's name, which may hold spaces, in parentheses.
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return -1;
-    const double ticks = fields.at(11).toDouble() + fields.at(12).toDouble(); // utime, stime
-    return ticks / double(sysconf(_SC_CLK_TCK));
-}
+public:
+    explicit ThreadTimes(qint64 pid)
+        : m_pid(pid)
+    {
+        poll();
+    }
+    // Reads every thread's count now; false once the process is gone.
+    bool poll()
+    {
+        const QDir tasks(QStringLiteral("/proc/%1/task").arg(m_pid));
+        const QStringList threads = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        if (threads.isEmpty())
+            return false;
+        for (const QString &thread : threads) {
+            QFile schedstat(tasks.filePath(thread + "/schedstat"));
+            if (!schedstat.open(QIODevice::ReadOnly))
+                continue;
+            bool ok = false;
+            const qint64 running = schedstat.readAll().split(' ').first().toLongLong(&ok);
+            if (ok)
+                m_last[thread.toLongLong()] = running;
+        }
+        return true;
+    }
+    // Nanoseconds all threads seen so far ran, as of the last poll.
+    qint64 nanoseconds() const
+    {
+        qint64 total = 0;
+        for (const qint64 running : m_last)
+            total += running;
+        return total;
+    }
+
+private:
+    qint64 m_pid;
+    QHash<qint64, qint64> m_last;
+};
 
 double loadAverage()
 {
@@ -106,6 +137,25 @@ bool startLesson(ClientProcess &client)
     });
 }
 
+// Waits `milliseconds`, reading both processes' threads every half second.
+void measureFor(int milliseconds, ThreadTimes &client, ThreadTimes &bare)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    qint64 polled = 0;
+    TestWait::until(
+        [&] {
+            const bool done = elapsed.elapsed() >= milliseconds;
+            if (done || elapsed.elapsed() - polled >= 500) {
+                polled = elapsed.elapsed();
+                client.poll();
+                bare.poll();
+            }
+            return done;
+        },
+        milliseconds + 1000);
+}
+
 void waitFor(int milliseconds)
 {
     QElapsedTimer elapsed;
@@ -148,11 +198,13 @@ void QuietClassOnSocket(benchmark::State &state)
     double client = 0;
     double plain = 0;
     for (auto _ : state) {
-        const double clientStart = processCpuSeconds(teacher.pid());
-        const double bareStart = processCpuSeconds(bare->processId());
-        waitFor(seconds * 1000);
-        client = processCpuSeconds(teacher.pid()) - clientStart;
-        plain = processCpuSeconds(bare->processId()) - bareStart;
+        ThreadTimes clientTimes(teacher.pid());
+        ThreadTimes bareTimes(bare->processId());
+        const qint64 clientStart = clientTimes.nanoseconds();
+        const qint64 bareStart = bareTimes.nanoseconds();
+        measureFor(seconds * 1000, clientTimes, bareTimes);
+        client = double(clientTimes.nanoseconds() - clientStart) / 1e9;
+        plain = double(bareTimes.nanoseconds() - bareStart) / 1e9;
     }
     if (client <= 0 || plain <= 0 || !teacher.running()) {
         state.SkipWithError("a process ended or took no processor time");
@@ -161,6 +213,7 @@ void QuietClassOnSocket(benchmark::State &state)
     state.counters["ratio"] = client / plain;
     state.counters["client_cpu_percent"] = client / seconds * 100;
     state.counters["bare_cpu_percent"] = plain / seconds * 100;
+    state.counters["bare_cpu_ms"] = plain * 1000;
     state.counters["load"] = loadAverage();
     bare->kill();
     bare->waitForFinished();

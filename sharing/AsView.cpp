@@ -37,8 +37,12 @@ AsView::AsView(QWidget *parent, RoomManager *manager)
     , m_frames([this](const StageFrame &frame) {
         // The events that came before the frame are handled first.
         drain();
-        showFrame(
-            frame.userId, frame.bytes->data(), frame.bytes->size(), frame.width, frame.height);
+        showFrame(frame.userId,
+                  frame.bytes->data(),
+                  frame.bytes->size(),
+                  frame.width,
+                  frame.height,
+                  frame.bytes);
     })
     , m_gate(std::make_shared<AsViewGate>())
 {
@@ -257,7 +261,7 @@ void AsView::handle(const Event &event)
 }
 
 void AsView::showFrame(
-    int64_t share, const uint8_t *data, int64_t bytes, int32_t width, int32_t height)
+    int64_t share, const uint8_t *data, int64_t bytes, int32_t width, int32_t height, FrameRef held)
 {
     if (share == AuxiliaryFrames) {
         if (m_isDsBegin && m_auxiliary)
@@ -268,7 +272,8 @@ void AsView::showFrame(
     if (!m_asBegin || share != m_shownShare)
         return;
     AsDrawView *view = m_isFullMode ? m_fullOpenGLView : m_asOpenglView;
-    if (view->updateView(data, QRect(0, 0, width, height), bytes))
+    const QRect rect(0, 0, width, height);
+    if (held ? view->updateView(std::move(held), rect, bytes) : view->updateView(data, rect, bytes))
         asDataOnMain(width, height);
 }
 

@@ -158,9 +158,15 @@ private:
     // Main thread: handles every queued event in order.
     void drain();
     void handle(const Event &event);
-    // Main thread: a frame of the share numbered `share`, or of the auxiliary camera.
-    void
-    showFrame(int64_t share, const uint8_t *data, int64_t bytes, int32_t width, int32_t height);
+    // Main thread: a frame of the share numbered `share`, or of the auxiliary camera. `held` is
+    // the hand-over's buffer that holds `data`, which the share's view keeps instead of a copy;
+    // none for a frame that came on the main thread.
+    void showFrame(int64_t share,
+                   const uint8_t *data,
+                   int64_t bytes,
+                   int32_t width,
+                   int32_t height,
+                   FrameRef held = nullptr);
 
     void asBeginOnMain(int64_t userId);
     void asDataOnMain(int32_t width, int32_t height);

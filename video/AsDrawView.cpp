@@ -2,6 +2,9 @@
 
 #include <QResizeEvent>
 
+#include <algorithm>
+#include <utility>
+
 int64_t AsDrawView::frameBytes(int64_t width, int64_t height, int64_t dataLen)
 {
     if (width <= 0 || height <= 0 || width % 2 != 0)
@@ -29,6 +32,15 @@ bool AsDrawView::updateView(const uint8_t *data, const QRect &rect, int64_t data
         return false;
     const int64_t bytes = int64_t(rect.width()) * rect.height() * 2;
     m_videoView->updateView(data, int32_t(bytes), QRectF(0, 0, rect.width(), rect.height()));
+    return true;
+}
+
+bool AsDrawView::updateView(FrameRef frame, const QRect &rect, int64_t dataLen)
+{
+    if (!frame || frameBytes(rect.width(), rect.height(), std::min(dataLen, frame->size())) == 0)
+        return false;
+    const int64_t bytes = int64_t(rect.width()) * rect.height() * 2;
+    m_videoView->updateView(std::move(frame), bytes, QRectF(0, 0, rect.width(), rect.height()));
     return true;
 }
 

@@ -33,6 +33,9 @@ public:
     // Any thread. Copies the frame (the rectangle's size is its size in pixels) on the calling
     // thread and has it drawn on the main thread without waiting there. False when dropped.
     bool updateView(const uint8_t *data, const QRect &rect, int64_t dataLen);
+    // Any thread. The same for a pooled frame, which the view holds instead of copying (its
+    // first min(dataLen, size) bytes are the frame's).
+    bool updateView(FrameRef frame, const QRect &rect, int64_t dataLen);
 
     // The size of the frame on show; empty before the first.
     QRect asRect() const;

@@ -8,17 +8,29 @@ FrameRef FrameBufferPool::copy(const uint8_t *data, int64_t length)
     {
         std::lock_guard lock(m_mutex);
         // A buffer only the pool holds is free: no reader can reach it, and only the pool hands
-        // out new references, under this lock.
+        // out new references, under this lock. Of the free buffers that fit, the smallest. Frames
+        // of several sizes may share a pool (cameras and a larger picture): a buffer over twice
+        // the frame's size is taken only while the pool has none of about the frame's size,
+        // since a small frame in a large buffer leaves the next large frame to grow a small one,
+        // and so on until every buffer is large: several times the memory, colder in the caches.
         std::shared_ptr<FrameBuffer> *smaller = nullptr;
+        bool sizedForIt = false; // the pool holds a buffer of about this size, free or not
         for (auto &candidate : m_buffers) {
+            const int64_t capacity = candidate->m_capacity;
+            if (capacity >= length && capacity / 2 <= length)
+                sizedForIt = true;
             if (candidate.use_count() != 1)
                 continue;
-            if (candidate->m_capacity >= length) {
-                buffer = candidate;
-                break;
-            }
-            if (!smaller)
+            if (capacity >= length) {
+                if (!buffer || capacity < buffer->m_capacity)
+                    buffer = candidate;
+            } else if (!smaller) {
                 smaller = &candidate;
+            }
+        }
+        if (buffer && buffer->m_capacity / 2 > length && sizedForIt) {
+            buffer.reset();
+            smaller = nullptr; // a buffer of its own, leaving the larger ones for larger frames
         }
         if (!buffer) {
             if (smaller) {

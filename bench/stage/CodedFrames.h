@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -122,6 +123,7 @@ public:
                     post(*picture);
                 m_sent.fetch_add(1);
                 lastEnd = ScreenDrawing::threadCpuSeconds();
+                m_workNs.fetch_add(int64_t((lastEnd - start) * 1e9));
                 next += period;
                 std::this_thread::sleep_until(next);
             }
@@ -136,11 +138,14 @@ public:
     }
     int64_t sent() const { return m_sent.load(); }
     double pacingSeconds() const { return double(m_pacingNs.load()) / 1e9; }
+    // The thread's CPU time decoding and posting, its pacing left out.
+    double workSeconds() const { return double(m_workNs.load()) / 1e9; }
 
 private:
     std::atomic<bool> m_running{true};
     std::atomic<int64_t> m_sent{0};
     std::atomic<int64_t> m_pacingNs{0};
+    std::atomic<int64_t> m_workNs{0};
     std::thread m_thread;
 };
 
@@ -151,6 +156,13 @@ private:
 enum class Buffers {
     Warm,
     Cold
+};
+
+// Which part of the anchor's work runs: all of it, or the decoding alone (what the library's
+// reader does before it hands a picture on).
+enum class Steps {
+    All,
+    DecodeOnly
 };
 
 // What any receiver of a coded frame must do: decode it with the same coder, one memcpy of the
@@ -164,8 +176,10 @@ public:
                int height,
                int viewWidth,
                int viewHeight,
-               Buffers buffers)
+               Buffers buffers,
+               Steps steps = Steps::All)
         : m_decoder(loop)
+        , m_steps(steps)
         , m_width(width)
         , m_height(height)
         , m_viewWidth(viewWidth)
@@ -191,7 +205,7 @@ public:
     {
         const pramox::PicturePtr picture = m_decoder.next();
         Set &set = m_buffers[m_next++ % m_buffers.size()];
-        if (!picture || picture->bytes.size() != m_frameBytes)
+        if (!picture || picture->bytes.size() != m_frameBytes || m_steps == Steps::DecodeOnly)
             return;
         std::memcpy(set.copy.data(), picture->bytes.data(), m_frameBytes);
         libyuv::YUY2ToARGB(
@@ -214,6 +228,7 @@ private:
         std::vector<uint8_t> copy, argb, scaled;
     };
     LoopDecoder m_decoder;
+    Steps m_steps;
     int m_width, m_height, m_viewWidth, m_viewHeight;
     std::size_t m_frameBytes;
     std::vector<Set> m_buffers;
@@ -226,9 +241,10 @@ inline double anchorCpuSeconds(const std::vector<pramox::PicturePtr> &loop,
                                int height,
                                int viewWidth,
                                int viewHeight,
-                               Buffers buffers)
+                               Buffers buffers,
+                               Steps steps = Steps::All)
 {
-    AnchorWork work(loop, width, height, viewWidth, viewHeight, buffers);
+    AnchorWork work(loop, width, height, viewWidth, viewHeight, buffers, steps);
     const std::size_t runs = std::max<std::size_t>(work.ring() * 2, loop.size() * 2);
     const double start = ScreenDrawing::threadCpuSeconds();
     for (std::size_t i = 0; i < runs; ++i)
@@ -264,6 +280,53 @@ inline double pacedAnchorCpuSeconds(const std::vector<pramox::PicturePtr> &loop,
     });
     paced.join();
     return cpu / double(frames);
+}
+
+// One stream of a class for pacedStreamsOverWall: its coded loop, its pictures' and its view's
+// sizes, and its rate.
+struct PacedStream
+{
+    const std::vector<pramox::PicturePtr> *loop;
+    int width, height, viewWidth, viewHeight, fps;
+};
+
+// The anchor's work for many streams at once as they arrive: each stream on a thread of its own
+// that does it once a frame period and sleeps in between, all at the same time, on warm buffers.
+// The threads' CPU time, their wake-ups included, over the wall time (`seconds`): the least a
+// program that only shows these streams pays on this machine, where frames from several streams
+// take turns in the caches and every frame follows a sleep.
+inline double pacedStreamsOverWall(const std::vector<PacedStream> &streams, int seconds)
+{
+    std::vector<std::unique_ptr<AnchorWork>> works;
+    for (const PacedStream &stream : streams)
+        works.push_back(std::make_unique<AnchorWork>(*stream.loop,
+                                                     stream.width,
+                                                     stream.height,
+                                                     stream.viewWidth,
+                                                     stream.viewHeight,
+                                                     Buffers::Warm));
+    std::atomic<int64_t> cpuNs{0};
+    const auto start = std::chrono::steady_clock::now();
+    const auto end = start + std::chrono::seconds(seconds);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < streams.size(); ++i) {
+        threads.emplace_back([&, i] {
+            const auto period = std::chrono::microseconds(1000000 / streams[i].fps);
+            auto next = start;
+            const double cpuStart = ScreenDrawing::threadCpuSeconds();
+            while (next < end) {
+                works[i]->runNext();
+                next += period;
+                std::this_thread::sleep_until(next);
+            }
+            cpuNs.fetch_add(int64_t((ScreenDrawing::threadCpuSeconds() - cpuStart) * 1e9));
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    const double wall
+        = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return double(cpuNs.load()) / 1e9 / wall;
 }
 
 } // namespace CodedFrames

@@ -9,7 +9,14 @@
 // decoding included (goal: below 0.25); "anchor_over_wall" the least those frames need at the
 // same rates, decoding with the same coder, one memcpy, libyuv's conversion and scale to each
 // view's pixels, run back to back on warm buffers as frames just received and decoded are, and
-// "anchor_cold_over_wall" the same on a ring of buffers larger than the caches. The argument: 1
+// "anchor_cold_over_wall" the same on a ring of buffers larger than the caches;
+// "anchor_paced_over_wall" the same work on warm buffers for all ten streams at once, each on a
+// thread of its own once a frame period as the frames arrive (the least a program that only shows
+// these streams pays here, its wake-ups and the streams' turns in the caches included). Where the
+// time goes: "decoding_over_wall" the decoding threads' work (decoding, the hand-over's copy),
+// "pacing_over_wall" their sleeps and wake-ups between frames, "drawing_over_wall" the main
+// thread's (conversion, scale, the widgets and the flush to the X server), beside
+// "anchor_decoding_over_wall", the back-to-back anchor's decoding alone. The argument: 1
 // as built, frames sent straight to the screen where they can be; 0 every frame through the
 // toolkit's repaint round, for comparison; 2 as built while the shared desk stands still (a page
 // being read), which the sharer's line codes only now and then. Run it on xcb (under xvfb-run); offscreen it says so
@@ -64,16 +71,15 @@ void StageDrawing(benchmark::State &state)
     const bool stillDesk = state.range(0) == 2;
     for (ShowVideoView *view : views)
         view->setDrawsStraightToScreen(state.range(0) != 0);
-    // The tiles hold the hand-over's pooled copies, as the stage's tiles do; the enlarged view
-    // copies its frames, as the share viewer does.
-    FrameSlots handOver([&views, &enlarged](const StageFrame &frame) {
-        ShowVideoView *view = views[std::size_t(frame.userId)];
-        const QRectF rect(0, 0, frame.width, frame.height);
-        if (view == enlarged)
-            view->updateView(frame.bytes->data(), int32_t(frame.bytes->size()), rect);
-        else
-            view->updateView(frame.bytes, frame.bytes->size(), rect);
-    });
+    // The tiles hold the seat coordinator's pooled copies, as the stage's tiles do; the share
+    // comes through a hand-over of its own, whose copies the enlarged view holds, as the share
+    // viewer does.
+    const auto show = [&views](const StageFrame &frame) {
+        views[std::size_t(frame.userId)]->updateView(
+            frame.bytes, frame.bytes->size(), QRectF(0, 0, frame.width, frame.height));
+    };
+    FrameSlots handOver(show);
+    FrameSlots shareHandOver(show);
 
     // Two seconds of each stream as it arrives coded. A camera's whole picture moves every frame
     // (a sawtooth ramp that slides), which leaves the decoder no still block to skip: no lighter
@@ -88,19 +94,23 @@ void StageDrawing(benchmark::State &state)
     static const std::vector<pramox::PicturePtr> stillShare
         = CodedFrames::stillDeskLoop(1920, 1080, 100);
     const std::vector<pramox::PicturePtr> &share = stillDesk ? stillShare : movingShare;
-    const auto post = [&handOver](int64_t view) {
-        return [&handOver, view](const pramox::Picture &picture) {
-            handOver.post(view,
-                          picture.width,
-                          picture.height,
-                          12,
-                          1.0f,
-                          picture.bytes.data(),
-                          int32_t(picture.bytes.size()));
+    const auto post = [&](int64_t view) {
+        FrameSlots &handOverOf = view == int64_t(tiles.size()) ? shareHandOver : handOver;
+        return [&handOverOf, view](const pramox::Picture &picture) {
+            handOverOf.post(view,
+                            picture.width,
+                            picture.height,
+                            12,
+                            1.0f,
+                            picture.bytes.data(),
+                            int32_t(picture.bytes.size()));
         };
     };
     double cpu = 0;
     double wall = 0;
+    double mainThread = 0;
+    double decoding = 0;
+    double pacing = 0;
     for (auto _ : state) {
         std::vector<std::unique_ptr<CodedFrames::DecodingSource>> sources;
         for (std::size_t i = 0; i < tiles.size(); ++i)
@@ -110,8 +120,15 @@ void StageDrawing(benchmark::State &state)
             std::make_unique<CodedFrames::DecodingSource>(share, 10, post(int64_t(tiles.size()))));
 
         const double cpuStart = cpuSeconds();
+        const double mainStart = ScreenDrawing::threadCpuSeconds();
         const auto wallStart = std::chrono::steady_clock::now();
         ScreenDrawing::runFor(seconds * 1000);
+        mainThread += ScreenDrawing::threadCpuSeconds() - mainStart;
+        for (const auto &source : sources) {
+            source->stop();
+            decoding += source->workSeconds();
+            pacing += source->pacingSeconds();
+        }
         sources.clear();
         cpu += cpuSeconds() - cpuStart;
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
@@ -119,17 +136,27 @@ void StageDrawing(benchmark::State &state)
     const auto pixels = [](const QWidget *view) { return view->size() * view->devicePixelRatio(); };
     const QSize tile = pixels(tiles.front());
     const QSize big = pixels(enlarged);
-    const auto anchor = [&](CodedFrames::Buffers buffers) {
+    const auto anchor = [&](CodedFrames::Buffers buffers, CodedFrames::Steps steps) {
         return 9 * 15
                    * CodedFrames::anchorCpuSeconds(
-                       camera, 640, 480, tile.width(), tile.height(), buffers)
+                       camera, 640, 480, tile.width(), tile.height(), buffers, steps)
                + 10
                      * CodedFrames::anchorCpuSeconds(
-                         share, 1920, 1080, big.width(), big.height(), buffers);
+                         share, 1920, 1080, big.width(), big.height(), buffers, steps);
     };
+    using CodedFrames::Buffers;
+    using CodedFrames::Steps;
     state.counters["cpu_over_wall"] = cpu / wall;
-    state.counters["anchor_over_wall"] = anchor(CodedFrames::Buffers::Warm);
-    state.counters["anchor_cold_over_wall"] = anchor(CodedFrames::Buffers::Cold);
+    state.counters["drawing_over_wall"] = mainThread / wall;
+    state.counters["decoding_over_wall"] = decoding / wall;
+    state.counters["pacing_over_wall"] = pacing / wall;
+    state.counters["anchor_over_wall"] = anchor(Buffers::Warm, Steps::All);
+    state.counters["anchor_decoding_over_wall"] = anchor(Buffers::Warm, Steps::DecodeOnly);
+    state.counters["anchor_cold_over_wall"] = anchor(Buffers::Cold, Steps::All);
+    std::vector<CodedFrames::PacedStream> streams(
+        9, {&camera, 640, 480, tile.width(), tile.height(), 15});
+    streams.push_back({&share, 1920, 1080, big.width(), big.height(), 10});
+    state.counters["anchor_paced_over_wall"] = CodedFrames::pacedStreamsOverWall(streams, seconds);
     state.counters["on_screen"] = ScreenDrawing::onScreen() ? 1 : 0;
 }
 

@@ -201,9 +201,9 @@ TEST_F(AsViewTest, AuxiliaryCameraFramesGoToTheMediaPanel)
     EXPECT_FALSE(view->isDsBegin());
 }
 
-// Events from a library thread: the frames are copied into the frame hand-over there, and the
-// events reach the view on the main thread in the order they came, each frame after the events
-// before it. A frame of a share that ended before the main thread looked is never drawn.
+// Events from a library thread: the frames are copied into the frame hand-over there, whose copy
+// the share's view then holds, and the events reach the view on the main thread in the order they
+// came, each frame after the events before it. A frame of a share that ended before the main thread looked is never drawn.
 TEST_F(AsViewTest, EventsFromALibraryThreadAreHandledInOrderOnTheMainThread)
 {
     auto view = viewerOf(*student, 7);
@@ -225,7 +225,8 @@ TEST_F(AsViewTest, EventsFromALibraryThreadAreHandledInOrderOnTheMainThread)
     EXPECT_EQ(view->asOwnerId(), 2);
     EXPECT_TRUE(view->asBegin());
     EXPECT_EQ(view->asOpenglView()->asRect(), QRect(0, 0, 640, 360));
-    EXPECT_EQ(view->asOpenglView()->reallocations(), 1);
+    EXPECT_EQ(view->asOpenglView()->reallocations(), 0)
+        << "the view holds the hand-over's copy instead of making one of its own";
     EXPECT_LT(qGray(view->asOpenglView()->picture().pixel(10, 10)), 15); // luma 16: black
     EXPECT_EQ(view->titleLabel()->text(), QStringLiteral("李老师(老师)正在桌面共享"));
     EXPECT_TRUE(view->isVisible());

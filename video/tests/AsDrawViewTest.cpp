@@ -68,3 +68,25 @@ TEST(AsDrawViewTest, DrawsTakenFramesKeepsPictureOnDropsAndRemakesBufferOnlyForN
     EXPECT_EQ(view.reallocations(), 3);
     EXPECT_EQ(view.picture().size(), QSize(1280, 720));
 }
+
+// A pooled frame is held, not copied; one whose buffer is shorter than the frame, whatever length
+// came with it, is dropped and the picture on show stays.
+TEST(AsDrawViewTest, HoldsAPooledFrameAndDropsOneShorterThanItsSize)
+{
+    AsDrawView view(nullptr, ShowVideoView::Drawing::Software);
+    view.resize(320, 180);
+    FrameBufferPool pool;
+    const std::vector<uint8_t> white = FrameTestPictures::oneColour(1920, 1080);
+    ASSERT_TRUE(view.updateView(pool.copy(white.data(), int64_t(white.size())),
+                                QRect(0, 0, 1920, 1080),
+                                int64_t(white.size())));
+    EXPECT_EQ(view.picture().pixel(10, 10), qRgb(255, 255, 255));
+    EXPECT_EQ(view.reallocations(), 0);
+
+    const std::vector<uint8_t> black = FrameTestPictures::oneColour(1920, 1080, 16);
+    const FrameRef shortFrame = pool.copy(black.data(), int64_t(black.size()) - 2);
+    EXPECT_FALSE(view.updateView(shortFrame, QRect(0, 0, 1920, 1080), int64_t(black.size())));
+    EXPECT_FALSE(view.updateView(FrameRef(), QRect(0, 0, 1920, 1080), int64_t(black.size())));
+    EXPECT_EQ(view.asRect(), QRect(0, 0, 1920, 1080));
+    EXPECT_EQ(view.picture().pixel(10, 10), qRgb(255, 255, 255));
+}

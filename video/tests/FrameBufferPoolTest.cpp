@@ -42,6 +42,34 @@ TEST(FrameBufferPoolTest, ReleasedBuffersAreReusedWithoutAllocating)
     EXPECT_EQ(held->data()[99], 2);
 }
 
+// Nine tiles each hold their camera's latest frame while a share's larger frames pass through the
+// same pool and are let go at once: once the pool has a buffer for every frame in use, no size
+// takes the other's buffers, and nothing is made or grown again.
+TEST(FrameBufferPoolTest, FramesOfTwoSizesKeepToBuffersOfTheirSize)
+{
+    FrameBufferPool pool;
+    const std::vector<uint8_t> camera(640 * 480 * 2, 3);
+    const std::vector<uint8_t> share(1920 * 1080 * 2, 4);
+    std::vector<FrameRef> tiles(9);
+    const auto round = [&] {
+        for (FrameRef &tile : tiles)
+            tile = pool.copy(camera.data(), int64_t(camera.size()));
+        const FrameRef shown = pool.copy(share.data(), int64_t(share.size()));
+        ASSERT_EQ(shown->size(), int64_t(share.size()));
+        EXPECT_EQ(shown->data()[share.size() - 1], 4);
+    };
+    for (int i = 0; i < 3; ++i)
+        round();
+    const int64_t settled = pool.allocations();
+    // The tiles' nine, one more for the copy made before a tile lets its last go, the share's.
+    EXPECT_LE(settled, 11);
+    for (int i = 0; i < 50; ++i)
+        round();
+    EXPECT_EQ(pool.allocations(), settled) << "a frame of one size grew a buffer of the other";
+    for (const FrameRef &tile : tiles)
+        EXPECT_EQ(tile->data()[camera.size() - 1], 3);
+}
+
 TEST(FrameBufferPoolTest, CopiesFromSeveralThreadsNeverShareABuffer)
 {
     FrameBufferPool pool;
