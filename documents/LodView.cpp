@@ -612,6 +612,10 @@ void LodView::showFrame(int32_t width, int32_t height, const uint8_t *data, int6
     if (size != m_videoSize) {
         m_videoSize = size;
         resetPreviewFrame(width, height);
+    } else if (m_lodStatus == QLatin1String("pause") && m_openGLView->videoLeave()) {
+        // Paused, the view takes frames without showing them; the player sends a paused file
+        // one picture only, that of the place it was moved to, which is drawn all the same.
+        m_openGLView->update();
     }
 }
 

@@ -77,10 +77,10 @@ protected:
         LiveodItem file = item(id, position);
         panel.OnLodStart(&file);
     }
-    void frame(int width, int height, int64_t length)
+    void frame(int width, int height, int64_t length, uint8_t luma = 200)
     {
         FrameBufferPool pool;
-        std::vector<uint8_t> bytes = frameBytes(width, height);
+        std::vector<uint8_t> bytes = frameBytes(width, height, luma);
         bytes.resize(std::size_t(std::max<int64_t>(length, 0)), 128);
         panel.OnVideoData4Render(width, height, 0, 1.0f, pool.copy(bytes.data(), length));
         QCoreApplication::processEvents();
@@ -281,6 +281,40 @@ TEST_F(LodViewTest, StartPauseAndStopSetTheStateThePlayerAndThePanel)
     // The play panel shows only for the user who plays the file, and nobody plays here.
     EXPECT_TRUE(panel.playPanel()->isHidden());
     EXPECT_TRUE(panel.pauseButton() && panel.endButton() && panel.playtimeline());
+}
+
+// Paused, the video view takes frames without showing them; the one picture the player sends for
+// a paused file moved along its time line is the new place's, and the panel draws it.
+TEST_F(LodViewTest, APausedFileMovedAlongItsTimeLineShowsThePictureOfTheNewPlace)
+{
+    start("lesson*9.mp4");
+    panel.resetMinlodView(false);
+    ShowVideoView &view = *panel.openGLView();
+    frame(64, 48, 64 * 48 * 2, 235);
+    ASSERT_TRUE(TestWait::until([&] {
+        QCoreApplication::processEvents();
+        return view.framesShown() > 0;
+    }));
+    LiveodItem file = item("lesson*9.mp4", 1000);
+    panel.OnLodPause(&file);
+    ASSERT_TRUE(view.videoLeave());
+
+    // The class hears of the move, paused again at the new place; then the picture comes.
+    file.m_position = 8000;
+    panel.OnLodSkip(&file);
+    panel.OnLodPause(&file);
+    // What the events changed is drawn before the picture comes, as on a line.
+    QCoreApplication::processEvents();
+    panel.repaint();
+    const int64_t shown = view.framesShown();
+    frame(64, 48, 64 * 48 * 2, 16);
+    EXPECT_TRUE(TestWait::until([&] {
+        QCoreApplication::processEvents();
+        return view.framesShown() > shown;
+    })) << "the paused panel does not draw the picture of the new place";
+    EXPECT_LT(qGray(view.picture().pixel(10, 10)), 10);
+    EXPECT_EQ(panel.lodStatus(), QStringLiteral("pause"));
+    EXPECT_FALSE(panel.tipView()->isHidden());
 }
 
 TEST_F(LodViewTest, TheStartPlacesThePanelByTheMediaRecordsOnly)

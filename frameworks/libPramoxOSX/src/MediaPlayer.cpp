@@ -184,8 +184,10 @@ void MediaPlayer::Core::run()
     // Decoded sound waiting for its time, from soundMs on; it goes out in frames of FrameMs.
     std::vector<int16_t> sound;
     int64_t soundMs = 0;
+    bool holding = false; // paused at the last look at the clock
     const auto position = [&] {
         std::lock_guard lock(mutex);
+        holding = paused;
         return static_cast<int64_t>(positionAt(clock()));
     };
     while (!stopping.load()) {
@@ -222,8 +224,9 @@ void MediaPlayer::Core::run()
         }
         const int64_t at = position();
         // Sound that is due goes out a frame at a time; sound far behind the clock (before the
-        // position after a move) is dropped.
-        while (sound.size() >= SoundFrameSamples && soundMs - SoundSendLeadMs <= at) {
+        // position after a move) is dropped. A paused file is silent: its sound waits, also that
+        // around a place it was moved to while paused.
+        while (!holding && sound.size() >= SoundFrameSamples && soundMs - SoundSendLeadMs <= at) {
             if (soundMs + SoundFrameMs + LateMs >= at) {
                 report({.kind = Report::Sound,
                         .samples
@@ -267,7 +270,7 @@ void MediaPlayer::Core::run()
         int64_t wake = INT64_MAX;
         if (pending)
             wake = pending->ms - (pending->sound ? SoundLeadMs : EarlyMs);
-        if (sound.size() >= SoundFrameSamples)
+        if (!holding && sound.size() >= SoundFrameSamples)
             wake = std::min(wake, soundMs - SoundSendLeadMs);
         waitFor(wake, seen);
     }

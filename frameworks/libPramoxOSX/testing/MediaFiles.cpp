@@ -62,32 +62,37 @@ std::string little(uint32_t value, int bytes)
     return out;
 }
 
+const std::string Ffmpeg = "ffmpeg -nostdin -v error -y ";
+
+// The lesson's pictures and tone, its pictures coded by the codec options given.
+bool makeLesson(const std::string &path, const std::string &videoCoding)
+{
+    return run(Ffmpeg
+               + "-f lavfi -i \"color=c=black:s=320x240:r=25:d=10,format=yuv420p,"
+                 "geq=lum='if(lt(X,W/2),16+20*T,235-20*T)':cb=128:cr=128\" "
+                 "-f lavfi -i \"sine=frequency=440:sample_rate=48000:duration=10\" "
+               + videoCoding + " -pix_fmt yuv420p -c:a aac -shortest " + quoted(path));
+}
+
 std::string makeClassFolder()
 {
     const std::string folder = privateFolder();
     if (folder.empty())
         return {};
-    const std::string ffmpeg = "ffmpeg -nostdin -v error -y ";
     const std::string lesson = folder + "/lesson.mp4";
-    const bool made
-        = run(ffmpeg
-              + "-f lavfi -i \"color=c=black:s=320x240:r=25:d=10,format=yuv420p,"
-                "geq=lum='if(lt(X,W/2),16+20*T,235-20*T)':cb=128:cr=128\" "
-                "-f lavfi -i \"sine=frequency=440:sample_rate=48000:duration=10\" "
-                "-c:v libx264 -preset ultrafast -g 25 -pix_fmt yuv420p -c:a aac -shortest "
-              + quoted(lesson))
-          && run(ffmpeg
-                 + "-f lavfi -i \"sine=frequency=660:sample_rate=44100:duration=3\" "
-                   "-c:a libmp3lame "
-                 + quoted(folder + "/song.mp3"))
-          && run(ffmpeg + "-f lavfi -i \"anullsrc=r=8000:cl=mono\" -t 0.2 " +
-                 [] {
-                     std::string maps;
-                     for (int i = 0; i < 40; ++i)
-                         maps += "-map 0:a ";
-                     return maps;
-                 }()
-                 + "-c:a pcm_s16le " + quoted(folder + "/streams.mkv"));
+    const bool made = makeLesson(lesson, "-c:v libx264 -preset ultrafast -g 25")
+                      && run(Ffmpeg
+                             + "-f lavfi -i \"sine=frequency=660:sample_rate=44100:duration=3\" "
+                               "-c:a libmp3lame "
+                             + quoted(folder + "/song.mp3"))
+                      && run(Ffmpeg + "-f lavfi -i \"anullsrc=r=8000:cl=mono\" -t 0.2 " +
+                             [] {
+                                 std::string maps;
+                                 for (int i = 0; i < 40; ++i)
+                                     maps += "-map 0:a ";
+                                 return maps;
+                             }()
+                             + "-c:a pcm_s16le " + quoted(folder + "/streams.mkv"));
     if (!made)
         return {};
     std::ifstream in(lesson, std::ios::binary);
@@ -105,6 +110,14 @@ std::string makeClassFolder()
     write(folder + "/huge.y4m",
           "YUV4MPEG2 W6000 H4000 F25:1 Ip A1:1 C420jpeg\nFRAME\n" + std::string(4096, '\x80'));
     return folder;
+}
+
+std::string makeMpeg4Folder()
+{
+    const std::string folder = privateFolder();
+    if (folder.empty())
+        return {};
+    return makeLesson(folder + "/lesson.mp4", "-c:v mpeg4 -q:v 2") ? folder : std::string();
 }
 
 std::string makeHdFolder()
@@ -147,6 +160,14 @@ const std::string &classFolder()
     static std::once_flag once;
     static std::string folder;
     std::call_once(once, [] { folder = makeClassFolder(); });
+    return folder;
+}
+
+const std::string &mpeg4Folder()
+{
+    static std::once_flag once;
+    static std::string folder;
+    std::call_once(once, [] { folder = makeMpeg4Folder(); });
     return folder;
 }
 

@@ -19,6 +19,10 @@ namespace mediaFiles {
 // The folder's path; empty when the files could not be made (no ffmpeg).
 const std::string &classFolder();
 
+// A folder with lesson.mp4 as above, but its pictures coded as MPEG-4 Part 2 (a key frame every
+// 12 pictures); empty when it could not be made.
+const std::string &mpeg4Folder();
+
 // A 20 s file of 1280 × 720 at 25 pictures a second with sound (H.264, AAC), alone in a folder
 // of its own; empty when it could not be made.
 const std::string &hdFolder();
