@@ -312,6 +312,9 @@ void VoteAddQAWindowController::windowDidLoad()
         QStringLiteral("#ansTypeSelectView { background: %1; }").arg(EditorGrey.name()));
     m_singleButton->setBorderWidth(0);
     m_multiButton->setBorderWidth(0);
+    // The marks' words stand beside them in labels: a screen reader reads them as their names.
+    m_singleButton->setAccessibleName(m_singleLabel->text());
+    m_multiButton->setAccessibleName(m_multiLabel->text());
     styleCommitButton(m_continueButton, EditorBlue);
     styleCommitButton(m_saveButton, EditorBlue);
     m_continueButton->setTextString(Localized::string(QStringLiteral("继续添加")));

@@ -120,6 +120,8 @@ void VoteAskTimeWindowController::windowDidLoad()
     m_colonButton->setTitle(QStringLiteral(":"), Qt::white, 36, Qt::AlignHCenter);
     m_autoButton->setBorderWidth(0);
     m_autoLabel->setText(Localized::string(QStringLiteral("时间到自动收卷")));
+    // The box's words stand beside it in a label: a screen reader reads them as its name.
+    m_autoButton->setAccessibleName(m_autoLabel->text());
     for (int w = 0; w < VoteEditRules::AnswerTimeWheels::WheelCount; ++w) {
         m_numButtons[w]->setBorderWidth(0);
         m_numButtons[w]->setBackgroundColor(Qt::white);
@@ -149,6 +151,8 @@ void VoteAskTimeWindowController::showDigit(Wheel wheel)
     button->loadEnableImage(name, name);
     button->setImageEnable(true);
     button->setProperty("digit", qlonglong(digit));
+    // The digit is a picture: a screen reader reads the digit it shows.
+    button->setAccessibleName(QString::number(digit));
     button->update();
 }
 
