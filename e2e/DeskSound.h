@@ -55,6 +55,11 @@ public:
         env.insert("HOME", runtime);
         env.insert("XDG_RUNTIME_DIR", runtime);
         env.remove("PULSE_SERVER");
+        // Every sound server claims one name on its user's session bus and ends when another
+        // holds it. The desks are users of their own, but the test program's session bus (the
+        // accessibility bus's, once a class has run) would be shared by all of them, and every
+        // desk after the first would lose its server: each desk's server gets no session bus.
+        env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + runtime + "/no-session-bus");
         m_server.setProcessEnvironment(env);
         QStringList arguments{"-n",
                               "--daemonize=no",
@@ -89,7 +94,14 @@ public:
                           "--channels=1",
                           "--latency-msec=20",
                           m_recording});
-        if (!m_recorder.waitForStarted(TestWait::deadlineMs()))
+        // The loudspeaker is heard once the recording grows: a server that ended after making
+        // its socket records nothing, and the desk is not there.
+        if (!m_recorder.waitForStarted(TestWait::deadlineMs()) || !TestWait::until([&] {
+                return QFileInfo(m_recording).size() > 0 || m_server.state() == QProcess::NotRunning
+                       || m_recorder.state() == QProcess::NotRunning;
+            }))
+            return false;
+        if (m_server.state() == QProcess::NotRunning || m_recorder.state() == QProcess::NotRunning)
             return false;
         if (speaks)
             speak();

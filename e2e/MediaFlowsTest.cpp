@@ -33,6 +33,9 @@ constexpr int ColourTolerance = 48;
 
 // The sound file: 60 s of a tone of 440 Hz, no pictures.
 constexpr double SongTone = 440;
+// The panel shows a sound file as its audio picture: a grey page with a round side, 96 points
+// at most, in the middle of the black picture area.
+const QColor AudioGrey(0xA9, 0xAD, 0xB3);
 
 const QString ClipName = QStringLiteral("clip.mp4");
 const QString SongName = QStringLiteral("song.wav");
@@ -184,6 +187,43 @@ protected:
         }
         clip.matching = all ? double(matching) / all : 0;
         return clip;
+    }
+
+    // The media-file panel on the client's screen while it plays this file: the control whose
+    // name strip tells the file's name (not a row of the document list).
+    std::optional<QRect> panelOf(ClientProcess &client, const QString &file)
+    {
+        const QList<AccessibleControl> controls = tree(client).controls();
+        for (const AccessibleControl &c : controls) {
+            if (c.role != AccessibleRoles::Label || c.name != file || c.parent < 0
+                || controls.at(c.parent).role == AccessibleRoles::ListItem
+                || controls.at(c.parent).extents.isEmpty())
+                continue;
+            return controls.at(c.parent).extents;
+        }
+        return std::nullopt;
+    }
+
+    // The audio picture within the panel's picture area (below its name strip), on the screen:
+    // a grey shape of about 84 × 75, nearly all grey inside its box, in the middle of the area
+    // across, with black around it.
+    std::optional<QRect> audioPictureIn(ClientProcess &client, const QRect &panel)
+    {
+        const QRect area = panel.adjusted(0, 33, 0, 0);
+        if (area.height() < 120)
+            return std::nullopt;
+        const QImage image = client.screen().grab(area);
+        const std::optional<QRect> box = ScreenReading::boxOf(image, AudioGrey, 16, 2000);
+        if (!box || box->width() < 70 || box->width() > 100 || box->height() < 60
+            || box->height() > 100)
+            return std::nullopt;
+        const int grey = ScreenReading::countNear(image.copy(*box), AudioGrey, 16);
+        const int black = ScreenReading::countNear(image, Qt::black, 16);
+        if (grey * 10 < box->width() * box->height() * 8
+            || std::abs(box->center().x() - image.width() / 2) > 12
+            || black < (image.width() * image.height() - grey) * 8 / 10)
+            return std::nullopt;
+        return box->translated(area.topLeft());
     }
 
     // The position text of the client's panel ("hh:mm:ss/hh:mm:ss"), read once the pointer has
@@ -492,4 +532,54 @@ TEST_F(MediaFlowsTest, TheTeacherPlaysAClipTheStudentSeesAndHearsIt)
         << "the clip stays on a screen after 停止";
     EXPECT_TRUE(TestWait::until([&] { return studentHeard().rms < 300; }))
         << "the student's loudspeaker goes on playing the stopped clip";
+}
+
+// The teacher plays the sound file: the student's panel shows its name and the audio picture
+// where a video's pictures would be, and its length of a minute; the student's loudspeaker plays
+// the file's tone (most of what it plays, not only something loud), and is quiet again after
+// 停止, when the panel has gone.
+TEST_F(MediaFlowsTest, TheTeacherPlaysASoundFileTheStudentSeesItsPictureAndHearsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(startClassWithFiles());
+    const std::optional<QRect> playSong = playButtonOf(SongName);
+    ASSERT_TRUE(playSong) << "the document list shows no row " << SongName.toStdString();
+    teacher().screen().click(playSong->center());
+    ASSERT_TRUE(pressButton(teacher(), QStringLiteral("文档")));
+
+    std::optional<QRect> panel;
+    std::optional<QRect> picture;
+    const bool shown = TestWait::until([&] {
+        panel = panelOf(student(1), SongName);
+        picture = panel ? audioPictureIn(student(1), *panel) : std::nullopt;
+        return picture.has_value();
+    });
+    if (!shown)
+        std::cout << "the student's screen: "
+                  << student(1).screen().saveShot("MediaSoundFilePanel").toStdString() << std::endl;
+    ASSERT_TRUE(shown) << "the student's panel shows no audio picture for "
+                       << SongName.toStdString();
+    std::cout << "student's panel " << panel->width() << " x " << panel->height()
+              << ", its audio picture " << picture->width() << " x " << picture->height()
+              << std::endl;
+    EXPECT_FALSE(clipOn(student(1))) << "the student's room shows a video for a sound file";
+
+    const QString time = timeTextOn(student(1), *panel);
+    EXPECT_TRUE(time.endsWith(QStringLiteral("/00:01:00")))
+        << "the student's panel does not tell the sound file's length of a minute: "
+        << time.toStdString();
+
+    DeskSounds::DeskSound::Heard heard;
+    EXPECT_TRUE(TestWait::until([&] {
+        heard = m_studentSound.lastSecond({SongTone});
+        return heard.rms > 300 && heard.toneShare > 0.5;
+    })) << "the student's loudspeaker does not play the file's tone (share "
+        << heard.toneShare << ", loudness " << heard.rms << ")";
+    std::cout << "the student hears the file's tone: share " << heard.toneShare << ", loudness "
+              << heard.rms << std::endl;
+
+    ASSERT_TRUE(pressButton(teacher(), QStringLiteral("停止"))) << "no 停止 on the teacher's panel";
+    EXPECT_TRUE(TestWait::until([&] { return !panelOf(student(1), SongName); }))
+        << "the sound file's panel stays on the student's screen after 停止";
+    EXPECT_TRUE(TestWait::until([&] { return m_studentSound.lastSecond({SongTone}).rms < 300; }))
+        << "the student's loudspeaker goes on playing the stopped sound file";
 }
