@@ -15,13 +15,21 @@ std::chrono::milliseconds wholeMs(std::chrono::nanoseconds time)
 
 } // namespace
 
+bool HeartBeatWatch::wantsTimes(Clock::time_point now) const
+{
+    return !m_lastRead || now - *m_lastRead >= ReadEvery || (m_last && now - *m_last >= ReportFrom);
+}
+
 std::optional<HeartBeatWatch::Gap> HeartBeatWatch::beat(Clock::time_point now,
                                                         std::optional<ThreadTimes> times)
 {
     const std::optional<Clock::time_point> last = m_last;
     const std::optional<ThreadTimes> lastTimes = m_lastTimes;
     m_last = now;
-    m_lastTimes = times;
+    if (times) {
+        m_lastTimes = times;
+        m_lastRead = now;
+    }
     if (!last || now <= *last)
         return std::nullopt;
     Gap gap;

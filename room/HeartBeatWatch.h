@@ -16,6 +16,12 @@ class HeartBeatWatch
 public:
     using Clock = std::chrono::steady_clock;
     static constexpr std::chrono::milliseconds ReportFrom{200};
+    // The thread's times are read at most this often, and at the end of every gap to be reported
+    // (wantsTimes): the kernel writes them out as text for each reading, which at every beat cost
+    // a quiet program a sixth of its time. A split then counts from the last reading, up to this
+    // long before the gap began, so its shares may take in that much of the time before the gap
+    // (never more than the gap).
+    static constexpr std::chrono::milliseconds ReadEvery{100};
 
     // What the kernel has counted for a thread since it began.
     struct ThreadTimes
@@ -34,8 +40,11 @@ public:
         std::chrono::milliseconds held() const { return length - waiting.value_or(length.zero()); }
     };
 
-    // A beat at `now`, with the thread's times then when known: the gap since the last beat when
-    // it is to be reported.
+    // Whether a beat at `now` should bring the thread's times: the last reading is ReadEvery old,
+    // or the gap since the last beat is to be reported.
+    bool wantsTimes(Clock::time_point now) const;
+    // A beat at `now`, with the thread's times then when read: the gap since the last beat when
+    // it is to be reported, split from the last reading when this beat has times.
     std::optional<Gap> beat(Clock::time_point now, std::optional<ThreadTimes> times = std::nullopt);
     std::chrono::milliseconds longest() const { return m_longest; }
 
@@ -57,5 +66,6 @@ public:
 private:
     std::optional<Clock::time_point> m_last;
     std::optional<ThreadTimes> m_lastTimes;
+    std::optional<Clock::time_point> m_lastRead;
     std::chrono::milliseconds m_longest{0};
 };

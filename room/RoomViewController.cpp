@@ -250,8 +250,10 @@ void RoomViewController::launcherWithParam(const QString &param)
 
 [[gnu::hot]] void RoomViewController::refreshHeartBeat()
 {
-    if (const auto held = m_beatWatch.beat(HeartBeatWatch::Clock::now(), m_beatClock.read()))
-        [[unlikely]] {
+    const HeartBeatWatch::Clock::time_point now = HeartBeatWatch::Clock::now();
+    const std::optional<HeartBeatWatch::ThreadTimes> times
+        = m_beatWatch.wantsTimes(now) ? m_beatClock.read() : std::nullopt;
+    if (const auto held = m_beatWatch.beat(now, times)) [[unlikely]] {
         QString shares;
         if (held->running && held->waiting) {
             const auto asleep = held->length - *held->running - *held->waiting;

@@ -757,7 +757,8 @@ private:
     int m_nestedPumpDepth = 0;
     QTimer *m_nestedPump = nullptr;
     HeartBeatWatch m_beatWatch;
-    // The main thread's own times, read at each beat (the controller is made on that thread).
+    // The main thread's own times, read at the beats the watch asks for them (the controller is
+    // made on that thread).
     HeartBeatWatch::ThreadClock m_beatClock;
     std::shared_ptr<DeviceTestWindowController> m_deviceWc;
     // The receivers this controller registered with the facade, withdrawn when these go.

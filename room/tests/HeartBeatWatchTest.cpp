@@ -109,3 +109,38 @@ TEST(HeartBeatWatchTest, TheThreadClockCountsTheCallingThread)
     EXPECT_GT(after->running, before->running);
     EXPECT_GE(after->waiting, before->waiting);
 }
+
+// The thread's times are read once every ReadEvery of a steady pump, not at every beat, and at the
+// end of a gap to be reported, whose split then counts from the last reading.
+TEST(HeartBeatWatchTest, ReadsTheThreadsTimesRarelyAndAtTheEndOfALongGap)
+{
+    using std::chrono::milliseconds;
+    const auto at = [](int ms) { return HeartBeatWatch::Clock::time_point(milliseconds(ms)); };
+    // The thread ran a quarter of the time and waited for a processor half of it.
+    const auto timesAt = [](int ms) {
+        return HeartBeatWatch::ThreadTimes{milliseconds(ms / 4), milliseconds(ms / 2)};
+    };
+    HeartBeatWatch watch;
+    std::vector<int> readAt;
+    std::optional<HeartBeatWatch::Gap> reported;
+    const auto beatAt = [&](int ms) {
+        std::optional<HeartBeatWatch::ThreadTimes> times;
+        if (watch.wantsTimes(at(ms))) {
+            times = timesAt(ms);
+            readAt.push_back(ms);
+        }
+        if (const auto gap = watch.beat(at(ms), times))
+            reported = gap;
+    };
+    for (int ms = 0; ms <= 1050; ms += 10) // a steady pump: no gap
+        beatAt(ms);
+    EXPECT_EQ(readAt, (std::vector<int>{0, 100, 200, 300, 400, 500, 600, 700, 800, 900, 1000}));
+    EXPECT_FALSE(reported);
+    beatAt(1350); // a 300 ms gap from the beat at 1050
+    EXPECT_EQ(readAt.back(), 1350);
+    ASSERT_TRUE(reported);
+    EXPECT_EQ(reported->length, milliseconds(300));
+    // Counted from the reading at 1000: 350 ms, of which the thread ran 87 and waited 175.
+    EXPECT_EQ(reported->running, milliseconds(87));
+    EXPECT_EQ(reported->waiting, milliseconds(175));
+}
