@@ -171,7 +171,9 @@ bool RoutineClient::Join()
         queueOwn(msg::EvJoin{.result = 1}); // nobody else will answer
     else if (m_link && !m_joined)
         m_link->stayConnected(true); // the line watches the service until the answer comes
-    return replyOk(answer);
+    // A join whose answer came too late for the call is not refused: the service has the
+    // request, and its join event lets the user in or tells the refusal when it comes.
+    return replyOk(answer) || answer.type() == msg::Unanswered::Type;
 }
 
 void RoutineClient::firstJoinLost(IRoomEvent *room)

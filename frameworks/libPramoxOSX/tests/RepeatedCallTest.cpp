@@ -157,3 +157,27 @@ TEST_F(LateChatTest, AMessageWhoseAnswerIsLateIsSendingUntilTheClassSettlesIt)
     EXPECT_EQ(bo.events.matching("OnChatSendState"),
               (std::vector<std::string>{"OnChatSendState m2 0", "OnChatSendState m2 2"}));
 }
+
+// The service stalls on a student's join past the call's wait: the join is not reported refused,
+// and the class's answer, when it comes, lets the student in.
+TEST_F(LateChatTest, AJoinWhoseAnswerIsLateLetsTheStudentInWhenItComes)
+{
+    service->setClock([this] { return clock.now(); });
+    struct Release
+    {
+        HeldClock &clock;
+        ~Release() { clock.hold(false); }
+    } release{clock};
+    enter(2001, "Ann", UserRole::Teacher);
+
+    Participant late;
+    late.client = std::make_unique<pramox::RoutineClient>(pramox::ClassService::embedded());
+    late.events.attach(*late.client);
+    ASSERT_TRUE(late.client->Init(code(3001, "Bo", 0)));
+    clock.hold(true);
+    EXPECT_TRUE(late.client->Join()) << "a join the class may still take is not reported refused";
+    clock.hold(false);
+    ASSERT_TRUE(waitFor(late, "OnRoomJoin"));
+    EXPECT_EQ(late.events.matching("OnRoomJoin").front().rfind("OnRoomJoin 0 ", 0), 0u)
+        << late.events.matching("OnRoomJoin").front();
+}
