@@ -4,6 +4,7 @@
 #include "frameworks/libPramoxOSX/src/SwfPage.h"
 #include "frameworks/libPramoxOSX/tests/ClassroomFixture.h"
 #include "frameworks/libPramoxOSX/tests/DocRecorder.h"
+#include "frameworks/libPramoxOSX/tests/HeldTime.h"
 #include "frameworks/libPramoxOSX/tests/RawSocket.h"
 #include "frameworks/libPramoxOSX/tests/ServiceProgram.h"
 #include "frameworks/libPramoxOSX/tests/TestDataFile.h"
@@ -18,7 +19,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <fstream>
 #include <functional>
 #include <sstream>
 
@@ -49,27 +49,6 @@ bool beatClientUntil(Participant &p, const std::function<bool()> &condition)
         p.client->HeartBeat();
         return condition();
     });
-}
-
-// How long a call held the calling thread, less the time it waited for a processor: the load of
-// a busy machine is not the program's own hold.
-template<typename Call>
-double heldMs(Call &&call)
-{
-    const auto processorWaitNs = [] {
-        std::ifstream stat("/proc/thread-self/schedstat");
-        long long running = 0;
-        long long waiting = 0;
-        stat >> running >> waiting;
-        return waiting;
-    };
-    const auto start = std::chrono::steady_clock::now();
-    const long long waited = processorWaitNs();
-    call();
-    const double wall
-        = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-              .count();
-    return wall - static_cast<double>(processorWaitNs() - waited) / 1e6;
 }
 
 mode_t modeOf(const QString &path)

@@ -2,6 +2,7 @@
 #include "frameworks/libPramoxOSX/src/Limits.h"
 #include "frameworks/libPramoxOSX/src/Log.h"
 #include "frameworks/libPramoxOSX/src/SocketLink.h"
+#include "frameworks/libPramoxOSX/tests/HeldTime.h"
 #include "frameworks/libPramoxOSX/tests/RawSocket.h"
 #include "testsupport/TestWait.h"
 
@@ -101,7 +102,7 @@ TEST(SocketLinkTest, HalfARequestGivesUpAtItsDeadlineThenUsesAFreshLine)
 // within seconds, and the line comes back by itself for the client to join again.
 TEST(SocketLinkTest, AStalledServiceHoldsNoCallPastItsWaitAndTheLineNoticesItsSilence)
 {
-    constexpr auto MainThreadLimit = std::chrono::milliseconds(500);
+    constexpr double MainThreadLimitMs = 500;
     // Many megabytes that the line sends as they are (marked as coded already): coding a picture
     // this size takes seconds on a slow build, and the service under test must meet bytes.
     auto bigPicture = pramox::Picture::make(3600, 2160);
@@ -140,7 +141,8 @@ TEST(SocketLinkTest, AStalledServiceHoldsNoCallPastItsWaitAndTheLineNoticesItsSi
         });
 
         // Calls as a window's main thread would, until the line is taken for gone.
-        std::chrono::steady_clock::duration longest{};
+        // The longest a call held the thread, its waits for a processor on a busy machine aside.
+        double longestMs = 0;
         int calls = 0;
         bool answered = false;
         bool lost = false;
@@ -148,9 +150,10 @@ TEST(SocketLinkTest, AStalledServiceHoldsNoCallPastItsWaitAndTheLineNoticesItsSi
         const auto until
             = std::chrono::steady_clock::now() + std::chrono::milliseconds(TestWait::deadlineMs());
         while (!lost && std::chrono::steady_clock::now() < until) {
-            const auto start = std::chrono::steady_clock::now();
-            answered = pramox::replyOk(link->call(pramox::msg::IdcGet{})) || answered;
-            longest = std::max(longest, std::chrono::steady_clock::now() - start);
+            longestMs = std::max(longestMs, heldMs([&] {
+                                     answered = pramox::replyOk(link->call(pramox::msg::IdcGet{}))
+                                                || answered;
+                                 }));
             ++calls;
             queue->takeAll(events);
             lost = std::any_of(events.begin(), events.end(), [](const pramox::Message &event) {
@@ -162,9 +165,8 @@ TEST(SocketLinkTest, AStalledServiceHoldsNoCallPastItsWaitAndTheLineNoticesItsSi
         drain.join();
         EXPECT_TRUE(lost) << c.what << ": the line did not notice the silent service";
         EXPECT_FALSE(answered) << c.what;
-        EXPECT_LT(longest, MainThreadLimit)
-            << c.what << ": the longest of " << calls << " calls took "
-            << std::chrono::duration_cast<std::chrono::milliseconds>(longest).count() << " ms";
+        EXPECT_LT(longestMs, MainThreadLimitMs) << c.what << ": the longest of " << calls
+                                                << " calls held the thread " << longestMs << " ms";
 
         // The line comes back by itself on a service that answers again.
         stalled.reset();
