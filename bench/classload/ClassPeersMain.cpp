@@ -178,7 +178,8 @@ public:
 private:
     void minute(int index);
     ClassStudent &counter() { return *m_students.back(); }
-    ClassStudent::Hearing hearing() const;
+    // What every student heard, by speaker.
+    std::map<int64_t, ClassStudent::Hearing> hearing() const;
     void printProcesses(const char *when);
 
     Options m_options;
@@ -195,18 +196,45 @@ private:
     Clock::time_point m_talkStart{};
 };
 
-ClassStudent::Hearing ClassRun::hearing() const
+std::map<int64_t, ClassStudent::Hearing> ClassRun::hearing() const
+{
+    std::map<int64_t, ClassStudent::Hearing> bySpeaker;
+    for (const auto &student : m_students) {
+        for (const auto &[speaker, h] : student->hearing())
+            bySpeaker[speaker].add(h);
+    }
+    return bySpeaker;
+}
+
+namespace {
+
+ClassStudent::Hearing total(const std::map<int64_t, ClassStudent::Hearing> &bySpeaker)
 {
     ClassStudent::Hearing sum;
-    for (const auto &student : m_students) {
-        const ClassStudent::Hearing h = student->hearing();
-        sum.played += h.played;
-        sum.concealed += h.concealed;
-        sum.late += h.late;
-        sum.underruns += h.underruns;
-    }
+    for (const auto &[speaker, h] : bySpeaker)
+        sum.add(h);
     return sum;
 }
+
+// Each speaker's underruns at all its listeners: "1001: 3 (1 the listeners' own)".
+std::string underrunsBySpeaker(const std::map<int64_t, ClassStudent::Hearing> &bySpeaker)
+{
+    std::string text;
+    for (const auto &[speaker, h] : bySpeaker) {
+        char one[96];
+        std::snprintf(one,
+                      sizeof one,
+                      "%s%lld: %llu (%llu the listeners' own)",
+                      text.empty() ? "" : ", ",
+                      static_cast<long long>(speaker),
+                      static_cast<unsigned long long>(h.underruns),
+                      static_cast<unsigned long long>(h.listenerUnderruns));
+        text += one;
+    }
+    return text.empty() ? "none heard" : text;
+}
+
+} // namespace
 
 void ClassRun::printProcesses(const char *when)
 {
@@ -254,12 +282,17 @@ void ClassRun::minute(int index)
         rates += one;
     }
     std::printf("  frames a second the counting student shows of each camera:%s\n", rates.c_str());
-    const ClassStudent::Hearing h = hearing();
-    std::printf("  sound heard: %llu frames played, %llu concealed, %llu late, %llu underruns\n",
-                static_cast<unsigned long long>(h.played),
-                static_cast<unsigned long long>(h.concealed),
-                static_cast<unsigned long long>(h.late),
-                static_cast<unsigned long long>(h.underruns));
+    const auto bySpeaker = hearing();
+    const ClassStudent::Hearing h = total(bySpeaker);
+    std::printf(
+        "  sound heard: %llu frames played, %llu concealed, %llu late, %llu underruns (%llu "
+        "while the listener's own sound was held up)\n",
+        static_cast<unsigned long long>(h.played),
+        static_cast<unsigned long long>(h.concealed),
+        static_cast<unsigned long long>(h.late),
+        static_cast<unsigned long long>(h.underruns),
+        static_cast<unsigned long long>(h.listenerUnderruns));
+    std::printf("  underruns by speaker: %s\n", underrunsBySpeaker(bySpeaker).c_str());
     printProcesses("this minute");
     // Memory grows from here on or not: the fifth minute, or the first in a shorter class.
     if (index == 5 || (index == 1 && m_options.minutes < 5)) {
@@ -438,7 +471,8 @@ int ClassRun::run(const std::vector<std::string> &codes)
         drawn.answeredYesLost += one.answeredYesLost;
         drawn.answeredNoLost += one.answeredNoLost;
     }
-    const ClassStudent::Hearing heard = hearing();
+    const auto heardBySpeaker = hearing();
+    const ClassStudent::Hearing heard = total(heardBySpeaker);
 
     // The cameras close: what the service keeps afterwards.
     for (auto &student : m_students)
@@ -499,11 +533,14 @@ int ClassRun::run(const std::vector<std::string> &codes)
                     *std::max_element(m_frameRates.begin(), m_frameRates.end()));
     }
     std::printf("  sound heard by all students: %llu frames played, %llu concealed, %llu late, "
-                "%llu underruns\n",
+                "%llu underruns (%llu while the listener's own sound was held up, the others "
+                "waiting for a late packet)\n",
                 static_cast<unsigned long long>(heard.played),
                 static_cast<unsigned long long>(heard.concealed),
                 static_cast<unsigned long long>(heard.late),
-                static_cast<unsigned long long>(heard.underruns));
+                static_cast<unsigned long long>(heard.underruns),
+                static_cast<unsigned long long>(heard.listenerUnderruns));
+    std::printf("    underruns by speaker: %s\n", underrunsBySpeaker(heardBySpeaker).c_str());
     if (m_options.talkers > 0 && talkSpan > 0) {
         std::printf("  a talking student's capture, processing and encoding: %.2f %% of a core "
                     "(%zu threads that came with the microphones)\n",
