@@ -208,30 +208,35 @@ std::map<int64_t, ClassStudent::Hearing> ClassRun::hearing() const
 
 namespace {
 
-ClassStudent::Hearing total(const std::map<int64_t, ClassStudent::Hearing> &bySpeaker)
+// What the students heard, all together and each speaker's underruns at all its listeners.
+std::string heardText(const std::map<int64_t, ClassStudent::Hearing> &bySpeaker)
 {
-    ClassStudent::Hearing sum;
-    for (const auto &[speaker, h] : bySpeaker)
-        sum.add(h);
-    return sum;
-}
-
-// Each speaker's underruns at all its listeners: "1001: 3 (1 the listeners' own)".
-std::string underrunsBySpeaker(const std::map<int64_t, ClassStudent::Hearing> &bySpeaker)
-{
-    std::string text;
+    ClassStudent::Hearing all;
+    std::string speakers;
     for (const auto &[speaker, h] : bySpeaker) {
+        all.add(h);
         char one[96];
         std::snprintf(one,
                       sizeof one,
                       "%s%lld: %llu (%llu the listeners' own)",
-                      text.empty() ? "" : ", ",
+                      speakers.empty() ? "" : ", ",
                       static_cast<long long>(speaker),
                       static_cast<unsigned long long>(h.underruns),
                       static_cast<unsigned long long>(h.listenerUnderruns));
-        text += one;
+        speakers += one;
     }
-    return text.empty() ? "none heard" : text;
+    char text[256];
+    std::snprintf(text,
+                  sizeof text,
+                  "%llu frames played, %llu concealed, %llu late, %llu underruns (%llu while the "
+                  "listener's own sound was held up, the others waiting for a late packet); "
+                  "underruns by speaker: ",
+                  static_cast<unsigned long long>(all.played),
+                  static_cast<unsigned long long>(all.concealed),
+                  static_cast<unsigned long long>(all.late),
+                  static_cast<unsigned long long>(all.underruns),
+                  static_cast<unsigned long long>(all.listenerUnderruns));
+    return text + (speakers.empty() ? std::string("none heard") : speakers);
 }
 
 } // namespace
@@ -282,17 +287,7 @@ void ClassRun::minute(int index)
         rates += one;
     }
     std::printf("  frames a second the counting student shows of each camera:%s\n", rates.c_str());
-    const auto bySpeaker = hearing();
-    const ClassStudent::Hearing h = total(bySpeaker);
-    std::printf(
-        "  sound heard: %llu frames played, %llu concealed, %llu late, %llu underruns (%llu "
-        "while the listener's own sound was held up)\n",
-        static_cast<unsigned long long>(h.played),
-        static_cast<unsigned long long>(h.concealed),
-        static_cast<unsigned long long>(h.late),
-        static_cast<unsigned long long>(h.underruns),
-        static_cast<unsigned long long>(h.listenerUnderruns));
-    std::printf("  underruns by speaker: %s\n", underrunsBySpeaker(bySpeaker).c_str());
+    std::printf("  sound heard: %s\n", heardText(hearing()).c_str());
     printProcesses("this minute");
     // Memory grows from here on or not: the fifth minute, or the first in a shorter class.
     if (index == 5 || (index == 1 && m_options.minutes < 5)) {
@@ -471,8 +466,7 @@ int ClassRun::run(const std::vector<std::string> &codes)
         drawn.answeredYesLost += one.answeredYesLost;
         drawn.answeredNoLost += one.answeredNoLost;
     }
-    const auto heardBySpeaker = hearing();
-    const ClassStudent::Hearing heard = total(heardBySpeaker);
+    const auto heard = hearing();
 
     // The cameras close: what the service keeps afterwards.
     for (auto &student : m_students)
@@ -532,15 +526,7 @@ int ClassRun::run(const std::vector<std::string> &codes)
                     quantile(m_frameRates, 0.5),
                     *std::max_element(m_frameRates.begin(), m_frameRates.end()));
     }
-    std::printf("  sound heard by all students: %llu frames played, %llu concealed, %llu late, "
-                "%llu underruns (%llu while the listener's own sound was held up, the others "
-                "waiting for a late packet)\n",
-                static_cast<unsigned long long>(heard.played),
-                static_cast<unsigned long long>(heard.concealed),
-                static_cast<unsigned long long>(heard.late),
-                static_cast<unsigned long long>(heard.underruns),
-                static_cast<unsigned long long>(heard.listenerUnderruns));
-    std::printf("    underruns by speaker: %s\n", underrunsBySpeaker(heardBySpeaker).c_str());
+    std::printf("  sound heard by all students: %s\n", heardText(heard).c_str());
     if (m_options.talkers > 0 && talkSpan > 0) {
         std::printf("  a talking student's capture, processing and encoding: %.2f %% of a core "
                     "(%zu threads that came with the microphones)\n",
