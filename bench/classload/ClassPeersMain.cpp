@@ -178,7 +178,8 @@ public:
 private:
     void minute(int index);
     ClassStudent &counter() { return *m_students.back(); }
-    ClassStudent::Hearing hearing() const;
+    // What every student heard, by speaker.
+    std::map<int64_t, ClassStudent::Hearing> hearing() const;
     void printProcesses(const char *when);
 
     Options m_options;
@@ -195,18 +196,50 @@ private:
     Clock::time_point m_talkStart{};
 };
 
-ClassStudent::Hearing ClassRun::hearing() const
+std::map<int64_t, ClassStudent::Hearing> ClassRun::hearing() const
 {
-    ClassStudent::Hearing sum;
+    std::map<int64_t, ClassStudent::Hearing> bySpeaker;
     for (const auto &student : m_students) {
-        const ClassStudent::Hearing h = student->hearing();
-        sum.played += h.played;
-        sum.concealed += h.concealed;
-        sum.late += h.late;
-        sum.underruns += h.underruns;
+        for (const auto &[speaker, h] : student->hearing())
+            bySpeaker[speaker].add(h);
     }
-    return sum;
+    return bySpeaker;
 }
+
+namespace {
+
+// What the students heard, all together and each speaker's underruns at all its listeners.
+std::string heardText(const std::map<int64_t, ClassStudent::Hearing> &bySpeaker)
+{
+    ClassStudent::Hearing all;
+    std::string speakers;
+    for (const auto &[speaker, h] : bySpeaker) {
+        all.add(h);
+        char one[96];
+        std::snprintf(one,
+                      sizeof one,
+                      "%s%lld: %llu (%llu the listeners' own)",
+                      speakers.empty() ? "" : ", ",
+                      static_cast<long long>(speaker),
+                      static_cast<unsigned long long>(h.underruns),
+                      static_cast<unsigned long long>(h.listenerUnderruns));
+        speakers += one;
+    }
+    char text[256];
+    std::snprintf(text,
+                  sizeof text,
+                  "%llu frames played, %llu concealed, %llu late, %llu underruns (%llu while the "
+                  "listener's own sound was held up, the others waiting for a late packet); "
+                  "underruns by speaker: ",
+                  static_cast<unsigned long long>(all.played),
+                  static_cast<unsigned long long>(all.concealed),
+                  static_cast<unsigned long long>(all.late),
+                  static_cast<unsigned long long>(all.underruns),
+                  static_cast<unsigned long long>(all.listenerUnderruns));
+    return text + (speakers.empty() ? std::string("none heard") : speakers);
+}
+
+} // namespace
 
 void ClassRun::printProcesses(const char *when)
 {
@@ -254,12 +287,7 @@ void ClassRun::minute(int index)
         rates += one;
     }
     std::printf("  frames a second the counting student shows of each camera:%s\n", rates.c_str());
-    const ClassStudent::Hearing h = hearing();
-    std::printf("  sound heard: %llu frames played, %llu concealed, %llu late, %llu underruns\n",
-                static_cast<unsigned long long>(h.played),
-                static_cast<unsigned long long>(h.concealed),
-                static_cast<unsigned long long>(h.late),
-                static_cast<unsigned long long>(h.underruns));
+    std::printf("  sound heard: %s\n", heardText(hearing()).c_str());
     printProcesses("this minute");
     // Memory grows from here on or not: the fifth minute, or the first in a shorter class.
     if (index == 5 || (index == 1 && m_options.minutes < 5)) {
@@ -438,7 +466,7 @@ int ClassRun::run(const std::vector<std::string> &codes)
         drawn.answeredYesLost += one.answeredYesLost;
         drawn.answeredNoLost += one.answeredNoLost;
     }
-    const ClassStudent::Hearing heard = hearing();
+    const auto heard = hearing();
 
     // The cameras close: what the service keeps afterwards.
     for (auto &student : m_students)
@@ -498,12 +526,7 @@ int ClassRun::run(const std::vector<std::string> &codes)
                     quantile(m_frameRates, 0.5),
                     *std::max_element(m_frameRates.begin(), m_frameRates.end()));
     }
-    std::printf("  sound heard by all students: %llu frames played, %llu concealed, %llu late, "
-                "%llu underruns\n",
-                static_cast<unsigned long long>(heard.played),
-                static_cast<unsigned long long>(heard.concealed),
-                static_cast<unsigned long long>(heard.late),
-                static_cast<unsigned long long>(heard.underruns));
+    std::printf("  sound heard by all students: %s\n", heardText(heard).c_str());
     if (m_options.talkers > 0 && talkSpan > 0) {
         std::printf("  a talking student's capture, processing and encoding: %.2f %% of a core "
                     "(%zu threads that came with the microphones)\n",

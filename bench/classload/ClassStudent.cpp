@@ -407,13 +407,15 @@ std::vector<double> ClassStudent::takeStrokeCalls()
     return std::exchange(m_strokeCalls, {});
 }
 
-ClassStudent::Hearing ClassStudent::hearing() const
+std::map<int64_t, ClassStudent::Hearing> ClassStudent::hearing() const
 {
     auto *client = dynamic_cast<pramox::RoutineClient *>(m_peer.get());
     if (!client)
         return {};
-    const auto counts = client->sound().mixer().counts();
-    return {counts.played, counts.concealed, counts.late, counts.underruns};
+    std::map<int64_t, Hearing> bySpeaker;
+    for (const auto &[speaker, c] : client->sound().mixer().countsBySpeaker())
+        bySpeaker[speaker] = {c.played, c.concealed, c.late, c.underruns, c.listenerUnderruns};
+    return bySpeaker;
 }
 
 } // namespace classload

@@ -81,15 +81,27 @@ public:
     // Durations of the chat and stroke calls (milliseconds) since the last call.
     std::vector<double> takeChatCalls();
     std::vector<double> takeStrokeCalls();
-    // The jitter buffers' counts of everything this student heard.
+    // The jitter buffers' counts of what this student heard, by speaker.
     struct Hearing
     {
         uint64_t played = 0;
         uint64_t concealed = 0;
         uint64_t late = 0;
         uint64_t underruns = 0;
+        // Of the underruns, those while this student's own sound was held up (its threads late
+        // on their beat), not its speaker's packet on the line.
+        uint64_t listenerUnderruns = 0;
+
+        void add(const Hearing &h)
+        {
+            played += h.played;
+            concealed += h.concealed;
+            late += h.late;
+            underruns += h.underruns;
+            listenerUnderruns += h.listenerUnderruns;
+        }
     };
-    Hearing hearing() const;
+    std::map<int64_t, Hearing> hearing() const;
 
 private:
     class Sinks;

@@ -15,6 +15,7 @@ void add(JitterBuffer::Counts &sum, const JitterBuffer::Counts &c)
     sum.late += c.late;
     sum.trimmed += c.trimmed;
     sum.underruns += c.underruns;
+    sum.listenerUnderruns += c.listenerUnderruns;
 }
 } // namespace
 
@@ -29,7 +30,7 @@ bool AudioMixer::push(const AudioPacket &packet, int64_t arrivalMs)
     return stream->buffer.push(packet, arrivalMs);
 }
 
-AudioMixer::Levels AudioMixer::mix(Frame &out)
+AudioMixer::Levels AudioMixer::mix(Frame &out, bool listenerBehind)
 {
     std::lock_guard lock(m_mutex);
     std::array<int32_t, sound::FrameSamples> sum{};
@@ -37,7 +38,7 @@ AudioMixer::Levels AudioMixer::mix(Frame &out)
     Levels levels;
     for (auto it = m_streams.begin(); it != m_streams.end();) {
         Stream &stream = *it->second;
-        const JitterBuffer::Out take = stream.buffer.pop();
+        const JitterBuffer::Out take = stream.buffer.pop(listenerBehind);
         bool sounded = true;
         switch (take.take) {
         case JitterBuffer::Take::Play:
@@ -52,7 +53,7 @@ AudioMixer::Levels AudioMixer::mix(Frame &out)
         }
         if (!sounded) {
             if (++stream.silentFrames >= IdleFrames) {
-                add(m_gone, stream.buffer.counts());
+                add(m_gone[it->first], stream.buffer.counts());
                 it = m_streams.erase(it);
                 continue;
             }
@@ -82,7 +83,7 @@ void AudioMixer::forget(int64_t userId)
     const auto it = m_streams.find(userId);
     if (it == m_streams.end())
         return;
-    add(m_gone, it->second->buffer.counts());
+    add(m_gone[userId], it->second->buffer.counts());
     m_streams.erase(it);
 }
 
@@ -90,7 +91,7 @@ void AudioMixer::clear()
 {
     std::lock_guard lock(m_mutex);
     for (const auto &[user, stream] : m_streams)
-        add(m_gone, stream->buffer.counts());
+        add(m_gone[user], stream->buffer.counts());
     m_streams.clear();
 }
 
@@ -108,11 +109,19 @@ void AudioMixer::setMuted(bool muted)
 
 JitterBuffer::Counts AudioMixer::counts() const
 {
-    std::lock_guard lock(m_mutex);
-    JitterBuffer::Counts sum = m_gone;
-    for (const auto &[user, stream] : m_streams)
-        add(sum, stream->buffer.counts());
+    JitterBuffer::Counts sum;
+    for (const auto &[user, counts] : countsBySpeaker())
+        add(sum, counts);
     return sum;
+}
+
+std::map<int64_t, JitterBuffer::Counts> AudioMixer::countsBySpeaker() const
+{
+    std::lock_guard lock(m_mutex);
+    std::map<int64_t, JitterBuffer::Counts> bySpeaker = m_gone;
+    for (const auto &[user, stream] : m_streams)
+        add(bySpeaker[user], stream->buffer.counts());
+    return bySpeaker;
 }
 
 std::size_t AudioMixer::speakers() const

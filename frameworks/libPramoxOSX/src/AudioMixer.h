@@ -34,8 +34,9 @@ public:
     // Keeps a speaker's packet that arrived at arrivalMs (the caller's clock); false when its
     // stream refused it (late, repeated, malformed).
     bool push(const AudioPacket &packet, int64_t arrivalMs);
-    // The next 20 ms of the class, mixed, into out; the levels of what was mixed.
-    Levels mix(Frame &out);
+    // The next 20 ms of the class, mixed, into out; the levels of what was mixed. listenerBehind:
+    // the player is late on its own beat (see JitterBuffer::pop).
+    Levels mix(Frame &out, bool listenerBehind = false);
     // Forgets a speaker (left the class, microphone closed): its held sound is not played.
     void forget(int64_t userId);
     void clear();
@@ -45,6 +46,8 @@ public:
 
     // Counts over every speaker since the mixer was made.
     JitterBuffer::Counts counts() const;
+    // The same for each speaker heard.
+    std::map<int64_t, JitterBuffer::Counts> countsBySpeaker() const;
     std::size_t speakers() const;
 
 private:
@@ -59,7 +62,7 @@ private:
 
     mutable std::mutex m_mutex;
     std::map<int64_t, std::unique_ptr<Stream>> m_streams;
-    JitterBuffer::Counts m_gone; // counts of the streams dropped
+    std::map<int64_t, JitterBuffer::Counts> m_gone; // counts of the streams dropped, by speaker
     uint16_t m_volume = 100;
     bool m_muted = false;
 };

@@ -68,10 +68,12 @@ void ClientSound::openSpeaker(bool open)
         if (c.played > 0)
             logFormat(
                 "the speaker played %llu frames of sound, made up %llu lost ones, ran dry %llu "
-                "times, dropped %llu late ones and skipped %llu to keep the delay down",
+                "times (%llu of them while this client's own sound was held up), dropped %llu "
+                "late ones and skipped %llu to keep the delay down",
                 static_cast<unsigned long long>(c.played),
                 static_cast<unsigned long long>(c.concealed),
                 static_cast<unsigned long long>(c.underruns),
+                static_cast<unsigned long long>(c.listenerUnderruns),
                 static_cast<unsigned long long>(c.late),
                 static_cast<unsigned long long>(c.trimmed));
         m_mixer->clear();
@@ -255,6 +257,12 @@ void ClientSound::play(std::stop_token stop, bool real)
     Following following(choice, SoundDeviceChoice::Speaker);
     std::unique_ptr<SoundSink> speaker = openClassSpeaker(opener.get(), following.take(), reader);
     AudioMixer::Frame frame;
+    // The player's own beat, a frame every 20 ms from the first after a rest. A frame mixed more
+    // than a frame's time after its turn comes from a thread the machine held up; once that is
+    // further behind than a speaker catches up, the beat starts afresh.
+    using Clock = std::chrono::steady_clock;
+    constexpr Clock::duration FrameTime = std::chrono::milliseconds(sound::FrameMs);
+    Clock::time_point due{};
     while (!stop.stop_requested()) {
         if (m_mixer->speakers() == 0) {
             // Nothing to play: no mixing and no writing until a packet comes. The device's own
@@ -265,13 +273,19 @@ void ClientSound::play(std::stop_token stop, bool real)
             m_speakerResting = true;
             m_wake.wait(lock, stop, [this] { return m_mixer->speakers() > 0; });
             m_speakerResting = false;
+            due = {};
             continue;
         }
         if (opener && following.changed()) {
             speaker.reset();
             speaker = openClassSpeaker(opener.get(), following.take(), reader);
         }
-        const AudioMixer::Levels levels = m_mixer->mix(frame);
+        const Clock::time_point now = Clock::now();
+        const bool behind = due != Clock::time_point{} && now - due > FrameTime;
+        if (due == Clock::time_point{} || now - due > 5 * FrameTime)
+            due = now;
+        due += FrameTime;
+        const AudioMixer::Levels levels = m_mixer->mix(frame, behind);
         {
             std::lock_guard lock(m_levelMutex);
             for (const auto &[user, level] : levels.users) {

@@ -117,7 +117,7 @@ JitterBuffer::Out JitterBuffer::play(std::map<int64_t, Held>::iterator it)
     return out;
 }
 
-JitterBuffer::Out JitterBuffer::pop()
+JitterBuffer::Out JitterBuffer::pop(bool listenerBehind)
 {
     if (!m_playing) {
         if (m_packets.empty())
@@ -164,8 +164,11 @@ JitterBuffer::Out JitterBuffer::pop()
     // Dry: the next packet is late, or the speaker has stopped. Its frame is made up while it
     // may yet come, without giving up its turn.
     if (m_concealRun < ConcealFrames) {
-        if (m_concealRun++ == 0)
+        if (m_concealRun++ == 0) {
             ++m_counts.underruns;
+            if (listenerBehind)
+                ++m_counts.listenerUnderruns;
+        }
         return {Take::Conceal, {}};
     }
     // Silence until the next packet comes: the one waited for plays on at once, any other

@@ -50,8 +50,10 @@ public:
 
     // Keeps a packet that arrived at arrivalMs; false for a late, repeated or malformed one.
     bool push(const AudioPacket &packet, int64_t arrivalMs);
-    // The next 20 ms of this speaker, once per frame played.
-    Out pop();
+    // The next 20 ms of this speaker, once per frame played; listenerBehind when the player is
+    // late on its own beat (the machine held the listener's threads up), which tells whose delay
+    // a dry run is.
+    Out pop(bool listenerBehind = false);
 
     // How much sound the buffer aims to hold now, from the jitter seen so far.
     int32_t targetDelayMs() const;
@@ -66,6 +68,9 @@ public:
         uint64_t late = 0;      // packets after their turn, and repeats
         uint64_t trimmed = 0;   // frames skipped to bring the delay back down
         uint64_t underruns = 0; // times the buffer ran dry before the stream's end
+        // Of those, the times the listener was behind its own beat: its threads were held up,
+        // not the packet on the line or at its sender.
+        uint64_t listenerUnderruns = 0;
     };
     const Counts &counts() const { return m_counts; }
 

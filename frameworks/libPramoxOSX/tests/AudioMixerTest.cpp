@@ -125,6 +125,34 @@ TEST(AudioMixerTest, AForgottenSpeakerIsNoLongerHeard)
     EXPECT_EQ(power(out), 0.0);
 }
 
+TEST(AudioMixerTest, EachSpeakersDryRunsAreCountedApartWithWhoseDelayTheyWere)
+{
+    AudioMixer mixer;
+    Talker ann{10, 300, 16000, {}};
+    Talker bo{20, 500, 16000, {}};
+    AudioMixer::Frame out{};
+    run(mixer, {&ann, &bo}, out);
+    // Bo's packets stop coming while the listener keeps its beat: his stream's dry run is the
+    // line's. He is forgotten, and his counts stay.
+    for (int f = 30; f < 35; ++f) {
+        mixer.push(ann.nextPacket(), int64_t(f) * sound::FrameMs);
+        mixer.mix(out);
+    }
+    mixer.forget(20);
+    // Ann's stop while the listener is behind its own beat: the listener's.
+    for (int f = 35; f < 40; ++f)
+        mixer.mix(out, true);
+
+    const auto bySpeaker = mixer.countsBySpeaker();
+    ASSERT_EQ(bySpeaker.size(), 2u);
+    EXPECT_EQ(bySpeaker.at(10).underruns, 1u);
+    EXPECT_EQ(bySpeaker.at(10).listenerUnderruns, 1u);
+    EXPECT_EQ(bySpeaker.at(20).underruns, 1u);
+    EXPECT_EQ(bySpeaker.at(20).listenerUnderruns, 0u);
+    EXPECT_EQ(mixer.counts().underruns, 2u);
+    EXPECT_EQ(mixer.counts().played, bySpeaker.at(10).played + bySpeaker.at(20).played);
+}
+
 TEST(AudioMixerTest, SoundLevelFollowsThePowerOnADecibelScale)
 {
     const struct

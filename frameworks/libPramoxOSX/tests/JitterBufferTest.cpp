@@ -178,6 +178,21 @@ TEST(JitterBufferTest, ALatePacketIsWaitedForAndThePlayHoldsItsSound)
     EXPECT_EQ(buffer.targetDelayMs(), 120);
 }
 
+TEST(JitterBufferTest, ADryRunWhileTheListenerIsBehindItsBeatIsTheListeners)
+{
+    // Packet 2 is missing when the listener, held up, plays its frame late; 3 is still to come.
+    JitterBuffer buffer;
+    for (uint32_t s = 0; s < 2; ++s)
+        buffer.push(packet(s), 20 * s);
+    std::string out;
+    out += letter(buffer.pop());
+    out += letter(buffer.pop(true));
+    out += letter(buffer.pop(true));
+    EXPECT_EQ(out, "01c");
+    EXPECT_EQ(buffer.counts().underruns, 1u);
+    EXPECT_EQ(buffer.counts().listenerUnderruns, 1u);
+}
+
 TEST(JitterBufferTest, SpeechAfterAPauseWaitsForTheDelayAgain)
 {
     // The speaker muted after packet 1: its next packet has the next number but a time 1 s on,

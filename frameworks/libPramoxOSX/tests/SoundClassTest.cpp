@@ -43,30 +43,99 @@ public:
     std::vector<int16_t> since(Clock::time_point from) const
     {
         std::lock_guard lock(m_state->mutex);
-        const auto at = std::lower_bound(m_state->times.begin(), m_state->times.end(), from);
-        const auto frame = static_cast<std::size_t>(at - m_state->times.begin());
+        const std::size_t frame = firstFrame(from);
         return std::vector<int16_t>(m_state->samples.begin()
                                         + std::ptrdiff_t(frame * pramox::sound::FrameSamples),
                                     m_state->samples.end());
+    }
+    // The longest time between two of the frames that hold the first samples played from that time
+    // on. The speaker makes up a held-up writer's turns of up to 100 ms at once; beyond that the
+    // time is lost, as on a device, and the listener's buffer then holds more than it needs and
+    // skips sound to catch up.
+    Clock::duration longestGap(Clock::time_point from, std::size_t samples) const
+    {
+        std::lock_guard lock(m_state->mutex);
+        const std::size_t first = firstFrame(from);
+        const std::size_t end
+            = std::min(m_state->times.size(), first + samples / pramox::sound::FrameSamples + 1);
+        Clock::duration longest{};
+        for (std::size_t i = first + 1; i < end; ++i)
+            longest = std::max(longest, m_state->times[i] - m_state->times[i - 1]);
+        return longest;
     }
     std::size_t frames() const
     {
         std::lock_guard lock(m_state->mutex);
         return m_state->times.size();
     }
-    // When the frame holding sample n played.
-    Clock::time_point playedAt(std::size_t n) const
+    // When the frame holding sample n of those played from that time on played.
+    Clock::time_point playedAt(Clock::time_point from, std::size_t n) const
     {
         std::lock_guard lock(m_state->mutex);
-        return m_state->times[std::min(n / pramox::sound::FrameSamples, m_state->times.size() - 1)];
+        return m_state->times[std::min(firstFrame(from) + n / pramox::sound::FrameSamples,
+                                       m_state->times.size() - 1)];
+    }
+
+private:
+    std::size_t firstFrame(Clock::time_point from) const
+    {
+        const auto at = std::lower_bound(m_state->times.begin(), m_state->times.end(), from);
+        return static_cast<std::size_t>(at - m_state->times.begin());
+    }
+
+    struct State
+    {
+        std::mutex mutex;
+        std::vector<int16_t> samples;
+        std::vector<Clock::time_point> times;
+    };
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+};
+
+// When a speaker's packets reached a listener, as the listener's line hands them over: how far the
+// speaker's sending strayed from its 20 ms beat. Only the speaker's own capturing thread paces its
+// packets on the in-process line, so the spread is how long the machine held that thread (and the
+// relay it calls) up.
+class LineWatch
+{
+public:
+    void watch(Participant &listener, int64_t speaker)
+    {
+        pramox::loseSoundOnLine(
+            listener.client.get(), [state = m_state, speaker](int64_t user, uint32_t sequence) {
+                if (user == speaker) {
+                    std::lock_guard lock(state->mutex);
+                    state->sent.push_back(
+                        Clock::now()
+                        - sequence * std::chrono::milliseconds(pramox::sound::FrameMs));
+                }
+                return false;
+            });
+    }
+    // A new opening of the microphone numbers its packets from 0 again.
+    void clear()
+    {
+        std::lock_guard lock(m_state->mutex);
+        m_state->sent.clear();
+    }
+    // How much later than the quickest of the first packets the slowest came, against their beat.
+    Clock::duration spread(std::size_t packets) const
+    {
+        std::lock_guard lock(m_state->mutex);
+        const auto end
+            = m_state->sent.begin() + std::ptrdiff_t(std::min(packets, m_state->sent.size()));
+        if (end == m_state->sent.begin())
+            return {};
+        const auto [quickest, slowest] = std::minmax_element(m_state->sent.begin(), end);
+        return *slowest - *quickest;
     }
 
 private:
     struct State
     {
         std::mutex mutex;
-        std::vector<int16_t> samples;
-        std::vector<Clock::time_point> times;
+        // Each packet's arrival less its place in the beat.
+        std::vector<Clock::time_point> sent;
     };
     std::shared_ptr<State> m_state = std::make_shared<State>();
 };
@@ -112,6 +181,14 @@ protected:
     {
         return beatUntil([&] { return onset(ear.samples()) < ear.samples().size(); });
     }
+    // Until the ear plays speech from that time on.
+    bool speakingSince(const Ear &ear, Clock::time_point from)
+    {
+        return beatUntil([&] {
+            const std::vector<int16_t> heard = ear.since(from);
+            return onset(heard) < heard.size();
+        });
+    }
 };
 
 } // namespace
@@ -122,27 +199,65 @@ TEST_F(SoundClassTest, TheTeachersSpeechReachesTheStudentsSpeaker)
     Participant &bo = enter(3001, "Bo", "student");
     Ear boHears;
     boHears.listen(bo);
+    LineWatch toBo;
+    toBo.watch(bo, 2001);
     ASSERT_TRUE(bo->AudioOpenSpeaker());
-    const Clock::time_point opened = Clock::now();
-    ASSERT_TRUE(ann->AudioOpenMic());
-    ASSERT_TRUE(speaking(boHears));
-    ASSERT_TRUE(hear(boHears, 3000ms));
-
     std::vector<int16_t> said(std::size_t(pramox::sound::SampleRate) * 2);
     pramox::SpeechSignal(2001).next(said.data(), said.size());
-    const std::vector<int16_t> heard = boHears.samples();
-    // The listener's buffer may change its delay on a busy machine (it grows after a dry run,
-    // skips when far more is held than needed): each stretch is aligned on its own.
-    const SoundMatch match = matchByOnset(said, heard);
-    const StretchMatch stretches = matchByStretches(said, heard, match.lag);
-    EXPECT_GE(stretches.correlation, 0.8) << "lag " << match.lag;
-    EXPECT_LE(longestDropoutMs(said, heard, stretches), 20);
-    // The first word was said when the microphone opened, and heard this much later (the time
-    // the microphone took to open in a heart beat included).
-    const auto mouthToEar = std::chrono::duration_cast<std::chrono::milliseconds>(
-        boHears.playedAt(match.lag + onset(said)) - opened
-        - std::chrono::milliseconds(onset(said) * 1000 / pramox::sound::SampleRate));
-    std::printf("mouth to ear, first word: %lld ms\n", static_cast<long long>(mouthToEar.count()));
+
+    // A busy machine may hold a runnable sound thread up for hundreds of milliseconds, which no
+    // buffer of a live class rides out unheard. Where the speech came through short of what is
+    // asked while the machine held the teacher's sending or the student's playing up that long, the
+    // teacher speaks again, from her first word, until a generous deadline; where the machine kept
+    // both in time, any shortfall fails.
+    const Clock::time_point deadline
+        = Clock::now() + std::chrono::milliseconds(TestWait::deadlineMs());
+    using std::chrono::duration_cast;
+    using std::chrono::milliseconds;
+    for (int attempt = 1;; ++attempt) {
+        toBo.clear();
+        const Clock::time_point opened = Clock::now();
+        ASSERT_TRUE(ann->AudioOpenMic());
+        ASSERT_TRUE(speakingSince(boHears, opened));
+        ASSERT_TRUE(hear(boHears, 3000ms));
+
+        const std::vector<int16_t> heard = boHears.since(opened);
+        // The listener's buffer may change its delay on a busy machine (it grows after a dry run,
+        // skips when far more is held than needed): each stretch is aligned on its own.
+        const SoundMatch match = matchByOnset(said, heard);
+        const StretchMatch stretches = matchByStretches(said, heard, match.lag);
+        const int dropoutMs = longestDropoutMs(said, heard, stretches);
+        // Held up: a packet of the compared speech later than the quickest by more than the
+        // buffer's least delay, or a pause in playing it longer than the speaker makes up.
+        const auto sendingStrayed = toBo.spread(said.size() / pramox::sound::FrameSamples);
+        const auto playingPaused = boHears.longestGap(opened, match.lag + said.size());
+        const bool heldUp = sendingStrayed > 40ms || playingPaused > 100ms;
+        if ((stretches.correlation < 0.8 || dropoutMs > 20) && heldUp) {
+            std::printf(
+                "attempt %d: correlation %.2f, dropout %d ms, while the teacher's sending "
+                "strayed %lld ms and the student's playing paused %lld ms; speaking again\n",
+                attempt,
+                stretches.correlation,
+                dropoutMs,
+                static_cast<long long>(duration_cast<milliseconds>(sendingStrayed).count()),
+                static_cast<long long>(duration_cast<milliseconds>(playingPaused).count()));
+            ASSERT_LT(Clock::now(), deadline) << "the machine held the sound up at every attempt";
+            ASSERT_TRUE(ann->AudioCloseMic());
+            ASSERT_TRUE(beatUntil([&] { return pramox::speakerResting(bo.client.get()); }));
+            continue;
+        }
+        EXPECT_GE(stretches.correlation, 0.8) << "lag " << match.lag;
+        EXPECT_LE(dropoutMs, 20);
+        // The first word was said when the microphone opened, and heard this much later (the time
+        // the microphone took to open in a heart beat included).
+        const auto mouthToEar = duration_cast<milliseconds>(
+            boHears.playedAt(opened, match.lag + onset(said)) - opened
+            - milliseconds(onset(said) * 1000 / pramox::sound::SampleRate));
+        std::printf("mouth to ear, first word: %lld ms (attempt %d)\n",
+                    static_cast<long long>(mouthToEar.count()),
+                    attempt);
+        break;
+    }
 }
 
 TEST_F(SoundClassTest, MuteCloseAndVolumeTakeEffectWithin100Ms)
