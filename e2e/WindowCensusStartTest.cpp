@@ -1,5 +1,7 @@
-// The census of the windows met at a class's edges: a launch code the class refuses, told in a
-// window of its own. Each window is opened as its user meets it and checked for what the user sees
+// The census of the windows met at a class's edges and beside its lesson: a launch code the class
+// refuses (told in a window of its own), the student's settings, the fault report and version
+// windows of the room's menu, and the random pick as the teacher runs it and the student watches
+// it. Each window is opened as its user meets it and checked for what the user sees
 // (WindowCensus).
 #include "e2e/CensusFlow.h"
 
@@ -10,6 +12,69 @@ using namespace CensusTaking;
 class StartCensusFlow : public CensusFlow
 {
 protected:
+    // Whether the client shows a window of this title.
+    static bool shows(ClientProcess &client, const QString &title)
+    {
+        const QList<XScreen::Window> windows = client.smallWindows();
+        return std::any_of(windows.begin(), windows.end(), [&](const XScreen::Window &w) {
+            return w.title == title;
+        });
+    }
+
+    // Opens the room window's menu (≡ on its title strip) and presses its item `position` (1 the
+    // first). A pop-up menu is no window of the application's tree, so its items are read from
+    // the screen: the menu is what changed under the button, its items the lines of text in it.
+    void chooseFromMenu(ClientProcess &client, int position)
+    {
+        const std::optional<AccessibleControl> menu
+            = tree(client).waitFor(AccessibleRoles::Button, QStringLiteral("≡"));
+        ASSERT_TRUE(menu && !menu->extents.isEmpty())
+            << client.name().toStdString() << ": no menu button on the room's title strip";
+        // The menu opens under its button, kept on the screen.
+        const QRect under = QRect(menu->extents.left() - 200, menu->extents.bottom() + 1, 400, 120)
+                                .intersected(QRect(QPoint(0, 0), client.screen().size()));
+        const QImage closed = client.screen().grab(under);
+        client.screen().glide(menu->centre());
+        client.screen().click(menu->centre());
+        QList<QRect> lines;
+        ASSERT_TRUE(TestWait::until([&] {
+            const QImage open = client.screen().grab(under);
+            QRect changed;
+            for (int y = 0; y < open.height(); ++y) {
+                for (int x = 0; x < open.width(); ++x) {
+                    const QRgb a = closed.pixel(x, y);
+                    const QRgb b = open.pixel(x, y);
+                    if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b))
+                            + std::abs(qBlue(a) - qBlue(b))
+                        > 48)
+                        changed |= QRect(x, y, 1, 1);
+                }
+            }
+            // The text of an item: rows with marks far from the menu's own colour.
+            lines.clear();
+            int first = -1;
+            for (int y = changed.top(); !changed.isEmpty() && y <= changed.bottom() + 1; ++y) {
+                const bool marked = y <= changed.bottom()
+                                    && WindowCensus::showsMarks(
+                                        open.copy(changed.left(), y, changed.width(), 1), 100, 2);
+                if (marked && first < 0)
+                    first = y;
+                if (!marked && first >= 0) {
+                    // A separator is a line of a point or two.
+                    if (y - first >= 6)
+                        lines << QRect(changed.left(), first, changed.width(), y - first)
+                                     .translated(under.topLeft());
+                    first = -1;
+                }
+            }
+            return lines.size() >= position;
+        })) << client.name().toStdString()
+            << ": the room's menu button opens no menu of " << position << " items";
+        const QPoint item = lines.at(position - 1).center();
+        client.screen().glide(item);
+        client.screen().click(item);
+    }
+
     // A code line whose launch code was altered in the last digit of its seal: a code the class
     // service did not issue.
     static QByteArray alteredCodeLine(QByteArray line)
@@ -58,6 +123,99 @@ TEST_F(StartCensusFlow, aRefusedCodeIsToldInANoticeThatEndsTheProgram)
     pressIn(student(0), QStringLiteral("提示"), QStringLiteral("确定"), true);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(student(0).waitForExit().has_value()) << "确定 leaves the program running";
+
+    std::cout << "windows covered: " << m_covered.join(", ").toStdString() << std::endl;
+}
+
+// In a lesson: the student's settings, the teacher's fault report and version windows, then the
+// random pick: the teacher's pick window rolls on the student's screen, and once stopped the
+// teacher's result and the student's own show; closing the result ends the pick for everybody.
+TEST_F(StartCensusFlow, theSettingsTheMenusWindowsAndTheRandomPickShowWhatTheirUsersNeed)
+{
+    startClass(1);
+    ASSERT_FALSE(HasFatalFailure());
+    joinAll();
+    ASSERT_FALSE(HasFatalFailure());
+    startLesson();
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The student's settings from the title strip: the device tests and the switches.
+    censusOf(student(1),
+             {"StuVideoSettingWindow",
+              "student",
+              QStringLiteral("直播设置"),
+              Placement::CentredOverRoom,
+              true,
+              {QStringLiteral("检测"),
+               QStringLiteral("自动调节麦克风音量"),
+               QStringLiteral("画面翻转"),
+               QStringLiteral("画面镜像")}},
+             [&] { press(student(1), QStringLiteral("音视频设置")); });
+    ASSERT_FALSE(HasFatalFailure());
+    closeWindow(student(1), QStringLiteral("直播设置"));
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The teacher's fault report and version windows, from the room's menu.
+    censusOf(teacher(),
+             {"BugReportWindowController",
+              "teacher",
+              QStringLiteral("故障报告"),
+              Placement::CentredOverRoom,
+              true,
+              {QStringLiteral("发送")}},
+             [&] { chooseFromMenu(teacher(), 1); });
+    ASSERT_FALSE(HasFatalFailure());
+    closeWindow(teacher(), QStringLiteral("故障报告"));
+    ASSERT_FALSE(HasFatalFailure());
+    censusOf(teacher(),
+             {"VersionUpdateWindowController",
+              "teacher",
+              QStringLiteral("版本与更新"),
+              Placement::CentredOverRoom,
+              true,
+              {QStringLiteral("重新检查")}},
+             [&] { chooseFromMenu(teacher(), 2); });
+    ASSERT_FALSE(HasFatalFailure());
+    closeWindow(teacher(), QStringLiteral("版本与更新"));
+    ASSERT_FALSE(HasFatalFailure());
+
+    const QString pick = QStringLiteral("抽选");
+    pressTool(QStringLiteral("随机选人"));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(windowTitled(teacher(), pick)) << "the tool box opens no " << pick.toStdString();
+    censusOf(student(1),
+             {"SelectStuWindowController", "student", pick, Placement::CentredOverRoom, true, {}},
+             [&] { pressIn(teacher(), pick, QStringLiteral("开始抽选"), false); });
+    ASSERT_FALSE(HasFatalFailure());
+    {
+        const QList<XScreen::Window> teachers = teacher().smallWindows();
+        const QSet<QString> missing = missingPictures(teacher());
+        censusOf(student(1),
+                 {"SelectStuResultWindowController",
+                  "student",
+                  pick,
+                  Placement::CentredOverRoom,
+                  true,
+                  {}},
+                 [&] { pressIn(teacher(), pick, QStringLiteral("停止抽选"), true); });
+        ASSERT_FALSE(HasFatalFailure());
+        census(teacher(),
+               {"SelectResultWindowController",
+                "teacher",
+                QStringLiteral("抽选结果"),
+                Placement::CentredOverRoom,
+                true,
+                {QStringLiteral("全部上台"), QStringLiteral("再抽一次")}},
+               teachers,
+               missing);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    EXPECT_TRUE(tree(student(1)).find(AccessibleRoles::Label, QStringLiteral("恭喜您，被抽中了")))
+        << "the picked student's result does not say so";
+    closeWindow(teacher(), QStringLiteral("抽选结果"));
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(TestWait::until([&] { return !shows(student(1), pick); }))
+        << "the pick ended, the student's result stays";
 
     std::cout << "windows covered: " << m_covered.join(", ").toStdString() << std::endl;
 }
