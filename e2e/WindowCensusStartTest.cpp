@@ -9,6 +9,10 @@ namespace CensusStart {
 
 using namespace CensusTaking;
 
+// The row of the teacher's participant list: its cells are ColumnWidths of the list wide, the
+// give-a-medal button the 17th (its middle 577 points from the list's left edge).
+inline constexpr int GiveMedalColumnCentre = 562 + 15;
+
 class StartCensusFlow : public CensusFlow
 {
 protected:
@@ -130,7 +134,8 @@ TEST_F(StartCensusFlow, aRefusedCodeIsToldInANoticeThatEndsTheProgram)
 // In a lesson: the student's settings, the teacher's fault report and version windows, then the
 // random pick: the teacher's pick window rolls on the student's screen, and once stopped the
 // teacher's result and the student's own show; closing the result ends the pick for everybody.
-TEST_F(StartCensusFlow, theSettingsTheMenusWindowsAndTheRandomPickShowWhatTheirUsersNeed)
+// Last, the teacher gives the student a medal.
+TEST_F(StartCensusFlow, theSettingsTheMenusWindowsTheRandomPickAndTheMedalShowWhatTheirUsersNeed)
 {
     startClass(1);
     ASSERT_FALSE(HasFatalFailure());
@@ -216,6 +221,93 @@ TEST_F(StartCensusFlow, theSettingsTheMenusWindowsAndTheRandomPickShowWhatTheirU
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(TestWait::until([&] { return !shows(student(1), pick); }))
         << "the pick ended, the student's result stays";
+
+    // The medal: 发勋章 in the student's row of the teacher's participant list plays the medal in
+    // the middle of the student's room (450 points square, in the child room view that holds the
+    // hand button), its line of the receiver's name (white) and the message (light yellow) over
+    // it. The line shows for about a second, less than the tree takes to read on a busy machine,
+    // so it is read from the screen where the medal draws it: 90 to 109 points under the medal's
+    // top.
+    std::optional<QRect> childRoom;
+    ASSERT_TRUE(TestWait::until([&] {
+        const QList<AccessibleControl> controls = tree(student(1)).controls();
+        for (const AccessibleControl &c : controls) {
+            if (c.is(AccessibleRoles::Button) && c.name == QStringLiteral("举手") && c.parent >= 0)
+                childRoom = controls.at(c.parent).extents;
+        }
+        return childRoom && childRoom->height() >= 450;
+    })) << "the student's room shows no 举手 in a view that holds the medal";
+    const QRect medal(childRoom->x() + (childRoom->width() - 450) / 2,
+                      childRoom->y() + (childRoom->height() - 450) / 2,
+                      450,
+                      450);
+    const QRect line(medal.x(), medal.y() + 90, medal.width(), 24 + 19);
+    const QImage medalBefore = student(1).screen().grab(medal);
+
+    const std::optional<AccessibleControl> users
+        = tree(teacher()).waitFor(AccessibleRoles::Button, QStringLiteral("用户列表"));
+    ASSERT_TRUE(users && !users->extents.isEmpty()) << "no 用户列表 on the teacher's side bar";
+    teacher().screen().glide(users->centre());
+    teacher().screen().click(users->centre());
+    // The list once the window manager has placed it: the same frame read twice in a row.
+    std::optional<XScreen::Window> list;
+    QRect last;
+    ASSERT_TRUE(TestWait::until([&] {
+        const std::optional<XScreen::Window> now = participantList();
+        const bool settled = now && now->frame == last;
+        last = now ? now->frame : QRect();
+        if (settled)
+            list = now;
+        return settled;
+    })) << "the side bar opens no participant list";
+    const std::optional<AccessibleControl> row = rowNaming(*list, studentName(1));
+    ASSERT_TRUE(row) << "the participant list shows no row that names "
+                     << studentName(1).toStdString();
+    const QSet<QString> missingBefore = missingPictures(student(1));
+    const QPoint give(list->frame.left() + 1 + GiveMedalColumnCentre, row->centre().y());
+    teacher().screen().glide(give);
+    teacher().screen().click(give);
+    bool drawn = false;
+    const bool legible = TestWait::until([&] {
+        drawn = drawn
+                || ScreenReading::changedShare(medalBefore, student(1).screen().grab(medal)) > 0.1;
+        const QImage now = student(1).screen().grab(line);
+        // The name's white and the message's light yellow, each inside the line's dark band: no
+        // frame of the medal draws either (its golds and glints keep their blue lower), and the
+        // page's white lies outside the band.
+        const auto dark = [&](int x, int y) {
+            const QColor p = now.pixelColor(std::clamp(x, 0, now.width() - 1),
+                                            std::clamp(y, 0, now.height() - 1));
+            return std::max({p.red(), p.green(), p.blue()}) <= 90;
+        };
+        int white = 0;
+        int yellow = 0;
+        for (int y = 0; y < now.height(); ++y) {
+            for (int x = 0; x < now.width(); ++x) {
+                const QColor p = now.pixelColor(x, y);
+                const bool isWhite = p.red() >= 245 && p.green() >= 245 && p.blue() >= 245;
+                const bool isYellow = std::abs(p.red() - 251) <= 8 && std::abs(p.green() - 230) <= 8
+                                      && std::abs(p.blue() - 160) <= 8;
+                // A glyph's stroke has the band on both sides, across it or along it.
+                const bool inBand
+                    = (dark(x - 3, y) && dark(x + 3, y)) || (dark(x, y - 3) && dark(x, y + 3));
+                if ((!isWhite && !isYellow) || !inBand)
+                    continue;
+                (isWhite ? white : yellow) += 1;
+            }
+        }
+        return white >= 20 && yellow >= 20;
+    });
+    m_covered << "MedalView (student)";
+    EXPECT_TRUE(drawn) << "the medal draws nothing in the middle of the student's room";
+    EXPECT_TRUE(legible)
+        << "the medal shows no legible line of the receiver's name and the message";
+    for (const QString &picture : missingPictures(student(1)) - missingBefore)
+        ADD_FAILURE() << "the medal misses the picture " << picture.toStdString();
+    if (!legible || !drawn)
+        std::cout << "screen kept in "
+                  << student(1).screen().saveShot("census-MedalView-student").toStdString()
+                  << std::endl;
 
     std::cout << "windows covered: " << m_covered.join(", ").toStdString() << std::endl;
 }
