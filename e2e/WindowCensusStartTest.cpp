@@ -1,8 +1,8 @@
 // The census of the windows met at a class's edges and beside its lesson: a launch code the class
 // refuses (told in a window of its own), the student's settings, the fault report and version
-// windows of the room's menu, and the random pick as the teacher runs it and the student watches
-// it. Each window is opened as its user meets it and checked for what the user sees
-// (WindowCensus).
+// windows of the room's menu, the random pick as the teacher runs it and the student watches it,
+// and the medal a rewarded student sees. Each window is opened as its user meets it and checked for
+// what the user sees (WindowCensus).
 #include "e2e/CensusFlow.h"
 
 namespace CensusStart {
@@ -244,22 +244,8 @@ TEST_F(StartCensusFlow, theSettingsTheMenusWindowsTheRandomPickAndTheMedalShowWh
     const QRect line(medal.x(), medal.y() + 90, medal.width(), 24 + 19);
     const QImage medalBefore = student(1).screen().grab(medal);
 
-    const std::optional<AccessibleControl> users
-        = tree(teacher()).waitFor(AccessibleRoles::Button, QStringLiteral("用户列表"));
-    ASSERT_TRUE(users && !users->extents.isEmpty()) << "no 用户列表 on the teacher's side bar";
-    teacher().screen().glide(users->centre());
-    teacher().screen().click(users->centre());
-    // The list once the window manager has placed it: the same frame read twice in a row.
-    std::optional<XScreen::Window> list;
-    QRect last;
-    ASSERT_TRUE(TestWait::until([&] {
-        const std::optional<XScreen::Window> now = participantList();
-        const bool settled = now && now->frame == last;
-        last = now ? now->frame : QRect();
-        if (settled)
-            list = now;
-        return settled;
-    })) << "the side bar opens no participant list";
+    const std::optional<XScreen::Window> list = openParticipantList();
+    ASSERT_TRUE(list) << "the side bar opens no participant list";
     const std::optional<AccessibleControl> row = rowNaming(*list, studentName(1));
     ASSERT_TRUE(row) << "the participant list shows no row that names "
                      << studentName(1).toStdString();
