@@ -1,7 +1,8 @@
 // The census of the windows met at a class's edges and beside its lesson: a launch code the class
 // refuses (told in a window of its own), the student's settings, the fault report and version
 // windows of the room's menu, the random pick as the teacher runs it and the student watches it,
-// and the medal a rewarded student sees. Each window is opened as its user meets it and checked for
+// the medal a rewarded student sees, and the presenter's code window for a picture from a phone.
+// Each window is opened as its user meets it and checked for
 // what the user sees (WindowCensus).
 #include "e2e/CensusFlow.h"
 
@@ -134,7 +135,8 @@ TEST_F(StartCensusFlow, aRefusedCodeIsToldInANoticeThatEndsTheProgram)
 // In a lesson: the student's settings, the teacher's fault report and version windows, then the
 // random pick: the teacher's pick window rolls on the student's screen, and once stopped the
 // teacher's result and the student's own show; closing the result ends the pick for everybody.
-// Last, the teacher gives the student a medal.
+// Last, the teacher gives the student a medal, then takes the presenter's seat and opens the code
+// window for a picture from a phone.
 TEST_F(StartCensusFlow, theSettingsTheMenusWindowsTheRandomPickAndTheMedalShowWhatTheirUsersNeed)
 {
     startClass(1);
@@ -294,6 +296,34 @@ TEST_F(StartCensusFlow, theSettingsTheMenusWindowsTheRandomPickAndTheMedalShowWh
         std::cout << "screen kept in "
                   << student(1).screen().saveShot("census-MedalView-student").toStdString()
                   << std::endl;
+
+    // The presenter's picture by a phone: the tool bar's 图片 opens its list while the pointer
+    // rests on it, and 扫码上传图片 there opens the code window.
+    closeWindow(teacher(), QStringLiteral("用户列表"));
+    ASSERT_FALSE(HasFatalFailure());
+    takePresenterSeat();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::optional<AccessibleControl> picture
+        = tree(teacher()).waitFor(AccessibleRoles::Button, QStringLiteral("图片"));
+    ASSERT_TRUE(picture && !picture->extents.isEmpty()) << "the tool bar shows no 图片";
+    teacher().screen().glide(picture->centre());
+    const std::optional<AccessibleControl> byPhone
+        = tree(teacher()).waitFor(QStringLiteral("table cell"), QStringLiteral("扫码上传图片"));
+    ASSERT_TRUE(byPhone && !byPhone->extents.isEmpty()) << "图片 opens no list with 扫码上传图片";
+    censusOf(teacher(),
+             {"ScanCodeWindow",
+              "teacher",
+              QStringLiteral("扫码上传图片"),
+              Placement::CentredOverRoom,
+              true,
+              {QStringLiteral("刷新"), QStringLiteral("关闭")}},
+             [&] {
+                 teacher().screen().glide(QPoint(byPhone->centre().x(), picture->centre().y()));
+                 teacher().screen().glide(byPhone->centre());
+                 teacher().screen().click(byPhone->centre());
+             });
+    ASSERT_FALSE(HasFatalFailure());
+    closeWindow(teacher(), QStringLiteral("扫码上传图片"));
 
     std::cout << "windows covered: " << m_covered.join(", ").toStdString() << std::endl;
 }
