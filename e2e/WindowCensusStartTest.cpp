@@ -2,8 +2,7 @@
 // refuses (told in a window of its own), the student's settings, the fault report and version
 // windows of the room's menu, the random pick as the teacher runs it and the student watches it,
 // the medal a rewarded student sees, and the presenter's code window for a picture from a phone.
-// Each window is opened as its user meets it and checked for
-// what the user sees (WindowCensus).
+// Each window is opened as its user meets it and checked for what the user sees (WindowCensus).
 #include "e2e/CensusFlow.h"
 
 namespace CensusStart {
