@@ -233,6 +233,13 @@ void DocView::reloadList(QTableWidget *table)
         table->setRowHeight(row, heightOfRow(table, row));
         if (QWidget *cell = viewForRow(table, row))
             table->setCellWidget(row, 0, cell);
+        // A screen reader reads the table's cells, not the widgets drawn over them: the picture
+        // operations' cells carry their words.
+        if (table == m_imageTableView) {
+            auto *item = new QTableWidgetItem;
+            item->setData(Qt::AccessibleTextRole, imageOpArray().value(row));
+            table->setItem(row, 0, item);
+        }
     }
 }
 

@@ -65,6 +65,29 @@ protected:
         return std::nullopt;
     }
 
+    // Opens the teacher's participant list with the side bar's 用户列表; the list once the window
+    // manager has placed it (the same frame read twice in a row: a press at a frame it is still
+    // moving from lands elsewhere), nothing when none opens.
+    std::optional<XScreen::Window> openParticipantList()
+    {
+        const std::optional<AccessibleControl> users
+            = tree(teacher()).waitFor(AccessibleRoles::Button, QStringLiteral("用户列表"));
+        if (!users || users->extents.isEmpty())
+            return std::nullopt;
+        teacher().screen().glide(users->centre());
+        teacher().screen().click(users->centre());
+        std::optional<XScreen::Window> list;
+        QRect last;
+        TestWait::until([&] {
+            const std::optional<XScreen::Window> now = participantList();
+            if (now && now->frame == last)
+                list = now;
+            last = now ? now->frame : QRect();
+            return list.has_value();
+        });
+        return list;
+    }
+
     // Where the teacher's participant list names this user, once it does.
     std::optional<AccessibleControl> rowNaming(const XScreen::Window &list, const QString &user)
     {

@@ -41,16 +41,8 @@ TEST_F(StudentToolsCensusFlow, theWindowsOfTheToolsRunShowWhatTheirUsersNeed)
 
     // The eject question from the student's row of the teacher's participant list, answered
     // with 取消.
-    const std::optional<AccessibleControl> users
-        = tree(teacher()).waitFor(AccessibleRoles::Button, QStringLiteral("用户列表"));
-    ASSERT_TRUE(users && !users->extents.isEmpty()) << "no 用户列表 on the teacher's side bar";
-    teacher().screen().glide(users->centre());
-    teacher().screen().click(users->centre());
-    std::optional<XScreen::Window> list;
-    ASSERT_TRUE(TestWait::until([&] {
-        list = participantList();
-        return list.has_value();
-    })) << "the side bar opens no participant list";
+    const std::optional<XScreen::Window> list = openParticipantList();
+    ASSERT_TRUE(list) << "the side bar opens no participant list";
     // The student's row: where the list names the student.
     const std::optional<AccessibleControl> name = rowNaming(*list, studentName(1));
     ASSERT_TRUE(name) << "the participant list shows no row that names "
