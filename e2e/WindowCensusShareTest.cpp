@@ -1,0 +1,299 @@
+// The census of the windows a teacher meets while showing something to the class, and of what the
+// student sees of it: the sharer's tool bar over a shared desk with its annotation layer and its
+// chat, the frame of an area share, the collaborative browser with its notice and its exit
+// question, and the document window's upload notices. Each window is opened as its user meets it,
+// and checked for what the user sees (WindowCensus).
+#include "e2e/CensusFlow.h"
+#include "e2e/LessonDocument.h"
+
+#include <QFile>
+
+namespace CensusShare {
+
+using namespace CensusTaking;
+
+// The sharer's tool bar (the tool window's title) and its buttons.
+const QString ToolBarTitle = QStringLiteral("共享工具栏");
+const QString StopSharing = QStringLiteral("结束共享");
+
+class ShareCensusFlow : public CensusFlow
+{
+protected:
+    void SetUp() override
+    {
+        CensusFlow::SetUp();
+        // The collaborative browser's pages come from the site stand-in beside the service.
+        m_runsSite = true;
+    }
+
+    // A class of one student under way, the teacher in the presenter's seat.
+    void startPresenting()
+    {
+        startClass(1);
+        ASSERT_FALSE(HasFatalFailure());
+        joinAll();
+        ASSERT_FALSE(HasFatalFailure());
+        startLesson();
+        ASSERT_FALSE(HasFatalFailure());
+        takePresenterSeat();
+    }
+
+    // Opens the share chooser with the side bar's 桌面共享 and starts the share of this kind
+    // (桌面 or 区域) with 开始共享.
+    void startSharing(const QString &kind)
+    {
+        ASSERT_FALSE(openShareChooser().isEmpty()) << "the share button opens no chooser";
+        pressIn(teacher(), QStringLiteral("桌面共享"), kind, false);
+        ASSERT_FALSE(HasFatalFailure());
+        pressIn(teacher(), QStringLiteral("桌面共享"), QStringLiteral("开始共享"), true);
+    }
+
+    // Types `path` into the name field of the file dialog that `open` brings up and confirms it
+    // with Return, as a user who knows where the file lies does.
+    void chooseFile(const QString &path, const std::function<void()> &open)
+    {
+        const int windows = int(teacher().smallWindows().size());
+        open();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(TestWait::until([&] { return int(teacher().smallWindows().size()) > windows; }))
+            << "no file dialog opens";
+        chooseInFileDialog(teacher(), path);
+    }
+};
+
+// The teacher shares the desk, opens the chat from the share's tool bar and stops; then shares an
+// area. The student watches the desk in the room meanwhile.
+TEST_F(ShareCensusFlow, theSharersWindowsShowWhatTheTeacherNeeds)
+{
+    startPresenting();
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The desk: the tool bar over it and the annotation layer under the tool bar.
+    {
+        const QList<XScreen::Window> before = teacher().smallWindows();
+        const QSet<QString> missing = missingPictures(teacher());
+        startSharing(QStringLiteral("桌面"));
+        ASSERT_FALSE(HasFatalFailure());
+        census(teacher(),
+               {"DesktopAsWindow",
+                "teacher",
+                ToolBarTitle,
+                Placement::Elsewhere,
+                true,
+                {QStringLiteral("画笔"),
+                 QStringLiteral("橡皮擦"),
+                 QStringLiteral("清屏"),
+                 QStringLiteral("聊天"),
+                 QStringLiteral("收起视频"),
+                 StopSharing,
+                 QStringLiteral("最小化")}},
+               before,
+               missing);
+        ASSERT_FALSE(HasFatalFailure());
+        census(teacher(),
+               {"AsAnnoWindow",
+                "teacher",
+                QStringLiteral("共享标注"),
+                Placement::Elsewhere,
+                false,
+                {}},
+               before,
+               missing);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+
+    // The student's room shows the desk under the stage; the room's own controls stay usable.
+    ASSERT_TRUE(TestWait::until([&] {
+        return !ScreenReading::rectanglesOf(studentsViewer(), Qt::black, QSize(200, 100), 8)
+                    .isEmpty();
+    })) << "the student's room shows no shared desk";
+    {
+        const std::optional<XScreen::Window> room = student(1).roomWindow();
+        ASSERT_TRUE(room) << "the student's room window is gone during the share";
+        checkWindow(student(1),
+                    {"AsView",
+                     "student",
+                     room->title,
+                     Placement::Elsewhere,
+                     false,
+                     {QStringLiteral("用户列表"), QStringLiteral("聊天")}},
+                    *room,
+                    missingPictures(student(1)));
+        ASSERT_FALSE(HasFatalFailure());
+    }
+
+    // The chat beside the share, from the tool bar's chat button.
+    censusOf(teacher(),
+             {"AsChatWindow",
+              "teacher",
+              QStringLiteral("聊天"),
+              Placement::Elsewhere,
+              true,
+              {QStringLiteral("表情"), QStringLiteral("图片"), QStringLiteral("发送")}},
+             [&] { pressIn(teacher(), ToolBarTitle, QStringLiteral("聊天"), false); });
+    ASSERT_FALSE(HasFatalFailure());
+    // Stopping closes the chat with the tool bar.
+    pressIn(teacher(), ToolBarTitle, StopSharing, true);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(TestWait::until([&] { return teacher().smallWindows().isEmpty(); }))
+        << "the share stopped, some of its windows stay";
+
+    // An area: its frame, and the bar of its sizes under it.
+    {
+        const QList<XScreen::Window> before = teacher().smallWindows();
+        const QSet<QString> missing = missingPictures(teacher());
+        startSharing(QStringLiteral("区域"));
+        ASSERT_FALSE(HasFatalFailure());
+        census(teacher(),
+               {"AreaAsWindow",
+                "teacher",
+                QStringLiteral("共享区域"),
+                Placement::Elsewhere,
+                false,
+                {}},
+               before,
+               missing);
+        ASSERT_FALSE(HasFatalFailure());
+        census(teacher(),
+               {"AreaAsWindow.selectSizeWindow",
+                "teacher",
+                QStringLiteral("共享区域大小"),
+                Placement::Elsewhere,
+                false,
+                {QStringLiteral("4:3"), QStringLiteral("16:9")}},
+               before,
+               missing);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    pressIn(teacher(), ToolBarTitle, StopSharing, true);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(TestWait::until([&] { return teacher().smallWindows().isEmpty(); }))
+        << "the area share stopped, some of its windows stay";
+
+    std::cout << "windows covered: " << m_covered.join(", ").toStdString() << std::endl;
+}
+
+// The presenter opens the collaborative browser from the tool box, meets its notice on pressing
+// 桌面共享 while it runs, and leaves it with 停止: 取消 first, then 确定.
+TEST_F(ShareCensusFlow, theCollaborativeBrowsersWindowsShowWhatThePresenterNeeds)
+{
+    startPresenting();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString modeTitle = QStringLiteral("协同浏览器（移动端仅支持被动唤起）");
+
+    pressTool(QStringLiteral("协同浏览"));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(windowTitled(teacher(), modeTitle)) << "the tool box's 协同浏览 opens no dialog";
+    {
+        const QList<XScreen::Window> students = student(1).smallWindows();
+        const QSet<QString> missing = missingPictures(student(1));
+        censusOf(teacher(),
+                 {"CollaborativeWebWindow",
+                  "teacher",
+                  QStringLiteral("协同浏览器"),
+                  Placement::Elsewhere,
+                  false,
+                  {}},
+                 [&] { pressIn(teacher(), modeTitle, QStringLiteral("确定"), true); });
+        ASSERT_FALSE(HasFatalFailure());
+        census(student(1),
+               {"StuCollabrativeWebView",
+                "student",
+                QStringLiteral("协同浏览器"),
+                Placement::Elsewhere,
+                false,
+                {}},
+               students,
+               missing);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+
+    const QString notice = QStringLiteral("提示");
+    censusOf(teacher(),
+             {"CollaborativeTipsWindow",
+              "teacher",
+              notice,
+              Placement::CentredOverRoom,
+              true,
+              {QStringLiteral("确定")}},
+             [&] { press(teacher(), QStringLiteral("桌面共享")); });
+    ASSERT_FALSE(HasFatalFailure());
+    pressIn(teacher(), notice, QStringLiteral("确定"), true);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The question shows over the room each time 停止 asks it: 取消 keeps the browser, 确定 leaves.
+    for (const QString &answer : {QStringLiteral("取消"), QStringLiteral("确定")}) {
+        SCOPED_TRACE(answer.toStdString());
+        censusOf(teacher(),
+                 {"ExitCollaborativeModeWindow",
+                  "teacher",
+                  notice,
+                  Placement::CentredOverRoom,
+                  true,
+                  {QStringLiteral("确定"), QStringLiteral("取消")}},
+                 [&] { press(teacher(), QStringLiteral("停止")); });
+        ASSERT_FALSE(HasFatalFailure());
+        pressIn(teacher(), notice, answer, true);
+        ASSERT_FALSE(HasFatalFailure());
+        if (answer == QStringLiteral("取消"))
+            ASSERT_TRUE(windowTitled(teacher(), QStringLiteral("协同浏览器")))
+                << "取消 left the collaborative browser all the same";
+    }
+    for (ClientProcess *client : {&teacher(), &student(1)}) {
+        EXPECT_TRUE(TestWait::until([&] { return client->smallWindows().isEmpty(); }))
+            << client->name().toStdString() << ": the collaborative browser stays after 确定";
+    }
+
+    std::cout << "windows covered: " << m_covered.join(", ").toStdString() << std::endl;
+}
+
+// The teacher uploads from the 文档 window: a file over the size limit is refused with a notice,
+// a PDF asks how it is to be converted.
+TEST_F(ShareCensusFlow, theUploadsNoticesShowWhatTheTeacherNeeds)
+{
+    startPresenting();
+    ASSERT_FALSE(HasFatalFailure());
+    // 51 MB of nothing: over the limit without taking room on the disk.
+    const QString large = m_folder.path() + "/large.pdf";
+    {
+        QFile file(large);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(qint64(51) << 20));
+    }
+    const QString lesson = m_folder.path() + "/lesson.pdf";
+    ASSERT_TRUE(writeColouredPdf(lesson, DocumentPages));
+
+    ASSERT_TRUE(pressButton(teacher(), QStringLiteral("文档"))) << "no 文档 on the side bar";
+    const QString manager = QStringLiteral("文档管理");
+    ASSERT_TRUE(windowTitled(teacher(), manager)) << "the side bar's 文档 opens no window";
+    const QString upload = QStringLiteral("上传文档");
+
+    const QString notice = QStringLiteral("提示");
+    censusOf(teacher(),
+             {"DocUploadTipsWindow",
+              "teacher",
+              notice,
+              Placement::CentredOverRoom,
+              true,
+              {QStringLiteral("确定")}},
+             [&] { chooseFile(large, [&] { pressIn(teacher(), manager, upload, false); }); });
+    ASSERT_FALSE(HasFatalFailure());
+    pressIn(teacher(), notice, QStringLiteral("确定"), true);
+    ASSERT_FALSE(HasFatalFailure());
+
+    const QString transcoding = QStringLiteral("文档转码");
+    censusOf(teacher(),
+             {"TranscodingModeWindow",
+              "teacher",
+              transcoding,
+              Placement::CentredOverRoom,
+              true,
+              {QStringLiteral("矢量转码"), QStringLiteral("图片转码"), QStringLiteral("确定")}},
+             [&] { chooseFile(lesson, [&] { pressIn(teacher(), manager, upload, false); }); });
+    ASSERT_FALSE(HasFatalFailure());
+    pressIn(teacher(), transcoding, QStringLiteral("确定"), true);
+    ASSERT_FALSE(HasFatalFailure());
+
+    std::cout << "windows covered: " << m_covered.join(", ").toStdString() << std::endl;
+}
+
+} // namespace CensusShare
