@@ -102,6 +102,48 @@ TEST_F(ShareCensusFlow, theSharersWindowsShowWhatTheTeacherNeeds)
         ASSERT_FALSE(HasFatalFailure());
     }
 
+    // The pen's pop-up, open while the pointer rests on the pen, offers its pen types, colours
+    // and widths by name.
+    {
+        const std::optional<AccessibleControl> pen
+            = tree(teacher()).waitFor(AccessibleRoles::Button, QStringLiteral("画笔"));
+        ASSERT_TRUE(pen && !pen->extents.isEmpty()) << "the share's tool bar shows no 画笔";
+        teacher().screen().glide(pen->centre());
+        const QStringList popUp{QStringLiteral("自由笔"),
+                                QStringLiteral("直线"),
+                                QStringLiteral("虚线"),
+                                QStringLiteral("荧光笔"),
+                                QStringLiteral("箭头"),
+                                QStringLiteral("矩形"),
+                                QStringLiteral("圆"),
+                                QStringLiteral("红色"),
+                                QStringLiteral("橙色"),
+                                QStringLiteral("黄色"),
+                                QStringLiteral("绿色"),
+                                QStringLiteral("蓝色"),
+                                QStringLiteral("紫色"),
+                                QStringLiteral("白色"),
+                                QStringLiteral("黑色"),
+                                QStringLiteral("粗细1"),
+                                QStringLiteral("粗细2"),
+                                QStringLiteral("粗细3"),
+                                QStringLiteral("粗细4")};
+        QStringList unnamed = popUp;
+        EXPECT_TRUE(TestWait::until([&] {
+            const QList<AccessibleControl> controls = tree(teacher()).controls();
+            unnamed.clear();
+            for (const QString &name : popUp) {
+                if (std::none_of(controls.begin(), controls.end(), [&](const auto &c) {
+                        return c.is(AccessibleRoles::Button) && c.name == name
+                               && c.window == ToolBarTitle && !c.extents.isEmpty();
+                    }))
+                    unnamed << name;
+            }
+            return unnamed.isEmpty();
+        })) << "the pen's pop-up shows no button named "
+            << unnamed.join(", ").toStdString();
+    }
+
     // The student's room shows the desk under the stage; the room's own controls stay usable.
     ASSERT_TRUE(TestWait::until([&] {
         return !ScreenReading::rectanglesOf(studentsViewer(), Qt::black, QSize(200, 100), 8)

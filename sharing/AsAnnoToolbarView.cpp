@@ -4,6 +4,7 @@
 #include "platform/Localized.h"
 #include "ui/DataConver.h"
 #include "ui/PictureButton.h"
+#include "whiteboard/AnnoToolTables.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -245,6 +246,7 @@ AsAnnoPenPopup::AsAnnoPenPopup(AsAnnoToolbar *toolbar, QWidget *parent)
     m_penStyleView->setGeometry(4, 2, AsAnnoToolbar::PenTypeCount * step, step);
     for (int i = 0; i < AsAnnoToolbar::PenTypeCount; ++i) {
         PictureButton *button = makeButton(m_penStyleView, i, QRect(i * step, 2, size, size));
+        button->setToolTip(AnnoToolTables::penTypeNames().value(i));
         m_penStyleButtons[i] = button;
         connect(button, &QAbstractButton::clicked, this, [this, i] {
             if (m_toolbar)
@@ -259,6 +261,7 @@ AsAnnoPenPopup::AsAnnoPenPopup(AsAnnoToolbar *toolbar, QWidget *parent)
         auto *button = new ColorSwatchButton(AsAnnoToolbar::colorAt(k - 1), m_colorView);
         button->setTag(k);
         button->setGeometry((k - 1) * step + 2, 4, size - 4, size - 4);
+        button->setToolTip(AnnoToolTables::colourNames().value(k - 1));
         m_colorButtons[k - 1] = button;
         connect(button, &QAbstractButton::clicked, this, [this, k] {
             if (m_toolbar)
@@ -273,6 +276,7 @@ AsAnnoPenPopup::AsAnnoPenPopup(AsAnnoToolbar *toolbar, QWidget *parent)
         auto *button = new NaturalSizePictureButton(m_lineSizeView);
         button->setTag(k);
         button->setGeometry((k - 1) * step, 2, size, size);
+        button->setToolTip(QStringLiteral("粗细%1").arg(k));
         m_widthButtons[k - 1] = button;
         connect(button, &QAbstractButton::clicked, this, [this, k] {
             if (m_toolbar)
