@@ -7,6 +7,8 @@
 #include "e2e/LessonDocument.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 
 namespace CensusShare {
 
@@ -46,6 +48,26 @@ protected:
         pressIn(teacher(), QStringLiteral("桌面共享"), kind, false);
         ASSERT_FALSE(HasFatalFailure());
         pressIn(teacher(), QStringLiteral("桌面共享"), QStringLiteral("开始共享"), true);
+    }
+
+    // The chat panel's 图片, under the page's own 图片 (the picture tool of the page's bar).
+    void pressChatPicture()
+    {
+        std::optional<AccessibleControl> chat;
+        ASSERT_TRUE(TestWait::until([&] {
+            const QList<AccessibleControl> found = tree(teacher()).all([](const auto &c) {
+                return c.is(AccessibleRoles::Button) && c.name == QStringLiteral("图片")
+                       && !c.extents.isEmpty();
+            });
+            if (found.size() >= 2)
+                chat = *std::max_element(
+                    found.begin(), found.end(), [](const auto &a, const auto &b) {
+                        return a.extents.top() < b.extents.top();
+                    });
+            return chat.has_value();
+        })) << "the chat panel shows no 图片";
+        teacher().screen().glide(chat->centre());
+        teacher().screen().click(chat->centre());
     }
 
     // Types `path` into the name field of the file dialog that `open` brings up and confirms it
@@ -290,7 +312,7 @@ TEST_F(ShareCensusFlow, theCollaborativeBrowsersWindowsShowWhatThePresenterNeeds
 }
 
 // The teacher uploads from the 文档 window: a file over the size limit is refused with a notice,
-// a PDF asks how it is to be converted.
+// a PDF asks how it is to be converted; a large picture for the chat asks whether to compress it.
 TEST_F(ShareCensusFlow, theUploadsNoticesShowWhatTheTeacherNeeds)
 {
     startPresenting();
@@ -333,6 +355,36 @@ TEST_F(ShareCensusFlow, theUploadsNoticesShowWhatTheTeacherNeeds)
              [&] { chooseFile(lesson, [&] { pressIn(teacher(), manager, upload, false); }); });
     ASSERT_FALSE(HasFatalFailure());
     pressIn(teacher(), transcoding, QStringLiteral("确定"), true);
+    ASSERT_FALSE(HasFatalFailure());
+    closeWindow(teacher(), manager);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // A chat picture over the size sent without asking: noise, which no compression shrinks.
+    const QString photo = m_folder.path() + "/photo.png";
+    {
+        QImage noise(QSize(1200, 1000), QImage::Format_RGB32);
+        quint32 seed = 12345;
+        for (int y = 0; y < noise.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(noise.scanLine(y));
+            for (int x = 0; x < noise.width(); ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                line[x] = 0xFF000000u | (seed >> 8);
+            }
+        }
+        ASSERT_TRUE(noise.save(photo));
+        ASSERT_GT(QFileInfo(photo).size(), 2000000);
+    }
+    ASSERT_TRUE(pressButton(teacher(), QStringLiteral("聊天"))) << "no 聊天 on the side bar";
+    censusOf(teacher(),
+             {"PhotoRemindWindowController",
+              "teacher",
+              notice,
+              Placement::CentredOverRoom,
+              true,
+              {QStringLiteral("确定"), QStringLiteral("取消")}},
+             [&] { chooseFile(photo, [&] { pressChatPicture(); }); });
+    ASSERT_FALSE(HasFatalFailure());
+    pressIn(teacher(), notice, QStringLiteral("取消"), true);
     ASSERT_FALSE(HasFatalFailure());
 
     std::cout << "windows covered: " << m_covered.join(", ").toStdString() << std::endl;
