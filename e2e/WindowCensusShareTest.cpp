@@ -14,6 +14,9 @@ namespace CensusShare {
 
 using namespace CensusTaking;
 
+// The site stand-in's start page, which the collaborative browser opens first.
+const QColor CollabStartColour(0x7F, 0xD1, 0xAE);
+
 // The sharer's tool bar (the tool window's title) and its buttons.
 const QString ToolBarTitle = QStringLiteral("共享工具栏");
 const QString StopSharing = QStringLiteral("结束共享");
@@ -249,16 +252,33 @@ TEST_F(ShareCensusFlow, theCollaborativeBrowsersWindowsShowWhatThePresenterNeeds
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(windowTitled(teacher(), modeTitle)) << "the tool box's 协同浏览 opens no dialog";
     {
+        const QList<XScreen::Window> teachers = teacher().smallWindows();
+        const QSet<QString> teachersMissing = missingPictures(teacher());
         const QList<XScreen::Window> students = student(1).smallWindows();
         const QSet<QString> missing = missingPictures(student(1));
-        censusOf(teacher(),
-                 {"CollaborativeWebWindow",
-                  "teacher",
-                  QStringLiteral("协同浏览器"),
-                  Placement::Elsewhere,
-                  false,
-                  {}},
-                 [&] { pressIn(teacher(), modeTitle, QStringLiteral("确定"), true); });
+        pressIn(teacher(), modeTitle, QStringLiteral("确定"), true);
+        ASSERT_FALSE(HasFatalFailure());
+        // The pages' window is made anew once its first page draws: each is taken once the
+        // start page shows.
+        for (ClientProcess *client : {&teacher(), &student(1)}) {
+            ASSERT_TRUE(TestWait::until([&] {
+                const QRect view = roomView(*client);
+                return !view.isEmpty()
+                       && ScreenReading::countNear(
+                              client->screen().grab(view), CollabStartColour, 6)
+                              > view.width() * view.height() / 4;
+            })) << client->name().toStdString()
+                << ": the start page does not show";
+        }
+        census(teacher(),
+               {"CollaborativeWebWindow",
+                "teacher",
+                QStringLiteral("协同浏览器"),
+                Placement::Elsewhere,
+                false,
+                {}},
+               teachers,
+               teachersMissing);
         ASSERT_FALSE(HasFatalFailure());
         census(student(1),
                {"StuCollabrativeWebView",
