@@ -503,11 +503,18 @@ void CollaborativeTitleView::controlTextDidEndEditing()
     loadTypedAddress(false);
 }
 
+ExitCollaborativeModeWindow *CollaborativeTitleView::exitCollaborativeModeWindow() const
+{
+    return m_exitCollaborativeModeWindow;
+}
+
 void CollaborativeTitleView::askToExit()
 {
     if (!m_exitCollaborativeModeWindow) {
+        // Owned by the room window, so that it stays above the room and the pages each time it
+        // shows.
         m_exitCollaborativeModeWindow
-            = new ExitCollaborativeModeWindow("ExitCollaborativeModeWindow");
+            = new ExitCollaborativeModeWindow("ExitCollaborativeModeWindow", window());
         m_exitCollaborativeModeWindow->setTitleView(this);
     }
     m_exitCollaborativeModeWindow->setMode(m_mode);

@@ -54,10 +54,7 @@ public:
     HoverButton *nextBtn() const { return m_nextBtn; }
     HoverButton *refreshBtn() const { return m_refreshBtn; }
     HoverButton *jumpBtn() const { return m_jumpBtn; }
-    ExitCollaborativeModeWindow *exitCollaborativeModeWindow() const
-    {
-        return m_exitCollaborativeModeWindow;
-    }
+    ExitCollaborativeModeWindow *exitCollaborativeModeWindow() const;
 
     // 0 interactive, 1 sharing.
     int64_t mode() const { return m_mode; }
@@ -133,7 +130,8 @@ private:
     HoverButton *m_nextBtn = nullptr;
     HoverButton *m_refreshBtn = nullptr;
     HoverButton *m_jumpBtn = nullptr;
-    ExitCollaborativeModeWindow *m_exitCollaborativeModeWindow = nullptr;
+    // The room window owns it; gone with it.
+    QPointer<ExitCollaborativeModeWindow> m_exitCollaborativeModeWindow;
     int64_t m_mode = 0;
     QString m_currentUUID;
     QList<QWidget *> m_btnViewArray;

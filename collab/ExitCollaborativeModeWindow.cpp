@@ -39,6 +39,7 @@ void ExitCollaborativeModeWindow::showWindow()
 {
     show();
     raise();
+    activateWindow();
 }
 
 void ExitCollaborativeModeWindow::cancleAction()

@@ -79,33 +79,6 @@ QPushButton *toolButton(QWidget *parent, const char *name, const QRect &frame, i
     return b;
 }
 
-// What each pen-type button draws, by pen type: the words a screen reader reads for it.
-const QStringList &penTypeNames()
-{
-    static const QStringList names{QStringLiteral("自由笔"),
-                                   QStringLiteral("直线"),
-                                   QStringLiteral("虚线"),
-                                   QStringLiteral("荧光笔"),
-                                   QStringLiteral("箭头"),
-                                   QStringLiteral("矩形"),
-                                   QStringLiteral("圆")};
-    return names;
-}
-
-// The colour each colour button picks, by its index in the colour table.
-const QStringList &colourNames()
-{
-    static const QStringList names{QStringLiteral("红色"),
-                                   QStringLiteral("橙色"),
-                                   QStringLiteral("黄色"),
-                                   QStringLiteral("绿色"),
-                                   QStringLiteral("蓝色"),
-                                   QStringLiteral("紫色"),
-                                   QStringLiteral("白色"),
-                                   QStringLiteral("黑色")};
-    return names;
-}
-
 QWidget *dropPanel(QWidget *parent, const char *name, const QRect &frame)
 {
     auto *w = new QWidget(parent);
@@ -146,7 +119,7 @@ void DocView::buildToolBar()
         QPushButton *penType
             = toolButton(m_penStyleView, "penType", QRect(10 + type * 36, 4, 32, 32), type);
         showImage(penType, penTypeArray().at(type));
-        penType->setAccessibleName(penTypeNames().value(type));
+        penType->setAccessibleName(AnnoToolTables::penTypeNames().value(type));
     }
     // Position 0 of the colour and width rows is their title, the buttons follow.
     for (QWidget *row : {m_colorView.data(), m_lineSizeView.data()}) {
@@ -160,7 +133,7 @@ void DocView::buildToolBar()
             = toolButton(m_colorView, "color", QRect(46 + i * 28, 8, 24, 24), i + 1);
         paintSwatch(swatch, colorArray().at(i).toUInt(), false);
         swatch->setIconSize(QSize(16, 16));
-        swatch->setAccessibleName(colourNames().value(i));
+        swatch->setAccessibleName(AnnoToolTables::colourNames().value(i));
     }
     for (int i = 0; i < lineWithArray().size(); ++i) {
         // The width's dot lies under its button; the chosen button draws the highlighted dot.

@@ -93,11 +93,10 @@ void TranscodingModeWindow::windowDidLoad()
     place(m_vectorBtn, 20, 135, 20, 20);
     setMark(m_vectorBtn, true);
     connect(m_vectorBtn, &QPushButton::clicked, this, &TranscodingModeWindow::selectVectorType);
-    place(makeLabel(m_backView, "vectorLabel", Localized::string("doc.upload.modeV"), grey),
-          42,
-          130,
-          240,
-          22);
+    QLabel *vectorLabel
+        = makeLabel(m_backView, "vectorLabel", Localized::string("doc.upload.modeV"), grey);
+    place(vectorLabel, 42, 130, 240, 22);
+    m_vectorBtn->setAccessibleName(vectorLabel->text());
     m_photoBtn = new QPushButton(m_backView);
     m_photoBtn->setObjectName("photoBtn");
     m_photoBtn->setFlat(true);
@@ -105,11 +104,10 @@ void TranscodingModeWindow::windowDidLoad()
     place(m_photoBtn, 20, 75, 20, 20);
     setMark(m_photoBtn, false);
     connect(m_photoBtn, &QPushButton::clicked, this, &TranscodingModeWindow::selectPhotoType);
-    place(makeLabel(m_backView, "photoLabel", Localized::string("doc.upload.modeP"), grey),
-          42,
-          70,
-          240,
-          22);
+    QLabel *photoLabel
+        = makeLabel(m_backView, "photoLabel", Localized::string("doc.upload.modeP"), grey);
+    place(photoLabel, 42, 70, 240, 22);
+    m_photoBtn->setAccessibleName(photoLabel->text());
     QLabel *vectorTip
         = makeLabel(m_backView, "vectorTip", Localized::string("doc.uploadV.tips"), grey);
     const int h1 = tipHeight(vectorTip);

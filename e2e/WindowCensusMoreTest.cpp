@@ -280,35 +280,8 @@ TEST_F(ChatPictureCensusFlow, aPictureMessageOpensInAWindowOverTheRoom)
              {"QFileDialog", "teacher", QString(), Placement::CentredOverRoom, true, {}},
              [&] { press(teacher(), QStringLiteral("图片")); });
     ASSERT_FALSE(HasFatalFailure());
-    const QList<XScreen::Window> shown = teacher().smallWindows();
-    const int dialogs = int(shown.size());
-    // Into its name field, the lowest text field of the dialog, as a hand clicks before typing.
-    std::optional<AccessibleControl> field;
-    ASSERT_TRUE(TestWait::until([&] {
-        const QList<AccessibleControl> fields = tree(teacher()).all([&](const auto &c) {
-            return c.role == QLatin1String("text") && !c.extents.isEmpty()
-                   && shown.last().frame.contains(c.centre());
-        });
-        if (!fields.isEmpty())
-            field
-                = *std::max_element(fields.begin(), fields.end(), [](const auto &a, const auto &b) {
-                      return a.extents.top() < b.extents.top();
-                  });
-        return field.has_value();
-    })) << "the file dialog shows no name field";
-    teacher().screen().glide(field->centre());
-    teacher().screen().click(field->centre());
-    teacher().screen().type(path);
-    // Return once the field holds the whole path.
-    ASSERT_TRUE(TestWait::until([&] {
-        const QList<AccessibleControl> fields = tree(teacher()).all([&](const auto &c) {
-            return c.role == QLatin1String("text") && c.extents == field->extents;
-        });
-        return !fields.isEmpty() && fields.first().text == path;
-    })) << "the file dialog's name field does not show the typed path";
-    teacher().screen().key(QStringLiteral("Return"));
-    ASSERT_TRUE(TestWait::until([&] { return teacher().smallWindows().size() < dialogs; }))
-        << "the file dialog stays after the picture's path and Return";
+    chooseInFileDialog(teacher(), path);
+    ASSERT_FALSE(HasFatalFailure());
 
     // The student's chat shows the picture's message; a double click opens it.
     ASSERT_TRUE(pressButton(student(1), QStringLiteral("聊天"))) << "no 聊天 on the side bar";

@@ -41,10 +41,12 @@ AreaAsWindow::AreaAsWindow(QWidget *parent, QSizeF screen)
     , m_screen(screen.isEmpty() ? primaryScreenSize() : screen)
 {
     setObjectName("AreaAsWindow");
+    setWindowTitle(QStringLiteral("共享区域"));
     setAttribute(Qt::WA_TranslucentBackground);
 
     auto *panel = new QWidget(this, FloatingFlags);
     panel->setObjectName("selectSizeWindow");
+    panel->setWindowTitle(QStringLiteral("共享区域大小"));
     panel->setAutoFillBackground(true);
     QPalette palette = panel->palette();
     palette.setColor(QPalette::Window, DataConver::getColor("2e353b"));
@@ -267,6 +269,16 @@ void AreaAsWindow::showEvent(QShowEvent *event)
         m_selectSizeWindow->show();
         m_selectSizeWindow->raise();
     }
+}
+
+void AreaAsWindow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The window manager raises the frame as it activates it, over its bar of sizes: the bar
+    // comes up over the frame and the share's other windows again.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_selectSizeWindow
+        && m_selectSizeWindow->isVisible())
+        m_selectSizeWindow->raise();
 }
 
 void AreaAsWindow::hideEvent(QHideEvent *event)

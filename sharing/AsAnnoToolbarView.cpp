@@ -4,6 +4,7 @@
 #include "platform/Localized.h"
 #include "ui/DataConver.h"
 #include "ui/PictureButton.h"
+#include "whiteboard/AnnoToolTables.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -103,6 +104,28 @@ protected:
     }
 };
 
+// The words each tool bar button is named by (its tool tip, which a screen reader reads too); the
+// stop button carries its title instead.
+QString toolTipOf(int slot, const QString &image)
+{
+    switch (slot) {
+    case AsAnnoToolbar::PenSlot:
+        return QStringLiteral("画笔");
+    case AsAnnoToolbar::EraserSlot:
+        return QStringLiteral("橡皮擦");
+    case AsAnnoToolbar::ClearSlot:
+        return QStringLiteral("清屏");
+    case AsAnnoToolbar::ChatSlot:
+        return QStringLiteral("聊天");
+    case AsAnnoToolbar::StageSlot:
+        // The picture shows what a press does: fold the stage strip away or bring it back.
+        return image.startsWith(QStringLiteral("展开")) ? QStringLiteral("展开视频")
+                                                        : QStringLiteral("收起视频");
+    default:
+        return QString();
+    }
+}
+
 PictureButton *makeButton(QWidget *parent, int tag, const QRect &frame)
 {
     auto *button = new PictureButton(parent);
@@ -156,6 +179,8 @@ AsAnnoToolbarView::AsAnnoToolbarView(AsAnnoToolbar *toolbar, QWidget *parent)
         = makeButton(this, AsAnnoToolbar::PointerTag, QRect(x, 0, ButtonSize, ButtonSize));
     m_textButton = makeButton(
         this, AsAnnoToolbar::TextTag, QRect(x + ButtonSize, 0, ButtonSize, ButtonSize));
+    m_pointButton->setToolTip(QStringLiteral("激光笔"));
+    m_textButton->setToolTip(QStringLiteral("文字"));
     for (PictureButton *button : {m_pointButton, m_textButton}) {
         button->hide();
         connect(button, &QAbstractButton::clicked, this, [this, tag = button->tag()] {
@@ -195,6 +220,8 @@ void AsAnnoToolbarView::refresh()
         return;
     for (int slot = 0; slot < AsAnnoToolbar::SlotCount; ++slot) {
         setButtonImage(m_operButtons[slot], m_toolbar->operButtonImage(slot));
+        if (slot != AsAnnoToolbar::StopSlot)
+            m_operButtons[slot]->setToolTip(toolTipOf(slot, m_toolbar->operButtonImage(slot)));
         setTitleColor(m_operButtons[slot], Qt::white);
     }
     setButtonImage(m_pointButton, m_toolbar->pointButtonImage());
@@ -219,6 +246,7 @@ AsAnnoPenPopup::AsAnnoPenPopup(AsAnnoToolbar *toolbar, QWidget *parent)
     m_penStyleView->setGeometry(4, 2, AsAnnoToolbar::PenTypeCount * step, step);
     for (int i = 0; i < AsAnnoToolbar::PenTypeCount; ++i) {
         PictureButton *button = makeButton(m_penStyleView, i, QRect(i * step, 2, size, size));
+        button->setToolTip(AnnoToolTables::penTypeNames().value(i));
         m_penStyleButtons[i] = button;
         connect(button, &QAbstractButton::clicked, this, [this, i] {
             if (m_toolbar)
@@ -233,6 +261,7 @@ AsAnnoPenPopup::AsAnnoPenPopup(AsAnnoToolbar *toolbar, QWidget *parent)
         auto *button = new ColorSwatchButton(AsAnnoToolbar::colorAt(k - 1), m_colorView);
         button->setTag(k);
         button->setGeometry((k - 1) * step + 2, 4, size - 4, size - 4);
+        button->setToolTip(AnnoToolTables::colourNames().value(k - 1));
         m_colorButtons[k - 1] = button;
         connect(button, &QAbstractButton::clicked, this, [this, k] {
             if (m_toolbar)
@@ -247,6 +276,7 @@ AsAnnoPenPopup::AsAnnoPenPopup(AsAnnoToolbar *toolbar, QWidget *parent)
         auto *button = new NaturalSizePictureButton(m_lineSizeView);
         button->setTag(k);
         button->setGeometry((k - 1) * step, 2, size, size);
+        button->setToolTip(QStringLiteral("粗细%1").arg(k));
         m_widthButtons[k - 1] = button;
         connect(button, &QAbstractButton::clicked, this, [this, k] {
             if (m_toolbar)

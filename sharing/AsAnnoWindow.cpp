@@ -68,6 +68,7 @@ AsAnnoWindow::AsAnnoWindow(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint)
 {
     setObjectName("AsAnnoWindow");
+    setWindowTitle(QStringLiteral("共享标注"));
     setAttribute(Qt::WA_TranslucentBackground);
     m_drawView = new AsAnnoDrawView(this);
     auto *layout = new QVBoxLayout(this);

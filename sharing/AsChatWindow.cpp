@@ -7,7 +7,7 @@ AsChatWindow::AsChatWindow(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
     setObjectName("AsChatWindow");
-    setWindowTitle(QString());
+    setWindowTitle(QStringLiteral("聊天"));
 }
 
 void AsChatWindow::setChatPanel(QWidget *panel)

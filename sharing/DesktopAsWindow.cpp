@@ -69,6 +69,8 @@ DesktopAsWindow::DesktopAsWindow(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint)
 {
     setObjectName("DesktopAsWindow");
+    // What a window list shows for the share's tool bar.
+    setWindowTitle(QStringLiteral("共享工具栏"));
     setAttribute(Qt::WA_TranslucentBackground);
     loadWindow();
 }
@@ -113,7 +115,14 @@ void DesktopAsWindow::loadWindow()
     m_minBtn->setObjectName("minBtn");
     m_minBtn->setFlat(true);
     m_minBtn->setGeometry(TitleWidth - 40, 4, 32, 32);
+    m_minBtn->setText(QStringLiteral("—"));
+    QFont glyph = m_minBtn->font();
+    glyph.setPixelSize(18);
+    m_minBtn->setFont(glyph);
+    m_minBtn->setToolTip(QStringLiteral("最小化"));
+    m_minBtn->setAccessibleName(QStringLiteral("最小化"));
     setTitleColour(m_minBtn, Qt::white);
+    connect(m_minBtn, &QPushButton::clicked, this, &QWidget::showMinimized);
 
     PictureButton *chat = m_operView->operButton(AsAnnoToolbar::ChatSlot);
     auto *dot = new QWidget(chat);
@@ -133,6 +142,7 @@ void DesktopAsWindow::loadWindow()
                           Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
                               | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus);
         border->setObjectName(QStringList{"leftImage", "rightImage", "topImage", "bottomImage"}[i]);
+        border->setWindowTitle(QStringLiteral("共享边框"));
         fill(border, DataConver::getColor("1FC45A"));
         m_borders.append(border);
     }

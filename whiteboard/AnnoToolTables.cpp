@@ -45,4 +45,29 @@ const QStringList &lineSelectArray()
     return table;
 }
 
+const QStringList &penTypeNames()
+{
+    static const QStringList names{QStringLiteral("自由笔"),
+                                   QStringLiteral("直线"),
+                                   QStringLiteral("虚线"),
+                                   QStringLiteral("荧光笔"),
+                                   QStringLiteral("箭头"),
+                                   QStringLiteral("矩形"),
+                                   QStringLiteral("圆")};
+    return names;
+}
+
+const QStringList &colourNames()
+{
+    static const QStringList names{QStringLiteral("红色"),
+                                   QStringLiteral("橙色"),
+                                   QStringLiteral("黄色"),
+                                   QStringLiteral("绿色"),
+                                   QStringLiteral("蓝色"),
+                                   QStringLiteral("紫色"),
+                                   QStringLiteral("白色"),
+                                   QStringLiteral("黑色")};
+    return names;
+}
+
 } // namespace AnnoToolTables

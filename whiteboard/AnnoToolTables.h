@@ -19,5 +19,9 @@ const QStringList &penTypeArray();
 const QStringList &penSelectArray();
 // The image of the chosen width button.
 const QStringList &lineSelectArray();
+// What each pen-type button draws, by pen type: the words a screen reader reads for it.
+const QStringList &penTypeNames();
+// The colour each colour button picks, by its index in the colour table.
+const QStringList &colourNames();
 
 } // namespace AnnoToolTables
