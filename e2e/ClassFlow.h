@@ -157,13 +157,30 @@ protected:
         return button->extents;
     }
 
-    // Waits for the device check and skips it with its 跳过 button.
+    // Waits for the device check and skips it with its 跳过 button, pressed once where the X
+    // server shows the check: the button read at the same place twice in a row, inside the frame
+    // of a mapped window of the client (a place read while the window is still being placed
+    // would send the press past it).
     void skipDeviceCheck(ClientProcess &client)
     {
-        const std::optional<AccessibleControl> skip
-            = tree(client).waitFor(AccessibleRoles::Button, QStringLiteral("跳过"));
-        ASSERT_TRUE(skip && !skip->extents.isEmpty())
-            << client.name().toStdString() << ": no device check with a 跳过 button";
+        std::optional<AccessibleControl> skip;
+        QRect last;
+        TestWait::until([&] {
+            const std::optional<AccessibleControl> button
+                = tree(client).find(AccessibleRoles::Button, QStringLiteral("跳过"));
+            if (!button || button->extents.isEmpty())
+                return false;
+            const QList<XScreen::Window> windows = client.smallWindows();
+            const bool shown = std::any_of(windows.begin(), windows.end(), [&](const auto &w) {
+                return w.frame.contains(button->extents);
+            });
+            if (shown && button->extents == last)
+                skip = button;
+            last = button->extents;
+            return skip.has_value();
+        });
+        ASSERT_TRUE(skip) << client.name().toStdString()
+                          << ": no device check with a 跳过 button in a shown window";
         client.screen().click(skip->centre());
         ASSERT_TRUE(TestWait::until([&] { return client.smallWindows().isEmpty(); }))
             << client.name().toStdString() << ": the device check stays after 跳过";

@@ -234,20 +234,27 @@ TEST_F(LessonToolFlow, toolsMidLessonLeaveTheDocumentPageAndTheSeats)
     EXPECT_TRUE(closeWindowWith(teacher(), QStringLiteral("再来一轮")))
         << "the teacher's buzzer panel does not close";
 
-    // A roll call of 10 s: both students sign in, and the teacher's result reads 100%.
+    // A roll call of 30 s, the longest: both students sign in, and the teacher's result reads
+    // 100%. The roll call runs on the service's clock, not the flow's: both sign-in windows are
+    // found before either is pressed, since reading one client's controls on a loaded machine
+    // can take seconds, and the sign-ins must land before the roll call ends.
     pressTool(QStringLiteral("点名"));
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(press(teacher(), QStringLiteral("10秒"))) << "the tool box opens no roll call";
+    ASSERT_TRUE(press(teacher(), QStringLiteral("30秒"))) << "the tool box opens no roll call";
     ASSERT_TRUE(press(teacher(), QStringLiteral("开始点名")));
-    for (int n : {1, 2}) {
-        const std::optional<AccessibleControl> sign
-            = tree(student(n)).waitFor(AccessibleRoles::Button, QStringLiteral("签到"));
-        ASSERT_TRUE(sign && !sign->extents.isEmpty())
-            << student(n).name().toStdString() << ": no sign-in window";
-        student(n).screen().click(sign->centre());
-    }
-    ASSERT_TRUE(
-        tree(teacher()).waitFor(AccessibleRoles::Button, QStringLiteral("重新开始点名"), 30000))
+    std::optional<AccessibleControl> signs[2];
+    ASSERT_TRUE(TestWait::until([&] {
+        for (int n : {1, 2}) {
+            if (!signs[n - 1] || signs[n - 1]->extents.isEmpty())
+                signs[n - 1]
+                    = tree(student(n)).find(AccessibleRoles::Button, QStringLiteral("签到"));
+        }
+        return signs[0] && !signs[0]->extents.isEmpty() && signs[1] && !signs[1]->extents.isEmpty();
+    })) << (signs[0] ? "student2" : "student1")
+        << ": no sign-in window";
+    for (int n : {1, 2})
+        student(n).screen().click(signs[n - 1]->centre());
+    ASSERT_TRUE(tree(teacher()).waitFor(AccessibleRoles::Button, QStringLiteral("重新开始点名")))
         << "the teacher's roll call shows no result";
     EXPECT_TRUE(tree(teacher()).find(AccessibleRoles::Label, QStringLiteral("100%")))
         << "both students signed in, the teacher's rate is not 100%";

@@ -174,9 +174,12 @@ Message SocketLink::callFor(const Message &request, std::chrono::milliseconds wa
             // The line stays: the late reply is dropped when it comes, and calls are refused
             // until the service is heard from again (in a class, its silence ends the line).
             m_unanswered = true;
+            // The request's type names the call that waited, for whoever reads why a window
+            // was held.
             logLine(std::string(sent == Sent::Whole ? "the class service did not answer"
                                                     : "the class service took no request")
-                    + " and was silent for " + std::to_string(wait.count())
+                    + " (request " + std::to_string(request.type()) + ") and was silent for "
+                    + std::to_string(wait.count())
                     + " ms; calls are refused until it is heard from again");
         }
         // The service has the whole request and may still do it: the caller learns that the

@@ -183,8 +183,15 @@ TEST(SocketLinkTest, AStalledServiceHoldsNoCallPastItsWaitAndTheLineNoticesItsSi
 
 // A service that answers after the call gave up: its late answer is not taken for the next
 // call's, calls are refused at once while it says nothing, and once heard from it is called again.
+// The log names the request that waited in vain.
 TEST(SocketLinkTest, ALateAnswerIsDroppedAndCallsResumeOnceTheServiceIsHeardFrom)
 {
+    std::vector<std::string> log;
+    std::mutex logMutex;
+    pramox::setLogSinkForTests([&](const std::string &line) {
+        std::lock_guard lock(logMutex);
+        log.push_back(line);
+    });
     rawsocket::ListeningService service;
     ASSERT_TRUE(service.valid());
     auto link = pramox::SocketLink::open(service.address(), std::make_shared<pramox::EventQueue>());
@@ -201,6 +208,19 @@ TEST(SocketLinkTest, ALateAnswerIsDroppedAndCallsResumeOnceTheServiceIsHeardFrom
     EXPECT_FALSE(pramox::replyOk(refused));
     EXPECT_LT(std::chrono::steady_clock::now() - start, ShortCall)
         << "a second call waited on a service that left the first unanswered";
+    {
+        const std::string named
+            = "did not answer (request " + std::to_string(pramox::msg::IdcGet::Type) + ")";
+        std::lock_guard lock(logMutex);
+        EXPECT_EQ(std::count_if(log.begin(),
+                                log.end(),
+                                [&](const std::string &line) {
+                                    return line.find(named) != std::string::npos;
+                                }),
+                  1)
+            << "the log does not name the one call that waited";
+    }
+    pramox::setLogSinkForTests(nullptr);
     ASSERT_EQ(readRequests(connection.get(), 1).size(), 1u) << "only the first call went out";
 
     // The service wakes up and answers the first call, refusing it.
