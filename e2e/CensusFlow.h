@@ -21,6 +21,19 @@ using WindowCensus::Placement;
 class CensusFlow : public ClassFlow
 {
 protected:
+    // A class of this many students, every client past its device check and the lesson started,
+    // as most windows are met.
+    void enterLesson(int students)
+    {
+        startClass(students);
+        if (HasFatalFailure())
+            return;
+        joinAll();
+        if (HasFatalFailure())
+            return;
+        startLesson();
+    }
+
     // Every picture name the client's catalogue reported missing so far (its output and logs).
     QSet<QString> missingPictures(ClientProcess &client)
     {

@@ -32,11 +32,7 @@ protected:
 
 TEST_F(StudentToolsCensusFlow, theWindowsOfTheToolsRunShowWhatTheirUsersNeed)
 {
-    startClass(1);
-    ASSERT_FALSE(HasFatalFailure());
-    joinAll();
-    ASSERT_FALSE(HasFatalFailure());
-    startLesson();
+    enterLesson(1);
     ASSERT_FALSE(HasFatalFailure());
 
     // The eject question from the student's row of the teacher's participant list, answered
@@ -261,11 +257,7 @@ protected:
 
 TEST_F(ChatPictureCensusFlow, aPictureMessageOpensInAWindowOverTheRoom)
 {
-    startClass(1);
-    ASSERT_FALSE(HasFatalFailure());
-    joinAll();
-    ASSERT_FALSE(HasFatalFailure());
-    startLesson();
+    enterLesson(1);
     ASSERT_FALSE(HasFatalFailure());
     const QString path = m_folder.path() + "/classpicture.png";
     {
@@ -321,11 +313,7 @@ TEST_F(ChatPictureCensusFlow, aPictureMessageOpensInAWindowOverTheRoom)
 // button of that row was, and the message went to the public chat; the cause is not yet found.
 TEST_F(ChatPictureCensusFlow, DISABLED_aPrivateMessageMarksThePrivateTabBesideItsTitle)
 {
-    startClass(1);
-    ASSERT_FALSE(HasFatalFailure());
-    joinAll();
-    ASSERT_FALSE(HasFatalFailure());
-    startLesson();
+    enterLesson(1);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(pressButton(teacher(), QStringLiteral("聊天"))) << "no 聊天 on the side bar";
     ASSERT_TRUE(pressButton(student(1), QStringLiteral("聊天"))) << "no 聊天 on the side bar";

@@ -121,11 +121,7 @@ protected:
 
 TEST_F(PaperCensusFlow, theWindowsOfAPaperShowWhatTheirUsersNeed)
 {
-    startClass(1);
-    ASSERT_FALSE(HasFatalFailure());
-    joinAll();
-    ASSERT_FALSE(HasFatalFailure());
-    startLesson();
+    enterLesson(1);
     ASSERT_FALSE(HasFatalFailure());
     const QString paper = QStringLiteral("试卷");
     const QString title = QStringLiteral("Quiz one");

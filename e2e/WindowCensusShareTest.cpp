@@ -34,11 +34,7 @@ protected:
     // A class of one student under way, the teacher in the presenter's seat.
     void startPresenting()
     {
-        startClass(1);
-        ASSERT_FALSE(HasFatalFailure());
-        joinAll();
-        ASSERT_FALSE(HasFatalFailure());
-        startLesson();
+        enterLesson(1);
         ASSERT_FALSE(HasFatalFailure());
         takePresenterSeat();
     }

@@ -138,11 +138,7 @@ TEST_F(StartCensusFlow, aRefusedCodeIsToldInANoticeThatEndsTheProgram)
 // window for a picture from a phone.
 TEST_F(StartCensusFlow, theSettingsTheMenusWindowsTheRandomPickAndTheMedalShowWhatTheirUsersNeed)
 {
-    startClass(1);
-    ASSERT_FALSE(HasFatalFailure());
-    joinAll();
-    ASSERT_FALSE(HasFatalFailure());
-    startLesson();
+    enterLesson(1);
     ASSERT_FALSE(HasFatalFailure());
 
     // The student's settings from the title strip: the device tests and the switches.

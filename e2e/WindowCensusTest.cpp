@@ -333,11 +333,7 @@ class ClassEndCensusFlow : public WindowCensusFlow
 
 TEST_F(ClassEndCensusFlow, theStudentsAndTheClassEndsWindowsShowWhatTheirUsersNeed)
 {
-    startClass(1);
-    ASSERT_FALSE(HasFatalFailure());
-    joinAll();
-    ASSERT_FALSE(HasFatalFailure());
-    startLesson();
+    enterLesson(1);
     ASSERT_FALSE(HasFatalFailure());
 
     // Each role's settings from the title strip.
@@ -605,11 +601,7 @@ protected:
 // bubble's bottom.
 TEST_F(AnnouncementCensusFlow, theAnnouncementShowsAsItsPartsDrawIt)
 {
-    startClass(1);
-    ASSERT_FALSE(HasFatalFailure());
-    joinAll();
-    ASSERT_FALSE(HasFatalFailure());
-    startLesson();
+    enterLesson(1);
     ASSERT_FALSE(HasFatalFailure());
 
     // The composer: the census's row, then its colours: the dark strip across its top and the
@@ -745,11 +737,7 @@ class ScreenCutCensusFlow : public WindowCensusFlow
 
 TEST_F(ScreenCutCensusFlow, theCutShowsTheFrozenScreenAndEscapeLeavesIt)
 {
-    startClass(0);
-    ASSERT_FALSE(HasFatalFailure());
-    joinAll();
-    ASSERT_FALSE(HasFatalFailure());
-    startLesson();
+    enterLesson(0);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_FALSE(teacher().screen().compositing());
     std::optional<QRect> whole;
@@ -802,11 +790,7 @@ class ShortNoticeCensusFlow : public WindowCensusFlow
 
 TEST_F(ShortNoticeCensusFlow, aTipShowsItsWordsWholeWhileItShows)
 {
-    startClass(0);
-    ASSERT_FALSE(HasFatalFailure());
-    joinAll();
-    ASSERT_FALSE(HasFatalFailure());
-    startLesson();
+    enterLesson(0);
     ASSERT_FALSE(HasFatalFailure());
     // Without the presenter's seat, the collaborative mode is refused with a tip.
     pressTool(QStringLiteral("协同浏览"));
