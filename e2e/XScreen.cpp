@@ -7,6 +7,7 @@
 #include <QProcessEnvironment>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -276,6 +277,20 @@ uint32_t XScreen::openWindow(const QRect &frame, QColor colour, const QString &t
                         hints);
     xcb_map_window(m_connection, id);
     sync();
+    // A window manager takes a new window over before it shows it (its frame, its place, the
+    // focus): the window is open once the manager lists it shown, so that a press that follows
+    // does not reach the screen while the manager is still busy with the window.
+    TestWait::until([&] {
+        if (!m_windowManager) {
+            ReplyPointer<xcb_get_window_attributes_reply_t> attributes(
+                xcb_get_window_attributes_reply(
+                    m_connection, xcb_get_window_attributes(m_connection, id), nullptr));
+            return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        }
+        const QList<Window> shown = windows();
+        return std::any_of(
+            shown.begin(), shown.end(), [id](const Window &w) { return w.id == id && w.viewable; });
+    });
     return id;
 }
 
