@@ -11,29 +11,6 @@ using namespace CensusTaking;
 class WindowCensusFlow : public CensusFlow
 {
 protected:
-    // Closes the window with the close button of its title strip; a window the window manager
-    // frames closes with the frame's close, as a user closes it (a 关闭 inside it may be a
-    // setting's choice).
-    void closeWindow(ClientProcess &client, const QString &title)
-    {
-        const QList<XScreen::Window> windows = client.smallWindows();
-        const auto window = std::find_if(
-            windows.begin(), windows.end(), [&](const auto &w) { return w.title == title; });
-        ASSERT_NE(window, windows.end()) << "no window " << title.toStdString() << " to close";
-        const QRect strip(window->frame.topLeft(), QSize(window->frame.width(), 40));
-        const QList<AccessibleControl> closers = tree(client).all([&](const auto &c) {
-            return c.is(AccessibleRoles::Button) && c.name == QStringLiteral("关闭")
-                   && c.window == title && strip.contains(c.centre());
-        });
-        const int before = int(windows.size());
-        if (!closers.isEmpty())
-            client.screen().click(closers.first().centre());
-        else
-            client.screen().closeWindow(window->id);
-        EXPECT_TRUE(TestWait::until([&] { return client.smallWindows().size() < before; }))
-            << "the window " << title.toStdString() << " stays after 关闭";
-    }
-
     // Opens the page's zoom list with the zoom button (named by the zoom in use) and checks that
     // its last row shows whole: its text inside the list and drawn.
     void zoomListShowsItsLastRow(ClientProcess &client)
