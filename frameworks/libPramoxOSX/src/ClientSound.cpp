@@ -2,6 +2,7 @@
 
 #include "frameworks/libPramoxOSX/src/Log.h"
 #include "frameworks/libPramoxOSX/src/SoundLevel.h"
+#include "frameworks/libPramoxOSX/src/SoundThreadPriority.h"
 
 #include <algorithm>
 #include <chrono>
@@ -185,6 +186,7 @@ private:
 
 void ClientSound::capture(std::stop_token stop, bool real)
 {
+    raiseThisSoundThread();
     std::shared_ptr<SoundDeviceOpener> opener;
     std::shared_ptr<const SoundDeviceChoice> choice;
     {
@@ -244,6 +246,7 @@ void ClientSound::capture(std::stop_token stop, bool real)
 
 void ClientSound::play(std::stop_token stop, bool real)
 {
+    raiseThisSoundThread();
     SoundReader reader;
     std::shared_ptr<SoundDeviceOpener> opener;
     std::shared_ptr<const SoundDeviceChoice> choice;

@@ -31,6 +31,9 @@ namespace pramox {
 // comes wakes it. The speaker's device then plays nothing, which is what the echo canceller is
 // told: while no real speaker takes the mix, the capturing thread hands it silence as the far end.
 //
+// Both threads, which also encode and decode, ask for the scheduling of a sound program
+// (SoundThreadPriority.h), so that a busy machine holds them up as little as it may.
+//
 // Devices: where the client uses real devices (setRealDevices), the microphone and speaker of
 // the device choice (setDeviceChoice) through the sound server, or its default ones when the
 // chosen ones cannot be opened or fail; a changed choice is followed within a frame. Without

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace pramox {
+
+// The scheduling a sound thread asks for, so that a busy machine does not hold it up past the
+// device's buffer: a real-time round-robin policy at a modest priority where the system allows
+// it, else the most favourable nice value the user may set, else the thread stays as it is.
+// Nothing fails for want of either.
+struct SoundScheduling
+{
+    // Puts the calling thread under the real-time policy at that priority; 0 or an errno value.
+    std::function<int(int priority)> realTime;
+    // The highest real-time priority the user may ask for without privilege (RLIMIT_RTPRIO).
+    std::function<int()> realTimeLimit;
+    // Sets the calling thread's nice value; 0 or an errno value.
+    std::function<int(int nice)> setNice;
+    // The calling thread's nice value, and the lowest the user may set (from RLIMIT_NICE).
+    std::function<int()> nice;
+    std::function<int()> niceFloor;
+};
+
+// The calling thread through the kernel.
+SoundScheduling systemSoundScheduling();
+
+struct SoundPriority
+{
+    enum Kind {
+        RealTime,
+        Nice,
+        Unchanged
+    } kind = Unchanged;
+    int value = 0;    // the real-time priority, or the nice value
+    std::string line; // what was done and why, for the log
+};
+
+// The real-time priority asked for first: above ordinary threads, well below the system's own
+// real-time work.
+constexpr int SoundRealTimePriority = 10;
+// The nice value asked for where real time is refused.
+constexpr int SoundNice = -11;
+
+// Raises the calling thread as far as the scheduling allows.
+SoundPriority raiseSoundThread(const SoundScheduling &scheduling);
+
+// Raises the calling sound thread through the kernel; the first thread of the process to do so
+// logs the outcome in one line.
+void raiseThisSoundThread();
+
+} // namespace pramox
