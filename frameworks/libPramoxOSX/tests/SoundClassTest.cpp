@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -25,12 +26,21 @@ namespace {
 class Ear
 {
 public:
-    void listen(Participant &p)
+    // Which frames of those played (counted from the first) the speaker's device loses, playing
+    // silence in their place; none by default.
+    using Fault = std::function<bool(std::size_t frame)>;
+    void listen(Participant &p, Fault fault = {})
     {
         pramox::readSpeaker(
-            p.client.get(), [state = m_state](const int16_t *samples, std::size_t count) {
+            p.client.get(),
+            [state = m_state, fault = std::move(fault)](const int16_t *samples, std::size_t count) {
                 std::lock_guard lock(state->mutex);
+                const std::size_t at = state->samples.size();
                 state->samples.insert(state->samples.end(), samples, samples + count);
+                if (fault && fault(state->times.size()))
+                    std::fill(state->samples.begin() + std::ptrdiff_t(at),
+                              state->samples.end(),
+                              int16_t(0));
                 state->times.push_back(Clock::now());
             });
     }
@@ -148,9 +158,58 @@ double rms(const std::vector<int16_t> &v)
     return v.empty() ? 0.0 : std::sqrt(p / double(v.size()));
 }
 
+// How the student heard the teacher's speech, against the limits of speech come through whole.
+struct SpeechHeard
+{
+    std::size_t lag = 0;    // the first word's, in samples
+    double correlation = 0; // over the whole speech, each stretch aligned on its own
+    int dropoutMs = 0;      // the longest run of silence heard while the teacher talked
+    double brokenShare = 0; // the share of the talking frames heard unlike what was said
+
+    bool whole() const { return correlation >= 0.9 && dropoutMs <= 20 && brokenShare <= 0.02; }
+    std::string describe() const
+    {
+        char line[160];
+        std::snprintf(line,
+                      sizeof line,
+                      "correlation %.3f, dropout %d ms, frames heard broken %.1f %%",
+                      correlation,
+                      dropoutMs,
+                      brokenShare * 100);
+        return line;
+    }
+};
+
+SpeechHeard judgeSpeech(const std::vector<int16_t> &said, const std::vector<int16_t> &heard)
+{
+    // The listener's buffer may change its delay on a busy machine (it grows after a dry run,
+    // skips when far more is held than needed): each stretch is aligned on its own.
+    const SoundMatch match = matchByOnset(said, heard);
+    const StretchMatch stretches = matchByStretches(said, heard, match.lag);
+    return {match.lag,
+            stretches.correlation,
+            longestDropoutMs(said, heard, stretches),
+            brokenFrameShare(said, heard, stretches)};
+}
+
 class SoundClassTest : public ClassroomTest
 {
 protected:
+    // A class afresh with the teacher Ann and the student Bo, whose speaker the ear hears.
+    struct TeacherAndStudent
+    {
+        Participant &ann;
+        Participant &bo;
+    };
+    TeacherAndStudent freshClass(Ear &boHears, Ear::Fault fault = {})
+    {
+        people.clear();
+        pramox::resetService();
+        Participant &ann = enter(2001, "Ann", "teacher");
+        Participant &bo = enter(3001, "Bo", "student");
+        boHears.listen(bo, std::move(fault));
+        return {ann, bo};
+    }
     // Heart beats until the condition holds; false after a generous deadline.
     bool beatUntil(const std::function<bool()> &condition)
     {
@@ -195,68 +254,81 @@ protected:
 
 TEST_F(SoundClassTest, TheTeachersSpeechReachesTheStudentsSpeaker)
 {
-    Participant &ann = enter(2001, "Ann", "teacher");
-    Participant &bo = enter(3001, "Bo", "student");
-    Ear boHears;
-    boHears.listen(bo);
-    LineWatch toBo;
-    toBo.watch(bo, 2001);
-    ASSERT_TRUE(bo->AudioOpenSpeaker());
+    // The path as it is, and the same path with a fault the checks must find: the student's
+    // speaker losing 60 ms of every 0.8 s.
+    const struct
+    {
+        const char *what;
+        Ear::Fault fault;
+        bool whole; // whether the speech is to come through whole
+    } cases[] = {
+        {"as played", {}, true},
+        // The first frames lost come 0.4 s after the speaker starts, past the first word the
+        // comparison aligns on.
+        {"60 ms of silence every 0.8 s",
+         [](std::size_t frame) { return (frame + 20) % 40 < 3; },
+         false},
+    };
     std::vector<int16_t> said(std::size_t(pramox::sound::SampleRate) * 2);
     pramox::SpeechSignal(2001).next(said.data(), said.size());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Ear boHears;
+        auto [ann, bo] = freshClass(boHears, c.fault);
+        LineWatch toBo;
+        toBo.watch(bo, 2001);
+        ASSERT_TRUE(bo->AudioOpenSpeaker());
 
-    // A busy machine may hold a runnable sound thread up for hundreds of milliseconds, which no
-    // buffer of a live class rides out unheard. Where the speech came through short of what is
-    // asked while the machine held the teacher's sending or the student's playing up that long, the
-    // teacher speaks again, from her first word, until a generous deadline; where the machine kept
-    // both in time, any shortfall fails.
-    const Clock::time_point deadline
-        = Clock::now() + std::chrono::milliseconds(TestWait::deadlineMs());
-    using std::chrono::duration_cast;
-    using std::chrono::milliseconds;
-    for (int attempt = 1;; ++attempt) {
-        toBo.clear();
-        const Clock::time_point opened = Clock::now();
-        ASSERT_TRUE(ann->AudioOpenMic());
-        ASSERT_TRUE(speakingSince(boHears, opened));
-        ASSERT_TRUE(hear(boHears, 3000ms));
+        // A busy machine may hold a runnable sound thread up for hundreds of milliseconds, which
+        // no buffer of a live class rides out unheard. Where the speech came through short of what
+        // is asked while the machine held the teacher's sending or the student's playing up that
+        // long, the teacher speaks again, from her first word, until a generous deadline; where
+        // the machine kept both in time, any shortfall fails.
+        const Clock::time_point deadline
+            = Clock::now() + std::chrono::milliseconds(TestWait::deadlineMs());
+        using std::chrono::duration_cast;
+        using std::chrono::milliseconds;
+        for (int attempt = 1;; ++attempt) {
+            toBo.clear();
+            const Clock::time_point opened = Clock::now();
+            ASSERT_TRUE(ann->AudioOpenMic());
+            ASSERT_TRUE(speakingSince(boHears, opened));
+            ASSERT_TRUE(hear(boHears, 3000ms));
 
-        const std::vector<int16_t> heard = boHears.since(opened);
-        // The listener's buffer may change its delay on a busy machine (it grows after a dry run,
-        // skips when far more is held than needed): each stretch is aligned on its own.
-        const SoundMatch match = matchByOnset(said, heard);
-        const StretchMatch stretches = matchByStretches(said, heard, match.lag);
-        const int dropoutMs = longestDropoutMs(said, heard, stretches);
-        // Held up: a packet of the compared speech later than the quickest by more than the
-        // buffer's least delay, or a pause in playing it longer than the speaker makes up.
-        const auto sendingStrayed = toBo.spread(said.size() / pramox::sound::FrameSamples);
-        const auto playingPaused = boHears.longestGap(opened, match.lag + said.size());
-        const bool heldUp = sendingStrayed > 40ms || playingPaused > 100ms;
-        if ((stretches.correlation < 0.8 || dropoutMs > 20) && heldUp) {
-            std::printf(
-                "attempt %d: correlation %.2f, dropout %d ms, while the teacher's sending "
-                "strayed %lld ms and the student's playing paused %lld ms; speaking again\n",
-                attempt,
-                stretches.correlation,
-                dropoutMs,
-                static_cast<long long>(duration_cast<milliseconds>(sendingStrayed).count()),
-                static_cast<long long>(duration_cast<milliseconds>(playingPaused).count()));
-            ASSERT_LT(Clock::now(), deadline) << "the machine held the sound up at every attempt";
-            ASSERT_TRUE(ann->AudioCloseMic());
-            ASSERT_TRUE(beatUntil([&] { return pramox::speakerResting(bo.client.get()); }));
-            continue;
+            const std::vector<int16_t> heard = boHears.since(opened);
+            const SpeechHeard judged = judgeSpeech(said, heard);
+            // Held up: a packet of the compared speech later than the quickest by more than the
+            // buffer's least delay, or a pause in playing it longer than the speaker makes up.
+            const auto sendingStrayed = toBo.spread(said.size() / pramox::sound::FrameSamples);
+            const auto playingPaused = boHears.longestGap(opened, judged.lag + said.size());
+            const bool heldUp = sendingStrayed > 40ms || playingPaused > 100ms;
+            std::printf("%s, attempt %d: %s; the teacher's sending strayed %lld ms and the "
+                        "student's playing paused %lld ms\n",
+                        c.what,
+                        attempt,
+                        judged.describe().c_str(),
+                        static_cast<long long>(duration_cast<milliseconds>(sendingStrayed).count()),
+                        static_cast<long long>(duration_cast<milliseconds>(playingPaused).count()));
+            if (!judged.whole() && heldUp) {
+                ASSERT_LT(Clock::now(), deadline)
+                    << "the machine held the sound up at every attempt";
+                ASSERT_TRUE(ann->AudioCloseMic());
+                ASSERT_TRUE(beatUntil([&] { return pramox::speakerResting(bo.client.get()); }));
+                continue;
+            }
+            EXPECT_EQ(judged.whole(), c.whole) << judged.describe();
+            if (c.whole) {
+                // The first word was said when the microphone opened, and heard this much later
+                // (the time the microphone took to open in a heart beat included).
+                const auto mouthToEar = duration_cast<milliseconds>(
+                    boHears.playedAt(opened, judged.lag + onset(said)) - opened
+                    - milliseconds(onset(said) * 1000 / pramox::sound::SampleRate));
+                std::printf("mouth to ear, first word: %lld ms (attempt %d)\n",
+                            static_cast<long long>(mouthToEar.count()),
+                            attempt);
+            }
+            break;
         }
-        EXPECT_GE(stretches.correlation, 0.8) << "lag " << match.lag;
-        EXPECT_LE(dropoutMs, 20);
-        // The first word was said when the microphone opened, and heard this much later (the time
-        // the microphone took to open in a heart beat included).
-        const auto mouthToEar = duration_cast<milliseconds>(
-            boHears.playedAt(opened, match.lag + onset(said)) - opened
-            - milliseconds(onset(said) * 1000 / pramox::sound::SampleRate));
-        std::printf("mouth to ear, first word: %lld ms (attempt %d)\n",
-                    static_cast<long long>(mouthToEar.count()),
-                    attempt);
-        break;
     }
 }
 
@@ -277,12 +349,8 @@ TEST_F(SoundClassTest, MuteCloseAndVolumeTakeEffectWithin100Ms)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        people.clear();
-        pramox::resetService();
-        Participant &ann = enter(2001, "Ann", "teacher");
-        Participant &bo = enter(3001, "Bo", "student");
         Ear boHears;
-        boHears.listen(bo);
+        auto [ann, bo] = freshClass(boHears);
         ASSERT_TRUE(bo->AudioOpenSpeaker());
         ASSERT_TRUE(ann->AudioOpenMic());
         ASSERT_TRUE(speaking(boHears));

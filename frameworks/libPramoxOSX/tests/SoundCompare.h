@@ -157,8 +157,9 @@ inline StretchMatch matchByStretches(const std::vector<int16_t> &said,
 }
 
 // The longest stretch (ms) in which the speaker was talking but the listener heard next to
-// nothing: 2 ms windows of the said sound with some power whose aligned received window is
-// near silence, each window aligned at its stretch's lag. The speaker's own pauses do not count.
+// nothing: a run of near-silent 2 ms windows of the received sound, each aligned at its
+// stretch's lag, counted by the windows of it in which the said sound had power. The dips of the
+// said sound between its pitch pulses do not break the run; the speaker's own pauses do not count.
 inline int longestDropoutMs(const std::vector<int16_t> &said,
                             const std::vector<int16_t> &heard,
                             const StretchMatch &match,
@@ -176,12 +177,44 @@ inline int longestDropoutMs(const std::vector<int16_t> &said,
         const std::size_t lag = match.lags[std::min(at / match.stretch, match.lags.size() - 1)];
         if (at + lag + window > heard.size())
             break;
-        const bool talking = rms(said, at) > 500;
-        const bool quiet = rms(heard, at + lag) < 50;
-        run = talking && quiet ? run + 2 : 0;
+        if (rms(heard, at + lag) >= 50)
+            run = 0;
+        else if (rms(said, at) > 500)
+            run += 2;
         longest = std::max(longest, run);
     }
     return longest;
+}
+
+// The share of the said sound's talking 20 ms frames that the listener heard unlike what was
+// said: a frame whose normalised correlation with the received one, at its stretch's lag, is
+// below a half. A codec keeps the shape of each frame; lost, silenced or misplaced sound does not.
+inline double brokenFrameShare(const std::vector<int16_t> &said,
+                               const std::vector<int16_t> &heard,
+                               const StretchMatch &match,
+                               int sampleRate = 48000)
+{
+    const std::size_t frame = static_cast<std::size_t>(sampleRate / 50);
+    std::size_t talking = 0, broken = 0;
+    for (std::size_t at = 0; at + frame <= said.size(); at += frame) {
+        const std::size_t lag = match.lags[std::min(at / match.stretch, match.lags.size() - 1)];
+        if (at + lag + frame > heard.size())
+            break;
+        double sh = 0, ss = 0, hh = 0;
+        for (std::size_t i = at; i < at + frame; ++i) {
+            const double s = said[i];
+            const double h = heard[i + lag];
+            sh += s * h;
+            ss += s * s;
+            hh += h * h;
+        }
+        if (std::sqrt(ss / double(frame)) <= 500)
+            continue;
+        ++talking;
+        if (hh <= 0 || sh / std::sqrt(ss * hh) < 0.5)
+            ++broken;
+    }
+    return talking > 0 ? double(broken) / double(talking) : 0.0;
 }
 
 // The same at one lag for the whole sound.
