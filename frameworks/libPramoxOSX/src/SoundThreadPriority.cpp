@@ -19,7 +19,7 @@ SoundScheduling systemSoundScheduling()
     s.realTime = [](int priority) {
         sched_param param{};
         param.sched_priority = priority;
-        // Only this thread: a process it starts begins under the ordinary policy.
+        // Only this thread: a thread or process it starts begins under the ordinary policy.
         return sched_setscheduler(0, SCHED_RR | SCHED_RESET_ON_FORK, &param) == 0 ? 0 : errno;
     };
     s.realTimeLimit = [] {
