@@ -113,9 +113,10 @@ QRect below(const QRect &frame)
 
 // Places the window over the room, gives it the dark title strip (which shows it) and returns the
 // strip.
+// The strip places a window nobody has placed over the middle of the room, once it has grown
+// the window by its own height.
 CommonTitleView *loadTitle(QWidget *window, const QVariant &title)
 {
-    WindowPlacement::placeIfUnplaced(window);
     return TitleBar::resetTitleBarWithString(window, title);
 }
 
