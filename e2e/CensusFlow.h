@@ -202,17 +202,17 @@ protected:
         ASSERT_TRUE(pressed) << client.name().toStdString() << ": no button " << name.toStdString();
     }
 
-    // Presses the button of this name inside the window of this title (others may have one of
-    // the same name), and waits for that window to go when `closes`.
-    void pressIn(ClientProcess &client, const QString &title, const QString &name, bool closes)
+    // Presses the first enabled button of this name that `belongs` to the window of this title,
+    // once one shows.
+    void pressButtonWhere(ClientProcess &client,
+                          const QString &title,
+                          const QString &name,
+                          const std::function<bool(const AccessibleControl &)> &belongs)
     {
-        const std::optional<XScreen::Window> window = windowTitled(client, title);
-        ASSERT_TRUE(window) << client.name().toStdString() << ": no window " << title.toStdString();
         std::optional<AccessibleControl> button;
         ASSERT_TRUE(TestWait::until([&] {
             const QList<AccessibleControl> found = tree(client).all([&](const auto &c) {
-                return c.is(AccessibleRoles::Button) && c.name == name && c.enabled
-                       && window->frame.contains(c.centre());
+                return c.is(AccessibleRoles::Button) && c.name == name && c.enabled && belongs(c);
             });
             if (!found.isEmpty())
                 button = found.first();
@@ -221,6 +221,18 @@ protected:
             << ": the window " << title.toStdString() << " shows no " << name.toStdString();
         client.screen().glide(button->centre());
         client.screen().click(button->centre());
+    }
+
+    // Presses the button of this name inside the window of this title (others may have one of
+    // the same name), and waits for that window to go when `closes`.
+    void pressIn(ClientProcess &client, const QString &title, const QString &name, bool closes)
+    {
+        const std::optional<XScreen::Window> window = windowTitled(client, title);
+        ASSERT_TRUE(window) << client.name().toStdString() << ": no window " << title.toStdString();
+        pressButtonWhere(client, title, name, [&](const AccessibleControl &c) {
+            return window->frame.contains(c.centre());
+        });
+        ASSERT_FALSE(HasFatalFailure());
         if (!closes)
             return;
         ASSERT_TRUE(TestWait::until([&] {

@@ -1,7 +1,7 @@
-// The census of the windows met off a lesson's main paths: the line chooser of the title strip, a
-// seated user's picture floated out of the stage, the question a teacher back in a class with a
-// running card is asked before publishing a new one, a question's option picture at full size,
-// and the new-version prompt at start. Each
+// The census of the windows met off a lesson's main paths: the line chooser of the title strip,
+// the announcement composer before anything is typed, a seated user's picture floated out of the
+// stage, the question a teacher back in a class with a running card is asked before publishing a
+// new one, a question's option picture at full size, and the new-version prompt at start. Each
 // window is opened as its user meets it and checked for what the user sees (WindowCensus).
 #include "e2e/CensusFlow.h"
 
@@ -65,19 +65,9 @@ protected:
     // window behind it may show one of the same name within its frame.
     void pressOwnButton(ClientProcess &client, const QString &title, const QString &name)
     {
-        std::optional<AccessibleControl> button;
-        ASSERT_TRUE(TestWait::until([&] {
-            const QList<AccessibleControl> found = tree(client).all([&](const auto &c) {
-                return c.is(AccessibleRoles::Button) && c.name == name && c.window == title
-                       && c.showing && c.enabled && !c.extents.isEmpty();
-            });
-            if (!found.isEmpty())
-                button = found.first();
-            return button.has_value();
-        })) << client.name().toStdString()
-            << ": the window " << title.toStdString() << " shows no " << name.toStdString();
-        client.screen().glide(button->centre());
-        client.screen().click(button->centre());
+        pressButtonWhere(client, title, name, [&](const AccessibleControl &c) {
+            return c.window == title && c.showing && !c.extents.isEmpty();
+        });
     }
 
     std::unique_ptr<QProcess> m_feed;
@@ -112,6 +102,32 @@ TEST_F(RestCensusFlow, theWindowsOffTheLessonsPathsShowWhatTheirUsersNeed)
             << line.toStdString();
     }
     pressIn(teacher(), lines, QStringLiteral("确定"), true);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The announcement composer opens empty: 发布 is off until there is text, drawn in its faded
+    // grey on grey (farther apart than a fault's near-copy of the ground, closer than live text).
+    const QString composer = QStringLiteral("老师广播");
+    pressTool(QStringLiteral("广播"));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(windowTitled(teacher(), composer)) << "the tool box opens no 老师广播";
+    checkWindow(teacher(),
+                {"SendMessageWindowController",
+                 "teacher",
+                 composer,
+                 Placement::CentredOverRoom,
+                 true,
+                 {QStringLiteral("取消"), QStringLiteral("发布")}},
+                *windowTitled(teacher(), composer),
+                missingPictures(teacher()));
+    {
+        const std::optional<AccessibleControl> publish
+            = tree(teacher()).find(AccessibleRoles::Button, QStringLiteral("发布"));
+        ASSERT_TRUE(publish) << "the composer shows no 发布";
+        EXPECT_FALSE(publish->enabled) << "the empty composer's 发布 is on";
+        EXPECT_TRUE(WindowCensus::showsMarks(teacher().screen().grab(publish->extents), 24, 8))
+            << "the empty composer's 发布 shows no text";
+    }
+    closeWindow(teacher(), composer);
     ASSERT_FALSE(HasFatalFailure());
 
     // Seated, the teacher floats the picture of the own tile out of the stage with a double click:
