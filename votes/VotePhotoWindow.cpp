@@ -13,7 +13,7 @@ VotePhotoWindow::VotePhotoWindow(const QString &source, QWidget *parent)
     , m_source(source)
 {
     setObjectName("BigPhotoWindowController");
-    // Titled by the picture's file name, over the middle of the room.
+    // Titled by the picture's file name, over the middle of the window it opens from.
     setWindowTitle(QFileInfo(QUrl(source).path()).fileName());
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("VotePhotoWindow { background: black; }"));
