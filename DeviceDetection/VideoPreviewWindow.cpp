@@ -280,12 +280,15 @@ void VideoPreviewWindow::setUserInfo(int64_t userId)
     if (!user) {
         showVideoOff();
         m_userNameLabel->setText(QString::number(userId));
+        setWindowTitle(m_userNameLabel->text());
         m_offlineLabel->show();
         layoutViews();
         return;
     }
     m_userNameLabel->setText(
         QString::fromUtf8(user->m_name.data(), static_cast<qsizetype>(user->m_name.size())));
+    // A window list names the floating picture after whom it shows.
+    setWindowTitle(m_userNameLabel->text());
     m_offlineLabel->hide();
     const bool teacherSide = UserInfoBits::isTeacherSide(*user);
     if (teacherSide) {

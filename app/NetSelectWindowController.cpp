@@ -69,6 +69,10 @@ void NetSelectWindowController::loadWindow()
     m_tableView->setFrameShape(QFrame::NoFrame);
     m_tableView->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(m_tableView, 1);
+    // A press on a row's name, or a screen reader's on its cell, marks its line as its radio
+    // mark does.
+    connect(
+        m_tableView, &QTableWidget::cellClicked, this, [this](int row, int) { selectIdc(row); });
 
     m_confirmButton = new CustomButton(this);
     m_confirmButton->setObjectName("confirmButton");
@@ -128,6 +132,12 @@ void NetSelectWindowController::reloadData()
             name->setTextFormat(Qt::PlainText);
             name->setStyleSheet("color: white");
             cellLayout->addWidget(name, 1);
+            // The row's item carries the line's name for a screen reader, which reads a table by
+            // its cells (not the widgets drawn over them); the widgets draw it, not the item.
+            auto *item = new QTableWidgetItem(QString::fromUtf8(m_idcArray.at(row).name));
+            item->setFlags(Qt::ItemIsEnabled);
+            item->setForeground(Qt::transparent);
+            m_tableView->setItem(row, 0, item);
             m_tableView->setCellWidget(row, 0, cell);
             m_tableView->setRowHeight(row, 36);
         }

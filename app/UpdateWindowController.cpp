@@ -1,10 +1,11 @@
 #include "app/UpdateWindowController.h"
 
 #include "ui/DataConver.h"
-#include "ui/TitleBar.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QMouseEvent>
+#include <QWindow>
 
 namespace {
 
@@ -86,7 +87,11 @@ void UpdateWindowController::loadWindow()
 
 void UpdateWindowController::windowDidLoad()
 {
-    TitleBar::resetTitleBarWithTitle(this, QStringLiteral("版本更新"));
+    // A white card on a clear window, without a title strip (a dark strip would lie under the
+    // card); the words a task bar shows name it all the same.
+    setWindowTitle(QStringLiteral("版本更新"));
+    setWindowFlag(Qt::FramelessWindowHint, true);
+    setAttribute(Qt::WA_TranslucentBackground);
     m_whiteBgView->setAttribute(Qt::WA_StyledBackground);
     m_whiteBgView->setStyleSheet("#whiteBgView { background: #FFFFFF; border-radius: 4px; }");
 
@@ -113,6 +118,16 @@ void UpdateWindowController::windowDidLoad()
     const bool hasPage = DownloadPage::pageUrl(m_urlStr).isValid();
     m_updateButton->setEnabled(hasPage);
     m_updateButton->setToolTip(hasPage ? QString() : DownloadPage::missingPageTip());
+}
+
+void UpdateWindowController::mousePressEvent(QMouseEvent *event)
+{
+    // Moved by dragging its background, as it has no title bar to drag.
+    if (event->button() == Qt::LeftButton && windowHandle() && windowHandle()->startSystemMove()) {
+        event->accept();
+        return;
+    }
+    WindowController::mousePressEvent(event);
 }
 
 void UpdateWindowController::updateButtonClick()

@@ -61,6 +61,7 @@ protected:
     // Closing the window from its title bar skips a prompt that can be skipped and quits on a
     // forced one: no start is left waiting behind a prompt nobody sees.
     void closeEvent(QCloseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     QVariantMap m_versionInfo;

@@ -202,17 +202,17 @@ protected:
         ASSERT_TRUE(pressed) << client.name().toStdString() << ": no button " << name.toStdString();
     }
 
-    // Presses the button of this name inside the window of this title (others may have one of
-    // the same name), and waits for that window to go when `closes`.
-    void pressIn(ClientProcess &client, const QString &title, const QString &name, bool closes)
+    // Presses the first enabled button of this name that `belongs` to the window of this title,
+    // once one shows.
+    void pressButtonWhere(ClientProcess &client,
+                          const QString &title,
+                          const QString &name,
+                          const std::function<bool(const AccessibleControl &)> &belongs)
     {
-        const std::optional<XScreen::Window> window = windowTitled(client, title);
-        ASSERT_TRUE(window) << client.name().toStdString() << ": no window " << title.toStdString();
         std::optional<AccessibleControl> button;
         ASSERT_TRUE(TestWait::until([&] {
             const QList<AccessibleControl> found = tree(client).all([&](const auto &c) {
-                return c.is(AccessibleRoles::Button) && c.name == name && c.enabled
-                       && window->frame.contains(c.centre());
+                return c.is(AccessibleRoles::Button) && c.name == name && c.enabled && belongs(c);
             });
             if (!found.isEmpty())
                 button = found.first();
@@ -221,6 +221,18 @@ protected:
             << ": the window " << title.toStdString() << " shows no " << name.toStdString();
         client.screen().glide(button->centre());
         client.screen().click(button->centre());
+    }
+
+    // Presses the button of this name inside the window of this title (others may have one of
+    // the same name), and waits for that window to go when `closes`.
+    void pressIn(ClientProcess &client, const QString &title, const QString &name, bool closes)
+    {
+        const std::optional<XScreen::Window> window = windowTitled(client, title);
+        ASSERT_TRUE(window) << client.name().toStdString() << ": no window " << title.toStdString();
+        pressButtonWhere(client, title, name, [&](const AccessibleControl &c) {
+            return window->frame.contains(c.centre());
+        });
+        ASSERT_FALSE(HasFatalFailure());
         if (!closes)
             return;
         ASSERT_TRUE(TestWait::until([&] {
@@ -254,6 +266,18 @@ protected:
                 windows.begin(), windows.end(), [&](const auto &w) { return w.id == window->id; });
         })) << "the window "
             << title.toStdString() << " stays after 关闭";
+    }
+
+    // Types `path` into the name field of the file dialog that `open` brings up and confirms it
+    // with Return, as a user who knows where the file lies does.
+    void chooseFile(const QString &path, const std::function<void()> &open)
+    {
+        const int windows = int(teacher().smallWindows().size());
+        open();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(TestWait::until([&] { return int(teacher().smallWindows().size()) > windows; }))
+            << "no file dialog opens";
+        chooseInFileDialog(teacher(), path);
     }
 
     // Types `path` into the name field (the lowest text field) of the client's open file dialog,
@@ -292,6 +316,60 @@ protected:
             return std::none_of(
                 windows.begin(), windows.end(), [&](const auto &w) { return w.id == dialog.id; });
         })) << "the file dialog stays after the path and Return";
+    }
+
+    // The client's showing controls of this role inside the window of this title, top to bottom.
+    QList<AccessibleControl>
+    shownIn(ClientProcess &client, const QString &title, const QString &role)
+    {
+        const std::optional<XScreen::Window> window = windowTitled(client, title);
+        if (!window)
+            return {};
+        QList<AccessibleControl> found = tree(client).all([&](const AccessibleControl &c) {
+            return c.is(role) && c.showing && !c.extents.isEmpty()
+                   && window->frame.contains(c.centre());
+        });
+        std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) {
+            return a.extents.top() < b.extents.top();
+        });
+        return found;
+    }
+
+    // Clicks into a text field as a hand does and types, once the field shows the focus (its
+    // pixels change with the text cursor); then waits for the field to hold the text.
+    void typeInto(ClientProcess &client, const AccessibleControl &field, const QString &text)
+    {
+        const QImage before = client.screen().grab(field.extents);
+        client.screen().glide(field.centre());
+        client.screen().click(field.centre());
+        TestWait::until([&] {
+            return ScreenReading::changedShare(before, client.screen().grab(field.extents)) > 0;
+        });
+        client.screen().type(text);
+        ASSERT_TRUE(TestWait::until([&] {
+            const QList<AccessibleControl> now = tree(client).all(
+                [&](const auto &c) { return c.role == field.role && c.extents == field.extents; });
+            return !now.isEmpty() && now.first().text.contains(text);
+        })) << client.name().toStdString()
+            << ": the field at " << field.extents.x() << "," << field.extents.y()
+            << " does not show the typed " << text.toStdString();
+    }
+
+    // Presses the showing button of this name inside the window of this title; a hidden page of
+    // the same window may hold another of the same name.
+    void pressShown(ClientProcess &client, const QString &title, const QString &name)
+    {
+        std::optional<AccessibleControl> button;
+        ASSERT_TRUE(TestWait::until([&] {
+            for (const AccessibleControl &c : shownIn(client, title, AccessibleRoles::Button)) {
+                if (c.name == name && c.enabled)
+                    button = c;
+            }
+            return button.has_value();
+        })) << client.name().toStdString()
+            << ": the window " << title.toStdString() << " shows no " << name.toStdString();
+        client.screen().glide(button->centre());
+        client.screen().click(button->centre());
     }
 
     QStringList m_covered;

@@ -307,11 +307,8 @@ TEST_F(ChatPictureCensusFlow, aPictureMessageOpensInAWindowOverTheRoom)
     std::cout << "windows covered: " << m_covered.join(", ").toStdString() << std::endl;
 }
 
-// A private message from the teacher marks the student's 私聊 tab beside its title. Left out of
-// the suite for now: on a busy machine the teacher's press on the private chat of the student's
-// row of the participant list was at times lost (one run of three), as a press on the eject
-// button of that row was, and the message went to the public chat; the cause is not yet found.
-TEST_F(ChatPictureCensusFlow, DISABLED_aPrivateMessageMarksThePrivateTabBesideItsTitle)
+// A private message from the teacher marks the student's 私聊 tab beside its title.
+TEST_F(ChatPictureCensusFlow, aPrivateMessageMarksThePrivateTabBesideItsTitle)
 {
     enterLesson(1);
     ASSERT_FALSE(HasFatalFailure());
@@ -321,13 +318,10 @@ TEST_F(ChatPictureCensusFlow, DISABLED_aPrivateMessageMarksThePrivateTabBesideIt
     // A private message from the teacher (the private chat of the student's row of the
     // participant list) marks the student's 私聊 tab: the red mark right of the title, clear of
     // its last character.
-    ASSERT_TRUE(pressButton(teacher(), QStringLiteral("用户列表")))
-        << "no 用户列表 on the side bar";
-    std::optional<XScreen::Window> list;
-    ASSERT_TRUE(TestWait::until([&] {
-        list = participantList();
-        return list.has_value();
-    })) << "the side bar opens no participant list";
+    // The row is pressed once the window manager has placed the list: a press at a frame it is
+    // still moving from lands elsewhere.
+    const std::optional<XScreen::Window> list = openParticipantList();
+    ASSERT_TRUE(list) << "the side bar opens no participant list";
     const std::optional<AccessibleControl> name = rowNaming(*list, studentName(1));
     ASSERT_TRUE(name) << "the participant list shows no row that names "
                       << studentName(1).toStdString();

@@ -22,43 +22,6 @@ inline constexpr QRect FirstRowDelete(630, 117, 52, 28);
 class PaperCensusFlow : public CensusFlow
 {
 protected:
-    // The client's showing controls of this role inside the window of this title, top to bottom.
-    QList<AccessibleControl>
-    shownIn(ClientProcess &client, const QString &title, const QString &role)
-    {
-        const std::optional<XScreen::Window> window = windowTitled(client, title);
-        if (!window)
-            return {};
-        QList<AccessibleControl> found = tree(client).all([&](const AccessibleControl &c) {
-            return c.is(role) && c.showing && !c.extents.isEmpty()
-                   && window->frame.contains(c.centre());
-        });
-        std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) {
-            return a.extents.top() < b.extents.top();
-        });
-        return found;
-    }
-
-    // Clicks into a text field as a hand does and types, once the field shows the focus (its
-    // pixels change with the text cursor); then waits for the field to hold the text.
-    void typeInto(ClientProcess &client, const AccessibleControl &field, const QString &text)
-    {
-        const QImage before = client.screen().grab(field.extents);
-        client.screen().glide(field.centre());
-        client.screen().click(field.centre());
-        TestWait::until([&] {
-            return ScreenReading::changedShare(before, client.screen().grab(field.extents)) > 0;
-        });
-        client.screen().type(text);
-        ASSERT_TRUE(TestWait::until([&] {
-            const QList<AccessibleControl> now = tree(client).all(
-                [&](const auto &c) { return c.role == field.role && c.extents == field.extents; });
-            return !now.isEmpty() && now.first().text.contains(text);
-        })) << client.name().toStdString()
-            << ": the field at " << field.extents.x() << "," << field.extents.y()
-            << " does not show the typed " << text.toStdString();
-    }
-
     // Clicks into a text field the tree does not show (at `field`, on the screen) and types,
     // once the field shows the focus; then waits for the typed text to show.
     void typeAt(ClientProcess &client, const QRect &field, const QString &text)
@@ -87,23 +50,6 @@ protected:
         const QPoint at = inside.translated(window->frame.topLeft()).center();
         client.screen().glide(at);
         client.screen().click(at);
-    }
-
-    // Presses the showing button of this name inside the window of this title; a hidden page of
-    // the same window may hold another of the same name.
-    void pressShown(ClientProcess &client, const QString &title, const QString &name)
-    {
-        std::optional<AccessibleControl> button;
-        ASSERT_TRUE(TestWait::until([&] {
-            for (const AccessibleControl &c : shownIn(client, title, AccessibleRoles::Button)) {
-                if (c.name == name && c.enabled)
-                    button = c;
-            }
-            return button.has_value();
-        })) << client.name().toStdString()
-            << ": the window " << title.toStdString() << " shows no " << name.toStdString();
-        client.screen().glide(button->centre());
-        client.screen().click(button->centre());
     }
 
     // Waits for the window of this title to go from the client's screen.

@@ -68,18 +68,6 @@ protected:
         teacher().screen().glide(chat->centre());
         teacher().screen().click(chat->centre());
     }
-
-    // Types `path` into the name field of the file dialog that `open` brings up and confirms it
-    // with Return, as a user who knows where the file lies does.
-    void chooseFile(const QString &path, const std::function<void()> &open)
-    {
-        const int windows = int(teacher().smallWindows().size());
-        open();
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(TestWait::until([&] { return int(teacher().smallWindows().size()) > windows; }))
-            << "no file dialog opens";
-        chooseInFileDialog(teacher(), path);
-    }
 };
 
 // The teacher shares the desk, opens the chat from the share's tool bar and stops; then shares an

@@ -111,11 +111,10 @@ QRect below(const QRect &frame)
     return frame.translated(0, Top);
 }
 
-// Places the window over the room, gives it the dark title strip (which shows it) and returns the
-// strip.
+// Gives the window the dark title strip and returns the strip. The strip shows the window and
+// places one nobody has placed over the middle of the room once it has grown it by its own height.
 CommonTitleView *loadTitle(QWidget *window, const QVariant &title)
 {
-    WindowPlacement::placeIfUnplaced(window);
     return TitleBar::resetTitleBarWithString(window, title);
 }
 

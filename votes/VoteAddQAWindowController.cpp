@@ -675,6 +675,8 @@ void VoteAddQAWindowController::addImageCells()
         auto *addTile = new CustomButton(VoteEditRules::PictureCell::addTile(), cell);
         addTile->setObjectName("addTile");
         styleImageButton(addTile, QStringLiteral("加图1"));
+        // A screen reader reads each of the cell's picture buttons with its option's letter.
+        addTile->setAccessibleName(QStringLiteral("添加图片 %1").arg(option.ansNum));
         addTile->setBackgroundColor(EditorTile);
         addTile->setProperty("tag", AddTileTag + i);
         connect(addTile, &QAbstractButton::clicked, this, [this, i] {
@@ -692,6 +694,7 @@ void VoteAddQAWindowController::addImageCells()
         fullSize->setGeometry(VoteEditRules::PictureCell::addTile());
         fullSize->setFlat(true);
         fullSize->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+        fullSize->setAccessibleName(QStringLiteral("查看大图 %1").arg(option.ansNum));
         connect(fullSize, &QAbstractButton::clicked, this, [this, i] {
             showBigPhoto(FullSizeTag + i);
         });
@@ -699,6 +702,7 @@ void VoteAddQAWindowController::addImageCells()
         auto *deletePicture = new CustomButton(VoteEditRules::PictureCell::deletePicture(), cell);
         deletePicture->setObjectName("deletePictureButton");
         styleImageButton(deletePicture, QStringLiteral("删除图片2"));
+        deletePicture->setAccessibleName(QStringLiteral("删除图片 %1").arg(option.ansNum));
         connect(deletePicture, &QAbstractButton::clicked, this, [this, i] {
             deleteImageButtonClick(DeletePictureTag + i);
         });
@@ -707,6 +711,7 @@ void VoteAddQAWindowController::addImageCells()
         mark->setObjectName("correctMark");
         mark->setBorderWidth(0);
         setMark(mark, option.selected);
+        mark->setAccessibleName(QStringLiteral("正确答案 %1").arg(option.ansNum));
         connect(mark, &QAbstractButton::clicked, this, [this, i] {
             selectButtonClick(CorrectMarkTag + i);
         });
@@ -720,6 +725,7 @@ void VoteAddQAWindowController::addImageCells()
         auto *deleteOption = new CustomButton(VoteEditRules::PictureCell::deleteOption(), cell);
         deleteOption->setObjectName("deleteOptionButton");
         styleImageButton(deleteOption, QStringLiteral("删除选项1"));
+        deleteOption->setAccessibleName(QStringLiteral("删除选项 %1").arg(option.ansNum));
         connect(deleteOption, &QAbstractButton::clicked, this, [this, i] {
             deleteButtonClick(DeleteOptionTag + i);
         });
@@ -829,10 +835,13 @@ void VoteAddQAWindowController::showBigPhoto(int tag)
     if (address.isEmpty())
         return;
     delete m_photoWindow;
-    m_photoWindow = uploaded ? VotePhotoWindow::withAddress(address)
-                             : VotePhotoWindow::withLocalFile(address);
+    // A window of the editor's, so that it opens in front of the room and the editor and takes
+    // the keys.
+    m_photoWindow = uploaded ? VotePhotoWindow::withAddress(address, window())
+                             : VotePhotoWindow::withLocalFile(address, window());
     m_photoWindow->show();
     m_photoWindow->raise();
+    m_photoWindow->activateWindow();
 }
 
 // --- commit ---------------------------------------------------------------------------------------

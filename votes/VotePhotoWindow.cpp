@@ -1,18 +1,24 @@
 #include "votes/VotePhotoWindow.h"
 
+#include "ui/WindowPlacement.h"
 #include "votes/VotePictureLoader.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QUrl>
 
 VotePhotoWindow::VotePhotoWindow(const QString &source, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
     , m_source(source)
 {
     setObjectName("BigPhotoWindowController");
+    // Titled by the picture's file name, over the middle of the window it opens from.
+    setWindowTitle(QFileInfo(QUrl(source).path()).fileName());
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("VotePhotoWindow { background: black; }"));
     resize(800, 600);
+    WindowPlacement::centre(this);
     m_pictureView = new QLabel(this);
     m_pictureView->setObjectName("pictureView");
     m_pictureView->setAlignment(Qt::AlignCenter);
@@ -46,6 +52,7 @@ void VotePhotoWindow::setPicture(const QImage &picture)
         if (const QScreen *screen = QGuiApplication::primaryScreen())
             size = size.boundedTo(screen->availableSize() * 0.9);
         resize(size.expandedTo(QSize(200, 150)));
+        WindowPlacement::centre(this);
     }
     resizeEvent(nullptr);
 }
