@@ -352,8 +352,9 @@ public:
     // The diagnostic upload's result as a tip: "End" and "Fail" each have one, "Play" none.
     void postLogStatus(const QString &status) override;
     void hidenTipsLabel();
-    // The rectangle with the origin at the view's bottom left.
-    void showGuideView(const QRectF &rect);
+    // Shows the guide of a kind (1 under the stage, 2 the class guide by the top right), placed
+    // as updateGuideFrame places that kind.
+    void showGuideView(int64_t kind);
     void showClassGuideView();
     void hideGuideView();
     // Places the guide again after a resize: by the class-guide rule, the stage-guide rule, or

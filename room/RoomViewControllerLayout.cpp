@@ -626,19 +626,21 @@ void RoomViewController::hidenTipsLabel()
 
 // --- the first-use guide ---------------------------------------------------------------------------
 
-void RoomViewController::showGuideView(const QRectF &rect)
+void RoomViewController::showGuideView(int64_t kind)
 {
+    // The kind first: showing the guide may lay the room out again (its first picture takes what
+    // lies under it from the window), which places the guide by its kind.
+    m_guideFlag = kind;
     if (!m_guideView)
         m_guideView = new GuideView(this);
-    setBottomLeftFrame(m_guideView, rect);
+    updateGuideFrame();
     m_guideView->show();
     m_guideView->raise();
 }
 
 void RoomViewController::showClassGuideView()
 {
-    showGuideView(QRectF(width() - 266, height() - 70, 100, 100));
-    m_guideFlag = 2;
+    showGuideView(2);
 }
 
 void RoomViewController::hideGuideView()

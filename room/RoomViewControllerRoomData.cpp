@@ -349,10 +349,7 @@ void RoomViewController::applySeatList(const QString &key, const QString &list)
                 showClassGuideView();
         } else if (iAmTeacherSide() && m_isStart == 0 && !hasGuide && !m_isWallMode && !m_isMyOpera
                    && !m_isAutoGoState) {
-            const QRect stage = m_stageView->geometry();
-            const double stageBottomLeftY = height() - stage.bottom() - 1;
-            showGuideView(QRectF((stage.width() - 100) / 2.0, stageBottomLeftY - 40, 100, 100));
-            m_guideFlag = 1;
+            showGuideView(1);
         }
     }
     NotificationCenter::defaultCenter().postNotificationName(NotificationNames::TeacherSeatUpdate);

@@ -68,10 +68,7 @@ void RoomViewController::OnRoomUserJoin(const UserInfo *user)
         if (iAmTeacherSide() && !m_isAutoGoState && m_isStart == 0
             && !UserDefaults::standardUserDefaults().boolForKey("hasGuide") && !m_isWallMode
             && m_rostrumIdStr.isEmpty() && m_askerIdStr.isEmpty()) {
-            const QRect stage = m_stageView->geometry();
-            const double stageBottomLeftY = height() - stage.bottom() - 1;
-            showGuideView(QRectF((stage.width() - 100) / 2.0, stageBottomLeftY - 40, 100, 100));
-            m_guideFlag = 1;
+            showGuideView(1);
         }
         if (m_handupCount == 0 && !iAmTeacherSide()) {
             manager()->RoomHanddown(false);

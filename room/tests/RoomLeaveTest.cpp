@@ -4,7 +4,10 @@
 #include "ui/GuideView.h"
 #include "ui/ProgressHUD.h"
 
+#include <QApplication>
 #include <QPushButton>
+
+#include <optional>
 
 namespace {
 
@@ -110,6 +113,41 @@ TEST_F(RoomLeaveTest, TheGuideFollowsItsKindAfterAResize)
     room->setGuideFlag(0);
     room->updateGuideFrame();
     EXPECT_TRUE(room->guideView()->geometry().isEmpty());
+}
+
+// The room may be laid out again while the guide comes up (its first picture takes what lies
+// under it from the window, which can deliver a window's pending resize): the guide keeps the
+// place of its kind and shows, instead of collapsing to an empty frame nobody sees.
+TEST_F(RoomLeaveTest, TheGuideKeepsItsPlaceThroughARelayoutWhileItComesUp)
+{
+    // Lays the room's guide out again as it is shown, and notes where that put it.
+    struct RelayoutOnShow : QObject
+    {
+        RoomViewController *room = nullptr;
+        std::optional<QRect> placed;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show && room->guideView() && watched == room->guideView()
+                && !placed) {
+                room->updateGuideFrame();
+                placed = room->guideView()->geometry();
+            }
+            return false;
+        }
+    } relayout;
+    relayout.room = room;
+    window->show();
+    qApp->installEventFilter(&relayout);
+    enter(1, "王老师", "teacher");
+    qApp->removeEventFilter(&relayout);
+
+    ASSERT_TRUE(relayout.placed.has_value());
+    EXPECT_FALSE(room->guideView()->isHidden());
+    const QRect stage = room->stageView()->geometry();
+    const int stageBottomUp = room->height() - stage.bottom() - 1;
+    EXPECT_EQ(
+        *relayout.placed,
+        QRect((stage.width() - 100) / 2, room->height() - (stageBottomUp - 40) - 100, 100, 100));
 }
 
 TEST_F(RoomLeaveTest, TheOfflineOverlayCoversTheChildViewAgain)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <utility>
 
 #include <poll.h>
@@ -503,32 +504,54 @@ void SocketLink::writeLoop()
 
 bool SocketLink::awaitService(int fd)
 {
-    constexpr int WaitMs = 250;
+    // The shortest wait: a line just come up is given it before its silence is judged, and a
+    // ping that could not go out (a request was being written) is tried again after it.
+    static constexpr std::chrono::milliseconds ShortestWait{250};
+    // Whether the line is in a class, and whether a call waits for its answer; nothing when the
+    // line is ending.
+    const auto lineState = [this]() -> std::optional<std::pair<bool, bool>> {
+        std::lock_guard lock(m_mutex);
+        if (m_stopping || !m_up || m_ending)
+            return std::nullopt;
+        const bool awaiting = std::any_of(
+            m_claims.begin(), m_claims.end(), [](uint64_t call) { return call != 0; });
+        return std::make_pair(m_stayConnected && !m_held, awaiting);
+    };
+    // Until the next step of the line's heart beat: the ping after a quiet PingAfter, the end of
+    // a silent SilenceLimit; out of a class, PingAfter, so that entering one starts the count.
+    const auto untilDue = [this](bool inClass, bool awaiting) {
+        if (!inClass)
+            return std::chrono::milliseconds(PingAfter);
+        const auto due = m_lastHeard + (m_pinged || awaiting ? SilenceLimit : PingAfter);
+        return std::clamp(std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now()),
+                          ShortestWait,
+                          std::chrono::milliseconds(PingAfter));
+    };
+    const auto first = lineState();
+    if (!first)
+        return true; // the read finds the end
+    std::chrono::milliseconds wait = untilDue(first->first, first->second);
     for (;;) {
+        // No wake-up before something comes or the heart beat is due: stopping the line shuts
+        // its socket, which ends the wait at once.
         pollfd ready{fd, POLLIN, 0};
-        const int polled = ::poll(&ready, 1, WaitMs);
-        if (polled != 0)
+        if (::poll(&ready, 1, static_cast<int>(wait.count())) != 0)
             return true; // something to read, or an error the read reports
-        bool inClass = false;
-        bool awaiting = false;
-        {
-            std::lock_guard lock(m_mutex);
-            if (m_stopping || !m_up || m_ending)
-                return true; // the read finds the end
-            inClass = m_stayConnected && !m_held;
-            awaiting = std::any_of(
-                m_claims.begin(), m_claims.end(), [](uint64_t call) { return call != 0; });
-        }
+        const auto state = lineState();
+        if (!state)
+            return true;
+        const auto [inClass, awaiting] = *state;
         if (!inClass) {
             m_pinged = false;
             m_lastHeard = Clock::now();
-            continue;
+        } else {
+            const auto silent = Clock::now() - m_lastHeard;
+            if (silent >= SilenceLimit && (m_pinged || awaiting))
+                return false;
+            if (silent >= PingAfter && !m_pinged && !awaiting)
+                ping();
         }
-        const auto silent = Clock::now() - m_lastHeard;
-        if (silent >= SilenceLimit && (m_pinged || awaiting))
-            return false;
-        if (silent >= PingAfter && !m_pinged && !awaiting)
-            ping();
+        wait = untilDue(inClass, awaiting);
     }
 }
 

@@ -131,8 +131,9 @@ private:
     void writeLoop();
     // Waits for what the socket brings and reads it; false when the line has ended.
     bool readSocket(int fd);
-    // Whether the socket has something to read within a short wait; the heart beat runs between
-    // the waits. False when the service has been silent too long.
+    // Waits until the socket has something to read, the line ends or the line's heart beat is
+    // due (a ping, the end of a silence), with no wake-ups in between. False when the service
+    // has been silent too long.
     bool awaitService(int fd);
     // Asks the service something small, without waiting for the socket: the ping waits in its
     // slot for the writer thread or the next request.

@@ -31,6 +31,14 @@ struct Vp8Encoder::State
     vpx_image_t image{};
     int32_t width = 0;
     int32_t height = 0;
+    // Screen content, one entry a 16 × 16 block, row by row: pictures coded since the block last
+    // changed (StillRefinePictures + 1 at most), whether the next picture codes it, and its segment
+    // (0 coded, 1 left as it is, with no loop filter).
+    int32_t blockColumns = 0;
+    int32_t blockRows = 0;
+    std::vector<uint8_t> blockAge;
+    std::vector<uint8_t> activeMap;
+    std::vector<uint8_t> segments;
 };
 
 Vp8Encoder::Vp8Encoder(uint32_t bitrateKbps, Content content)
@@ -97,12 +105,33 @@ bool Vp8Encoder::open(int32_t width, int32_t height)
     }
     state->width = width;
     state->height = height;
+    state->blockColumns = (width + BlockSize - 1) / BlockSize;
+    state->blockRows = (height + BlockSize - 1) / BlockSize;
+    const std::size_t blocks = std::size_t(state->blockColumns) * std::size_t(state->blockRows);
+    state->blockAge.assign(blocks, 0);
+    state->activeMap.assign(blocks, 1);
+    state->segments.assign(blocks, 0);
     m_state = std::move(state);
     m_keyWanted = true;
     return true;
 }
 
 namespace {
+// Whether the block at (column, row) of two packed pictures of one size differs.
+bool blockDiffers(
+    const uint8_t *a, const uint8_t *b, int32_t width, int32_t height, int32_t column, int32_t row)
+{
+    const int32_t left = column * Vp8Encoder::BlockSize;
+    const int32_t top = row * Vp8Encoder::BlockSize;
+    const std::size_t bytes = std::size_t(std::min(Vp8Encoder::BlockSize, width - left)) * 2;
+    for (int32_t y = top; y < std::min(top + Vp8Encoder::BlockSize, height); ++y) {
+        const std::size_t at = (std::size_t(y) * std::size_t(width) + std::size_t(left)) * 2;
+        if (std::memcmp(a + at, b + at, bytes) != 0)
+            return true;
+    }
+    return false;
+}
+
 bool sameBytes(const Picture &picture, const std::vector<uint8_t> &last)
 {
     return picture.bytes.size() == last.size()
@@ -149,6 +178,8 @@ PicturePtr Vp8Encoder::encode(const Picture &picture, int64_t timeMs)
     const unsigned long duration = m_pts > 0 ? static_cast<unsigned long>(pts - m_pts) : 1;
     m_pts = pts;
     const vpx_enc_frame_flags_t flags = m_keyWanted ? VPX_EFLAG_FORCE_KF : 0;
+    if (m_content == Content::Screen && !markChangedBlocks(picture))
+        return nullptr;
     if (vpx_codec_encode(&m_state->codec, &image, pts, duration, flags, VPX_DL_REALTIME)
         != VPX_CODEC_OK) {
         logLine(std::string("the video coder failed: ") + vpx_codec_error(&m_state->codec));
@@ -172,6 +203,9 @@ PicturePtr Vp8Encoder::encode(const Picture &picture, int64_t timeMs)
     m_keyWanted = false;
     coded->sequence = ++m_sequence;
     if (m_content == Content::Screen) {
+        // A key frame codes every block afresh; the pictures after it sharpen them all.
+        for (uint8_t &age : m_state->blockAge)
+            age = coded->keyFrame ? 1 : uint8_t(std::min(age + 1, StillRefinePictures + 1));
         if (sameBytes(picture, m_lastScreen)) {
             ++m_stillCoded;
         } else {
@@ -181,6 +215,48 @@ PicturePtr Vp8Encoder::encode(const Picture &picture, int64_t timeMs)
         m_lastScreenMs = pts;
     }
     return coded;
+}
+
+bool Vp8Encoder::markChangedBlocks(const Picture &picture)
+{
+    State &state = *m_state;
+    // A key frame codes every block.
+    const bool compared = !m_keyWanted && m_lastScreen.size() == picture.bytes.size();
+    for (int32_t row = 0; row < state.blockRows; ++row) {
+        for (int32_t column = 0; column < state.blockColumns; ++column) {
+            const std::size_t block
+                = std::size_t(row) * std::size_t(state.blockColumns) + std::size_t(column);
+            if (!compared
+                || blockDiffers(picture.bytes.data(),
+                                m_lastScreen.data(),
+                                picture.width,
+                                picture.height,
+                                column,
+                                row))
+                state.blockAge[block] = 0;
+            const bool coded = state.blockAge[block] <= StillRefinePictures;
+            state.activeMap[block] = coded ? 1 : 0;
+            state.segments[block] = coded ? 0 : 1;
+        }
+    }
+    // Blocks left out are copied from the picture before as they are: with the loop filter off
+    // there, a viewer's picture keeps every byte of the rows nothing touched.
+    vpx_active_map_t active{state.activeMap.data(),
+                            static_cast<unsigned>(state.blockRows),
+                            static_cast<unsigned>(state.blockColumns)};
+    vpx_roi_map_t regions{};
+    regions.roi_map = state.segments.data();
+    regions.rows = static_cast<unsigned>(state.blockRows);
+    regions.cols = static_cast<unsigned>(state.blockColumns);
+    regions.delta_lf[1] = -63;
+    if (vpx_codec_control(&state.codec, VP8E_SET_ACTIVEMAP, &active) != VPX_CODEC_OK
+        || vpx_codec_control(&state.codec, VP8E_SET_ROI_MAP, &regions) != VPX_CODEC_OK) {
+        logLine(std::string("the video coder takes no map of changed blocks: ")
+                + vpx_codec_error(&state.codec));
+        close();
+        return false;
+    }
+    return true;
 }
 
 } // namespace pramox

@@ -15,7 +15,9 @@ namespace pramox {
 //
 // Screen content (a shared desktop: text, flat areas, long still stretches) is coded with the
 // coder's screen tools, which keep text sharp and spend next to nothing on what did not change.
-// A desktop that did not change at all is coded again StillRefinePictures times, which lets the
+// Each 16 × 16 block is coded while it changes and StillRefinePictures times after, then left
+// as it is, byte for byte, so that a viewer's rows outside what moves stay the same from picture
+// to picture (a key frame codes all of them again). A desktop that did not change at all is coded again StillRefinePictures times, which lets the
 // coder sharpen what the change left blurred, and then no more (worthCoding), so that its viewers
 // decode and draw nothing while it stays still, but for one picture every StillRefreshMs: a viewer
 // that lost a picture learns of the gap from the next one's number, and asks for a key frame.
@@ -38,6 +40,8 @@ public:
     // StillRefreshMs.
     static constexpr int StillRefinePictures = 5;
     static constexpr int64_t StillRefreshMs = 1000;
+    // The side of the square blocks screen content is coded by.
+    static constexpr int32_t BlockSize = 16;
 
     explicit Vp8Encoder(uint32_t bitrateKbps = DefaultBitrateKbps,
                         Content content = Content::Camera);
@@ -59,6 +63,9 @@ public:
 private:
     bool open(int32_t width, int32_t height);
     void close();
+    // Screen content: which blocks of `picture` the next coded picture codes, told to the coder;
+    // false, the coder closed, when it takes no such map.
+    bool markChangedBlocks(const Picture &picture);
 
     struct State;
     std::unique_ptr<State> m_state;

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -266,6 +267,150 @@ TEST(VideoCodingTest, ASharedDesktopKeepsItsTextLegibleAndCostsLittleOnTheLine)
     EXPECT_LT(worstDifference, 12.0);
     EXPECT_GT(worstKept, 0.95);
     EXPECT_LE(perSecond, Vp8Encoder::ScreenBitrateKbps * 1000.0 / 8 * 1.5);
+}
+
+// A shared desk on which only a window moves (a video playing, a page scrolling in it): once the
+// coder has sharpened the desk after its key frame, a viewer's decoded rows away from the window
+// stay the same bytes from picture to picture, so that nothing there needs converting or
+// scaling again, while the window's moving content still arrives. A fine ramp and a page of text
+// are desks the coder cannot make perfect at its bit rate, which it would otherwise go on
+// refining.
+TEST(VideoCodingTest, OnlyTheRowsOfWhatMovesOnASharedDeskChangeForItsViewers)
+{
+    constexpr int32_t W = 1920;
+    constexpr int32_t H = 1080;
+    constexpr int32_t WindowTop = 400;
+    constexpr int32_t WindowLeft = 200;
+    constexpr int32_t WindowWidth = 320;
+    constexpr int32_t WindowHeight = 200;
+    constexpr int Pictures = 40;
+    const auto textDesk = [] {
+        const std::string screen = desktop::screen(W, H, "STATUS 10:00");
+        return pramox::pictureFromScreen(
+            reinterpret_cast<const uint8_t *>(screen.data()), int64_t(screen.size()), W, H);
+    };
+    const auto rampDesk = [] {
+        auto picture = pramox::Picture::make(W, H);
+        for (std::size_t i = 0; i < picture->bytes.size(); i += 2) {
+            picture->bytes[i] = uint8_t(i / 2);
+            picture->bytes[i + 1] = uint8_t(96 + (i / 64) % 64);
+        }
+        return picture;
+    };
+    const struct
+    {
+        const char *name;
+        std::function<PicturePtr()> desk;
+    } desks[] = {{"a page of text", textDesk}, {"a fine ramp", rampDesk}};
+    // The window's rows, widened to the coder's blocks and the rows the loop filter reaches from
+    // their edges (three of the half-height colour rows beyond).
+    constexpr int32_t Reach = 6;
+    const int32_t firstRow = WindowTop / Vp8Encoder::BlockSize * Vp8Encoder::BlockSize - Reach;
+    const int32_t endRow = (WindowTop + WindowHeight + Vp8Encoder::BlockSize - 1)
+                               / Vp8Encoder::BlockSize * Vp8Encoder::BlockSize
+                           + Reach;
+    for (const auto &desk : desks) {
+        const PicturePtr base = desk.desk();
+        ASSERT_TRUE(base) << desk.name;
+        Vp8Encoder encoder(Vp8Encoder::ScreenBitrateKbps, Vp8Encoder::Content::Screen);
+        Vp8Decoder decoder;
+        PicturePtr previous;
+        int rowsChangedAway = 0;
+        double worstWindow = 0;
+        for (int frame = 0; frame < Pictures; ++frame) {
+            auto shared = std::make_shared<pramox::Picture>(*base);
+            for (int32_t y = 0; y < WindowHeight; ++y) {
+                for (int32_t x = 0; x < WindowWidth; ++x) {
+                    const std::size_t at = (std::size_t(WindowTop + y) * W + WindowLeft + x) * 2;
+                    shared->bytes[at] = uint8_t(x + 3 * y + 16 * frame);
+                    shared->bytes[at + 1] = uint8_t(128 + frame);
+                }
+            }
+            ASSERT_TRUE(encoder.worthCoding(*shared, int64_t(frame) * 100)) << desk.name;
+            const PicturePtr coded = encoder.encode(*shared, int64_t(frame) * 100);
+            ASSERT_TRUE(coded) << desk.name;
+            PicturePtr decoded;
+            ASSERT_EQ(decoder.decode(*coded, decoded), Vp8Decoder::Result::Picture)
+                << desk.name << " " << frame;
+            if (frame > Vp8Encoder::StillRefinePictures + 1) {
+                const std::size_t row = std::size_t(W) * 2;
+                for (int32_t y = 0; y < H; ++y) {
+                    if ((y < firstRow || y >= endRow)
+                        && std::memcmp(decoded->bytes.data() + y * row,
+                                       previous->bytes.data() + y * row,
+                                       row)
+                               != 0)
+                        ++rowsChangedAway;
+                }
+                double sum = 0;
+                for (int32_t y = 0; y < WindowHeight; ++y) {
+                    for (int32_t x = 0; x < WindowWidth; ++x) {
+                        const std::size_t at
+                            = (std::size_t(WindowTop + y) * W + WindowLeft + x) * 2;
+                        sum += std::abs(int(decoded->bytes[at]) - int(shared->bytes[at]));
+                    }
+                }
+                worstWindow = std::max(worstWindow, sum / (WindowWidth * WindowHeight));
+            }
+            previous = decoded;
+        }
+        EXPECT_EQ(rowsChangedAway, 0) << desk.name;
+        EXPECT_LT(worstWindow, 12.0) << desk.name;
+    }
+}
+
+// A desk that stands still costs its viewers nothing after the coder has sharpened it: the
+// picture sent once a second leaves every byte as it was and takes under a kilobyte on the line
+// (every block of 1920 × 1080 marked as kept), and a change after the stillness reaches the viewer.
+TEST(VideoCodingTest, AStillDeskSendsNearlyNothingAndAChangeStillArrives)
+{
+    constexpr int32_t W = 1920;
+    constexpr int32_t H = 1080;
+    const auto deskWith = [](const char *status) {
+        const std::string screen = desktop::screen(W, H, status);
+        return pramox::pictureFromScreen(
+            reinterpret_cast<const uint8_t *>(screen.data()), int64_t(screen.size()), W, H);
+    };
+    const PicturePtr still = deskWith("STATUS 10:00");
+    const PicturePtr changed = deskWith("STATUS 10:01");
+    ASSERT_TRUE(still && changed);
+    Vp8Encoder encoder(Vp8Encoder::ScreenBitrateKbps, Vp8Encoder::Content::Screen);
+    Vp8Decoder decoder;
+    PicturePtr shown;
+    std::size_t keyBytes = 0;
+    std::size_t stillBytes = 0;
+    int stillPictures = 0;
+    // Ten seconds at 10 pictures a second.
+    for (int tick = 0; tick < 100; ++tick) {
+        const int64_t timeMs = int64_t(tick) * 100;
+        if (!encoder.worthCoding(*still, timeMs))
+            continue;
+        const PicturePtr coded = encoder.encode(*still, timeMs);
+        ASSERT_TRUE(coded);
+        PicturePtr decoded;
+        ASSERT_EQ(decoder.decode(*coded, decoded), Vp8Decoder::Result::Picture) << tick;
+        if (coded->keyFrame) {
+            keyBytes = coded->bytes.size();
+        } else if (tick > Vp8Encoder::StillRefinePictures) {
+            EXPECT_EQ(decoded->bytes, shown->bytes) << tick;
+            stillBytes += coded->bytes.size();
+            ++stillPictures;
+        }
+        shown = decoded;
+    }
+    ASSERT_GT(keyBytes, 0u);
+    ASSERT_GE(stillPictures, 8);
+    EXPECT_LT(stillBytes / std::size_t(stillPictures), 1000u);
+
+    ASSERT_TRUE(encoder.worthCoding(*changed, 10000));
+    const PicturePtr coded = encoder.encode(*changed, 10000);
+    ASSERT_TRUE(coded);
+    PicturePtr decoded;
+    ASSERT_EQ(decoder.decode(*coded, decoded), Vp8Decoder::Result::Picture);
+    const desktop::Likeness likeness
+        = desktop::compare(changed->bytes.data(), decoded->bytes.data(), W, desktop::textRegion());
+    EXPECT_LT(likeness.meanDifference, 12.0);
+    EXPECT_NE(decoded->bytes, shown->bytes);
 }
 
 namespace {
