@@ -203,9 +203,10 @@ TEST_F(CollaborativeBrowser, ResponsesOtherThanHtmlAreNotShownNorAnnounced)
         server.setResponse(
             path,
             {200, c.body, TestHttpServer::Delivery::Whole, "Content-Type: " + c.type + "\r\n"});
-        const int served = server.requestCount();
         browser->jumpWebView(page->identifier(), server.url(path).toString());
-        ASSERT_TRUE(TestWait::until([&] { return server.requestCount() > served; })) << c.name;
+        // The page starts its load some time after it is asked to; once the server has the
+        // request the load has begun, and the page is back once it is at rest on the start page.
+        ASSERT_TRUE(TestWait::until([&] { return server.requestCount(path) == 1; })) << c.name;
         EXPECT_TRUE(waitForUrl(page, "/start")) << c.name;
         TestWait::quietFor(300);
         EXPECT_EQ(page->url(), server.url("/start")) << c.name;
@@ -298,9 +299,9 @@ TEST_F(CollaborativeBrowser, RefusedAddressesLoadNothingAndTheTabStaysUsable)
 
     // A redirect to another scheme is not followed; the tab may show the failed load.
     for (const char *redirect : {"/to-file", "/to-ftp"}) {
-        const int served = server.requestCount();
         browser->jumpWebView(page->identifier(), server.url(redirect).toString());
-        ASSERT_TRUE(TestWait::until([&] { return server.requestCount() > served; })) << redirect;
+        ASSERT_TRUE(TestWait::until([&] { return server.requestCount(redirect) == 1; }))
+            << redirect;
         TestWait::quietFor(300);
         ASSERT_TRUE(TestWait::until([&] { return !page->isLoading(); })) << redirect;
         EXPECT_EQ(page->url().scheme(), "http") << redirect;
@@ -375,10 +376,10 @@ TEST_F(CollaborativeBrowser, RefreshTwiceReloadsThenStopsAndAnnouncesEachTime)
     EXPECT_EQ(host.announced(url), before + 2);
 
     // A reload that runs to its end clears the flag.
-    const int served = server.requestCount();
+    const int served = server.requestCount("/start");
     browser->refreshCurrentWebView(page->identifier());
-    ASSERT_TRUE(
-        TestWait::until([&] { return server.requestCount() > served && !browser->isRefresh(); }));
+    ASSERT_TRUE(TestWait::until(
+        [&] { return server.requestCount("/start") > served && !browser->isRefresh(); }));
 }
 
 TEST_F(CollaborativeBrowser, AnEndedRenderProcessReloadsThePage)
@@ -517,9 +518,8 @@ TEST_F(CollaborativeBrowser, APageThatNeverFinishesCanBeStoppedAndTheRoomStaysUs
         WebPage *page = openTab("/start");
         MainThreadGaps gaps;
         gaps.start();
-        const int served = server.requestCount();
         browser->jumpWebView(page->identifier(), server.url(path).toString());
-        ASSERT_TRUE(TestWait::until([&] { return server.requestCount() > served; })) << c.name;
+        ASSERT_TRUE(TestWait::until([&] { return server.requestCount(path) == 1; })) << c.name;
         TestWait::quietFor(500);
         EXPECT_TRUE(page->isLoading()) << c.name;
         EXPECT_EQ(CollaborativeTitleView::tabTitle(titleView->tabView(page->identifier())), "Start")
