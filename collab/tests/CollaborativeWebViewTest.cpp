@@ -8,9 +8,11 @@
 #include "collab/CollaborativeWebView.h"
 #include "collab/CollaborativeWebWindow.h"
 #include "collab/tests/RecordingWebHost.h"
+#include "testsupport/LogLines.h"
 #include "testsupport/TestHttpServer.h"
 #include "testsupport/TestWait.h"
 
+#include <QAction>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QScreen>
@@ -212,6 +214,41 @@ TEST_F(CollaborativeBrowser, ResponsesOtherThanHtmlAreNotShownNorAnnounced)
         EXPECT_EQ(page->url(), server.url("/start")) << c.name;
         EXPECT_EQ(host.announced(server.url(path)), 0) << c.name;
     }
+}
+
+// A tab closed just as its page finished loading, before the page has told what its document is:
+// the closing page gives no answer, which says nothing of its document, and it is sent nowhere.
+TEST_F(CollaborativeBrowser, ATabClosedBeforeItsPageToldItsDocumentIsNotSentBack)
+{
+    WebPage *page = openTab("/start");
+    browser->jumpWebView(page->identifier(), server.url("/second").toString());
+    // The engine's page, a child of the view, tells of its load; its render process is held then,
+    // so that no answer can come before the tab closes.
+    QObject *enginePage = nullptr;
+    for (QObject *child : page->widget()->children()) {
+        if (child->metaObject()->indexOfSignal("loadFinished(bool)") >= 0)
+            enginePage = child;
+    }
+    ASSERT_TRUE(enginePage);
+    qint64 held = 0;
+    QAction holdRenderer;
+    QObject::connect(&holdRenderer, &QAction::triggered, [&] {
+        held = page->renderProcessPid();
+        ::kill(pid_t(held), SIGSTOP);
+    });
+    ASSERT_TRUE(
+        QObject::connect(enginePage, SIGNAL(loadFinished(bool)), &holdRenderer, SLOT(trigger())));
+    ASSERT_TRUE(TestWait::until([&] { return held > 0; }));
+
+    LogLines::g_lines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(LogLines::collect);
+    browser->removeWebView(page->identifier());
+    ::kill(pid_t(held), SIGCONT);
+    TestWait::quietFor(300);
+    qInstallMessageHandler(previous);
+    const QString logged = LogLines::g_lines.join('\n');
+    EXPECT_FALSE(logged.contains("page left")) << logged.toStdString();
+    EXPECT_EQ(host.announced(server.url("/second")), 0);
 }
 
 TEST_F(CollaborativeBrowser, ScriptsOpenNoWindowsAndNewWindowsOpenOnlyWebAddresses)
