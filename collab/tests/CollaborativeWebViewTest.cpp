@@ -233,8 +233,10 @@ TEST_F(CollaborativeBrowser, ATabClosedBeforeItsPageToldItsDocumentIsNotSentBack
     qint64 held = 0;
     QAction holdRenderer;
     QObject::connect(&holdRenderer, &QAction::triggered, [&] {
-        held = page->renderProcessPid();
-        ::kill(pid_t(held), SIGSTOP);
+        // Never 0 here: a signal to process 0 would stop the whole process group.
+        const qint64 pid = page->renderProcessPid();
+        if (pid > 0 && ::kill(pid_t(pid), SIGSTOP) == 0)
+            held = pid;
     });
     ASSERT_TRUE(
         QObject::connect(enginePage, SIGNAL(loadFinished(bool)), &holdRenderer, SLOT(trigger())));
