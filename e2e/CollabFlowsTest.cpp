@@ -88,7 +88,9 @@ TEST_F(CollabFlow, teacherBrowsesAndTheStudentFollows)
     openCollaborativeMode();
     ASSERT_TRUE(TestWait::until([&] { return showsPage(teacher(), CollabStartColour); }))
         << "the teacher's browser does not show the start page";
-    EXPECT_TRUE(modeSwitch(teacher())) << "no mode switch on the teacher's title bar";
+    // The title bar paints its switch in its own time, on a busy machine after the page.
+    EXPECT_TRUE(TestWait::until([&] { return modeSwitch(teacher()).has_value(); }))
+        << "no mode switch on the teacher's title bar";
     ASSERT_TRUE(TestWait::until([&] { return showsPage(student(1), CollabStartColour); }))
         << "the student's room does not follow to the start page";
 

@@ -5,6 +5,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 TestHttpServer::TestHttpServer()
@@ -37,6 +38,14 @@ QByteArray TestHttpServer::lastBody() const
         return {};
     const QByteArray &request = m_raw.constLast();
     return request.mid(request.indexOf("\r\n\r\n") + 4);
+}
+
+int TestHttpServer::requestCount(const QString &path) const
+{
+    return int(std::count_if(m_raw.begin(), m_raw.end(), [&](const QByteArray &request) {
+        const QString target = QString::fromLatin1(request.split(' ').value(1));
+        return target.section('?', 0, 0) == path;
+    }));
 }
 
 void TestHttpServer::serve(QTcpSocket *socket)

@@ -38,6 +38,9 @@ public:
     void setResponse(const QString &path, const Response &response);
     QUrl url(const QString &path) const;
     int requestCount() const { return m_requests; }
+    // Requests for this path (the query aside). A browser asks for more than the pages it is sent
+    // to (a page's icon, say), at times of its own: a wait for one page's request counts these.
+    int requestCount(const QString &path) const;
     // Every request as it arrived, head and body, in order.
     const QList<QByteArray> &requests() const { return m_raw; }
     // The body of the last request; empty when none came.

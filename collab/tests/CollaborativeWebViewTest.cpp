@@ -8,9 +8,11 @@
 #include "collab/CollaborativeWebView.h"
 #include "collab/CollaborativeWebWindow.h"
 #include "collab/tests/RecordingWebHost.h"
+#include "testsupport/LogLines.h"
 #include "testsupport/TestHttpServer.h"
 #include "testsupport/TestWait.h"
 
+#include <QAction>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QScreen>
@@ -203,14 +205,52 @@ TEST_F(CollaborativeBrowser, ResponsesOtherThanHtmlAreNotShownNorAnnounced)
         server.setResponse(
             path,
             {200, c.body, TestHttpServer::Delivery::Whole, "Content-Type: " + c.type + "\r\n"});
-        const int served = server.requestCount();
         browser->jumpWebView(page->identifier(), server.url(path).toString());
-        ASSERT_TRUE(TestWait::until([&] { return server.requestCount() > served; })) << c.name;
+        // The page starts its load some time after it is asked to; once the server has the
+        // request the load has begun, and the page is back once it is at rest on the start page.
+        ASSERT_TRUE(TestWait::until([&] { return server.requestCount(path) == 1; })) << c.name;
         EXPECT_TRUE(waitForUrl(page, "/start")) << c.name;
         TestWait::quietFor(300);
         EXPECT_EQ(page->url(), server.url("/start")) << c.name;
         EXPECT_EQ(host.announced(server.url(path)), 0) << c.name;
     }
+}
+
+// A tab closed just as its page finished loading, before the page has told what its document is:
+// the closing page gives no answer, which says nothing of its document, and it is sent nowhere.
+TEST_F(CollaborativeBrowser, ATabClosedBeforeItsPageToldItsDocumentIsNotSentBack)
+{
+    WebPage *page = openTab("/start");
+    browser->jumpWebView(page->identifier(), server.url("/second").toString());
+    // The engine's page, a child of the view, tells of its load; its render process is held then,
+    // so that no answer can come before the tab closes.
+    QObject *enginePage = nullptr;
+    for (QObject *child : page->widget()->children()) {
+        if (child->metaObject()->indexOfSignal("loadFinished(bool)") >= 0)
+            enginePage = child;
+    }
+    ASSERT_TRUE(enginePage);
+    qint64 held = 0;
+    QAction holdRenderer;
+    QObject::connect(&holdRenderer, &QAction::triggered, [&] {
+        // Never 0 here: a signal to process 0 would stop the whole process group.
+        const qint64 pid = page->renderProcessPid();
+        if (pid > 0 && ::kill(pid_t(pid), SIGSTOP) == 0)
+            held = pid;
+    });
+    ASSERT_TRUE(
+        QObject::connect(enginePage, SIGNAL(loadFinished(bool)), &holdRenderer, SLOT(trigger())));
+    ASSERT_TRUE(TestWait::until([&] { return held > 0; }));
+
+    LogLines::g_lines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(LogLines::collect);
+    browser->removeWebView(page->identifier());
+    ::kill(pid_t(held), SIGCONT);
+    TestWait::quietFor(300);
+    qInstallMessageHandler(previous);
+    const QString logged = LogLines::g_lines.join('\n');
+    EXPECT_FALSE(logged.contains("page left")) << logged.toStdString();
+    EXPECT_EQ(host.announced(server.url("/second")), 0);
 }
 
 TEST_F(CollaborativeBrowser, ScriptsOpenNoWindowsAndNewWindowsOpenOnlyWebAddresses)
@@ -298,9 +338,9 @@ TEST_F(CollaborativeBrowser, RefusedAddressesLoadNothingAndTheTabStaysUsable)
 
     // A redirect to another scheme is not followed; the tab may show the failed load.
     for (const char *redirect : {"/to-file", "/to-ftp"}) {
-        const int served = server.requestCount();
         browser->jumpWebView(page->identifier(), server.url(redirect).toString());
-        ASSERT_TRUE(TestWait::until([&] { return server.requestCount() > served; })) << redirect;
+        ASSERT_TRUE(TestWait::until([&] { return server.requestCount(redirect) == 1; }))
+            << redirect;
         TestWait::quietFor(300);
         ASSERT_TRUE(TestWait::until([&] { return !page->isLoading(); })) << redirect;
         EXPECT_EQ(page->url().scheme(), "http") << redirect;
@@ -375,10 +415,10 @@ TEST_F(CollaborativeBrowser, RefreshTwiceReloadsThenStopsAndAnnouncesEachTime)
     EXPECT_EQ(host.announced(url), before + 2);
 
     // A reload that runs to its end clears the flag.
-    const int served = server.requestCount();
+    const int served = server.requestCount("/start");
     browser->refreshCurrentWebView(page->identifier());
-    ASSERT_TRUE(
-        TestWait::until([&] { return server.requestCount() > served && !browser->isRefresh(); }));
+    ASSERT_TRUE(TestWait::until(
+        [&] { return server.requestCount("/start") > served && !browser->isRefresh(); }));
 }
 
 TEST_F(CollaborativeBrowser, AnEndedRenderProcessReloadsThePage)
@@ -517,9 +557,8 @@ TEST_F(CollaborativeBrowser, APageThatNeverFinishesCanBeStoppedAndTheRoomStaysUs
         WebPage *page = openTab("/start");
         MainThreadGaps gaps;
         gaps.start();
-        const int served = server.requestCount();
         browser->jumpWebView(page->identifier(), server.url(path).toString());
-        ASSERT_TRUE(TestWait::until([&] { return server.requestCount() > served; })) << c.name;
+        ASSERT_TRUE(TestWait::until([&] { return server.requestCount(path) == 1; })) << c.name;
         TestWait::quietFor(500);
         EXPECT_TRUE(page->isLoading()) << c.name;
         EXPECT_EQ(CollaborativeTitleView::tabTitle(titleView->tabView(page->identifier())), "Start")

@@ -31,6 +31,9 @@ namespace {
 constexpr qint64 RenderMemoryBound = qint64(1024) * 1024 * 1024;
 // How often the render process's memory is read while a page loads.
 constexpr int MemoryCheckMs = 200;
+// How often a page is asked what its document is before a document it gives no answer for is
+// taken for one that is not HTML.
+constexpr int DocumentAsks = 3;
 
 // The resident memory of a process, in bytes; 0 when it cannot be read.
 qint64 residentBytes(qint64 pid)
@@ -232,25 +235,43 @@ private:
         if (!ok || m_page->url() == QUrl(QStringLiteral("about:blank")))
             return;
         m_reloadedAfterCrash = false;
-        // Only HTML documents are shown; a picture, a text or any other document the engine
-        // would show by itself is left again.
-        const QUrl finished = m_page->url();
+        checkDocument(m_page->url(), DocumentAsks);
+    }
+    // Only HTML documents are shown; a picture, a text or any other document the engine would
+    // show by itself is left again. The page is asked what its document is.
+    void checkDocument(const QUrl &finished, int asksLeft)
+    {
         QPointer<QWebEngineView> guard(m_view);
         m_page->runJavaScript(QStringLiteral("document.contentType"),
-                              [this, guard, finished](const QVariant &type) {
-                                  if (!guard || m_page->url() != finished)
-                                      return;
-                                  if (type.toString() == QLatin1String("text/html")) {
-                                      m_client->pageFinished(this);
-                                      return;
-                                  }
-                                  qInfo().noquote() << "collaborative page left: not an HTML "
-                                                       "document";
-                                  if (m_page->history()->canGoBack())
-                                      back();
-                                  else
-                                      m_page->showBlank();
+                              [this, guard, finished, asksLeft](const QVariant &type) {
+                                  if (guard && m_page->url() == finished)
+                                      documentAnswered(finished, asksLeft, type);
                               });
+    }
+    void documentAnswered(const QUrl &finished, int asksLeft, const QVariant &type)
+    {
+        // An answer that is no type at all (the script did not run: the page is closing, or its
+        // document is going) says nothing of the document: the page is asked again while it still
+        // shows it. Queued on the view, the question goes with a page that closes meanwhile.
+        if (!type.isValid() && asksLeft > 1) {
+            QMetaObject::invokeMethod(
+                m_view,
+                [this, finished, asksLeft] {
+                    if (!m_loading && m_page->url() == finished)
+                        checkDocument(finished, asksLeft - 1);
+                },
+                Qt::QueuedConnection);
+            return;
+        }
+        if (type.toString() == QLatin1String("text/html")) {
+            m_client->pageFinished(this);
+            return;
+        }
+        qInfo().noquote() << "collaborative page left: not an HTML document";
+        if (m_page->history()->canGoBack())
+            back();
+        else
+            m_page->showBlank();
     }
     // Leaves a loading page whose render process holds more than the bound: the process is
     // ended (the surest way to give its memory back) and the page returns to where it was.
