@@ -76,6 +76,7 @@ DeviceSettingsWindow::DeviceSettingsWindow(const QString &nibName, QWidget *pare
     const auto volumeRow = [this, layout](const QString &slider,
                                           const QString &value,
                                           const QString &test,
+                                          const QString &testName,
                                           const QString &meter,
                                           QPointer<QSlider> &sliderField,
                                           QPointer<QLabel> &valueField,
@@ -89,6 +90,8 @@ DeviceSettingsWindow::DeviceSettingsWindow(const QString &nibName, QWidget *pare
         valueField->setObjectName(value);
         testField = new QPushButton(QStringLiteral("检测"), this);
         testField->setObjectName(test);
+        // Both test buttons read 检测: a screen reader says which device each one tests.
+        testField->setAccessibleName(testName);
         meterField = new LevelMeterView(this);
         meterField->setObjectName(meter);
         meterField->setFixedSize(220, 10);
@@ -101,6 +104,7 @@ DeviceSettingsWindow::DeviceSettingsWindow(const QString &nibName, QWidget *pare
     volumeRow("micSliderBtn",
               "micValueTF",
               "auditionBtn",
+              QStringLiteral("检测麦克风"),
               "microSpeakerLevelView",
               m_micSliderBtn,
               m_micValueTF,
@@ -109,6 +113,7 @@ DeviceSettingsWindow::DeviceSettingsWindow(const QString &nibName, QWidget *pare
     volumeRow("speakSliderBtn",
               "speakValueTF",
               "tryListenBtn",
+              QStringLiteral("检测扬声器"),
               "speakerLevelView",
               m_speakSliderBtn,
               m_speakValueTF,

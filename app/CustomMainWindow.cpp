@@ -1,5 +1,7 @@
 #include "app/CustomMainWindow.h"
 
+#include "ui/MenuButtonAccessible.h"
+
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMenu>
@@ -69,11 +71,14 @@ CustomMainWindow::CustomMainWindow(QWidget *parent)
     strip.setColor(QPalette::Window, QColor(37, 42, 51));
     m_titleStrip->setPalette(strip);
 
-    m_miniaturizeButton = makeWindowButton("standardMiniaturizeButton", QStringLiteral("–"));
+    m_miniaturizeButton = makeWindowButton(
+        "standardMiniaturizeButton", QStringLiteral("–"), QStringLiteral("最小化"));
     connect(m_miniaturizeButton, &QToolButton::clicked, this, &QWidget::showMinimized);
-    m_zoomButton = makeWindowButton("standardZoomButton", QStringLiteral("□"));
+    m_zoomButton
+        = makeWindowButton("standardZoomButton", QStringLiteral("□"), QStringLiteral("最大化"));
     connect(m_zoomButton, &QToolButton::clicked, this, &CustomMainWindow::zoom);
-    m_closeButton = makeWindowButton("standardCloseButton", QStringLiteral("×"));
+    m_closeButton
+        = makeWindowButton("standardCloseButton", QStringLiteral("×"), QStringLiteral("关闭"));
     connect(m_closeButton, &QToolButton::clicked, this, &QWidget::close);
     makeMenu();
 
@@ -89,11 +94,15 @@ CustomMainWindow::CustomMainWindow(QWidget *parent)
     resetTitleViewBtn();
 }
 
-QToolButton *CustomMainWindow::makeWindowButton(const QString &name, const QString &glyph)
+QToolButton *CustomMainWindow::makeWindowButton(const QString &name,
+                                                const QString &glyph,
+                                                const QString &accessibleName)
 {
     auto *button = new QToolButton(m_titleStrip);
     button->setObjectName(name);
     button->setText(glyph);
+    // A screen reader says what the button does, not its glyph.
+    button->setAccessibleName(accessibleName);
     button->setAutoRaise(true);
     button->setStyleSheet("QToolButton { color: white; border: none; font-size: 16px; }"
                           "QToolButton:disabled { color: #5B5C63; }"
@@ -103,7 +112,7 @@ QToolButton *CustomMainWindow::makeWindowButton(const QString &name, const QStri
 
 void CustomMainWindow::makeMenu()
 {
-    m_menuButton = makeWindowButton("menuButton", QStringLiteral("≡"));
+    m_menuButton = makeWindowButton("menuButton", QStringLiteral("≡"), QStringLiteral("菜单"));
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
     auto *menu = new QMenu(m_menuButton);
     menu->setObjectName("titleMenu");
@@ -119,6 +128,7 @@ void CustomMainWindow::makeMenu()
     // The shortcut works while the menu is closed, too.
     addAction(m_quitAction);
     m_menuButton->setMenu(menu);
+    MenuButtonAccessible::follow(m_menuButton);
 }
 
 void CustomMainWindow::createTitleBarView(QWidget *titleView)

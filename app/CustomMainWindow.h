@@ -68,7 +68,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    QToolButton *makeWindowButton(const QString &name, const QString &glyph);
+    QToolButton *
+    makeWindowButton(const QString &name, const QString &glyph, const QString &accessibleName);
     void makeMenu();
     void placeEdges();
 

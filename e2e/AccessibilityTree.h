@@ -28,6 +28,7 @@ inline const QString ToggleButton = QStringLiteral("toggle button");
 inline const QString RadioButton = QStringLiteral("radio button");
 inline const QString CheckBox = QStringLiteral("check box");
 inline const QString ListItem = QStringLiteral("list item");
+inline const QString MenuItem = QStringLiteral("menu item");
 inline const QString Label = QStringLiteral("label");
 } // namespace AccessibleRoles
 

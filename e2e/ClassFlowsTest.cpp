@@ -414,6 +414,20 @@ TEST_F(ClassFlow, windowShareFollowsTheWindow)
         << "stopping the window share leaves the room window unmapped";
 }
 
+// A window of another program comes to the front beside the room, as a user's mail or browser
+// does; the teacher's first press on the room's side bar is taken: 桌面共享 opens the chooser.
+TEST_F(ClassFlow, theFirstPressAfterAnotherWindowCameToTheFrontIsTaken)
+{
+    startClass(0);
+    joinAll();
+    startLesson();
+    takePresenterSeat();
+    const uint32_t probe = teacher().screen().openWindow(QRect(60, 400, 300, 150), Orange, "probe");
+    ASSERT_TRUE(TestWait::until([&] { return teacher().screen().focusedWindow() == probe; }))
+        << "the other window did not come first";
+    EXPECT_FALSE(openShareChooser().isEmpty()) << "the first press on 桌面共享 opens no chooser";
+}
+
 // The teacher shares an area of the desk: the student's viewer shows what lies inside the area's
 // frame, and once the teacher drags the frame over a window of another program, that window.
 TEST_F(ClassFlow, areaShareFollowsTheFrame)

@@ -87,17 +87,19 @@ protected:
     }
 
     // Closes the client's window or panel that holds the button `inside` with the nearest 关闭
-    // (a window's title bar) or × (a panel over the room); whether `inside` went with it.
+    // (a window's title bar) or × (a panel over the room), never the room window's own 关闭;
+    // whether `inside` went with it.
     bool closeWindowWith(ClientProcess &client, const QString &inside)
     {
         const std::optional<AccessibleControl> control
             = tree(client).find(AccessibleRoles::Button, inside);
         if (!control)
             return false;
-        const QList<AccessibleControl> closers = tree(client).all([](const AccessibleControl &c) {
+        const QRect roomStrip = titleStrip(client);
+        const QList<AccessibleControl> closers = tree(client).all([&](const AccessibleControl &c) {
             return c.role == AccessibleRoles::Button
                    && (c.name == QStringLiteral("关闭") || c.name == QStringLiteral("×"))
-                   && !c.extents.isEmpty();
+                   && !c.extents.isEmpty() && !roomStrip.contains(c.centre());
         });
         if (closers.isEmpty())
             return false;

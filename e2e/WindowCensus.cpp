@@ -263,6 +263,11 @@ QStringList findings(const Entry &entry, const Seen &seen)
         if (c.is(AccessibleRoles::Button) && c.enabled
             && !showsMarks(pixels, MarkDistance, MarkPixels))
             found << name + ": " + where(c) + " shows neither a picture nor a text";
+        // A glyph (≡, ×, □) is drawn, not said: a screen reader needs words for the button.
+        if (c.is(AccessibleRoles::Button) && !c.name.trimmed().isEmpty()
+            && std::none_of(
+                c.name.begin(), c.name.end(), [](QChar ch) { return ch.isLetterOrNumber(); }))
+            found << name + ": " + where(c) + " is named by a glyph, not by words";
         if (c.is(AccessibleRoles::Button) && c.name.trimmed().isEmpty())
             found << name
                          + QString(": a button at %1,%2 has no name")

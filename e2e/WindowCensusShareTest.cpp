@@ -151,6 +151,22 @@ TEST_F(ShareCensusFlow, theSharersWindowsShowWhatTheTeacherNeeds)
             return unnamed.isEmpty();
         })) << "the pen's pop-up shows no button named "
             << unnamed.join(", ").toStdString();
+        // Each colour button shows its colour; the chosen one's light grey mark is a thin tick
+        // over it, not a box that hides the colour.
+        const QColor markGrey(0xD8, 0xD9, 0xDC);
+        const QList<AccessibleControl> controls = tree(teacher()).controls();
+        for (const QString &name : popUp.mid(7, 8)) {
+            const auto swatch = std::find_if(controls.begin(), controls.end(), [&](const auto &c) {
+                return c.is(AccessibleRoles::Button) && c.name == name && c.window == ToolBarTitle
+                       && !c.extents.isEmpty();
+            });
+            if (swatch == controls.end())
+                continue;
+            const QImage face = teacher().screen().grab(swatch->extents);
+            EXPECT_LT(ScreenReading::countNear(face, markGrey, 8) * 3, face.width() * face.height())
+                << "the pen's pop-up covers its colour " << name.toStdString()
+                << " with a grey box";
+        }
     }
 
     // The student's room shows the desk under the stage; the room's own controls stay usable.

@@ -25,58 +25,23 @@ protected:
         });
     }
 
-    // Opens the room window's menu (≡ on its title strip) and presses its item `position` (1 the
-    // first). A pop-up menu is no window of the application's tree, so its items are read from
-    // the screen: the menu is what changed under the button, its items the lines of text in it.
-    void chooseFromMenu(ClientProcess &client, int position)
+    // Opens the room window's menu (菜单 on its title strip) and presses its item of this name,
+    // both found in the tree as a screen reader finds them.
+    void chooseFromMenu(ClientProcess &client, const QString &item)
     {
         const std::optional<AccessibleControl> menu
-            = tree(client).waitFor(AccessibleRoles::Button, QStringLiteral("≡"));
+            = tree(client).waitFor(AccessibleRoles::Button, QStringLiteral("菜单"));
         ASSERT_TRUE(menu && !menu->extents.isEmpty())
-            << client.name().toStdString() << ": no menu button on the room's title strip";
-        // The menu opens under its button, kept on the screen.
-        const QRect under = QRect(menu->extents.left() - 200, menu->extents.bottom() + 1, 400, 120)
-                                .intersected(QRect(QPoint(0, 0), client.screen().size()));
-        const QImage closed = client.screen().grab(under);
+            << client.name().toStdString() << ": no 菜单 on the room's title strip";
         client.screen().glide(menu->centre());
         client.screen().click(menu->centre());
-        QList<QRect> lines;
-        ASSERT_TRUE(TestWait::until([&] {
-            const QImage open = client.screen().grab(under);
-            QRect changed;
-            for (int y = 0; y < open.height(); ++y) {
-                for (int x = 0; x < open.width(); ++x) {
-                    const QRgb a = closed.pixel(x, y);
-                    const QRgb b = open.pixel(x, y);
-                    if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b))
-                            + std::abs(qBlue(a) - qBlue(b))
-                        > 48)
-                        changed |= QRect(x, y, 1, 1);
-                }
-            }
-            // The text of an item: rows with marks far from the menu's own colour.
-            lines.clear();
-            int first = -1;
-            for (int y = changed.top(); !changed.isEmpty() && y <= changed.bottom() + 1; ++y) {
-                const bool marked = y <= changed.bottom()
-                                    && WindowCensus::showsMarks(
-                                        open.copy(changed.left(), y, changed.width(), 1), 100, 2);
-                if (marked && first < 0)
-                    first = y;
-                if (!marked && first >= 0) {
-                    // A separator is a line of a point or two.
-                    if (y - first >= 6)
-                        lines << QRect(changed.left(), first, changed.width(), y - first)
-                                     .translated(under.topLeft());
-                    first = -1;
-                }
-            }
-            return lines.size() >= position;
-        })) << client.name().toStdString()
-            << ": the room's menu button opens no menu of " << position << " items";
-        const QPoint item = lines.at(position - 1).center();
-        client.screen().glide(item);
-        client.screen().click(item);
+        const std::optional<AccessibleControl> choice
+            = tree(client).waitFor(AccessibleRoles::MenuItem, item);
+        ASSERT_TRUE(choice && !choice->extents.isEmpty())
+            << client.name().toStdString() << ": the room's menu shows no item "
+            << item.toStdString();
+        client.screen().glide(choice->centre());
+        client.screen().click(choice->centre());
     }
 
     // A code line whose launch code was altered in the last digit of its seal: a code the class
@@ -148,7 +113,8 @@ TEST_F(StartCensusFlow, theSettingsTheMenusWindowsTheRandomPickAndTheMedalShowWh
               QStringLiteral("直播设置"),
               Placement::CentredOverRoom,
               true,
-              {QStringLiteral("检测"),
+              {QStringLiteral("检测麦克风"),
+               QStringLiteral("检测扬声器"),
                QStringLiteral("自动调节麦克风音量"),
                QStringLiteral("画面翻转"),
                QStringLiteral("画面镜像")}},
@@ -165,7 +131,7 @@ TEST_F(StartCensusFlow, theSettingsTheMenusWindowsTheRandomPickAndTheMedalShowWh
               Placement::CentredOverRoom,
               true,
               {QStringLiteral("发送")}},
-             [&] { chooseFromMenu(teacher(), 1); });
+             [&] { chooseFromMenu(teacher(), QStringLiteral("故障报告")); });
     ASSERT_FALSE(HasFatalFailure());
     closeWindow(teacher(), QStringLiteral("故障报告"));
     ASSERT_FALSE(HasFatalFailure());
@@ -176,7 +142,7 @@ TEST_F(StartCensusFlow, theSettingsTheMenusWindowsTheRandomPickAndTheMedalShowWh
               Placement::CentredOverRoom,
               true,
               {QStringLiteral("重新检查")}},
-             [&] { chooseFromMenu(teacher(), 2); });
+             [&] { chooseFromMenu(teacher(), QStringLiteral("版本信息")); });
     ASSERT_FALSE(HasFatalFailure());
     closeWindow(teacher(), QStringLiteral("版本与更新"));
     ASSERT_FALSE(HasFatalFailure());

@@ -8,9 +8,25 @@
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 namespace TitleBar {
 namespace {
+
+// Takes the system's frame off the window. A shown window loses it in place: the widget's own
+// flag change hides the window and maps it anew, and a window manager still busy with the first
+// map (a busy machine, a user's press that just raised the room) took the quick unmap for the
+// window's withdrawal and left it unmapped while the program counted it shown.
+void loseFrame(QWidget *window)
+{
+    if (!window->isVisible() || !window->windowHandle()) {
+        window->setWindowFlag(Qt::FramelessWindowHint, true);
+        return;
+    }
+    const Qt::WindowFlags flags = window->windowFlags() | Qt::FramelessWindowHint;
+    window->overrideWindowFlags(flags);
+    window->windowHandle()->setFlags(flags);
+}
 
 const char *const StyledProperty = "orvTitleBarStyled";
 
@@ -94,7 +110,7 @@ CommonTitleView *resetTitleBarWithString(QWidget *window, const QVariant &title)
         const QMargins margins = window->contentsMargins();
         window->setContentsMargins(
             margins.left(), margins.top() + StripHeight, margins.right(), margins.bottom());
-        window->setWindowFlag(Qt::FramelessWindowHint, true);
+        loseFrame(window);
         window->resize(window->width(), window->height() + StripHeight);
     }
     new TitleBarFollower(window, strip, accessory);

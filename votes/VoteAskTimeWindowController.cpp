@@ -74,6 +74,8 @@ void VoteAskTimeWindowController::loadWindow()
         = new CustomButton(QRect(DigitLeft + 2 * DigitStep - 8, Top + 48, ColonWidth, 64), this);
     m_colonButton->setObjectName("colonButton");
     m_colonButton->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Drawn as a button, read as the punctuation between the minutes and the seconds.
+    m_colonButton->setAccessibleName(QStringLiteral("冒号"));
 
     m_autoButton = new CustomButton(QRect(DigitLeft, Top + 155, 20, 20), this);
     m_autoButton->setObjectName("autoButton");
@@ -126,6 +128,12 @@ void VoteAskTimeWindowController::windowDidLoad()
         m_numButtons[w]->setBorderWidth(0);
         m_numButtons[w]->setBackgroundColor(Qt::white);
         m_numButtons[w]->setCornerRadius(4);
+        // A screen reader says which digit each arrow turns, and which way.
+        static const char *const digitNames[] = {"分钟十位", "分钟个位", "秒十位", "秒个位"};
+        m_upButtons[w]->setAccessibleName(QString::fromUtf8(digitNames[w])
+                                          + QStringLiteral("加一"));
+        m_downButtons[w]->setAccessibleName(QString::fromUtf8(digitNames[w])
+                                            + QStringLiteral("减一"));
         for (CustomButton *arrow : {m_upButtons[w].data(), m_downButtons[w].data()}) {
             arrow->setBorderWidth(0);
             arrow->setTitle(arrow == m_upButtons[w] ? QStringLiteral("▲") : QStringLiteral("▼"),

@@ -179,3 +179,32 @@ TEST(TitleBarTest, DraggingTheStripMovesTheWindow)
     sendMouse(strip, QEvent::MouseButtonRelease, QPoint(150, 40), Qt::NoButton);
     EXPECT_EQ(d.window.pos(), start + QPoint(50, 25));
 }
+
+// A window shown before it takes its strip loses its frame where it stands: it is never hidden
+// and mapped anew, which a window manager busy with the first map can take for a withdrawal.
+TEST(TitleBarTest, AShownWindowTakesItsStripWithoutBeingHidden)
+{
+    Dialog d;
+    d.window.show();
+    ASSERT_TRUE(d.window.windowHandle());
+    int hidden = 0;
+    struct HideCounter : QObject
+    {
+        int &count;
+        explicit HideCounter(int &c)
+            : count(c)
+        {}
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            count += event->type() == QEvent::Hide ? 1 : 0;
+            return false;
+        }
+    } counter(hidden);
+    d.window.installEventFilter(&counter);
+    TitleBar::resetTitleBarWithTitle(&d.window, "桌面共享");
+    EXPECT_EQ(hidden, 0);
+    EXPECT_TRUE(d.window.isVisible());
+    EXPECT_TRUE(d.window.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(d.window.windowHandle()->flags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(d.window.contentsMargins().top(), 30);
+}
