@@ -4,8 +4,6 @@
 // Every client reads the lesson's time from what the service told it, counted on its own clock:
 // the reading never waits on the line, and all clients show the service's time.
 
-using LessonClockTest = ClassroomTest;
-
 namespace {
 
 std::vector<uint32_t> readings(std::initializer_list<Participant *> people)
@@ -18,13 +16,34 @@ std::vector<uint32_t> readings(std::initializer_list<Participant *> people)
 
 } // namespace
 
+// A teacher and a student in the class; the teacher starts the lesson timer when a test says.
+class LessonClockTest : public ClassroomTest
+{
+protected:
+    void SetUp() override
+    {
+        ClassroomTest::SetUp();
+        m_ann = &enter(2001, "Ann", "teacher");
+        m_bo = &enter(3001, "Bo", "student");
+    }
+
+    // Starts the timer from zero and delivers what the service told.
+    void startTimer()
+    {
+        ASSERT_TRUE((*m_ann)->RoomStartLessonTimer());
+        pump();
+    }
+
+    Participant *m_ann = nullptr;
+    Participant *m_bo = nullptr;
+};
+
 TEST_F(LessonClockTest, CountsOnWhileTheServiceIsOutOfReach)
 {
-    Participant &ann = enter(2001, "Ann", "teacher");
-    Participant &bo = enter(3001, "Bo", "student");
+    Participant &ann = *m_ann;
+    Participant &bo = *m_bo;
     EXPECT_EQ(readings({&ann, &bo}), (std::vector<uint32_t>{0, 0}));
-    ASSERT_TRUE(ann->RoomStartLessonTimer());
-    pump();
+    startTimer();
     now += 65'400;
     EXPECT_EQ(readings({&ann, &bo}), (std::vector<uint32_t>{65, 65}));
 
@@ -44,10 +63,9 @@ TEST_F(LessonClockTest, CountsOnWhileTheServiceIsOutOfReach)
 
 TEST_F(LessonClockTest, PausesResumesAndReachesALateJoiner)
 {
-    Participant &ann = enter(2001, "Ann", "teacher");
-    Participant &bo = enter(3001, "Bo", "student");
-    ASSERT_TRUE(ann->RoomStartLessonTimer());
-    pump();
+    Participant &ann = *m_ann;
+    Participant &bo = *m_bo;
+    startTimer();
     now += 40'000;
     ASSERT_TRUE(ann->RoomPauseLessonTimer());
     pump();
@@ -72,18 +90,16 @@ TEST_F(LessonClockTest, PausesResumesAndReachesALateJoiner)
     EXPECT_EQ(readings({&ann, &bo, &cy, &di}), (std::vector<uint32_t>{55, 55, 55, 55}));
 
     // A new start counts from zero again, everywhere.
-    ASSERT_TRUE(ann->RoomStartLessonTimer());
-    pump();
+    startTimer();
     now += 3'000;
     EXPECT_EQ(readings({&ann, &bo, &cy, &di}), (std::vector<uint32_t>{3, 3, 3, 3}));
 }
 
 TEST_F(LessonClockTest, AfterTheServiceStartedAgainEveryClockShowsTheNewServicesTime)
 {
-    Participant &ann = enter(2001, "Ann", "teacher");
-    Participant &bo = enter(3001, "Bo", "student");
-    ASSERT_TRUE(ann->RoomStartLessonTimer());
-    pump();
+    Participant &ann = *m_ann;
+    Participant &bo = *m_bo;
+    startTimer();
     now += 100'000;
     for (Participant *p : {&ann, &bo})
         ASSERT_TRUE(pramox::cutOff(p->client.get()));
@@ -98,18 +114,16 @@ TEST_F(LessonClockTest, AfterTheServiceStartedAgainEveryClockShowsTheNewServices
     now += 10'000;
     EXPECT_EQ(readings({&ann, &bo}), (std::vector<uint32_t>{0, 0}));
 
-    ASSERT_TRUE(ann->RoomStartLessonTimer());
-    pump();
+    startTimer();
     now += 7'000;
     EXPECT_EQ(readings({&ann, &bo}), (std::vector<uint32_t>{7, 7}));
 }
 
 TEST_F(LessonClockTest, LeavingTheClassStopsTheClock)
 {
-    Participant &ann = enter(2001, "Ann", "teacher");
-    Participant &bo = enter(3001, "Bo", "student");
-    ASSERT_TRUE(ann->RoomStartLessonTimer());
-    pump();
+    Participant &ann = *m_ann;
+    Participant &bo = *m_bo;
+    startTimer();
     now += 30'000;
     ASSERT_TRUE(bo->Leave(false));
     pump();
