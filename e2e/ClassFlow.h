@@ -158,24 +158,32 @@ protected:
     }
 
     // Waits for the device check and skips it with its 跳过 button, pressed once where the X
-    // server shows the check: the button read at the same place twice in a row, inside the frame
-    // of a mapped window of the client (a place read while the window is still being placed
-    // would send the press past it).
+    // server shows the check: the button read at the same place twice in a row, in a window the
+    // client places where the X server has it (a window the window manager has just placed, whose
+    // client has not yet heard where, gives its buttons' old places: a press there goes past).
     void skipDeviceCheck(ClientProcess &client)
     {
         std::optional<AccessibleControl> skip;
         QRect last;
         TestWait::until([&] {
-            const std::optional<AccessibleControl> button
-                = tree(client).find(AccessibleRoles::Button, QStringLiteral("跳过"));
-            if (!button || button->extents.isEmpty())
+            const QList<AccessibleControl> controls = tree(client).controls();
+            const auto button = std::find_if(controls.begin(), controls.end(), [](const auto &c) {
+                return c.is(AccessibleRoles::Button) && c.name == QStringLiteral("跳过")
+                       && !c.extents.isEmpty();
+            });
+            if (button == controls.end())
+                return false;
+            int window = button->parent;
+            while (window >= 0 && controls[window].parent >= 0)
+                window = controls[window].parent;
+            if (window < 0)
                 return false;
             const QList<XScreen::Window> windows = client.smallWindows();
             const bool shown = std::any_of(windows.begin(), windows.end(), [&](const auto &w) {
-                return w.frame.contains(button->extents);
+                return w.frame == controls[window].extents && w.frame.contains(button->extents);
             });
             if (shown && button->extents == last)
-                skip = button;
+                skip = *button;
             last = button->extents;
             return skip.has_value();
         });

@@ -336,9 +336,16 @@ TEST_P(DesktopShareFlow, studentFollowsTheDeskAndTheInk)
     EXPECT_TRUE(TestWait::until([&] {
         return ScreenReading::countNear(studentsViewer(), Orange, 8) < 20;
     })) << "the closed window stays in the student's viewer";
-    // The pen, the tool bar's first button, then a stroke across the bare desk.
+    // The pen, the tool bar's first button, then a stroke across the bare desk once the pen shows
+    // chosen (in blue): only then does the client take the pointer over the desk, and a stroke
+    // begun before goes to the desk below.
     const QRect bar = *shareToolBar();
-    teacher().screen().click(QPoint(bar.left() + 17, bar.center().y()));
+    const QPoint pen(bar.left() + 17, bar.center().y());
+    teacher().screen().click(pen);
+    ASSERT_TRUE(TestWait::until([&] {
+        const QImage button = teacher().screen().grab(QRect(pen - QPoint(14, 14), QSize(28, 28)));
+        return ScreenReading::countNear(button, Blue, 40) > 10;
+    })) << "the share tool bar's pen does not show chosen";
     teacher().screen().glide(QPoint(400, 600));
     // The desk reaches the student as coded video scaled into the viewer, where the pen's
     // one-pixel red line keeps its hue but not its strength.

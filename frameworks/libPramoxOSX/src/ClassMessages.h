@@ -871,6 +871,16 @@ struct EvLessonPaused
     void fields(auto &v) { v(paused); }
 };
 
+// The lesson timer as the service holds it: its time in milliseconds when sent, and whether it
+// runs on. Sent to everybody as it starts, pauses or resumes, and to every joiner.
+struct EvLessonClock
+{
+    static constexpr MsgType Type{362};
+    int64_t lessonMs = 0;
+    bool running = false;
+    void fields(auto &v) { v(lessonMs, running); }
+};
+
 struct EvRollcallAdd
 {
     static constexpr MsgType Type{326};
@@ -1223,6 +1233,7 @@ using ClassBodies = BodyList<Reply,
                              EvPushQuantity,
                              EvPushList,
                              EvLessonPaused,
+                             EvLessonClock,
                              EvRollcallAdd,
                              EvRecordRemind,
                              EvClassAlarm,

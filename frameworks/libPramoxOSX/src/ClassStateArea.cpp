@@ -69,7 +69,7 @@ ClassStateArea::handle(RoomCore &core, Member &caller, const Message &request, i
     case msg::LessonTimer::Type:
         return lessonTimer(core, caller, request.as<msg::LessonTimer>().operation);
     case msg::LessonTime::Type:
-        return reply(true, lessonSeconds(core.now()));
+        return reply(true, lessonMs(core.now()) / 1000);
     case msg::PushUserList::Type:
         if (!teacher)
             return reply(false);
@@ -147,6 +147,7 @@ Message ClassStateArea::lessonTimer(RoomCore &core, Member &caller, int64_t oper
         m_lessonRunning = true;
         m_lessonSince = now;
         m_lessonMs = 0;
+        core.sendAll(clockEvent(now));
         return reply(true);
     case 1: // pause
         if (!m_lessonRunning)
@@ -154,6 +155,7 @@ Message ClassStateArea::lessonTimer(RoomCore &core, Member &caller, int64_t oper
         m_lessonMs += now - m_lessonSince;
         m_lessonRunning = false;
         core.sendAll(msg::EvLessonPaused{.paused = true});
+        core.sendAll(clockEvent(now));
         return reply(true);
     case 2: // resume
         if (!m_lessonStarted || m_lessonRunning)
@@ -161,16 +163,22 @@ Message ClassStateArea::lessonTimer(RoomCore &core, Member &caller, int64_t oper
         m_lessonRunning = true;
         m_lessonSince = now;
         core.sendAll(msg::EvLessonPaused{.paused = false});
+        core.sendAll(clockEvent(now));
         return reply(true);
     default:
         return reply(false);
     }
 }
 
-int64_t ClassStateArea::lessonSeconds(int64_t now) const
+int64_t ClassStateArea::lessonMs(int64_t now) const
 {
     const int64_t ms = m_lessonMs + (m_lessonRunning ? now - m_lessonSince : 0);
-    return ms < 0 ? 0 : ms / 1000;
+    return ms < 0 ? 0 : ms;
+}
+
+msg::EvLessonClock ClassStateArea::clockEvent(int64_t now) const
+{
+    return {.lessonMs = lessonMs(now), .running = m_lessonRunning};
 }
 
 Message
@@ -264,6 +272,9 @@ void ClassStateArea::welcome(RoomCore &core, Member &joiner)
     core.sendTo(id, msg::EvEntranceBits{.bits = m_entranceBits});
     if (m_lessonStarted && !m_lessonRunning)
         core.sendTo(id, msg::EvLessonPaused{.paused = true});
+    // Always, started or not: a client back after the service started again counts from what
+    // this service holds, not from the lesson it knew.
+    core.sendTo(id, clockEvent(core.now()));
     if (m_pushUserList)
         core.sendTo(id, msg::EvPushList{.push = true});
     if (m_webLayoutSet)

@@ -35,7 +35,8 @@ private:
     Message takeToken(Member &caller, int32_t code, int64_t presenter);
     Message releaseToken(Member &caller);
     msg::EvRecordRemind remindEvent() const;
-    int64_t lessonSeconds(int64_t now) const;
+    int64_t lessonMs(int64_t now) const;
+    msg::EvLessonClock clockEvent(int64_t now) const;
 
     bool m_locked = false;
     STATE m_record = 0;

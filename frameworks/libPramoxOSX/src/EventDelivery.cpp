@@ -144,6 +144,7 @@ void RoutineClient::deliver(const Message &event)
             m_link->stayConnected(false);
         m_replica.clear();
         m_docs.clear();
+        m_lessonClock.reset();
         return;
     case msg::EvLineLost::Type:
         // The service has taken the user out; the records stay readable until the new join
@@ -304,6 +305,11 @@ void RoutineClient::deliver(const Message &event)
         if (room)
             room->OnLessonTimerPaused(event.as<msg::EvLessonPaused>().paused);
         return;
+    case msg::EvLessonClock::Type: {
+        const auto &clock = event.as<msg::EvLessonClock>();
+        m_lessonClock.heard(clock.lessonMs, clock.running);
+        return;
+    }
     case msg::EvRollcallAdd::Type:
         if (room)
             room->OnRoomRollcallAddNotify();

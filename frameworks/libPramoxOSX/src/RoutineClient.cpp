@@ -41,6 +41,7 @@ void RoutineClient::resetSession()
     m_joinRetryIn = 0;
     m_replica.clear();
     m_docs.clear();
+    m_lessonClock.reset();
     m_beats = 0;
     m_bytesIn = 0;
     m_bytesOut = 0;
@@ -63,6 +64,7 @@ Message RoutineClient::call(const Message &request)
         m_joined = false;
         m_replica.clear();
         m_docs.clear();
+        m_lessonClock.reset();
     }
     return answer;
 }
@@ -432,7 +434,7 @@ bool RoutineClient::RoomStartLessonTimer()
 
 uint32_t RoutineClient::RoomGetLessonTime()
 {
-    return static_cast<uint32_t>(result(msg::LessonTime{}));
+    return m_lessonClock.seconds();
 }
 
 bool RoutineClient::RoomPauseLessonTimer()

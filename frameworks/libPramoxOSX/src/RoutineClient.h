@@ -11,6 +11,7 @@
 #include "frameworks/libPramoxOSX/src/EventDelivery.h"
 #include "frameworks/libPramoxOSX/src/EventQueue.h"
 #include "frameworks/libPramoxOSX/src/LaunchCode.h"
+#include "frameworks/libPramoxOSX/src/LessonClock.h"
 #include "frameworks/libPramoxOSX/src/MediaMessages.h"
 #include "frameworks/libPramoxOSX/src/ServiceLink.h"
 #include "frameworks/libPramoxOSX/src/ShownClassState.h"
@@ -47,6 +48,9 @@ public:
     void resetSession();
     // The camera preview's renderer also gets this client's own camera pictures.
     void setPreview(VideoPreview *preview) { m_media.setPreview(preview); }
+    // The clock the lesson time counts on between the service's words (milliseconds, only
+    // forward); a steady clock unless a test sets its own.
+    void setClock(LessonClock::Clock clock) { m_lessonClock.setClock(std::move(clock)); }
     // The client's sound: what its speaker plays can be read (PramoxStandIn.h: readSpeaker).
     ClientSound &sound() { return m_media.sound; }
     // Cuts the client's line as a lost connection would and keeps it down until letLineBack
@@ -386,6 +390,7 @@ private:
     bool m_wantsClass = false;
     ClientReplica m_replica;
     ShownClassState m_shown;
+    LessonClock m_lessonClock;
     bool m_lineLostInClass = false;      // the line went while in the class; not joined again yet
     std::set<std::string> m_chatSending; // own chat messages whose answer was late
     std::size_t m_joinTries = 0;         // first-join attempts lost so far

@@ -22,8 +22,8 @@ struct Participant
     IRoutine *operator->() { return client.get(); }
 };
 
-// A fresh embedded service with a clock the test moves, and helpers to let people into a class
-// and deliver what they were sent.
+// A fresh embedded service with a clock the test moves (the clients count the lesson on it too),
+// and helpers to let people into a class and deliver what they were sent.
 class ClassroomTest : public ::testing::Test
 {
 protected:
@@ -50,6 +50,7 @@ protected:
         p->client
             = std::make_unique<pramox::RoutineClient>(pramox::ClassService::embedded(), serialised);
         p->id = id;
+        p->client->setClock([this] { return now.load(); });
         p->events.attach(*p->client);
         EXPECT_TRUE(p->client->Init(pramox::makeLaunchCode(classId, id, name, role)));
         p->client->HeartBeat();
@@ -70,6 +71,7 @@ protected:
         p->client
             = std::make_unique<pramox::RoutineClient>(pramox::ClassService::embedded(), serialised);
         p->id = id;
+        p->client->setClock([this] { return now.load(); });
         p->events.attach(*p->client);
         EXPECT_TRUE(p->client->Init(pramox::makeLaunchCode(classId, id, name, role)));
         EXPECT_TRUE(p->client->Join()) << name;

@@ -196,15 +196,18 @@ TEST_F(ToolsTest, ClassStartsRecordsAndEndsWithTheLessonTimer)
     ASSERT_TRUE(ann->RoomStartLessonTimer());
     STATE state = RecordState::Recording;
     ASSERT_TRUE(ann->RoomRecord(state));
+    pump(); // the clock counts from what the service told
     now += 90'000;
     EXPECT_EQ(ann->RoomGetLessonTime(), 90u);
     ASSERT_TRUE(ann->RoomPauseLessonTimer());
     EXPECT_FALSE(ann->RoomPauseLessonTimer());
     state = RecordState::Paused;
     ASSERT_TRUE(ann->RoomRecord(state));
+    pump();
     now += 30'000;
     EXPECT_EQ(ann->RoomGetLessonTime(), 90u);
     ASSERT_TRUE(ann->ResumeLessonTimer());
+    pump();
     now += 10'000;
     EXPECT_EQ(bo->RoomGetLessonTime(), 100u);
     state = RecordState::Stopped;
