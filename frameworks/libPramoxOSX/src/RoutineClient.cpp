@@ -427,9 +427,24 @@ bool RoutineClient::RoomClassAlarm()
     return ok(msg::ClassAlarm{});
 }
 
+bool RoutineClient::goesOutThroughSilence(const Message &request)
+{
+    if (!m_link || m_lineLostInClass)
+        return false;
+    // The line waits for a silent service to be heard from again and refuses calls meanwhile:
+    // the request goes out without waiting for its answer.
+    if (m_link->awaitingService()) {
+        m_link->post(request);
+        return true;
+    }
+    // An answer that comes too late still leaves the request with the class, which does it.
+    const Message answer = call(request);
+    return replyOk(answer) || answer.type() == msg::Unanswered::Type;
+}
+
 bool RoutineClient::RoomStartLessonTimer()
 {
-    return ok(msg::LessonTimer{.operation = 0});
+    return goesOutThroughSilence(msg::LessonTimer{.operation = 0});
 }
 
 uint32_t RoutineClient::RoomGetLessonTime()
@@ -439,12 +454,12 @@ uint32_t RoutineClient::RoomGetLessonTime()
 
 bool RoutineClient::RoomPauseLessonTimer()
 {
-    return ok(msg::LessonTimer{.operation = 1});
+    return goesOutThroughSilence(msg::LessonTimer{.operation = 1});
 }
 
 bool RoutineClient::ResumeLessonTimer()
 {
-    return ok(msg::LessonTimer{.operation = 2});
+    return goesOutThroughSilence(msg::LessonTimer{.operation = 2});
 }
 
 bool RoutineClient::RoomPushUserList2Web(bool push)

@@ -360,9 +360,11 @@ private:
     // Sends a document's pages to the class on this thread; answers the document once the class
     // has it.
     std::optional<msg::DocumentHeader> upload(const ConvertedDocument &document);
-    // A page turn: the page turns on the class's event, so a service slow to answer gets the
-    // request all the same; false only when the class refused it or it could not go out.
-    bool turnPage(const msg::DocGoto &request);
+    // A request whose effect every client learns from the class's event (a page turn, the lesson
+    // timer's start, pause and resume): a service slow to answer gets it all the same, so a late
+    // answer does not leave the class without it; false only when the class refused it or it
+    // could not go out.
+    bool goesOutThroughSilence(const Message &request);
     bool annotation(bool add, uint32_t docId, uint32_t pageId, RtAnnoBase *anno);
     void reportNetwork();
     // Audio, video, media-file and screen-share events (RoutineClientAv.cpp); false for an event

@@ -125,21 +125,6 @@ std::optional<msg::DocumentHeader> RoutineClient::upload(const ConvertedDocument
     return sendDocument(document, [this](const Message &request) { return call(request); }, {});
 }
 
-bool RoutineClient::turnPage(const msg::DocGoto &request)
-{
-    if (!m_link || m_lineLostInClass)
-        return false;
-    // The line waits for a silent service to be heard from again and refuses calls meanwhile:
-    // the turn goes out without waiting for its answer.
-    if (m_link->awaitingService()) {
-        m_link->post(request);
-        return true;
-    }
-    // An answer that comes too late still leaves the turn with the class, which does it.
-    const Message answer = call(request);
-    return replyOk(answer) || answer.type() == msg::Unanswered::Type;
-}
-
 RtDocument *RoutineClient::GetDocById(uint32_t docId)
 {
     return m_docs.find(docId);
@@ -184,7 +169,8 @@ bool RoutineClient::DocNewWhiteboard(const std::string &name, bool createOnce)
 
 bool RoutineClient::DocGotoPage(uint32_t docId, uint32_t pageId, bool sync2other)
 {
-    return turnPage(msg::DocGoto{.docId = docId, .pageId = pageId, .sync = sync2other});
+    return goesOutThroughSilence(
+        msg::DocGoto{.docId = docId, .pageId = pageId, .sync = sync2other});
 }
 
 bool RoutineClient::DocGotoAnimation(uint32_t docId,
@@ -192,7 +178,7 @@ bool RoutineClient::DocGotoAnimation(uint32_t docId,
                                      uint32_t step,
                                      bool sync2other)
 {
-    return turnPage(
+    return goesOutThroughSilence(
         msg::DocGoto{.docId = docId, .pageId = pageId, .step = step, .sync = sync2other});
 }
 

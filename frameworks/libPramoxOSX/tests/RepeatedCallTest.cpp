@@ -181,3 +181,28 @@ TEST_F(LateChatTest, AJoinWhoseAnswerIsLateLetsTheStudentInWhenItComes)
     EXPECT_EQ(late.events.matching("OnRoomJoin").front().rfind("OnRoomJoin 0 ", 0), 0u)
         << late.events.matching("OnRoomJoin").front();
 }
+
+// The service stalls on a call of the teacher's past the call's wait (under load, the 上课 that
+// comes just before), so the line refuses calls until the service is heard from again: the lesson
+// timer's start, asked for at once after it, still goes out, and the lesson clock runs once the
+// service has caught up.
+TEST_F(LateChatTest, TheLessonTimerStartedWhileTheServiceIsLateStillStarts)
+{
+    service->setClock([this] { return clock.now(); });
+    struct Release
+    {
+        HeldClock &clock;
+        ~Release() { clock.hold(false); }
+    } release{clock};
+    Participant &ann = enter(2001, "Ann", UserRole::Teacher);
+
+    clock.hold(true);
+    ASSERT_TRUE(ann->ChatWithPublic("start", "start", "m1", "", "", "text")); // answered late
+    EXPECT_TRUE(ann->RoomStartLessonTimer())
+        << "the start is refused at once while the service is silent";
+    clock.hold(false);
+    EXPECT_TRUE(TestWait::until([&] {
+        ann.client->HeartBeat();
+        return ann->RoomGetLessonTime() >= 1;
+    })) << "the lesson clock never starts";
+}
