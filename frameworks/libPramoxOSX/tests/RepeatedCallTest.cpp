@@ -113,10 +113,22 @@ TEST_F(RepeatedCallTest, AChatMessageHeardOnceByTheClassWhateverItsSenderRepeats
                                   "OnChatMessage 3001 role=0 Bo type=2 psst rich=psst id=m2"}));
 }
 
-// The held clock outlives the service, which reads it until the fixture's tear-down has stopped
-// it (a clock in the test's body would be gone by then).
+// The service reads a clock the test holds still. The held clock outlives the service, which
+// reads it until the fixture's tear-down has stopped it, and is let go before that, also when a
+// test ends while holding it.
 struct LateChatTest : SocketClassTest
 {
+    void SetUp() override
+    {
+        SocketClassTest::SetUp();
+        service->setClock([this] { return clock.now(); });
+    }
+    void TearDown() override
+    {
+        clock.hold(false);
+        SocketClassTest::TearDown();
+    }
+
     HeldClock clock;
 };
 
@@ -125,12 +137,6 @@ struct LateChatTest : SocketClassTest
 // took it, or that it was not sent when the line went first.
 TEST_F(LateChatTest, AMessageWhoseAnswerIsLateIsSendingUntilTheClassSettlesIt)
 {
-    service->setClock([this] { return clock.now(); });
-    struct Release
-    {
-        HeldClock &clock;
-        ~Release() { clock.hold(false); }
-    } release{clock};
     Participant &ann = enter(2001, "Ann", UserRole::Teacher);
     Participant &bo = enter(3001, "Bo", 0);
 
@@ -162,12 +168,6 @@ TEST_F(LateChatTest, AMessageWhoseAnswerIsLateIsSendingUntilTheClassSettlesIt)
 // and the class's answer, when it comes, lets the student in.
 TEST_F(LateChatTest, AJoinWhoseAnswerIsLateLetsTheStudentInWhenItComes)
 {
-    service->setClock([this] { return clock.now(); });
-    struct Release
-    {
-        HeldClock &clock;
-        ~Release() { clock.hold(false); }
-    } release{clock};
     enter(2001, "Ann", UserRole::Teacher);
 
     Participant late;
@@ -188,12 +188,6 @@ TEST_F(LateChatTest, AJoinWhoseAnswerIsLateLetsTheStudentInWhenItComes)
 // service has caught up.
 TEST_F(LateChatTest, TheLessonTimerStartedWhileTheServiceIsLateStillStarts)
 {
-    service->setClock([this] { return clock.now(); });
-    struct Release
-    {
-        HeldClock &clock;
-        ~Release() { clock.hold(false); }
-    } release{clock};
     Participant &ann = enter(2001, "Ann", UserRole::Teacher);
 
     clock.hold(true);
