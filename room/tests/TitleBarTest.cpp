@@ -29,6 +29,7 @@ protected:
     {
         pramox::setCacheFolder({});
         pramox::setServiceClock(nullptr);
+        pramox::setLessonClock(RoutineInstance(0), nullptr);
         RoomTest::TearDown();
     }
 
@@ -305,6 +306,8 @@ TEST_F(TitleBarTest, TheTeacherStartsAndEndsTheClassAndTheStudentSeesIt)
     pramox::setServiceClock([&serviceNow] { return serviceNow; });
     RoomPeer &student = openPeer(7, "小明", "student");
     enter(1, "王老师", "teacher");
+    // The client counts the lesson on from the service's word on the same clock.
+    ASSERT_TRUE(pramox::setLessonClock(RoutineInstance(0), [&serviceNow] { return serviceNow; }));
     titleView->setMyUserInfo(1);
     // No automatic recording here: the start asks whether to record.
     RoomManager::shareRoomManager()->RoomSetData("class.config.auto.record", 0);
@@ -320,10 +323,12 @@ TEST_F(TitleBarTest, TheTeacherStartsAndEndsTheClassAndTheStudentSeesIt)
     EXPECT_TRUE(
         titleView->recordPopover()->contentViewController()->inherits("RecordViewController"));
 
-    // The lesson clock reads the service's lesson time.
+    // The lesson clock shows the lesson's time since the service started it.
     serviceNow += 3725 * 1000;
-    titleView->refreshLessionTime();
-    EXPECT_EQ(titleView->clockText(), "01 02 05");
+    EXPECT_TRUE(waitFor([this] {
+        titleView->refreshLessionTime();
+        return titleView->clockText() == "01 02 05";
+    })) << titleView->clockText().toStdString();
 
     titleView->closeRepordView();
 

@@ -62,6 +62,10 @@ void restartService();
 
 // Milliseconds since 1970 as the service sees them; a null function restores the system clock.
 void setServiceClock(std::function<int64_t()> nowMs);
+// The clock a client counts its lesson time on between the service's words (milliseconds on a
+// clock that only goes forward); a null function restores the system's. False for a client that
+// is not the library's.
+bool setLessonClock(IRoutine *client, std::function<int64_t()> nowMs);
 
 // Site settings the service pushes to every client when it joins (OnSettingSet).
 void setSiteSetting(const std::string &key, int32_t value);

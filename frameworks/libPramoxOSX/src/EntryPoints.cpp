@@ -185,6 +185,15 @@ void setServiceClock(std::function<int64_t()> nowMs)
     ClassService::embedded().setClock(std::move(nowMs));
 }
 
+bool setLessonClock(IRoutine *client, std::function<int64_t()> nowMs)
+{
+    auto *routine = dynamic_cast<RoutineClient *>(client);
+    if (!routine)
+        return false;
+    routine->setClock(std::move(nowMs));
+    return true;
+}
+
 void setSiteSetting(const std::string &key, int32_t value)
 {
     ClassService::embedded().setSiteSetting(key, value);

@@ -384,8 +384,11 @@ TEST(ServiceProgramTest, AServiceStoppedForAMomentTakesTheUploadAndTurnsThePageF
     EXPECT_TRUE(turned) << "the turn went out; the class does it when it is heard from again";
     ASSERT_EQ(::kill(pid, SIGCONT), 0);
 
+    // The class's board was opened at the join: the wait is for the picture's own document, which
+    // the service opens once it has checked the pages it took while stopped.
     ASSERT_TRUE(beatBoth([&] {
-        return teacherDocs.opened && studentDocs.has("goto 1 0 0") && teacherDocs.has("goto 1 0 0");
+        return teacherDocs.opened && teacherDocs.opened->m_name == "picture.png"
+               && studentDocs.has("goto 1 0 0") && teacherDocs.has("goto 1 0 0");
     })) << "teacher: "
         << teacherDocs.lines.size() << " document events";
     EXPECT_EQ(teacherDocs.uploads.back(), std::make_pair(pramox::UploadStatus::Done, 100));
