@@ -5,6 +5,7 @@
 #include "platform/Localized.h"
 #include "tools/ClassBell.h"
 #include "tools/CountDownCommand.h"
+#include "ui/ButtonNames.h"
 #include "ui/Toast.h"
 
 #include <QCloseEvent>
@@ -56,9 +57,8 @@ CountDownWindow::CountDownWindow(const QString &nibName, QWidget *parent)
         auto *raise = new QPushButton(QStringLiteral("▲"), this);
         auto *lower = new QPushButton(QStringLiteral("▼"), this);
         // A screen reader says which digit each arrow turns, and which way.
-        static const char *const digitNames[] = {"分钟十位", "分钟个位", "秒十位", "秒个位"};
-        raise->setAccessibleName(QString::fromUtf8(digitNames[position]) + QStringLiteral("加一"));
-        lower->setAccessibleName(QString::fromUtf8(digitNames[position]) + QStringLiteral("减一"));
+        raise->setAccessibleName(ButtonNames::clockDigitArrowName(position, true));
+        lower->setAccessibleName(ButtonNames::clockDigitArrowName(position, false));
         raise->setProperty("tag", 101 + position);
         lower->setProperty("tag", 201 + position);
         for (QPushButton *button : {raise, lower}) {

@@ -7,6 +7,8 @@
 #include <QEvent>
 #include <QString>
 
+#include <iterator>
+
 namespace ButtonNames {
 namespace {
 
@@ -78,6 +80,15 @@ QString accessibleName(QAbstractButton *button)
 {
     QAccessibleInterface *face = QAccessible::queryAccessibleInterface(button);
     return face ? face->text(QAccessible::Name) : QString();
+}
+
+QString clockDigitArrowName(int position, bool up)
+{
+    static const char *const digits[] = {"分钟十位", "分钟个位", "秒十位", "秒个位"};
+    if (position < 0 || position >= int(std::size(digits)))
+        return QString();
+    return QString::fromUtf8(digits[position])
+           + (up ? QStringLiteral("加一") : QStringLiteral("减一"));
 }
 
 } // namespace ButtonNames

@@ -20,4 +20,8 @@ void followEveryButton();
 // The name the accessibility tree shows for the button.
 QString accessibleName(QAbstractButton *button);
 
+// The name of an arrow that turns one digit of a minutes-and-seconds clock up or down, which its
+// glyph (▲ ▼) does not say: position 0 and 1 the minutes' tens and units, 2 and 3 the seconds'.
+QString clockDigitArrowName(int position, bool up);
+
 } // namespace ButtonNames

@@ -2,6 +2,7 @@
 
 #include "platform/ImageCatalogue.h"
 #include "platform/Localized.h"
+#include "ui/ButtonNames.h"
 #include "ui/TitleBar.h"
 
 namespace {
@@ -129,11 +130,8 @@ void VoteAskTimeWindowController::windowDidLoad()
         m_numButtons[w]->setBackgroundColor(Qt::white);
         m_numButtons[w]->setCornerRadius(4);
         // A screen reader says which digit each arrow turns, and which way.
-        static const char *const digitNames[] = {"分钟十位", "分钟个位", "秒十位", "秒个位"};
-        m_upButtons[w]->setAccessibleName(QString::fromUtf8(digitNames[w])
-                                          + QStringLiteral("加一"));
-        m_downButtons[w]->setAccessibleName(QString::fromUtf8(digitNames[w])
-                                            + QStringLiteral("减一"));
+        m_upButtons[w]->setAccessibleName(ButtonNames::clockDigitArrowName(w, true));
+        m_downButtons[w]->setAccessibleName(ButtonNames::clockDigitArrowName(w, false));
         for (CustomButton *arrow : {m_upButtons[w].data(), m_downButtons[w].data()}) {
             arrow->setBorderWidth(0);
             arrow->setTitle(arrow == m_upButtons[w] ? QStringLiteral("▲") : QStringLiteral("▼"),

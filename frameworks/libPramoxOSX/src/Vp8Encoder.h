@@ -17,10 +17,11 @@ namespace pramox {
 // coder's screen tools, which keep text sharp and spend next to nothing on what did not change.
 // Each 16 × 16 block is coded while it changes and StillRefinePictures times after, then left
 // as it is, byte for byte, so that a viewer's rows outside what moves stay the same from picture
-// to picture (a key frame codes all of them again). A desktop that did not change at all is coded again StillRefinePictures times, which lets the
-// coder sharpen what the change left blurred, and then no more (worthCoding), so that its viewers
-// decode and draw nothing while it stays still, but for one picture every StillRefreshMs: a viewer
-// that lost a picture learns of the gap from the next one's number, and asks for a key frame.
+// to picture (a key frame codes all of them again). A desktop that did not change at all is
+// coded again StillRefinePictures times, which lets the coder sharpen what the change left
+// blurred, and then no more (worthCoding), so that its viewers decode and draw nothing while it
+// stays still, but for one picture every StillRefreshMs: a viewer that lost a picture learns of
+// the gap from the next one's number, and asks for a key frame.
 class Vp8Encoder
 {
 public:
