@@ -280,44 +280,6 @@ protected:
         chooseInFileDialog(teacher(), path);
     }
 
-    // Types `path` into the name field (the lowest text field) of the client's open file dialog,
-    // the topmost of its windows, as a hand clicks before typing, and confirms it with Return
-    // once the field holds the whole path; the dialog then goes.
-    void chooseInFileDialog(ClientProcess &client, const QString &path)
-    {
-        const QList<XScreen::Window> shown = client.smallWindows();
-        ASSERT_FALSE(shown.isEmpty()) << "no file dialog is open";
-        const XScreen::Window dialog = shown.last();
-        std::optional<AccessibleControl> field;
-        ASSERT_TRUE(TestWait::until([&] {
-            const QList<AccessibleControl> fields = tree(client).all([&](const auto &c) {
-                return c.role == QLatin1String("text") && !c.extents.isEmpty()
-                       && dialog.frame.contains(c.centre());
-            });
-            if (!fields.isEmpty())
-                field = *std::max_element(
-                    fields.begin(), fields.end(), [](const auto &a, const auto &b) {
-                        return a.extents.top() < b.extents.top();
-                    });
-            return field.has_value();
-        })) << "the file dialog shows no name field";
-        client.screen().glide(field->centre());
-        client.screen().click(field->centre());
-        client.screen().type(path);
-        ASSERT_TRUE(TestWait::until([&] {
-            const QList<AccessibleControl> fields = tree(client).all([&](const auto &c) {
-                return c.role == QLatin1String("text") && c.extents == field->extents;
-            });
-            return !fields.isEmpty() && fields.first().text == path;
-        })) << "the file dialog's name field does not show the typed path";
-        client.screen().key(QStringLiteral("Return"));
-        ASSERT_TRUE(TestWait::until([&] {
-            const QList<XScreen::Window> windows = client.smallWindows();
-            return std::none_of(
-                windows.begin(), windows.end(), [&](const auto &w) { return w.id == dialog.id; });
-        })) << "the file dialog stays after the path and Return";
-    }
-
     // The client's showing controls of this role inside the window of this title, top to bottom.
     QList<AccessibleControl>
     shownIn(ClientProcess &client, const QString &title, const QString &role)

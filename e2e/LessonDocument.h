@@ -64,22 +64,13 @@ protected:
             << "no 文档 button on the teacher's side bar";
         ASSERT_TRUE(tree(teacher()).waitFor(AccessibleRoles::Button, QStringLiteral("上传文档")))
             << "the 文档 window shows no 上传文档";
-        // The chooser opens over it, with the focus in its name field. The path is typed once
-        // that field holds the keyboard (keys typed while the chooser is still being mapped and
-        // focused go to another window), and entered once the field shows it whole.
         const int windowsBefore = int(teacher().smallWindows().size());
         ASSERT_TRUE(pressButton(teacher(), QStringLiteral("上传文档")));
         ASSERT_TRUE(TestWait::until([&] {
             return int(teacher().smallWindows().size()) > windowsBefore;
         })) << "上传文档 opens no file chooser";
-        ASSERT_TRUE(TestWait::until([&] { return focusedTextField(teacher()).has_value(); }))
-            << "the file chooser's name field does not take the keyboard";
-        teacher().screen().type(path);
-        ASSERT_TRUE(TestWait::until([&] {
-            const std::optional<AccessibleControl> field = focusedTextField(teacher());
-            return field && field->text == path;
-        })) << "the file chooser's name field does not show the path typed";
-        teacher().screen().key(QStringLiteral("Return"));
+        chooseInFileDialog(teacher(), path);
+        ASSERT_FALSE(HasFatalFailure());
         // The transcoding choice, its first choice taken.
         std::optional<QRect> sure;
         ASSERT_TRUE(TestWait::until([&] {
@@ -129,15 +120,6 @@ protected:
             ASSERT_TRUE(TestWait::until([&] { return shownPage(*client) == 1; }, pageDeadlineMs()))
                 << client->name().toStdString() << ": does not show the document's second page";
         }
-    }
-
-    // The text field that holds the client's keyboard, if one does.
-    std::optional<AccessibleControl> focusedTextField(ClientProcess &client)
-    {
-        const QList<AccessibleControl> fields = tree(client).all([](const AccessibleControl &c) {
-            return c.focused && c.role == QLatin1String("text");
-        });
-        return fields.isEmpty() ? std::nullopt : std::optional(fields.first());
     }
 
     // Uploading and converting a document takes many seconds on a busy machine.
