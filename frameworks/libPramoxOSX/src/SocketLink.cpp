@@ -91,6 +91,7 @@ SocketLink::~SocketLink()
     m_waker.wake();
     m_readerThread.join();
     m_writerThread.join();
+    m_decoding.stop();
 }
 
 void SocketLink::shutdownLocked()
@@ -656,29 +657,12 @@ void SocketLink::takePicture(std::string_view frame)
         logLine(std::string("dropped a picture from the class service: ") + fault);
         return;
     }
-    if (routed.picture->coding == PictureCoding::Vp8) {
-        Incoming &stream = m_incoming[{routed.userId, routed.kind}];
-        PicturePtr decoded;
-        const Vp8Decoder::Result result = stream.decoder.decode(*routed.picture, decoded);
-        if (result != Vp8Decoder::Result::Picture) {
-            if (result == Vp8Decoder::Result::Broken)
-                logLine("dropped a coded picture from the class service that does not decode");
-            askKeyFrame(routed.userId, routed.kind);
-            return;
-        }
-        routed.picture = std::move(decoded);
-    }
-    if (m_frames)
-        m_frames->receive(routed);
+    // Decoding waits on a thread of its own: sound that comes after the picture goes on at once.
+    m_decoding.take(std::move(routed));
 }
 
 void SocketLink::askKeyFrame(int64_t userId, FrameKind kind)
 {
-    Incoming &stream = m_incoming[{userId, kind}];
-    const Clock::time_point now = Clock::now();
-    if (stream.askedAt != Clock::time_point() && now - stream.askedAt < KeyFrameAskInterval)
-        return;
-    stream.askedAt = now;
     std::string frame;
     appendFrame(frame, msg::KeyFrameWanted{.userId = userId, .kind = static_cast<uint8_t>(kind)});
     {
@@ -709,7 +693,6 @@ void SocketLink::lineLost()
         m_lastHeard = Clock::now();
         m_pinged = false;
         m_reader = FrameReader();
-        m_incoming.clear();
         // The next line begins each coded stream afresh.
         m_camera.keyWanted = true;
         m_share.keyWanted = true;
@@ -724,6 +707,8 @@ void SocketLink::lineLost()
         m_audio.clear();
         m_pingWaiting = false;
     }
+    // The next line begins each stream it decodes afresh.
+    m_decoding.restart();
     m_changed.notify_all();
     m_waker.wake();
     bool resting = false;

@@ -2,10 +2,10 @@
 
 #include "frameworks/libPramoxOSX/src/EventQueue.h"
 #include "frameworks/libPramoxOSX/src/Frame.h"
+#include "frameworks/libPramoxOSX/src/PictureDecoding.h"
 #include "frameworks/libPramoxOSX/src/PictureSlots.h"
 #include "frameworks/libPramoxOSX/src/ServiceLink.h"
 #include "frameworks/libPramoxOSX/src/Socket.h"
-#include "frameworks/libPramoxOSX/src/Vp8Decoder.h"
 #include "frameworks/libPramoxOSX/src/Vp8Encoder.h"
 
 #include <atomic>
@@ -27,7 +27,7 @@ namespace pramox {
 // orvandale-classd). Requests go out as frames (Frame.h) on the caller's thread, which waits for
 // the reply. The line's reader thread reads everything the service sends: the reply to the
 // waiting call, events, which it posts into the client's queue, and pictures, which it checks and
-// hands to the client's frame receiver; no Qt event loop is involved. It waits in the read
+// hands on to be decoded (below); no Qt event loop is involved. It waits in the read
 // itself, so what arrives costs one system call. A picture that does not check out is dropped
 // with a log line and the line goes on.
 //
@@ -58,11 +58,14 @@ namespace pramox {
 // A camera's and a share's pictures travel coded (VP8 in real time, Vp8Encoder; a share with the
 // coder's screen tools and more bits, the auxiliary camera on the share's path with it): the
 // writer thread codes each picture as it takes it to go out, so every coded frame goes and the
-// stream has no gaps on this side. A media file's pictures come coded by the service's player. The reader thread decodes the coded pictures of each stream (Vp8Decoder) before it hands
-// them to the frame receiver, which gets the same pictures as ever. A stream it cannot decode
-// (it began before this client came, or the service dropped pictures for a client that was
-// behind) makes the line ask the service for a key frame (KeyFrameWanted, ahead of pictures, at
-// most every KeyFrameAskInterval a stream); the service passes the wish to the sender's line
+// stream has no gaps on this side. A media file's pictures come coded by the service's player.
+// The reader thread hands the pictures it takes to a decoding thread of their own
+// (PictureDecoding), which decodes the coded ones in order and hands them to the frame receiver,
+// so sound never waits behind a picture being decoded; the receiver gets the same pictures as
+// ever. A stream the decoding cannot follow (it began before this client came, the service
+// dropped pictures for a client that was behind, or the decoding fell behind) makes the line ask
+// the service for a key frame (KeyFrameWanted, ahead of pictures, at most every
+// KeyFrameAskInterval a stream); the service passes the wish to the sender's line
 // (EvKeyFrameWanted), whose next picture of that stream is then a key frame (one at most every
 // KeyFrameAskInterval, however many ask).
 //
@@ -89,7 +92,8 @@ public:
     static constexpr std::chrono::milliseconds PingAfter{1000};
     static constexpr std::chrono::milliseconds SilenceLimit{4000};
     static constexpr std::size_t WaitingAudioFrames = 10;
-    static constexpr std::chrono::milliseconds KeyFrameAskInterval{300};
+    static constexpr std::chrono::milliseconds KeyFrameAskInterval
+        = PictureDecoding::KeyFrameAskInterval;
 
     // A line to the service at address, or null when it cannot be reached now (within
     // ConnectTimeout).
@@ -141,7 +145,7 @@ private:
     // A frame's bytes, viewed in the reader's buffer.
     void take(std::string_view frame);
     void takePicture(std::string_view frame);
-    // Asks for a key frame of the stream, unless it was asked for a moment ago.
+    // Asks the service for a key frame of the stream (decoding or reader thread): with the sound.
     void askKeyFrame(int64_t userId, FrameKind kind);
     // The picture as it goes out: a camera's and a share's coded (writer thread); null for a
     // still desktop's picture that need not go (Vp8Encoder::worthCoding).
@@ -170,13 +174,6 @@ private:
     FrameReader m_reader;                         // reader thread only
     Clock::time_point m_lastHeard = Clock::now(); // reader thread only
     bool m_pinged = false;                        // reader thread only: a ping waits for its answer
-    // A coded stream the reader thread decodes.
-    struct Incoming
-    {
-        Vp8Decoder decoder;
-        Clock::time_point askedAt; // when a key frame was last asked for
-    };
-    std::map<std::pair<int64_t, FrameKind>, Incoming> m_incoming; // reader thread only
     // A stream this client sends coded: its camera, and its share (or auxiliary camera).
     struct Outgoing
     {
@@ -226,6 +223,10 @@ private:
     std::deque<uint64_t> m_claims;
     std::map<uint64_t, Message> m_answers;
     uint64_t m_nextCall = 1;
+
+    // Ends before what it asks through (the sound's slot and the waker) goes.
+    PictureDecoding m_decoding{
+        m_frames, [this](int64_t userId, FrameKind kind) { askKeyFrame(userId, kind); }};
 
     std::thread m_readerThread;
     std::thread m_writerThread;

@@ -1,5 +1,6 @@
 #include "frameworks/libPramoxOSX/src/AllMessages.h"
 #include "frameworks/libPramoxOSX/src/Frame.h"
+#include "frameworks/libPramoxOSX/src/PictureDecoding.h"
 #include "frameworks/libPramoxOSX/src/SocketLink.h"
 #include "frameworks/libPramoxOSX/src/Vp8Decoder.h"
 #include "frameworks/libPramoxOSX/src/Vp8Encoder.h"
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -617,6 +619,175 @@ TEST(VideoCodingTest, TheLineAsksForTheKeyFrameItNeedsAndCodesOneWhenAsked)
 
 namespace {
 
+// Keeps what the line hands on; a picture handed while a hold is set keeps the line's decoding
+// thread inside receive until the test lets it go (or a wait's deadline passes).
+class HoldingReceiver : public pramox::FrameReceiver
+{
+public:
+    void receive(const pramox::RoutedFrame &frame) override
+    {
+        std::unique_lock lock(m_mutex);
+        m_frames.push_back(frame);
+        if (!m_hold)
+            return;
+        m_holding = true;
+        m_changed.notify_all();
+        m_changed.wait_for(
+            lock, std::chrono::milliseconds(TestWait::deadlineMs()), [this] { return !m_hold; });
+        m_holding = false;
+    }
+    void receiveAudio(const pramox::AudioPacket &packet) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_sound.push_back(packet.sequence);
+    }
+    void hold(bool on)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_hold = on;
+        }
+        m_changed.notify_all();
+    }
+    bool holding() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_holding;
+    }
+    std::vector<pramox::RoutedFrame> frames() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_frames;
+    }
+    std::vector<uint32_t> sound() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_sound;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_hold = false;
+    bool m_holding = false;
+    std::vector<pramox::RoutedFrame> m_frames;
+    std::vector<uint32_t> m_sound;
+};
+
+std::string soundFrame(uint32_t sequence)
+{
+    std::string out;
+    pramox::appendFrame(
+        out,
+        pramox::msg::EvAudio{
+            .packet = {.userId = 7, .sequence = sequence, .timestamp = 0, .payload = "opus"}});
+    return out;
+}
+
+} // namespace
+
+// Pictures are decoded off the line's reader: while the decoding is held, sound still comes
+// through at once; the pictures that waited are decoded in order once it goes on; a stream that
+// piles up past what may wait is dropped up to a key frame, which the line asks for while the
+// decoding is still held, and the stream goes on from that key frame.
+TEST(VideoCodingTest, SoundPassesAHeldPictureDecoderWhichKeepsOrderAndAsksForAKeyFrameWhenBehind)
+{
+    constexpr int Waiting = int(pramox::PictureDecoding::WaitingPerStream);
+    rawsocket::ListeningService fake;
+    ASSERT_TRUE(fake.valid());
+    auto receiver = std::make_shared<HoldingReceiver>();
+    auto link = pramox::SocketLink::open(
+        fake.address(), std::make_shared<pramox::EventQueue>(), receiver);
+    ASSERT_TRUE(link);
+    pramox::Fd service = fake.accept();
+    ASSERT_TRUE(service.valid());
+    pramox::FrameReader reader;
+
+    // One camera's stream, and what each of its pictures decodes to on its own.
+    const pramox::TestPattern pattern(Width, Height, "Ann");
+    Vp8Encoder encoder;
+    std::vector<PicturePtr> coded;
+    const auto code = [&](int frame) {
+        coded.push_back(encoder.encode(*pattern.paint(frame), frameTime(frame)));
+        ASSERT_TRUE(coded.back());
+    };
+    const auto send = [&](int first, int last) {
+        std::string bytes;
+        for (int frame = first; frame <= last; ++frame)
+            bytes += pictureFrame(coded[frame], 7, pramox::FrameKind::Camera);
+        return pramox::sendAll(service.get(), bytes);
+    };
+    for (int frame = 0; frame <= 2 * Waiting + 3; ++frame)
+        code(frame);
+    ASSERT_TRUE(std::none_of(coded.begin() + 1, coded.end(), [](const PicturePtr &picture) {
+        return picture->keyFrame;
+    }));
+
+    // Held in the first picture, with a whole queue's worth behind it.
+    receiver->hold(true);
+    ASSERT_TRUE(send(0, 0));
+    ASSERT_TRUE(TestWait::until([&] { return receiver->holding(); }));
+    ASSERT_TRUE(send(1, Waiting));
+    ASSERT_TRUE(pramox::sendAll(service.get(), soundFrame(1)));
+    EXPECT_TRUE(TestWait::until([&] { return receiver->sound().size() == 1; }))
+        << "the sound waited for the pictures";
+    EXPECT_TRUE(receiver->holding());
+    receiver->hold(false);
+    ASSERT_TRUE(TestWait::until([&] { return int(receiver->frames().size()) == Waiting + 1; }));
+
+    // Held again, one picture more than may wait: the stream is dropped, a key frame asked for.
+    const int held = Waiting + 1;
+    receiver->hold(true);
+    ASSERT_TRUE(send(held, held));
+    ASSERT_TRUE(TestWait::until([&] { return receiver->holding(); }));
+    ASSERT_TRUE(send(held + 1, held + Waiting + 2));
+    ASSERT_TRUE(pramox::sendAll(service.get(), soundFrame(2)));
+    EXPECT_TRUE(readFromLine(service.get(), reader, [&](bool picture, std::string_view frame) {
+        pramox::Message message;
+        if (picture || !pramox::decodeMessage(frame, message))
+            return false;
+        const auto *wanted = message.find<pramox::msg::KeyFrameWanted>();
+        return wanted && wanted->userId == 7
+               && wanted->kind == static_cast<uint8_t>(pramox::FrameKind::Camera);
+    })) << "no key frame was asked for";
+    EXPECT_TRUE(TestWait::until([&] { return receiver->sound().size() == 2; }));
+    EXPECT_TRUE(receiver->holding());
+    encoder.requestKeyFrame();
+    const int key = int(coded.size());
+    code(key);
+    code(key + 1);
+    ASSERT_TRUE(coded[key]->keyFrame);
+    ASSERT_TRUE(send(key, key + 1));
+    receiver->hold(false);
+    ASSERT_TRUE(TestWait::until([&] { return int(receiver->frames().size()) == held + 3; }));
+
+    // What came is exactly the stream's pictures in order, up to the held one, then the key
+    // frame and the one after it.
+    Vp8Decoder reference;
+    std::vector<PicturePtr> decoded;
+    for (const PicturePtr &picture : coded) {
+        PicturePtr out;
+        ASSERT_EQ(reference.decode(*picture, out), Vp8Decoder::Result::Picture);
+        decoded.push_back(out);
+    }
+    std::vector<int> expected;
+    for (int frame = 0; frame <= held; ++frame)
+        expected.push_back(frame);
+    expected.push_back(key);
+    expected.push_back(key + 1);
+    const std::vector<pramox::RoutedFrame> frames = receiver->frames();
+    ASSERT_EQ(frames.size(), expected.size());
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(frames[i].userId, 7);
+        EXPECT_TRUE(frames[i].picture->bytes == decoded[expected[i]]->bytes)
+            << "not the stream's picture " << expected[i];
+    }
+    EXPECT_EQ(receiver->sound(), (std::vector<uint32_t>{1, 2}));
+}
+
+namespace {
+
 // Processor time of the calling thread, in microseconds.
 double threadCpuMicroseconds()
 {
@@ -625,8 +796,8 @@ double threadCpuMicroseconds()
     return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
 }
 
-// Counts the pictures a line hands on and reads its reader thread's processor time, on that
-// thread, at the first and the last.
+// Counts the pictures a line hands on and reads the processor time of the thread that hands them
+// on (the line's decoding thread), at the first and the last.
 class TimingReceiver : public pramox::FrameReceiver
 {
 public:
@@ -655,9 +826,9 @@ private:
 
 } // namespace
 
-// What the client's line reader spends on each picture of eight coded 640 × 480 cameras and a
-// 1080p share from the service: reading, decoding and handing on, on its own thread's clock.
-TEST(VideoCodingTest, TheLineReaderSpendsLittleOnEachPictureItDecodes)
+// What the client's line spends on each picture of eight coded 640 × 480 cameras and a 1080p
+// share from the service: decoding and handing on, on its decoding thread's clock.
+TEST(VideoCodingTest, TheLineSpendsLittleOnEachPictureItDecodes)
 {
     constexpr int Cameras = 8;
     constexpr int Rounds = 60;
@@ -696,12 +867,17 @@ TEST(VideoCodingTest, TheLineReaderSpendsLittleOnEachPictureItDecodes)
     ASSERT_TRUE(link);
     pramox::Fd service = fake.accept();
     ASSERT_TRUE(service.valid());
-    for (const std::string &round : wire)
-        ASSERT_TRUE(pramox::sendAll(service.get(), round));
-    ASSERT_TRUE(TestWait::until([&] { return receiver->done(); })) << receiver->count();
+    // A round at a time, as a class's cameras come: the decoding keeps up and drops nothing.
+    for (int round = 0; round < Rounds; ++round) {
+        ASSERT_TRUE(pramox::sendAll(service.get(), wire[round]));
+        ASSERT_TRUE(TestWait::until([&] {
+            return receiver->count() == (round + 1) * (Cameras + 1);
+        })) << receiver->count();
+    }
+    ASSERT_TRUE(receiver->done());
     const double perPicture = receiver->cpuBetween() / (Pictures - 1);
-    std::printf("[ figure   ] the line's reader: %.0f us of its thread's processor time a picture "
-                "(8 coded 640x480 cameras and a coded 1080p share, read, decoded, handed on)\n",
+    std::printf("[ figure   ] the line's decoding: %.0f us of its thread's processor time a "
+                "picture (8 coded 640x480 cameras and a coded 1080p share, decoded, handed on)\n",
                 perPicture);
-    RecordProperty("readerMicrosecondsPerPicture", int(perPicture));
+    RecordProperty("decodingMicrosecondsPerPicture", int(perPicture));
 }
