@@ -2,6 +2,7 @@
 
 #include "frameworks/libPramoxOSX/src/AllMessages.h"
 #include "frameworks/libPramoxOSX/src/Log.h"
+#include "frameworks/libPramoxOSX/src/SoundThreadPriority.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -298,15 +299,27 @@ bool SocketLink::sendAudio(const AudioPacket &packet)
             m_audio.pop_front();
         m_audio.push_back(std::move(frame));
     }
-    m_waker.wake();
+    // Out at once on this (sound) thread where nothing else is being written: the sound never
+    // waits for the writer thread, which codes pictures and runs at the ordinary priority.
+    if (flushPictures(-1, true) != Flush::Done || m_flushDeferred.exchange(false))
+        m_waker.wake();
     return true;
 }
 
-SocketLink::Flush SocketLink::flushPictures(int fd)
+SocketLink::Flush SocketLink::flushPictures(int fd, bool soundOnly)
 {
     // A request that goes out holds the send lock; it wakes the writer thread when it is done. The
     // flag is raised before the second try, so that a request finishing in between sees it.
     std::unique_lock sendLock(m_sendMutex, std::try_to_lock);
+    if (!sendLock.owns_lock() && soundOnly)
+        return Flush::Deferred; // whoever writes now takes the sound next
+    if (soundOnly) {
+        // The socket is replaced only under the send lock. A picture begun goes on with the
+        // writer thread.
+        if (!m_socket.valid() || m_pictureSent != m_picture.size())
+            return Flush::Pending;
+        fd = m_socket.get();
+    }
     if (!sendLock.owns_lock()) {
         m_flushDeferred = true;
         if (!sendLock.try_lock())
@@ -326,10 +339,12 @@ SocketLink::Flush SocketLink::flushPictures(int fd)
                 } else if (!m_audio.empty()) {
                     m_picture.swap(m_audio.front());
                     m_audio.pop_front();
-                } else if (m_codedFrame.empty()) {
+                } else if (m_codedFrame.empty() && !soundOnly) {
                     m_nextPictures.take(next);
                 }
             }
+            if (m_picture.empty() && soundOnly)
+                return Flush::Done;
             if (m_picture.empty()) {
                 if (!m_codedFrame.empty()) {
                     m_picture.swap(m_codedFrame);
@@ -438,6 +453,9 @@ void SocketLink::rest()
 
 void SocketLink::readLoop()
 {
+    // The sound the service passes on goes from here to the playing thread: only a sound thread
+    // comes before it. Pictures are decoded on a thread of their own, at the ordinary priority.
+    raiseThisLineThread();
     for (;;) {
         int fd = -1;
         {

@@ -51,9 +51,12 @@ namespace pramox {
 // writer thread writes it as the socket takes it. While the socket is full the slot's picture is
 // replaced by each newer one of its stream (lossy, newest wins); a
 // picture begun is finished before anything else goes out, by the writer thread or by the next
-// request. Sound (sendAudio) goes the same way, ahead of the waiting picture: up to
-// WaitingAudioFrames frames wait, the oldest making way for the newest. Sound the service passes
-// on (EvAudio) goes from the reader thread straight to the client's frame receiver.
+// request. Sound (sendAudio) goes out at once on the calling thread when nothing else is being
+// written (the writer thread may be coding a picture); else it waits ahead of the waiting
+// picture: up to WaitingAudioFrames frames wait, the oldest making way for the newest. Sound the
+// service passes on (EvAudio) goes from the reader thread straight to the client's frame
+// receiver; the reader asks for the scheduling of a thread that hands sound on, just below the
+// sound threads (SoundThreadPriority.h).
 //
 // A camera's and a share's pictures travel coded (VP8 in real time, Vp8Encoder; a share with the
 // coder's screen tools and more bits, the auxiliary camera on the share's path with it): the
@@ -157,14 +160,15 @@ private:
     // Ends the socket; the reader thread sees it end and lets the line go (lineLost).
     void shutdownLocked();
     // Writes what the socket takes of the picture begun and of the one waiting in the slot,
-    // without blocking.
+    // without blocking; soundOnly: only the ping and the sound that wait, when the send lock is
+    // free and no picture is half written (on the socket of the moment: fd is not used).
     enum class Flush {
         Done,     // nothing is left to write
         Pending,  // more to write when the socket takes it
         Deferred, // a request is going out: the caller wakes the writer thread when it is done
         Broken,   // the line broke
     };
-    Flush flushPictures(int fd);
+    Flush flushPictures(int fd, bool soundOnly = false);
 
     const sockaddr_in m_address;
     std::chrono::milliseconds m_callTimeout = CallWait;

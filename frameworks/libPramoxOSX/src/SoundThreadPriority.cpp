@@ -47,53 +47,64 @@ SoundScheduling systemSoundScheduling()
     return s;
 }
 
-SoundPriority raiseSoundThread(const SoundScheduling &scheduling)
+SoundPriority raiseThread(const SoundScheduling &scheduling, const ThreadPriorityWish &wish)
 {
-    int refused = scheduling.realTime(SoundRealTimePriority);
-    if (refused == 0)
-        return {SoundPriority::RealTime,
-                SoundRealTimePriority,
-                "the sound threads run under the real-time round-robin policy at priority "
-                    + std::to_string(SoundRealTimePriority)};
-    // A user allowed a lower real-time priority than the one asked for still gets that one.
+    const std::string who = wish.who;
+    const int step = wish.belowSound ? 1 : 0;
+    const auto realTime = [&](int priority) {
+        return SoundPriority{SoundPriority::RealTime,
+                             priority,
+                             who + " run under the real-time round-robin policy at priority "
+                                 + std::to_string(priority)};
+    };
+    // A user allowed a lower real-time priority than the sound threads ask for gets that one
+    // for them, and one less for a thread below them.
     const int limit = scheduling.realTimeLimit();
-    if (limit > 0 && limit < SoundRealTimePriority) {
-        const int again = scheduling.realTime(limit);
-        if (again == 0)
-            return {SoundPriority::RealTime,
-                    limit,
-                    "the sound threads run under the real-time round-robin policy at priority "
-                        + std::to_string(limit)};
-        refused = again;
-    }
+    int asked = wish.realTime;
+    if (limit > 0 && limit < SoundRealTimePriority)
+        asked = std::min(wish.realTime, limit - step);
+    const int refused = asked > 0 ? scheduling.realTime(asked) : EPERM;
+    if (refused == 0)
+        return realTime(asked);
     const std::string why
         = std::string("real-time scheduling was refused (") + std::strerror(refused) + ")";
     const int current = scheduling.nice();
-    const int wanted = std::max(SoundNice, scheduling.niceFloor());
+    const int wanted = std::max(wish.nice, scheduling.niceFloor() + step);
     if (wanted < current) {
         const int failed = scheduling.setNice(wanted);
         if (failed == 0)
             return {SoundPriority::Nice,
                     wanted,
-                    why + "; the sound threads run at nice " + std::to_string(wanted)};
+                    why + "; " + who + " run at nice " + std::to_string(wanted)};
         return {SoundPriority::Unchanged,
                 current,
                 why + " and so was nice " + std::to_string(wanted) + " (" + std::strerror(failed)
-                    + "); the sound threads run at the ordinary priority"};
+                    + "); " + who + " run at the ordinary priority"};
     }
     return {SoundPriority::Unchanged,
             current,
-            why
-                + " and no lower nice value is allowed; the sound threads run at the ordinary "
-                  "priority"};
+            why + " and no lower nice value is allowed; " + who + " run at the ordinary priority"};
 }
+
+namespace {
+void raiseThisThread(const ThreadPriorityWish &wish, std::atomic<bool> &logged)
+{
+    const SoundPriority priority = raiseThread(systemSoundScheduling(), wish);
+    if (!logged.exchange(true))
+        logLine(priority.line);
+}
+} // namespace
 
 void raiseThisSoundThread()
 {
     static std::atomic<bool> logged{false};
-    const SoundPriority priority = raiseSoundThread(systemSoundScheduling());
-    if (!logged.exchange(true))
-        logLine(priority.line);
+    raiseThisThread(SoundThreads, logged);
+}
+
+void raiseThisLineThread()
+{
+    static std::atomic<bool> logged{false};
+    raiseThisThread(LineThreads, logged);
 }
 
 } // namespace pramox

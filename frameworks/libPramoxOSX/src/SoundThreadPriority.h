@@ -42,11 +42,33 @@ constexpr int SoundRealTimePriority = 10;
 // The nice value asked for where real time is refused.
 constexpr int SoundNice = -11;
 
+// What a thread asks for: the real-time priority first, else the nice value; a thread below the
+// sound threads stays below them (by one step) also where the system allows less than asked.
+struct ThreadPriorityWish
+{
+    int realTime = SoundRealTimePriority;
+    int nice = SoundNice;
+    bool belowSound = false;
+    const char *who = "the sound threads";
+};
+
+constexpr ThreadPriorityWish SoundThreads{};
+// The client's line to the class service: its reader hands the sound it takes to the playing
+// thread, so it comes ahead of ordinary threads, but the sound threads come first.
+constexpr ThreadPriorityWish LineThreads{
+    .realTime = 5, .nice = -10, .belowSound = true, .who = "the line's reader"};
+
 // Raises the calling thread as far as the scheduling allows.
-SoundPriority raiseSoundThread(const SoundScheduling &scheduling);
+SoundPriority raiseThread(const SoundScheduling &scheduling, const ThreadPriorityWish &wish);
+inline SoundPriority raiseSoundThread(const SoundScheduling &scheduling)
+{
+    return raiseThread(scheduling, SoundThreads);
+}
 
 // Raises the calling sound thread through the kernel; the first thread of the process to do so
 // logs the outcome in one line.
 void raiseThisSoundThread();
+// The same for the thread of a line that hands sound on.
+void raiseThisLineThread();
 
 } // namespace pramox

@@ -90,6 +90,44 @@ TEST(SoundThreadPriorityTest, TakesTheBestSchedulingTheSystemAllows)
     }
 }
 
+namespace {
+
+// How far ahead of ordinary threads a thread runs: real time above every nice value.
+int standing(const SoundPriority &priority)
+{
+    return priority.kind == SoundPriority::RealTime ? 100 + priority.value : -priority.value;
+}
+
+} // namespace
+
+// The line's reader comes ahead of ordinary threads but always behind the sound threads, also
+// where the system allows less than either asks for.
+TEST(SoundThreadPriorityTest, TheLinesReaderStaysBelowTheSoundThreads)
+{
+    const std::vector<Case> cases = {
+        {"privileged", {.privileged = true}, SoundPriority::RealTime, LineThreads.realTime},
+        {"real time up to 99", {.rtLimit = 99}, SoundPriority::RealTime, LineThreads.realTime},
+        {"real time up to 5 only", {.rtLimit = 5}, SoundPriority::RealTime, 4},
+        {"real time up to 1 only, nice down to -20",
+         {.rtLimit = 1, .floor = -20},
+         SoundPriority::Nice,
+         LineThreads.nice},
+        {"no real time, nice down to -20", {.floor = -20}, SoundPriority::Nice, LineThreads.nice},
+        {"no real time, nice down to -5", {.floor = -5}, SoundPriority::Nice, -4},
+        {"no real time, no lower nice", {.floor = 20}, SoundPriority::Unchanged, 0},
+    };
+    for (Case c : cases) {
+        FakeKernel forSound = c.kernel;
+        const SoundPriority sound = raiseSoundThread(forSound.scheduling());
+        const SoundPriority line = raiseThread(c.kernel.scheduling(), LineThreads);
+        EXPECT_EQ(line.kind, c.kind) << c.name << ": " << line.line;
+        EXPECT_EQ(line.value, c.value) << c.name << ": " << line.line;
+        EXPECT_NE(line.line.find("the line's reader"), std::string::npos) << line.line;
+        if (sound.kind != SoundPriority::Unchanged)
+            EXPECT_LT(standing(line), standing(sound)) << c.name << ": " << sound.line;
+    }
+}
+
 TEST(SoundThreadPriorityTest, ARefusedNiceLeavesTheThreadAsItWasAndSaysWhy)
 {
     FakeKernel kernel{.floor = -20};
