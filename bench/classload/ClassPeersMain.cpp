@@ -1,6 +1,7 @@
 #include "bench/classload/ClassStudent.h"
 #include "bench/classload/DeliveryAccount.h"
 #include "bench/classload/ProcessFigures.h"
+#include "frameworks/libPramoxOSX/src/SoundThreadPriority.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -576,6 +577,11 @@ int main(int argc, char **argv)
                      argv[0]);
         return 2;
     }
+    // The students share one machine with their class service, as no real class does: their
+    // lines' readers at a real-time priority would take the processor from the service that
+    // relays everybody's sound, so they stay at the ordinary priority; the sound threads still
+    // ask for theirs.
+    pramox::keepLinesAtOrdinaryPriority();
     const std::vector<std::string> codes = readCodes(options.students);
     if (static_cast<int>(codes.size()) < options.students) {
         std::fprintf(stderr,

@@ -101,10 +101,21 @@ void raiseThisSoundThread()
     raiseThisThread(SoundThreads, logged);
 }
 
+namespace {
+std::atomic<bool> linesAtOrdinaryPriority{false};
+} // namespace
+
 void raiseThisLineThread()
 {
     static std::atomic<bool> logged{false};
+    if (linesAtOrdinaryPriority)
+        return;
     raiseThisThread(LineThreads, logged);
+}
+
+void keepLinesAtOrdinaryPriority()
+{
+    linesAtOrdinaryPriority = true;
 }
 
 } // namespace pramox

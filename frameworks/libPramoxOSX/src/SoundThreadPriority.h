@@ -56,7 +56,7 @@ constexpr ThreadPriorityWish SoundThreads{};
 // The client's line to the class service: its reader hands the sound it takes to the playing
 // thread, so it comes ahead of ordinary threads, but the sound threads come first.
 constexpr ThreadPriorityWish LineThreads{
-    .realTime = 5, .nice = -10, .belowSound = true, .who = "the line's reader"};
+    .realTime = 5, .nice = -10, .belowSound = true, .who = "the line readers"};
 
 // Raises the calling thread as far as the scheduling allows.
 SoundPriority raiseThread(const SoundScheduling &scheduling, const ThreadPriorityWish &wish);
@@ -68,7 +68,12 @@ inline SoundPriority raiseSoundThread(const SoundScheduling &scheduling)
 // Raises the calling sound thread through the kernel; the first thread of the process to do so
 // logs the outcome in one line.
 void raiseThisSoundThread();
-// The same for the thread of a line that hands sound on.
+// The same for the thread of a line that hands sound on, unless the process keeps its lines at
+// the ordinary priority.
 void raiseThisLineThread();
+// The lines of this process stay at the ordinary priority from now on: a process that plays many
+// users on one machine beside their class service, whose own threads run at the ordinary priority
+// and would be starved by them all.
+void keepLinesAtOrdinaryPriority();
 
 } // namespace pramox

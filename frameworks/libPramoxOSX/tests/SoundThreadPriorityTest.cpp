@@ -122,7 +122,7 @@ TEST(SoundThreadPriorityTest, TheLinesReaderStaysBelowTheSoundThreads)
         const SoundPriority line = raiseThread(c.kernel.scheduling(), LineThreads);
         EXPECT_EQ(line.kind, c.kind) << c.name << ": " << line.line;
         EXPECT_EQ(line.value, c.value) << c.name << ": " << line.line;
-        EXPECT_NE(line.line.find("the line's reader"), std::string::npos) << line.line;
+        EXPECT_NE(line.line.find("the line readers"), std::string::npos) << line.line;
         if (sound.kind != SoundPriority::Unchanged)
             EXPECT_LT(standing(line), standing(sound)) << c.name << ": " << sound.line;
     }

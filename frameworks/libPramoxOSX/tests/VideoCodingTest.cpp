@@ -471,6 +471,34 @@ std::string pictureFrame(const PicturePtr &picture, int64_t userId, pramox::Fram
     return out;
 }
 
+// A client's line to a test playing the service, and the service's end of it.
+struct LineToTestService
+{
+    explicit LineToTestService(std::shared_ptr<pramox::FrameReceiver> receiver)
+        : link(fake.valid() ? pramox::SocketLink::open(
+                   fake.address(), std::make_shared<pramox::EventQueue>(), std::move(receiver))
+                            : nullptr)
+        , service(link ? fake.accept() : pramox::Fd())
+    {}
+    bool up() const { return link && service.valid(); }
+
+    rawsocket::ListeningService fake;
+    std::unique_ptr<pramox::SocketLink> link;
+    pramox::Fd service;
+};
+
+// Whether the line asks the service for a key frame of that stream before a wait's deadline.
+bool asksForKeyFrame(int fd, pramox::FrameReader &reader, int64_t userId, pramox::FrameKind kind)
+{
+    return readFromLine(fd, reader, [&](bool picture, std::string_view frame) {
+        pramox::Message message;
+        if (picture || !pramox::decodeMessage(frame, message))
+            return false;
+        const auto *wanted = message.find<pramox::msg::KeyFrameWanted>();
+        return wanted && wanted->userId == userId && wanted->kind == static_cast<uint8_t>(kind);
+    });
+}
+
 } // namespace
 
 // The client's line with a test playing the service, for a camera and for a share: a coded stream
@@ -548,14 +576,11 @@ TEST(VideoCodingTest, TheLineAsksForTheKeyFrameItNeedsAndCodesOneWhenAsked)
 {
     for (const pramox::FrameKind kind : {pramox::FrameKind::Camera, pramox::FrameKind::Share}) {
         SCOPED_TRACE(int(kind));
-        rawsocket::ListeningService fake;
-        ASSERT_TRUE(fake.valid());
         auto receiver = std::make_shared<CollectingReceiver>();
-        auto link = pramox::SocketLink::open(
-            fake.address(), std::make_shared<pramox::EventQueue>(), receiver);
-        ASSERT_TRUE(link);
-        pramox::Fd service = fake.accept();
-        ASSERT_TRUE(service.valid());
+        LineToTestService line(receiver);
+        ASSERT_TRUE(line.up());
+        auto &link = line.link;
+        pramox::Fd &service = line.service;
         pramox::FrameReader reader;
 
         // Another member's stream, joined in the middle.
@@ -564,13 +589,7 @@ TEST(VideoCodingTest, TheLineAsksForTheKeyFrameItNeedsAndCodesOneWhenAsked)
         encoder.encode(*pattern.paint(0), frameTime(0)); // the key frame this viewer missed
         const PicturePtr middle = encoder.encode(*pattern.paint(1), frameTime(1));
         ASSERT_TRUE(pramox::sendAll(service.get(), pictureFrame(middle, 7, kind)));
-        EXPECT_TRUE(readFromLine(service.get(), reader, [&](bool picture, std::string_view frame) {
-            pramox::Message message;
-            if (picture || !pramox::decodeMessage(frame, message))
-                return false;
-            const auto *wanted = message.find<pramox::msg::KeyFrameWanted>();
-            return wanted && wanted->userId == 7 && wanted->kind == static_cast<uint8_t>(kind);
-        }));
+        EXPECT_TRUE(asksForKeyFrame(service.get(), reader, 7, kind));
         EXPECT_TRUE(receiver->frames().empty());
 
         encoder.requestKeyFrame();
@@ -693,14 +712,10 @@ std::string soundFrame(uint32_t sequence)
 TEST(VideoCodingTest, SoundPassesAHeldPictureDecoderWhichKeepsOrderAndAsksForAKeyFrameWhenBehind)
 {
     constexpr int Waiting = int(pramox::PictureDecoding::WaitingPerStream);
-    rawsocket::ListeningService fake;
-    ASSERT_TRUE(fake.valid());
     auto receiver = std::make_shared<HoldingReceiver>();
-    auto link = pramox::SocketLink::open(
-        fake.address(), std::make_shared<pramox::EventQueue>(), receiver);
-    ASSERT_TRUE(link);
-    pramox::Fd service = fake.accept();
-    ASSERT_TRUE(service.valid());
+    LineToTestService line(receiver);
+    ASSERT_TRUE(line.up());
+    pramox::Fd &service = line.service;
     pramox::FrameReader reader;
 
     // One camera's stream, and what each of its pictures decodes to on its own.
@@ -742,14 +757,8 @@ TEST(VideoCodingTest, SoundPassesAHeldPictureDecoderWhichKeepsOrderAndAsksForAKe
     ASSERT_TRUE(TestWait::until([&] { return receiver->holding(); }));
     ASSERT_TRUE(send(held + 1, held + Waiting + 2));
     ASSERT_TRUE(pramox::sendAll(service.get(), soundFrame(2)));
-    EXPECT_TRUE(readFromLine(service.get(), reader, [&](bool picture, std::string_view frame) {
-        pramox::Message message;
-        if (picture || !pramox::decodeMessage(frame, message))
-            return false;
-        const auto *wanted = message.find<pramox::msg::KeyFrameWanted>();
-        return wanted && wanted->userId == 7
-               && wanted->kind == static_cast<uint8_t>(pramox::FrameKind::Camera);
-    })) << "no key frame was asked for";
+    EXPECT_TRUE(asksForKeyFrame(service.get(), reader, 7, pramox::FrameKind::Camera))
+        << "no key frame was asked for";
     EXPECT_TRUE(TestWait::until([&] { return receiver->sound().size() == 2; }));
     EXPECT_TRUE(receiver->holding());
     encoder.requestKeyFrame();
@@ -858,15 +867,11 @@ TEST(VideoCodingTest, TheLineSpendsLittleOnEachPictureItDecodes)
             wire[round] += pictureFrame(coded, 1, pramox::FrameKind::Share);
         }
     }
-    rawsocket::ListeningService fake;
-    ASSERT_TRUE(fake.valid());
     constexpr int Pictures = Rounds * (Cameras + 1);
     auto receiver = std::make_shared<TimingReceiver>(Pictures);
-    auto link = pramox::SocketLink::open(
-        fake.address(), std::make_shared<pramox::EventQueue>(), receiver);
-    ASSERT_TRUE(link);
-    pramox::Fd service = fake.accept();
-    ASSERT_TRUE(service.valid());
+    LineToTestService line(receiver);
+    ASSERT_TRUE(line.up());
+    pramox::Fd &service = line.service;
     // A round at a time, as a class's cameras come: the decoding keeps up and drops nothing.
     for (int round = 0; round < Rounds; ++round) {
         ASSERT_TRUE(pramox::sendAll(service.get(), wire[round]));
