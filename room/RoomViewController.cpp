@@ -39,6 +39,7 @@
 #include "tools/StudentClassReport.h"
 #include "ui/DataConver.h"
 #include "ui/GuideView.h"
+#include "ui/LoopBeat.h"
 #include "ui/LoopPasses.h"
 
 #include <QAbstractButton>
@@ -194,13 +195,11 @@ void RoomViewController::launcherWithParam(const QString &param)
 {
     if (m_joinSucess)
         return;
-    // One pump for the life of the process: a second launch keeps the one that runs.
+    // One pump for the life of the process: a second launch keeps the one that runs. Its beats
+    // come straight from the loop, without a timer event for the application's filters to see.
     if (!m_freshTimer) {
-        m_freshTimer = new QTimer(this);
-        m_freshTimer->setTimerType(Qt::PreciseTimer);
-        m_freshTimer->setInterval(10);
-        connect(m_freshTimer, &QTimer::timeout, this, &RoomViewController::refreshHeartBeat);
-        m_freshTimer->start();
+        m_freshTimer = new LoopBeat(
+            std::chrono::milliseconds(10), [this] { refreshHeartBeat(); }, this);
         // Something down the line of an event may run an event loop of its own (a modal
         // dialog). Each pass of a loop looks (loopPass); a loop that waits inside a heart beat
         // gets a pump of its own, so that the library goes on there with its next event.

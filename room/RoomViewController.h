@@ -60,6 +60,7 @@ class SelectDataModel;
 class NoteView;
 class QPropertyAnimation;
 class QTimer;
+class LoopBeat;
 class ReceiverRegistration;
 class RoomManager;
 class StageController;
@@ -490,7 +491,7 @@ public:
     bool failover() const { return m_failover; }
     bool isReconnect() const { return m_isReconnect; }
     void setIsReconnect(bool reconnect) { m_isReconnect = reconnect; }
-    QTimer *freshTimer() const { return m_freshTimer; }
+    LoopBeat *freshTimer() const { return m_freshTimer; }
     // The pause before the library is asked again to open a class service that did not listen;
     // null until the first one.
     QTimer *initRetryTimer() const { return m_initRetryTimer; }
@@ -750,10 +751,10 @@ private:
     QTimer *m_initRetryTimer = nullptr;
     bool m_failover = false;
     bool m_isReconnect = false;
-    // The pump: started once, it fires every 10 ms for the life of the process.
-    QTimer *m_freshTimer = nullptr;
+    // The pump: made once, it beats every 10 ms for the life of the process.
+    LoopBeat *m_freshTimer = nullptr;
     // Heart beats in progress, and the pump that keeps beating in an event loop run inside one
-    // (Qt does not fire a timer again while its own timeout runs); it runs only then.
+    // (the pump does not beat again while its own beat runs); it runs only then.
     int m_heartBeatDepth = 0;
     int m_nestedPumpDepth = 0;
     QTimer *m_nestedPump = nullptr;

@@ -2,9 +2,9 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "room/tests/RoomTestWorld.h"
+#include "ui/LoopBeat.h"
 
 #include <QEventLoop>
-#include <QProperty>
 #include <QTimer>
 
 namespace {
@@ -26,17 +26,15 @@ protected:
 
 } // namespace
 
-// The pump is started once and runs on by itself: nothing stops and restarts it on each beat. A
-// second pump runs only inside an event loop opened from a beat (below).
+// The pump is made once and runs on by itself, its beats straight from the loop (no timer event
+// for the application's filters): nothing makes it again on a beat. A second pump runs only
+// inside an event loop opened from a beat (below).
 TEST_F(RoomHeartBeatTest, ThePumpStartsOnceAndRunsOn)
 {
     room->launcherWithParam(QString::fromStdString(launchCode(1, "王老师", "teacher")));
-    QTimer *pump = room->freshTimer();
+    LoopBeat *pump = room->freshTimer();
     ASSERT_TRUE(pump);
-    ASSERT_TRUE(pump->isActive());
-    int startsAndStops = 0;
-    const QPropertyNotifier watch
-        = pump->bindableActive().addNotifier([&startsAndStops] { ++startsAndStops; });
+    EXPECT_TRUE(pump->onGlib());
 
     room->deviceWc()->skipButtonClick();
     ASSERT_TRUE(waitFor([this] { return room->joinSucess(); }));
@@ -44,8 +42,7 @@ TEST_F(RoomHeartBeatTest, ThePumpStartsOnceAndRunsOn)
     openPeer(7, "小明", "student");
     ASSERT_TRUE(waitFor([this] { return broadcasts.contains(QStringLiteral("小明进入课堂")); }));
 
-    EXPECT_TRUE(pump->isActive());
-    EXPECT_EQ(startsAndStops, 0);
+    EXPECT_EQ(room->freshTimer(), pump);
     ASSERT_TRUE(room->nestedPump());
     EXPECT_FALSE(room->nestedPump()->isActive());
 }
@@ -91,5 +88,5 @@ TEST_F(RoomHeartBeatTest, EventsKeepComingWhileAModalDialogOpenedFromAnEventIsOp
     EXPECT_EQ(broadcasts.join(' ').toStdString(), expected.join(' ').toStdString());
     // Out of the dialog, the pump of the nested loop has stopped.
     EXPECT_FALSE(room->nestedPump()->isActive());
-    EXPECT_TRUE(room->freshTimer()->isActive());
+    EXPECT_TRUE(room->freshTimer());
 }

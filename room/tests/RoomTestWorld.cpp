@@ -155,7 +155,7 @@ void RoomTest::settle()
 {
     // The room's own client is pumped here only once the room pumps it itself: before its launch
     // nothing may take the events meant for it.
-    const bool roomPumps = room && room->freshTimer() && room->freshTimer()->isActive();
+    const bool roomPumps = room && room->freshTimer();
     int quietPasses = 0;
     const bool quiet = TestWait::until([&] {
         int delivered = roomPumps ? VxHeartBeat() : 0;

@@ -61,6 +61,8 @@ SiteServer::SiteServer(QObject *parent)
     , m_folder(storageFolder())
     , m_versionFile{{"version", AppVersion::bundleVersion()}}
 {
+    // Its lines are its children, below this object.
+    m_server->setParent(this);
     using Method = QHttpServerRequest::Method;
     m_server->route(VersionFilePath, Method::Get, [this] {
         return QHttpServerResponse("application/json",
@@ -106,6 +108,13 @@ SiteServer::SiteServer(QObject *parent)
     m_server->route("/api/clientDiagnosis",
                     Method::Post,
                     [this](const QHttpServerRequest &request) { return fileReport(request); });
+    // Each line closes after its answer: the client asks this site once in a while (the version
+    // file at start, a picture now and then), and a line kept open in between is one more socket
+    // the main thread's loop looks at on every wake of the whole class.
+    m_server->afterRequest([](QHttpServerResponse &&response) {
+        response.setHeader("Connection", "close");
+        return std::move(response);
+    });
 }
 
 SiteServer::~SiteServer() = default;

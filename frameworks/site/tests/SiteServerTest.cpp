@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,18 @@ TEST_F(SiteServerTest, ServesTheRunningVersionByDefault)
     site.setVersionFile({{"version", "9.0.0"}});
     EXPECT_EQ(QJsonDocument::fromJson(get(SiteServer::VersionFilePath).body).object(),
               (QJsonObject{{"version", "9.0.0"}}));
+}
+
+// An answered request leaves no line open at the site: the client's own site would otherwise keep
+// a socket in the main thread's loop for as long as the class runs.
+TEST_F(SiteServerTest, ClosesEachLineOnceItsAnswerIsRead)
+{
+    const auto openLines = [this] { return site.findChildren<QTcpSocket *>().size(); };
+    EXPECT_EQ(get(SiteServer::VersionFilePath).status, 200);
+    EXPECT_EQ(
+        post("/info/upload/deal", "multipart/form-data; boundary=b", pictureForm("k", "p")).status,
+        200);
+    EXPECT_TRUE(TestWait::until([&] { return openLines() == 0; })) << openLines();
 }
 
 // The collaborative browser's start page and the pages it links, named to the class.
