@@ -2,7 +2,8 @@
 // over its socket, on an X screen of its own (Xvfb, 1920 × 1080) with a window manager, the
 // device check skipped with its 跳过 button as a user skips it; against a bare window program in
 // a process of its own (this program started again with --bare-window): one window as large as
-// the screen allows, with the same 10 ms timer and nothing else, on a screen of its own alike.
+// the screen allows, with the same 10 ms beat as the client's (the same kind of beat, so that the
+// anchor pays no more for it than the client does) and nothing else, on a screen of its own alike.
 // Both run side by side and are measured over the same wall time, so that both meet the same load
 // of the machine, once both have run a while (warm), each by the nanoseconds the scheduler counts
 // for its threads. "ratio" is the client's processor time over the bare window's (goal: 1.3 or
@@ -16,6 +17,7 @@
 #include "e2e/ClassProcesses.h"
 #include "e2e/XScreen.h"
 #include "testsupport/TestWait.h"
+#include "ui/LoopBeat.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -25,7 +27,6 @@
 #include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QWidget>
 
 #include <cstdlib>
@@ -228,7 +229,7 @@ int main(int argc, char **argv)
 {
     if (argc > 1 && qstrcmp(argv[1], "--bare-window") == 0) {
         // What any class window does while nothing happens: a window as large as the screen
-        // allows, dark, and the 10 ms timer of the library's heart beat, calling nothing.
+        // allows, dark, and the 10 ms beat of the library's heart beat, calling nothing.
         QApplication application(argc, argv);
         QWidget window;
         window.setWindowTitle(QStringLiteral("Orvandale: a bare window"));
@@ -237,10 +238,7 @@ int main(int argc, char **argv)
         dark.setColor(QPalette::Window, Qt::black);
         window.setPalette(dark);
         window.showMaximized();
-        QTimer beat;
-        beat.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&beat, &QTimer::timeout, &window, [] {});
-        beat.start(10);
+        const LoopBeat beat(std::chrono::milliseconds(10), [] {});
         return application.exec();
     }
     QCoreApplication application(argc, argv);
