@@ -121,6 +121,7 @@ protected:
         m_service = std::make_unique<ClassServiceProcess>(m_folder.path() + "/service");
         m_service->setRunsSite(m_runsSite);
         m_service->setMediaFolder(m_mediaFolder);
+        m_service->setHoldsUploads(m_holdsUploads);
         ASSERT_TRUE(m_service->start(students)) << m_service->why().toStdString();
         // The clients publish their widgets on the accessibility bus, where the flows find them.
         QString why;
@@ -367,9 +368,10 @@ protected:
     }
 
     // The teacher opens the raised hands by resting the pointer on the teacher's hand button,
-    // reads the list's rows until it names every student in `names`, and seats them with 一键上台,
-    // the last of the list's buttons.
-    void seatRaisedHands(const QStringList &names)
+    // reads the list's rows until it names every student in `names` (or `least` of them, where
+    // the list's height keeps some out of view), and seats them with 一键上台, the last of the
+    // list's buttons.
+    void seatRaisedHands(const QStringList &names, int least = -1)
     {
         // The teacher's hand button counts the raised hands in yellow.
         const QRect handArea(handButton(teacher()) - QPoint(24, 32), QSize(48, 64));
@@ -391,7 +393,7 @@ protected:
                 if (control.role == AccessibleRoles::ListItem && names.contains(control.name))
                     rows << control;
             }
-            return seatAll && rows.size() >= names.size();
+            return seatAll && rows.size() >= (least < 0 ? names.size() : least);
         })) << "the raised hands' list does not open with a row for each of "
             << names.join(", ").toStdString();
         // Into the list along its right side, by its first row, then down to its last button.
@@ -572,6 +574,8 @@ protected:
     bool m_runsSite = false;
     // The folder of the class's media files startClass() gives the service; none when empty.
     QString m_mediaFolder;
+    // Whether startClass() has the service hold document uploads under way.
+    bool m_holdsUploads = false;
     std::unique_ptr<ClassServiceProcess> m_service;
     std::vector<std::unique_ptr<XScreen>> m_screens;
     std::vector<std::unique_ptr<ClientProcess>> m_clients;
