@@ -138,6 +138,25 @@ protected:
         }
     }
 
+    // The service with room for `students`, and the teacher's client in the lesson: the students
+    // join later (played by peers).
+    void startTeacherAlone(int students)
+    {
+        m_service = std::make_unique<ClassServiceProcess>(m_folder.path() + "/service");
+        ASSERT_TRUE(m_service->start(students)) << m_service->why().toStdString();
+        QString why;
+        ASSERT_TRUE(AccessibilityBus::ensure(&why)) << why.toStdString();
+        auto screen = std::make_unique<XScreen>();
+        ASSERT_TRUE(screen->start(ClientScreen)) << screen->why().toStdString();
+        m_clients.push_back(std::make_unique<ClientProcess>("teacher", m_folder.path(), *screen));
+        m_screens.push_back(std::move(screen));
+        ASSERT_TRUE(teacher().start(m_service->codeLine(1)));
+        skipDeviceCheck(teacher());
+        ASSERT_TRUE(TestWait::until([&] { return teacher().roomWindow().has_value(); }))
+            << "the teacher's client shows no room window";
+        startLesson();
+    }
+
     ClientProcess &teacher() { return *m_clients.at(0); }
     ClientProcess &student(int n) { return *m_clients.at(n); }
     // The name the class service gives student n.
@@ -466,6 +485,22 @@ protected:
         teacher().screen().glide(QPoint(tool->extents.right() + 20, boxButton.y()));
         teacher().screen().glide(tool->centre());
         teacher().screen().click(tool->centre());
+    }
+
+    // The teacher opens the mode dialog with the tool box's 协同浏览 and confirms the interactive
+    // mode, the dialog's first choice, with its 确定.
+    void openCollaborativeMode()
+    {
+        pressTool(QStringLiteral("协同浏览"));
+        ASSERT_FALSE(HasFatalFailure());
+        std::optional<QRect> dialogButton;
+        ASSERT_TRUE(TestWait::until([&] {
+            return (dialogButton = confirmButton(teacher())).has_value();
+        })) << "the tool box's 协同浏览 opens no mode dialog";
+        teacher().screen().glide(dialogButton->center());
+        teacher().screen().click(dialogButton->center());
+        ASSERT_TRUE(TestWait::until([&] { return !confirmButton(teacher()).has_value(); }))
+            << "the mode dialog stays after 确定";
     }
 
     // The share button: the second of the side bar's 40-point buttons; the bar (60 × 240) stands

@@ -23,25 +23,6 @@ protected:
         CensusFlow::TearDown();
     }
 
-    // The service with room for `students`, and the teacher's client in the lesson: the students
-    // join later as peers.
-    void startTeacherAlone(int students)
-    {
-        m_service = std::make_unique<ClassServiceProcess>(m_folder.path() + "/service");
-        ASSERT_TRUE(m_service->start(students)) << m_service->why().toStdString();
-        QString why;
-        ASSERT_TRUE(AccessibilityBus::ensure(&why)) << why.toStdString();
-        auto screen = std::make_unique<XScreen>();
-        ASSERT_TRUE(screen->start(ClientScreen)) << screen->why().toStdString();
-        m_clients.push_back(std::make_unique<ClientProcess>("teacher", m_folder.path(), *screen));
-        m_screens.push_back(std::move(screen));
-        ASSERT_TRUE(teacher().start(m_service->codeLine(1)));
-        skipDeviceCheck(teacher());
-        ASSERT_TRUE(TestWait::until([&] { return teacher().roomWindow().has_value(); }))
-            << "the teacher's client shows no room window";
-        startLesson();
-    }
-
     // Students `first` to `first + count - 1` join as peers; all but the last raise their hands
     // and keep them up until seated (the last only counts what it receives).
     void peersJoin(int first, int count)
