@@ -121,6 +121,7 @@ protected:
         m_service = std::make_unique<ClassServiceProcess>(m_folder.path() + "/service");
         m_service->setRunsSite(m_runsSite);
         m_service->setMediaFolder(m_mediaFolder);
+        m_service->setHoldsUploads(m_holdsUploads);
         ASSERT_TRUE(m_service->start(students)) << m_service->why().toStdString();
         // The clients publish their widgets on the accessibility bus, where the flows find them.
         QString why;
@@ -135,6 +136,25 @@ protected:
             m_screens.push_back(std::move(screen));
             m_clients.push_back(std::move(client));
         }
+    }
+
+    // The service with room for `students`, and the teacher's client in the lesson: the students
+    // join later (played by peers).
+    void startTeacherAlone(int students)
+    {
+        m_service = std::make_unique<ClassServiceProcess>(m_folder.path() + "/service");
+        ASSERT_TRUE(m_service->start(students)) << m_service->why().toStdString();
+        QString why;
+        ASSERT_TRUE(AccessibilityBus::ensure(&why)) << why.toStdString();
+        auto screen = std::make_unique<XScreen>();
+        ASSERT_TRUE(screen->start(ClientScreen)) << screen->why().toStdString();
+        m_clients.push_back(std::make_unique<ClientProcess>("teacher", m_folder.path(), *screen));
+        m_screens.push_back(std::move(screen));
+        ASSERT_TRUE(teacher().start(m_service->codeLine(1)));
+        skipDeviceCheck(teacher());
+        ASSERT_TRUE(TestWait::until([&] { return teacher().roomWindow().has_value(); }))
+            << "the teacher's client shows no room window";
+        startLesson();
     }
 
     ClientProcess &teacher() { return *m_clients.at(0); }
@@ -367,9 +387,10 @@ protected:
     }
 
     // The teacher opens the raised hands by resting the pointer on the teacher's hand button,
-    // reads the list's rows until it names every student in `names`, and seats them with 一键上台,
-    // the last of the list's buttons.
-    void seatRaisedHands(const QStringList &names)
+    // reads the list's rows until it names every student in `names` (or `least` of them, where
+    // the list's height keeps some out of view), and seats them with 一键上台, the last of the
+    // list's buttons.
+    void seatRaisedHands(const QStringList &names, int least = -1)
     {
         // The teacher's hand button counts the raised hands in yellow.
         const QRect handArea(handButton(teacher()) - QPoint(24, 32), QSize(48, 64));
@@ -391,7 +412,7 @@ protected:
                 if (control.role == AccessibleRoles::ListItem && names.contains(control.name))
                     rows << control;
             }
-            return seatAll && rows.size() >= names.size();
+            return seatAll && rows.size() >= (least < 0 ? names.size() : least);
         })) << "the raised hands' list does not open with a row for each of "
             << names.join(", ").toStdString();
         // Into the list along its right side, by its first row, then down to its last button.
@@ -464,6 +485,22 @@ protected:
         teacher().screen().glide(QPoint(tool->extents.right() + 20, boxButton.y()));
         teacher().screen().glide(tool->centre());
         teacher().screen().click(tool->centre());
+    }
+
+    // The teacher opens the mode dialog with the tool box's 协同浏览 and confirms the interactive
+    // mode, the dialog's first choice, with its 确定.
+    void openCollaborativeMode()
+    {
+        pressTool(QStringLiteral("协同浏览"));
+        ASSERT_FALSE(HasFatalFailure());
+        std::optional<QRect> dialogButton;
+        ASSERT_TRUE(TestWait::until([&] {
+            return (dialogButton = confirmButton(teacher())).has_value();
+        })) << "the tool box's 协同浏览 opens no mode dialog";
+        teacher().screen().glide(dialogButton->center());
+        teacher().screen().click(dialogButton->center());
+        ASSERT_TRUE(TestWait::until([&] { return !confirmButton(teacher()).has_value(); }))
+            << "the mode dialog stays after 确定";
     }
 
     // The share button: the second of the side bar's 40-point buttons; the bar (60 × 240) stands
@@ -572,6 +609,8 @@ protected:
     bool m_runsSite = false;
     // The folder of the class's media files startClass() gives the service; none when empty.
     QString m_mediaFolder;
+    // Whether startClass() has the service hold document uploads under way.
+    bool m_holdsUploads = false;
     std::unique_ptr<ClassServiceProcess> m_service;
     std::vector<std::unique_ptr<XScreen>> m_screens;
     std::vector<std::unique_ptr<ClientProcess>> m_clients;

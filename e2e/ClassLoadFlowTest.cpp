@@ -101,19 +101,8 @@ TEST_F(ClassLoadFlow, aClassOfPeersLosesAndDoublesNothing)
     ASSERT_LT(cameras, students);
 
     // The service and the teacher's client only: the students are the peers.
-    m_service = std::make_unique<ClassServiceProcess>(m_folder.path() + "/service");
-    ASSERT_TRUE(m_service->start(students)) << m_service->why().toStdString();
-    QString why;
-    ASSERT_TRUE(AccessibilityBus::ensure(&why)) << why.toStdString();
-    auto screen = std::make_unique<XScreen>();
-    ASSERT_TRUE(screen->start(ClientScreen)) << screen->why().toStdString();
-    m_clients.push_back(std::make_unique<ClientProcess>("teacher", m_folder.path(), *screen));
-    m_screens.push_back(std::move(screen));
-    ASSERT_TRUE(teacher().start(m_service->codeLine(1)));
-    skipDeviceCheck(teacher());
-    ASSERT_TRUE(TestWait::until([&] { return teacher().roomWindow().has_value(); }))
-        << "the teacher's client shows no room window";
-    startLesson();
+    startTeacherAlone(students);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(pressButton(teacher(), QStringLiteral("聊天"))) << "no 聊天 button";
     ASSERT_TRUE(TestWait::until([&] {
         return tree(teacher()).find(AccessibleRoles::Button, QStringLiteral("发送")).has_value();

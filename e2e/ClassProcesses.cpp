@@ -63,6 +63,8 @@ bool ClassServiceProcess::start(int students, quint16 port)
         arguments << "--no-site";
     if (!m_mediaFolder.isEmpty())
         arguments << "--media-dir" << m_mediaFolder;
+    if (m_holdsUploads)
+        arguments << "--hold-uploads";
     m_process->start(QStringLiteral(ORV_E2E_SERVICE), arguments);
     QByteArray output;
     static const QRegularExpression listening(R"(listening on 127\.0\.0\.1:(\d+))");

@@ -28,6 +28,8 @@ public:
     // Gives the class the media files of this folder (--media-dir) from the next start on; none
     // by default.
     void setMediaFolder(const QString &folder) { m_mediaFolder = folder; }
+    // Holds every document upload under way from the next start on (--hold-uploads).
+    void setHoldsUploads(bool holds) { m_holdsUploads = holds; }
     // Ends it as Ctrl-C would; true once it has exited.
     bool stop();
     // Freezes and thaws it: its clients' line goes quiet, as a cut cable makes it.
@@ -49,6 +51,7 @@ private:
     QString m_why;
     bool m_runsSite = false;
     QString m_mediaFolder;
+    bool m_holdsUploads = false;
 };
 
 // One client process in a profile of its own (settings, logs, caches, data and runtime folder),

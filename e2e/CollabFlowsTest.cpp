@@ -46,22 +46,6 @@ protected:
         return box ? std::optional<QRect>(box->translated(left.topLeft())) : std::nullopt;
     }
 
-    // The teacher opens the mode dialog with the tool box's 协同浏览 and confirms the interactive
-    // mode, the dialog's first choice, with its 确定.
-    void openCollaborativeMode()
-    {
-        pressTool(QStringLiteral("协同浏览"));
-        ASSERT_FALSE(HasFatalFailure());
-        std::optional<QRect> dialogButton;
-        ASSERT_TRUE(TestWait::until([&] {
-            return (dialogButton = confirmButton(teacher())).has_value();
-        })) << "the tool box's 协同浏览 opens no mode dialog";
-        teacher().screen().glide(dialogButton->center());
-        teacher().screen().click(dialogButton->center());
-        ASSERT_TRUE(TestWait::until([&] { return !confirmButton(teacher()).has_value(); }))
-            << "the mode dialog stays after 确定";
-    }
-
     // The collaborative title bar's mode switch (切换到共享模式), showing its blue.
     std::optional<QRect> modeSwitch(ClientProcess &client)
     {

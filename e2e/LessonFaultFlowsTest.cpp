@@ -362,48 +362,6 @@ protected:
                && ScreenReading::countNear(client.screen().grab(view), StartPageColour, 6)
                       > view.width() * view.height() / 4;
     }
-
-    // The tool box opens left of the side bar's third button, centred on the bar, while the
-    // pointer rests on that button; its frame.
-    std::optional<QRect> toolBox()
-    {
-        const QRect view = roomView(teacher());
-        const QRect left(
-            view.right() + 1 - 10 - 60 - 320, view.y() + (view.height() - 240) / 2 - 40, 320, 320);
-        const std::optional<QRect> box
-            = boxOf(teacher().screen().grab(left), ToolBarGrey, 2, 20000);
-        return box ? std::optional<QRect>(box->translated(left.topLeft())) : std::nullopt;
-    }
-
-    // The teacher opens the mode dialog with the tool box's 协同 button (the last of its third
-    // row) and confirms the interactive mode, the dialog's first choice, with its 确定; true when
-    // the dialog opened and closed. A pointer that left the box too early finds it closed: the
-    // teacher tries again, as a user would, and the flow says so.
-    bool openCollaborativeMode()
-    {
-        const QPoint boxButton = shareButton(teacher()) + QPoint(0, 40);
-        std::optional<QRect> dialogButton;
-        for (int attempt = 0; attempt < 4 && !dialogButton; ++attempt) {
-            if (attempt > 0)
-                std::cout << "teacher: the mode dialog did not open; try " << attempt + 1
-                          << std::endl;
-            teacher().screen().glide(boxButton);
-            std::optional<QRect> box;
-            if (!TestWait::until([&] { return (box = toolBox()).has_value(); }, 10000))
-                continue;
-            const QPoint collaborative = box->topLeft() + QPoint(3 * 64 + 32, 2 * 64 + 24);
-            teacher().screen().glide(QPoint(box->right() - 20, boxButton.y()));
-            teacher().screen().glide(collaborative);
-            teacher().screen().click(collaborative);
-            TestWait::until([&] { return (dialogButton = confirmButton(teacher())).has_value(); },
-                            10000);
-        }
-        if (!dialogButton)
-            return false;
-        teacher().screen().glide(dialogButton->center());
-        teacher().screen().click(dialogButton->center());
-        return TestWait::until([&] { return !confirmButton(teacher()).has_value(); });
-    }
 };
 
 // The presenting teacher runs the collaborative mode and the student follows to the start page;
@@ -415,7 +373,8 @@ TEST_F(CollabFaultFlow, killedPresenterEndsTheModeForTheClassAndItsReturn)
     joinAll();
     startLesson();
     takePresenterSeat();
-    ASSERT_TRUE(openCollaborativeMode()) << "the tool box's 协同 button opens no mode";
+    openCollaborativeMode();
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(TestWait::until([&] { return showsStartPage(student(1)); }, pageDeadlineMs()))
         << "the student's room does not follow to the start page";
 

@@ -335,6 +335,8 @@ TEST_F(ShareCensusFlow, theCollaborativeBrowsersWindowsShowWhatThePresenterNeeds
 // a PDF asks how it is to be converted; a large picture for the chat asks whether to compress it.
 TEST_F(ShareCensusFlow, theUploadsNoticesShowWhatTheTeacherNeeds)
 {
+    // The service holds the PDF's upload under way, as a slow one stays.
+    m_holdsUploads = true;
     startPresenting();
     ASSERT_FALSE(HasFatalFailure());
     // 51 MB of nothing: over the limit without taking room on the disk.
@@ -375,6 +377,20 @@ TEST_F(ShareCensusFlow, theUploadsNoticesShowWhatTheTeacherNeeds)
              [&] { chooseFile(lesson, [&] { pressIn(teacher(), manager, upload, false); }); });
     ASSERT_FALSE(HasFatalFailure());
     pressIn(teacher(), transcoding, QStringLiteral("确定"), true);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // Another upload while the PDF's is under way asks first whether to break that one off;
+    // 取消上传 keeps it going.
+    censusOf(teacher(),
+             {"DocUploadTipsWindow",
+              "teacher",
+              notice,
+              Placement::CentredOverRoom,
+              true,
+              {QStringLiteral("继续上传"), QStringLiteral("取消上传")}},
+             [&] { pressIn(teacher(), manager, upload, false); });
+    ASSERT_FALSE(HasFatalFailure());
+    pressIn(teacher(), notice, QStringLiteral("取消上传"), true);
     ASSERT_FALSE(HasFatalFailure());
     closeWindow(teacher(), manager);
     ASSERT_FALSE(HasFatalFailure());

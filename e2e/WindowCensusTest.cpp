@@ -136,7 +136,7 @@ TEST_F(WindowCensusFlow, everyWindowShowsWhatItsUserNeeds)
     joinAll();
     ASSERT_FALSE(HasFatalFailure());
 
-    // The room window: words for a title, and the teacher's 上课.
+    // The room window: words for a title, the teacher's 上课, and 举手 with nothing over it.
     for (ClientProcess *client : {&teacher(), &student(1)}) {
         const std::optional<XScreen::Window> room = client->roomWindow();
         ASSERT_TRUE(room);
@@ -147,7 +147,8 @@ TEST_F(WindowCensusFlow, everyWindowShowsWhatItsUserNeeds)
                      QString(),
                      Placement::Elsewhere,
                      true,
-                     isTeacher ? QStringList{QStringLiteral("上课")} : QStringList{}},
+                     isTeacher ? QStringList{QStringLiteral("上课"), QStringLiteral("举手")}
+                               : QStringList{QStringLiteral("举手")}},
                     *room,
                     {});
     }

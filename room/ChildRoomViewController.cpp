@@ -145,17 +145,20 @@ ChildRoomViewController::ChildRoomViewController(const QString &nibName, QWidget
         "#handRaiseButton { background: #363B45; border: none; border-radius: 2px; }");
     m_handRaiseButton->setGeometry(width() - 70, height() - 40 - 64, 48, 64);
     connect(m_handRaiseButton, &QAbstractButton::clicked, this, [this] { handRaiseButtonClick(); });
-    m_handRaiseImageView = new QLabel(this);
+    // The picture and the count are the button's own children: they draw on it and leave the
+    // pointer to it, and nothing lies over the button it is pressed by.
+    m_handRaiseImageView = new QLabel(m_handRaiseButton);
     m_handRaiseImageView->setObjectName("handRaiseImageView");
     m_handRaiseImageView->setScaledContents(true);
     m_handRaiseImageView->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_handRaiseImageView->setGeometry(
-        m_handRaiseButton->x() + 10, m_handRaiseButton->geometry().bottom() + 1 - 18 - 28, 28, 28);
-    m_handRaiseLabel = makePlainLabel("handRaiseLabel", this);
+    m_handRaiseImageView->setGeometry(10, m_handRaiseButton->height() - 18 - 28, 28, 28);
+    m_handRaiseLabel = makePlainLabel("handRaiseLabel", m_handRaiseButton);
     m_handRaiseLabel->setAlignment(Qt::AlignCenter);
+    // On a button a child takes the button's roles: without its own it would draw the count in
+    // the button's text colour, not in the colour its palette gives it.
+    m_handRaiseLabel->setForegroundRole(QPalette::WindowText);
     m_handRaiseLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_handRaiseLabel->setGeometry(
-        m_handRaiseButton->x(), m_handRaiseButton->geometry().bottom() + 1 - 2 - 16, 48, 16);
+    m_handRaiseLabel->setGeometry(0, m_handRaiseButton->height() - 2 - 16, 48, 16);
     m_handRaiseLabel->hide();
 
     m_chatView = new ChatMainView(
@@ -253,11 +256,7 @@ void ChildRoomViewController::resizeEvent(QResizeEvent *event)
         m_emitterView->move(width() - 160, height() - 40 - m_emitterView->height());
     if (m_tipsView)
         placeTipsView();
-    const QPoint target(width() - 70, height() - 40 - m_handRaiseButton->height());
-    const QPoint shift = target - m_handRaiseButton->pos();
-    m_handRaiseButton->move(target);
-    m_handRaiseImageView->move(m_handRaiseImageView->pos() + shift);
-    m_handRaiseLabel->move(m_handRaiseLabel->pos() + shift);
+    m_handRaiseButton->move(width() - 70, height() - 40 - m_handRaiseButton->height());
 }
 
 void ChildRoomViewController::childEvent(QChildEvent *event)

@@ -30,15 +30,13 @@ void setLabelColor(QLabel *label, const QString &hex)
     label->setPalette(palette);
 }
 
-// Moves a view of the child room view so that its bottom edge lies the given distance above the
-// hand-raise button's bottom edge.
+// Moves the hand button's picture or count so that its bottom edge lies the given distance above
+// the button's bottom edge.
 void placeAboveButtonBottom(QWidget *view, const QPushButton *button, int distance)
 {
-    if (!view)
+    if (!view || !button)
         return;
-    const int bottom = button ? button->geometry().bottom() + 1 - distance
-                              : view->parentWidget()->height() - distance;
-    view->move(view->x(), bottom - view->height());
+    view->move(view->x(), button->height() - distance - view->height());
 }
 
 } // namespace

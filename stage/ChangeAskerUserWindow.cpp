@@ -147,10 +147,14 @@ void ChangeAskerUserWindow::showRows()
         if (i < m_userListArray.size()) {
             const QString &entry = m_userListArray[i];
             const UserInfo *user = m_room.facade().getUserFromId(entry.toLongLong());
-            m_rowLabels[i]->setText(user ? QString::fromStdString(user->m_name) : entry);
+            const QString name = user ? QString::fromStdString(user->m_name) : entry;
+            m_rowLabels[i]->setText(name);
+            // A picture only: a screen reader reads the choice by whom it replaces.
+            m_radioButtons[i]->setAccessibleName(name);
             m_radioButtons[i]->show();
         } else {
             m_rowLabels[i]->clear();
+            m_radioButtons[i]->setAccessibleName(QString());
             m_radioButtons[i]->hide();
         }
     }

@@ -10,14 +10,34 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 class RoomHandsTest : public RoomTest
 {
 protected:
-    QColor countColour() const
+    // Whether the count, as the button draws it, shows in this colour: its strongest pixel (the
+    // one farthest from the button's ground; the glyphs' edges blend into the ground) is near it.
+    bool countDrawnIn(const QString &hex) const
     {
-        return child->handRaiseLabel()->palette().color(QPalette::WindowText);
+        const QImage drawn = child->handRaiseButton()->grab().toImage();
+        const QRect count = child->handRaiseLabel()->geometry();
+        const QRgb ground = drawn.pixel(1, 1);
+        const auto distance = [](QRgb a, QRgb b) {
+            return std::max({std::abs(qRed(a) - qRed(b)),
+                             std::abs(qGreen(a) - qGreen(b)),
+                             std::abs(qBlue(a) - qBlue(b))});
+        };
+        QRgb strongest = ground;
+        for (int y = count.top(); y <= count.bottom(); ++y) {
+            for (int x = count.left(); x <= count.right(); ++x) {
+                if (distance(drawn.pixel(x, y), ground) > distance(strongest, ground))
+                    strongest = drawn.pixel(x, y);
+            }
+        }
+        return distance(strongest, DataConver::getColor(hex).rgb()) <= 24;
     }
 
     bool showsImage(const QString &name) const
@@ -29,7 +49,7 @@ protected:
     // How far the hand picture's bottom edge lies above the button's.
     int imageAboveButton() const
     {
-        return child->handRaiseButton()->geometry().bottom()
+        return child->handRaiseButton()->height() - 1
                - child->handRaiseImageView()->geometry().bottom();
     }
 };
@@ -49,7 +69,7 @@ TEST_F(RoomHandsTest, AStudentsHandShowsAtTheTeachersAndGoesDownAgain)
     settle();
     EXPECT_EQ(child->handRaiseLabel()->text(), "1");
     EXPECT_TRUE(child->handRaiseLabel()->isVisibleTo(child));
-    EXPECT_EQ(countColour(), DataConver::getColor("E7B611"));
+    EXPECT_TRUE(countDrawnIn("E7B611"));
     EXPECT_TRUE(showsImage("举手2"));
 
     other.client->RoomHandup("");
@@ -65,7 +85,7 @@ TEST_F(RoomHandsTest, AStudentsHandShowsAtTheTeachersAndGoesDownAgain)
     ASSERT_TRUE(waitFor([this] { return room->handupNum() == 0; }));
     settle();
     EXPECT_EQ(child->handRaiseLabel()->text(), "0");
-    EXPECT_EQ(countColour(), DataConver::getColor("A9ADB3"));
+    EXPECT_TRUE(countDrawnIn("A9ADB3"));
     EXPECT_TRUE(showsImage("举手1-1"));
 }
 
@@ -74,7 +94,7 @@ TEST_F(RoomHandsTest, TheTeachersCountNeverGoesBelowZero)
     enter(1, "王老师", "teacher");
     room->OnRoomHanddown(7);
     EXPECT_EQ(room->handupNum(), 0);
-    EXPECT_EQ(countColour(), DataConver::getColor("A9ADB3"));
+    EXPECT_TRUE(countDrawnIn("A9ADB3"));
     EXPECT_TRUE(showsImage("举手1-1"));
 }
 
@@ -108,7 +128,7 @@ TEST_F(RoomHandsTest, TheStudentsRaisedHandCountsDownAndGoesDownByItself)
     EXPECT_EQ(child->handRaiseLabel()->text(), "15");
     ASSERT_TRUE(waitFor([&] { return teacher.events.has("OnRoomHandup 7 "); }));
     EXPECT_TRUE(child->handRaiseLabel()->isVisibleTo(child));
-    EXPECT_EQ(countColour(), DataConver::getColor("E7B611"));
+    EXPECT_TRUE(countDrawnIn("E7B611"));
     EXPECT_TRUE(showsImage("举手2"));
     EXPECT_EQ(imageAboveButton(), 18);
     ASSERT_TRUE(room->stuHandupTimer());

@@ -48,6 +48,8 @@ TEST_F(SeatDialogsTest, ReplacingThePresenterAsksAndThenWritesBothLists)
     EXPECT_EQ(dialog->rowLabel(1)->text(), "王老师");
     EXPECT_FALSE(dialog->rowLabel(2)->isVisible() && !dialog->rowLabel(2)->text().isEmpty());
     EXPECT_TRUE(dialog->radioButton(1)->isVisible());
+    EXPECT_EQ(dialog->radioButton(0)->accessibleName(), "小明");
+    EXPECT_EQ(dialog->radioButton(1)->accessibleName(), "王老师");
     EXPECT_FALSE(dialog->radioButton(2)->isVisible());
     EXPECT_TRUE(dialog->presentorImage()->isVisible());
 

@@ -31,6 +31,7 @@ struct Options
     std::string codesFile; // empty: the default place
     std::string keyFile;   // empty: a key in memory only
     std::string mediaDir;  // empty: no media files
+    bool holdUploads = false;
     bool site = true;
 };
 
@@ -45,7 +46,7 @@ void usage(FILE *to)
         to,
         "usage: orvandale-classd [--port N] [--class ID] [--class-name NAME] [--students N]\n"
         "                        [--codes-file PATH] [--key-file PATH] [--media-dir DIR]\n"
-        "                        [--no-site]\n"
+        "                        [--no-site] [--hold-uploads]\n"
         "\n"
         "Serves classes to clients on this machine (127.0.0.1) and issues launch codes for one\n"
         "class: a teacher's and one for each of N students (1 unless given, at most %d).\n"
@@ -79,7 +80,10 @@ void usage(FILE *to)
         "  --no-site          run no site stand-in. By default the site stand-in\n"
         "                     (orvandale-site, beside this program) runs as long as the service,\n"
         "                     and every client that joins gets its addresses (the picture\n"
-        "                     server, the fault-report upload and the diagnosis report).\n",
+        "                     server, the fault-report upload and the diagnosis report).\n"
+        "  --hold-uploads     take every document upload and never open the document, as a\n"
+        "                     service stuck on its documents does: the uploader's client shows\n"
+        "                     the upload under way (for tests of that client).\n",
         MaxStudents,
         static_cast<long long>(TeacherId),
         static_cast<long long>(FirstStudentId),
@@ -103,6 +107,10 @@ bool parse(int argc, char **argv, Options &options)
         const std::string_view arg = argv[i];
         if (arg == "--no-site") {
             options.site = false;
+            continue;
+        }
+        if (arg == "--hold-uploads") {
+            options.holdUploads = true;
             continue;
         }
         const bool hasValue = i + 1 < argc;
@@ -206,6 +214,8 @@ int main(int argc, char **argv)
         return 1;
     }
     pramox::ClassService service(std::move(signer));
+    if (options.holdUploads)
+        service.holdUploads();
     if (!options.mediaDir.empty() && !service.setMediaFolder(options.mediaDir, why)) {
         std::fprintf(
             stderr, "orvandale-classd: the media folder cannot be used: %s\n", why.c_str());

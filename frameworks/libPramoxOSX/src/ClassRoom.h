@@ -88,6 +88,7 @@ public:
     // The page thumbnails of the documents opened since the last call, for the picture server;
     // and their arrival there, which gives the document its extra information.
     std::vector<ThumbnailSet> takeThumbnails() { return m_documents.takeThumbnails(); }
+    void holdUploads() { m_documents.holdUploads(); }
     void thumbnailsPublished(uint32_t docId, const std::string &flag)
     {
         m_documents.thumbnailsPublished(m_core, docId, flag);

@@ -398,6 +398,8 @@ Message ClassService::join(int64_t connectionId, Connection &connection, const m
                             uint64_t serial) {
                 return makePlayer(classId, folder, file, startMs, repeat, serial);
             });
+        if (m_uploadsHeld)
+            room->holdUploads();
     }
     if (Member *m = room->memberByConnection(connectionId))
         room->drop(m->id()); // joining again from the same client starts afresh

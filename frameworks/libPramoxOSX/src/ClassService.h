@@ -76,6 +76,8 @@ public:
     // (classes made from then on have them). False with why when the folder cannot be read; an
     // empty path takes the files away.
     bool setMediaFolder(const std::string &path, std::string &why);
+    // Every class made from then on holds its document uploads (DocumentArea::holdUploads).
+    void holdUploads() { m_uploadsHeld = true; }
 
     void reset();
     void setClock(std::function<int64_t()> nowMs);
@@ -127,6 +129,7 @@ private:
     mutable std::mutex m_clockMutex;
     std::shared_ptr<const MediaFolder> m_mediaFolder;
     std::atomic<bool> m_servedOnLine{false};
+    std::atomic<bool> m_uploadsHeld{false};
     SiteSettings m_settings;
     std::mt19937 m_random;
     const std::unique_ptr<CodeSigner> m_signer;

@@ -330,6 +330,9 @@ Message DocumentArea::uploadEnd(RoomCore &core, Member &caller, const msg::DocUp
         m_documents.erase(m_documents.begin() + (document - m_documents.data()));
         return msg::DocOpenAnswer{};
     }
+    // Held: the document stays unfinished, so the class never hears of it.
+    if (m_uploadsHeld)
+        return msg::DocOpenAnswer{.ok = true, .document = header(*document)};
     document->complete = true;
     queueThumbnails(*document);
     showTo(core, *document);

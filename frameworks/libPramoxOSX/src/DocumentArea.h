@@ -40,6 +40,10 @@ public:
     Message handle(RoomCore &core, Member &caller, const Message &request, int64_t presenter);
     void welcome(RoomCore &core, Member &joiner);
 
+    // Uploads are held: each is taken, answered and never opened, so that its uploader's client
+    // goes on showing it under way (a service stuck on its documents, for tests of that client).
+    void holdUploads() { m_uploadsHeld = true; }
+
     // The thumbnails of the documents opened since the last call, for the picture server.
     std::vector<ThumbnailSet> takeThumbnails();
     // The thumbnails of the set with that flag are on the picture server.
@@ -121,6 +125,7 @@ private:
     std::vector<Document> m_documents;
     std::vector<ThumbnailSet> m_thumbnails;
     uint32_t m_nextId = ClassBoard;
+    bool m_uploadsHeld = false;
     AnnotationArea m_annotations;
     // Copies saved on the server, by document id.
     std::vector<Document> m_saved;
