@@ -226,19 +226,28 @@ const QImage &ShowVideoView::pictureLocked()
     if (m_pictureSerial != m_frameSerial) {
         // Only what changed since the picture was converted last. libyuv's ARGB is B, G, R, A in
         // memory: QImage's 32-bit RGB on this machine.
-        const int stride = int(m_picture.bytesPerLine());
-        uchar *bits = m_picture.bits();
-        for (const QRect &part : m_changedSincePicture.rectangles())
-            libyuv::YUY2ToARGB(m_bytes + (qsizetype(part.y()) * width + part.x()) * 2,
-                               width * 2,
-                               bits + qsizetype(part.y()) * stride + qsizetype(part.x()) * 4,
-                               stride,
-                               part.width(),
-                               part.height());
+        convertPartsLocked(m_changedSincePicture, m_picture.bits(), int(m_picture.bytesPerLine()));
         m_changedSincePicture.clear();
         m_pictureSerial = m_frameSerial;
     }
     return m_picture;
+}
+
+QRegion
+ShowVideoView::convertPartsLocked(const FrameChanges &parts, uchar *out, int outStride) const
+{
+    const int width = int(m_videoRect.width());
+    QRegion written;
+    for (const QRect &part : parts.rectangles()) {
+        libyuv::YUY2ToARGB(m_bytes + (qsizetype(part.y()) * width + part.x()) * 2,
+                           width * 2,
+                           out + qsizetype(part.y()) * outStride + qsizetype(part.x()) * 4,
+                           outStride,
+                           part.width(),
+                           part.height());
+        written += part;
+    }
+    return written;
 }
 
 const QImage &ShowVideoView::shownPicture()
@@ -369,17 +378,7 @@ QRegion ShowVideoView::convertFrameLocked(
                 m_bytes, frameWidth * 2, out, outStride, frameWidth, sign * frameHeight);
             return QRegion(QRect(QPoint(), area));
         }
-        QRegion written;
-        for (const QRect &part : changed->rectangles()) {
-            libyuv::YUY2ToARGB(m_bytes + (qsizetype(part.y()) * frameWidth + part.x()) * 2,
-                               frameWidth * 2,
-                               out + qsizetype(part.y()) * outStride + qsizetype(part.x()) * 4,
-                               outStride,
-                               part.width(),
-                               part.height());
-            written += part;
-        }
-        return written;
+        return convertPartsLocked(*changed, out, outStride);
     }
     const QImage &frame = pictureLocked();
     if (whole) {

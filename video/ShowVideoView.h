@@ -135,6 +135,9 @@ private:
     // into, when the paint covers the whole view and nothing needs a picture of its own; false
     // when it drew nothing.
     bool drawIntoBackingStore(QPainter &painter, const QRegion &region);
+    // Under m_lock: converts the parts of the newest frame into the same parts of `out`, a picture
+    // of the frame's size; answers them.
+    QRegion convertPartsLocked(const FrameChanges &parts, uchar *out, int outStride) const;
     // Under m_lock: converts (and scales) the newest frame into `area` pixels at `out`: the whole
     // frame, or only the part of `area` that `changed` (in the frame's pixels) reaches. Answers
     // the part of `area` written.
