@@ -138,16 +138,17 @@ protected:
         }
     }
 
-    // The service with room for `students`, and the teacher's client in the lesson: the students
-    // join later (played by peers).
-    void startTeacherAlone(int students)
+    // The service with room for `students`, and the teacher's client alone on a screen of its own
+    // (`size` large), joined with the device check skipped and in the lesson: the students join
+    // later (played by peers).
+    void startTeacherAlone(int students, QSize size = ClientScreen)
     {
         m_service = std::make_unique<ClassServiceProcess>(m_folder.path() + "/service");
         ASSERT_TRUE(m_service->start(students)) << m_service->why().toStdString();
         QString why;
         ASSERT_TRUE(AccessibilityBus::ensure(&why)) << why.toStdString();
         auto screen = std::make_unique<XScreen>();
-        ASSERT_TRUE(screen->start(ClientScreen)) << screen->why().toStdString();
+        ASSERT_TRUE(screen->start(size)) << screen->why().toStdString();
         m_clients.push_back(std::make_unique<ClientProcess>("teacher", m_folder.path(), *screen));
         m_screens.push_back(std::move(screen));
         ASSERT_TRUE(teacher().start(m_service->codeLine(1)));

@@ -9,12 +9,36 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
 #include <libyuv/convert_argb.h>
 #include <libyuv/planar_functions.h>
 #include <libyuv/scale_argb.h>
+
+namespace {
+
+// The part of a `to`-sized scale of a `from`-sized picture that the pixels of `changed` reach. The
+// scale reads each pixel's neighbours (a bilinear filter) or the box it falls in: two pixels of
+// the picture and one of the scale of margin on each side hold every pixel they touch.
+QRect scaledCover(const QRect &changed, QSize from, QSize to)
+{
+    const auto low = [](int at, int fromLength, int toLength) {
+        return std::max(0, int(std::floor(double(at - 2) * toLength / fromLength)) - 1);
+    };
+    const auto high = [](int end, int fromLength, int toLength) {
+        return std::min(toLength, int(std::ceil(double(end + 2) * toLength / fromLength)) + 1);
+    };
+    const int left = low(changed.left(), from.width(), to.width());
+    const int top = low(changed.top(), from.height(), to.height());
+    return QRect(left,
+                 top,
+                 high(changed.right() + 1, from.width(), to.width()) - left,
+                 high(changed.bottom() + 1, from.height(), to.height()) - top);
+}
+
+} // namespace
 
 ShowVideoView::ShowVideoView(QWidget *parent, Drawing)
     : QWidget(parent)
@@ -37,6 +61,7 @@ void ShowVideoView::updateView(const uint8_t *bytes, int32_t length, const QRect
     FrameRef released;
     {
         std::lock_guard lock(m_lock);
+        noteChangesLocked(bytes, width, height);
         const QSize size{int(width), int(height)};
         if (!m_videoData || m_videoDataSize != size) {
             m_videoData = std::make_unique_for_overwrite<uint8_t[]>(std::size_t(n));
@@ -68,12 +93,27 @@ void ShowVideoView::updateView(FrameRef frame, int64_t length, const QRectF &rec
     std::unique_ptr<uint8_t[]> copy;
     {
         std::lock_guard lock(m_lock);
+        noteChangesLocked(frame->data(), width, height);
         released = std::exchange(m_heldFrame, std::move(frame));
         copy = std::move(m_videoData);
         m_videoDataSize = QSize();
         takeFrameLocked(m_heldFrame->data(), width, height);
     }
     requestUI();
+}
+
+void ShowVideoView::noteChangesLocked(const uint8_t *bytes, int64_t width, int64_t height)
+{
+    // The frame held is still there to compare with: the new one has not replaced it yet.
+    const QSize size{int(width), int(height)};
+    if (m_bytes && m_videoRect.size() == QSizeF(size) && m_lastChange.size() == size) {
+        m_lastChange.clear();
+        m_lastChange.compare(m_bytes, bytes, size);
+    } else {
+        m_lastChange.markWhole(size);
+    }
+    m_changedSincePicture.add(m_lastChange);
+    m_changedSinceStraight.add(m_lastChange);
 }
 
 void ShowVideoView::takeFrameLocked(const uint8_t *bytes, int64_t width, int64_t height)
@@ -131,6 +171,7 @@ void ShowVideoView::freeBuffer()
     m_videoRect = QRectF();
     m_needReset = true;
     m_picture = QImage();
+    m_straightImage = nullptr;
 }
 
 bool ShowVideoView::showOpenGLView() const
@@ -180,14 +221,33 @@ const QImage &ShowVideoView::pictureLocked()
     if (m_picture.size() != QSize(width, height)) {
         m_picture = QImage(width, height, QImage::Format_RGB32);
         m_pictureSerial = m_frameSerial - 1;
+        m_changedSincePicture.markWhole(m_picture.size());
     }
     if (m_pictureSerial != m_frameSerial) {
-        // libyuv's ARGB is B, G, R, A in memory: QImage's 32-bit RGB on this machine.
-        libyuv::YUY2ToARGB(
-            m_bytes, width * 2, m_picture.bits(), int(m_picture.bytesPerLine()), width, height);
+        // Only what changed since the picture was converted last. libyuv's ARGB is B, G, R, A in
+        // memory: QImage's 32-bit RGB on this machine.
+        convertPartsLocked(m_changedSincePicture, m_picture.bits(), int(m_picture.bytesPerLine()));
+        m_changedSincePicture.clear();
         m_pictureSerial = m_frameSerial;
     }
     return m_picture;
+}
+
+QRegion
+ShowVideoView::convertPartsLocked(const FrameChanges &parts, uchar *out, int outStride) const
+{
+    const int width = int(m_videoRect.width());
+    QRegion written;
+    for (const QRect &part : parts.rectangles()) {
+        libyuv::YUY2ToARGB(m_bytes + (qsizetype(part.y()) * width + part.x()) * 2,
+                           width * 2,
+                           out + qsizetype(part.y()) * outStride + qsizetype(part.x()) * 4,
+                           outStride,
+                           part.width(),
+                           part.height());
+        written += part;
+    }
+    return written;
 }
 
 const QImage &ShowVideoView::shownPicture()
@@ -301,17 +361,27 @@ bool ShowVideoView::drawIntoBackingStore(QPainter &painter, const QRegion &regio
     return true;
 }
 
-void ShowVideoView::convertFrameLocked(uchar *out, int outStride, const QSize &area, bool flipped)
+QRegion ShowVideoView::convertFrameLocked(
+    uchar *out, int outStride, const QSize &area, bool flipped, const FrameChanges *changed)
 {
     setUpDrawingLocked();
-    const int frameWidth = int(m_videoRect.width());
-    const int frameHeight = int(m_videoRect.height());
+    const QSize frameSize(int(m_videoRect.width()), int(m_videoRect.height()));
+    const int frameWidth = frameSize.width();
+    const int frameHeight = frameSize.height();
+    m_directSerial = m_frameSerial;
     // A negative height reads the frame's rows bottom first: the flip costs nothing.
     const int sign = flipped ? -1 : 1;
-    if (QSize(frameWidth, frameHeight) == area) {
-        libyuv::YUY2ToARGB(m_bytes, frameWidth * 2, out, outStride, frameWidth, sign * frameHeight);
-    } else {
-        const QImage &frame = pictureLocked();
+    const bool whole = !changed || flipped || changed->isWhole() || changed->size() != frameSize;
+    if (frameSize == area) {
+        if (whole) {
+            libyuv::YUY2ToARGB(
+                m_bytes, frameWidth * 2, out, outStride, frameWidth, sign * frameHeight);
+            return QRegion(QRect(QPoint(), area));
+        }
+        return convertPartsLocked(*changed, out, outStride);
+    }
+    const QImage &frame = pictureLocked();
+    if (whole) {
         libyuv::ARGBScale(frame.constBits(),
                           int(frame.bytesPerLine()),
                           frameWidth,
@@ -321,8 +391,28 @@ void ShowVideoView::convertFrameLocked(uchar *out, int outStride, const QSize &a
                           area.width(),
                           area.height(),
                           libyuv::kFilterBox);
+        return QRegion(QRect(QPoint(), area));
     }
-    m_directSerial = m_frameSerial;
+    // The scale of the whole frame, computed only where the changed pixels reach: each pixel
+    // written is the one a whole scale writes.
+    QRegion written;
+    for (const QRect &part : changed->rectangles())
+        written += scaledCover(part, frameSize, area);
+    for (const QRect &part : written)
+        libyuv::ARGBScaleClip(frame.constBits(),
+                              int(frame.bytesPerLine()),
+                              frameWidth,
+                              frameHeight,
+                              out,
+                              outStride,
+                              area.width(),
+                              area.height(),
+                              part.x(),
+                              part.y(),
+                              part.width(),
+                              part.height(),
+                              libyuv::kFilterBox);
+    return written;
 }
 
 bool ShowVideoView::showStraight()
@@ -339,23 +429,36 @@ bool ShowVideoView::showStraight()
         if (!m_bytes || m_directSerial == m_frameSerial)
             return false;
     }
+    const int64_t overlayPictures = m_overlayPictures;
     prepareOverlays();
+    // Only what changed since the last frame sent, when the window still holds that frame with
+    // the same widgets above it at the same place.
+    const bool held = m_straightImage == target->image && m_straightArea == target->area
+                      && overlayPictures == m_overlayPictures;
 
     // No round trip to the X server first, as the toolkit makes before it paints: the server read
     // the view's pixels of the last frame when it took that flush, a frame period ago; were it
     // still reading, the worst is one picture with rows of two consecutive frames.
     uchar *out = target->bits();
     const int outStride = target->stride();
+    QRegion written;
     {
         std::lock_guard lock(m_lock);
         if (!m_bytes)
             return false;
-        convertFrameLocked(out, outStride, target->area.size(), currentOrientation().flipped);
+        written = convertFrameLocked(out,
+                                     outStride,
+                                     target->area.size(),
+                                     currentOrientation().flipped,
+                                     held ? &m_changedSinceStraight : nullptr);
+        m_changedSinceStraight.clear();
         m_countedSerial = m_frameSerial;
     }
-    // The widgets above, laid over the frame (their picture is premultiplied, as libyuv's blend
-    // takes it).
-    for (const QRect &part : m_overlayArea) {
+    m_straightImage = target->image;
+    m_straightArea = target->area;
+    // The widgets above, laid over what was written (their picture is premultiplied, as libyuv's
+    // blend takes it).
+    for (const QRect &part : m_overlayArea.intersected(written)) {
         const uchar *over = m_overlayPicture.constBits()
                             + qsizetype(part.y()) * m_overlayPicture.bytesPerLine()
                             + qsizetype(part.x()) * 4;
@@ -369,7 +472,14 @@ bool ShowVideoView::showStraight()
                           part.width(),
                           part.height());
     }
-    target->flush();
+    // Only what was written goes to the X server: one rectangle, or a few apart.
+    if (written.rectCount() > 4)
+        written = written.boundingRect();
+    for (const QRect &part : written) {
+        StraightToScreen::Target sent = *target;
+        sent.area = part.translated(target->area.topLeft());
+        sent.flush();
+    }
     ++m_framesShown;
     ++m_straightFrames;
     return true;
@@ -500,6 +610,9 @@ void ShowVideoView::paintEvent(QPaintEvent *event)
         painter.fillRect(event->rect(), m_overlayGround);
         return;
     }
+    // Whatever this paint draws, the window no longer holds the last frame sent straight as it
+    // was sent.
+    m_straightImage = nullptr;
     {
         std::lock_guard lock(m_lock);
         if (m_bytes && m_countedSerial != m_frameSerial) {

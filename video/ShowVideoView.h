@@ -2,6 +2,7 @@
 
 #include "ui/StraightToScreen.h"
 #include "video/FrameBufferPool.h"
+#include "video/FrameChanges.h"
 #include "video/FrameRules.h"
 
 #include <QColor>
@@ -37,7 +38,12 @@ class QPainter;
 // On xcb a new frame skips the toolkit's repaint round altogether when it can: it is converted
 // straight into the window's backing store at the view's place, the widgets above the view (names,
 // marks, menus over a tile) are laid over it from a picture of them made when they last changed,
-// and only the view's rectangle is sent to the X server. The repaint round costs several times
+// and only the view's rectangle is sent to the X server. When the window still holds the view's
+// last frame sent that way, only the parts of the picture that changed since (compared row by row
+// as frames come) are converted, scaled, laid over and sent: a shared desk where one window moves
+// costs that window's rows, not the whole desk. A new frame size, a view that moved or was
+// resized, widgets above that changed, a flipped picture and any repaint of the view draw the
+// whole frame again. The repaint round costs several times
 // the conversion (paint events, a round trip to the server before the backing store is written,
 // the flush); a video frame needs none of it. A view the window clips, a mirrored preview, a
 // translucent, scaled or OpenGL-composed window, a view inside a native child window and every
@@ -117,6 +123,8 @@ private:
     FrameRules::Orientation currentOrientation() const;
     // Under m_lock: takes a frame of `bytes` (m_videoData's or m_heldFrame's) and its size.
     void takeFrameLocked(const uint8_t *bytes, int64_t width, int64_t height);
+    // Under m_lock, before a new frame of `bytes` replaces the one held: notes what it changes.
+    void noteChangesLocked(const uint8_t *bytes, int64_t width, int64_t height);
     // Asks the main thread to show the view (see updateView).
     void requestUI();
     // Under m_lock: a new frame size (or a frame after freeBuffer) counts one setup.
@@ -127,8 +135,17 @@ private:
     // into, when the paint covers the whole view and nothing needs a picture of its own; false
     // when it drew nothing.
     bool drawIntoBackingStore(QPainter &painter, const QRegion &region);
-    // Under m_lock: converts (and scales) the newest frame into `area` pixels at `out`.
-    void convertFrameLocked(uchar *out, int outStride, const QSize &area, bool flipped);
+    // Under m_lock: converts the parts of the newest frame into the same parts of `out`, a picture
+    // of the frame's size; answers them.
+    QRegion convertPartsLocked(const FrameChanges &parts, uchar *out, int outStride) const;
+    // Under m_lock: converts (and scales) the newest frame into `area` pixels at `out`: the whole
+    // frame, or only the part of `area` that `changed` (in the frame's pixels) reaches. Answers
+    // the part of `area` written.
+    QRegion convertFrameLocked(uchar *out,
+                               int outStride,
+                               const QSize &area,
+                               bool flipped,
+                               const FrameChanges *changed = nullptr);
     // Sends a new frame straight to the screen (see above); false when it must be repainted.
     bool showStraight();
     // The widgets above the view, and the picture of them over a transparent ground, made again
@@ -147,6 +164,11 @@ private:
     QRectF m_videoRect;
     bool m_needReset = false;
     uint64_t m_frameSerial = 0;
+    // What the frames taken changed: the last one alone, since m_picture was converted, and since
+    // the last frame sent straight.
+    FrameChanges m_lastChange;
+    FrameChanges m_changedSincePicture;
+    FrameChanges m_changedSinceStraight;
 
     // Main thread only.
     bool m_videoLeave = false;
@@ -174,6 +196,10 @@ private:
     bool m_overlaysStale = true;
     bool m_renderingOverlays = false;
     QColor m_overlayGround; // while the widgets above are drawn: the view's plain ground
+    // The backing store and the part of it that hold the last frame sent straight with the
+    // widgets above laid over; none once anything else may have drawn there.
+    const QImage *m_straightImage = nullptr;
+    QRect m_straightArea;
     uint64_t m_countedSerial = 0;
     int64_t m_framesShown = 0;
     int64_t m_straightFrames = 0;

@@ -24,10 +24,11 @@
 // The first `cameras` students raise their hands for a seat and, seated (or after --seat-wait
 // without a seat), open the test-pattern camera; the first `talkers` of them then open their
 // microphones (the library's synthetic microphone speaks a speech-like signal); the first one
-// draws a stroke every 2 s on the page on show. Every student sends a public message every 5-10 s
-// and counts every message and stroke by sender and sequence. The figures come every minute and
-// as a final account; the exit code is 1 on any loss or doubling, 2 when the class could not be
-// played.
+// draws a stroke every 2 s on the page on show. With --sharer 1, the camera student the teacher
+// gives the presenter's rights shares a desk on which a window moves. Every student sends a public
+// message every 5-10 s (none with --quiet 1) and counts every message and stroke by sender and
+// sequence. The figures come every minute and as a final account; the exit code is 1 on any loss
+// or doubling, 2 when the class could not be played.
 
 namespace {
 
@@ -41,6 +42,8 @@ struct Options
     int talkers = 2;
     double minutes = 30;
     int seatWait = 60;
+    bool sharer = false; // a camera student given the presenter's rights shares its desk
+    bool quiet = false;  // no messages and no strokes: pictures only
     pid_t servicePid = 0;
     pid_t teacherPid = 0;
 };
@@ -60,6 +63,10 @@ bool parse(int argc, char **argv, Options &options)
             options.talkers = std::atoi(value);
         else if (flag == "--minutes")
             options.minutes = std::atof(value);
+        else if (flag == "--sharer")
+            options.sharer = std::atoi(value) != 0;
+        else if (flag == "--quiet")
+            options.quiet = std::atoi(value) != 0;
         else if (flag == "--seat-wait")
             options.seatWait = std::atoi(value);
         else if (flag == "--service-pid")
@@ -306,7 +313,8 @@ int ClassRun::run(const std::vector<std::string> &codes)
         plan.index = i;
         plan.camera = i < m_options.cameras;
         plan.talker = i < m_options.talkers;
-        plan.drawer = i == 0 && m_options.cameras > 0;
+        plan.drawer = i == 0 && m_options.cameras > 0 && !m_options.quiet;
+        plan.sharer = plan.camera && m_options.sharer;
         plan.seatWait = seconds(m_options.seatWait);
         m_students.push_back(
             std::make_unique<ClassStudent>(codes[static_cast<std::size_t>(i)], plan));
@@ -380,8 +388,10 @@ int ClassRun::run(const std::vector<std::string> &codes)
         m_talkStartSeconds += threadProcessorSeconds(::getpid(), thread);
     m_talkStart = Clock::now();
 
-    for (auto &student : m_students)
-        student->startSending();
+    if (!m_options.quiet) {
+        for (auto &student : m_students)
+            student->startSending();
+    }
     for (ProcessWatch &process : m_processes)
         process.begin();
     counter().takeFrames();
@@ -391,9 +401,21 @@ int ClassRun::run(const std::vector<std::string> &codes)
     const auto end
         = start + std::chrono::milliseconds(static_cast<int64_t>(m_options.minutes * 60000));
     int minuteIndex = 0;
+    bool shareTold = !m_options.sharer;
     while (Clock::now() < end) {
         const auto next = std::min(end, start + seconds(60 * (minuteIndex + 1)));
-        std::this_thread::sleep_until(next);
+        // A sharer is watched for its share's start once a second, and tells it once.
+        std::this_thread::sleep_until(shareTold ? next : std::min(next, Clock::now() + seconds(1)));
+        if (!shareTold
+            && std::any_of(m_students.begin(), m_students.end(), [](const auto &student) {
+                   return student->sharing();
+               })) {
+            std::printf("peers: the desk is shared\n");
+            std::fflush(stdout);
+            shareTold = true;
+        }
+        if (Clock::now() < next)
+            continue;
         if (next - start >= seconds(60 * (minuteIndex + 1)))
             minute(++minuteIndex);
     }

@@ -109,6 +109,34 @@ public:
     void OnVideoCameraOpened() override { m_owner.m_cameraOpened = true; }
     void OnVideoCameraClosed() override { m_owner.m_cameraOpened = false; }
 
+    // The sharer's desk, asked for on a library thread: a still desk (a ramp) with a window of
+    // 320 × 200 whose content slides every picture.
+    bool OnAsCaptureData(std::string &data, int32_t *width, int32_t *height, void *sign) override
+    {
+        if (!m_owner.m_plan.sharer)
+            return MediaRecorder::OnAsCaptureData(data, width, height, sign);
+        constexpr int W = 1920;
+        constexpr int H = 1080;
+        if (m_desk.empty()) {
+            m_desk.resize(std::size_t(W) * H * 3);
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x)
+                    for (int c = 0; c < 3; ++c)
+                        m_desk[(std::size_t(y) * W + std::size_t(x)) * 3 + std::size_t(c)]
+                            = char((x / 4 + y / 3 + c * 40) & 0xff);
+        }
+        ++m_sharedPictures;
+        for (int y = 200; y < 400; ++y)
+            for (int x = 400; x < 720; ++x)
+                for (int c = 0; c < 3; ++c)
+                    m_desk[(std::size_t(y) * W + std::size_t(x)) * 3 + std::size_t(c)]
+                        = char((x * 3 + y * 2 + c * 70 + m_sharedPictures * 9) & 0xff);
+        data = m_desk;
+        *width = W;
+        *height = H;
+        return true;
+    }
+
     // Documents: the page on show, and every stroke that comes.
     void OnDocJoinConfirm(bool) override {}
     void OnDocOpened(RtDocument *doc) override
@@ -159,6 +187,8 @@ public:
     uint32_t m_docId = 0;
     uint32_t m_pageId = 0;
     std::vector<int64_t> m_toShow;
+    std::string m_desk; // the sharer's desk, on the library's thread that asks for it
+    int m_sharedPictures = 0;
 
     std::mutex m_mutex;
     Arrivals m_messages;
@@ -251,6 +281,7 @@ void ClassStudent::beat(Clock::time_point now)
     }
     sinks.m_toShow.clear();
     takeSeat(now);
+    share();
     if (!m_sending)
         return;
     if (m_nextChat == Clock::time_point{})
@@ -295,6 +326,14 @@ void ClassStudent::takeSeat(Clock::time_point now)
         m_nextHand = now + HandAgain;
     }
     m_mayDraw = m_plan.drawer;
+}
+
+void ClassStudent::share()
+{
+    // The share starts once the teacher gave this student the presenter's rights.
+    if (!m_plan.sharer || m_sharing || m_peer->RoomGetPresentor() != m_userId)
+        return;
+    m_sharing = m_peer->AsBegin(false);
 }
 
 void ClassStudent::chat(Clock::time_point now)

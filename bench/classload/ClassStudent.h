@@ -25,6 +25,9 @@ struct StudentPlan
     bool talker = false;      // opens its microphone once seated; every other one keeps it muted
     bool drawer = false;      // draws a stroke every strokeEvery on the open page once seated
     bool showsCameras = true; // shows every camera that opens, as a client's stage does
+    // Once given the presenter's rights, shares a 1920 × 1080 desk on which one window's content
+    // moves every picture (a video playing, a page scrolling), the rest of the desk still.
+    bool sharer = false;
     // How long a camera student waits for the teacher's seat before it opens its devices by
     // itself (a class without a teacher who seats).
     std::chrono::seconds seatWait{60};
@@ -64,6 +67,7 @@ public:
     bool seatedByTeacher() const { return m_seatedByTeacher; }
     bool cameraOpen() const { return m_cameraOpened; }
     bool microphoneOpen() const { return m_micOpened; }
+    bool sharing() const { return m_sharing; }
 
     // The messages and strokes the student tried (sequences 1…n) and those the library refused;
     // strokes planned (one every strokeEvery) and those not tried for want of a page.
@@ -110,6 +114,7 @@ private:
     void chat(Clock::time_point now);
     void draw(Clock::time_point now);
     void takeSeat(Clock::time_point now);
+    void share();
 
     const std::string m_code;
     const StudentPlan m_plan;
@@ -127,6 +132,7 @@ private:
     std::atomic<bool> m_seatedByTeacher{false};
     std::atomic<bool> m_cameraOpened{false};
     std::atomic<bool> m_micOpened{false};
+    std::atomic<bool> m_sharing{false};
     std::atomic<uint32_t> m_strokesPlanned{0};
     std::atomic<uint32_t> m_strokesWithoutPage{0};
 

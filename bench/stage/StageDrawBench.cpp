@@ -20,7 +20,9 @@
 // as built, frames sent straight to the screen where they can be; 0 every frame through the
 // toolkit's repaint round, for comparison; 2 as built while the shared desk stands still (a page
 // being read), which the sharer's line codes only now and then. Run it on xcb (under xvfb-run); offscreen it says so
-// ("on_screen" 0).
+// ("on_screen" 0). It runs the frame path alone, in this process, with no class service and no
+// socket line: it tells decoding from drawing. The client as users run it, joined over the socket
+// with the students played by the class of peers, is e2e/StageClientBench.cpp's to measure.
 #include "bench/ScreenDrawing.h"
 #include "bench/stage/CodedFrames.h"
 #include "video/FrameSlots.h"

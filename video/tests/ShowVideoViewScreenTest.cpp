@@ -1,6 +1,7 @@
 #include "roomstate/RoomState.h"
 #include "testsupport/ScreenPictures.h"
 #include "testsupport/TestWait.h"
+#include "ui/StraightToScreen.h"
 #include "video/AsDrawView.h"
 #include "video/ShowVideoView.h"
 #include "video/tests/FrameTestPictures.h"
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -404,4 +406,81 @@ TEST(ShowVideoViewScreenTest, OnlyAPaintOverTheViewMakesTheWidgetsAbovePictureAg
     over->repaint();
     showFrame();
     EXPECT_EQ(view->overlayPictures(), made + 1) << "a paint over the view";
+}
+
+// A frame that changes one band of the picture (a window moving on a shared desk) converts,
+// scales, lays the widgets above over and sends to the screen only what that band reaches, and the
+// window then shows exactly what a whole redraw of that frame shows: scaled down, at the frame's
+// size and scaled up, with a translucent widget above across the band's edge.
+TEST(ShowVideoViewScreenTest, AFrameThatChangesOneBandRedrawsOnlyWhatTheBandReaches)
+{
+    const QSize frameSize(64, 48);
+    const QRect band(10, 20, 12, 8);
+    std::vector<uint8_t> first(std::size_t(frameSize.width()) * frameSize.height() * 2);
+    for (std::size_t i = 0; i < first.size(); ++i)
+        first[i] = uint8_t(16 + (i * 37) % 220);
+    std::vector<uint8_t> second = first;
+    for (int y = band.top(); y <= band.bottom(); ++y)
+        for (int x = band.left() * 2; x < (band.right() + 1) * 2; ++x)
+            second[std::size_t(y) * std::size_t(frameSize.width()) * 2 + std::size_t(x)]
+                = uint8_t(16 + (x * 53 + y * 11) % 220);
+
+    for (const QSize view : {QSize(40, 30), frameSize, QSize(96, 72)}) {
+        SCOPED_TRACE(std::to_string(view.width()) + "x" + std::to_string(view.height()));
+        const QRect place(QPoint(8, 6), view);
+        // Where the band lies in the view, with room for the scale's filter.
+        const auto across = [&](double at, int from, int to) { return at * to / from; };
+        const int top = int(std::floor(across(band.top(), frameSize.height(), view.height()))) - 4;
+        const int bottom
+            = int(std::ceil(across(band.bottom() + 1, frameSize.height(), view.height()))) + 4;
+        const int left = int(std::floor(across(band.left(), frameSize.width(), view.width()))) - 4;
+
+        // Shows the frames one after the other, each once the one before reached the window, and
+        // answers the window as the screen shows it; `outside` tells whether the last frame sent
+        // pixels above, below or left of the band's reach, `inside` whether it sent the band.
+        const auto show = [&](const std::vector<const std::vector<uint8_t> *> &frames,
+                              bool *outside,
+                              bool *inside) {
+            QWidget window;
+            window.resize(120, 90);
+            auto *shown = new ShowVideoView(&window);
+            shown->setGeometry(place);
+            colourBlock(shown,
+                        QRect(0, (top + bottom) / 2, view.width(), view.height() / 2),
+                        QColor(200, 30, 30, 120));
+            window.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&window, TestWait::deadlineMs()));
+            uint64_t since = 0;
+            int64_t count = 0;
+            for (const std::vector<uint8_t> *frame : frames) {
+                QCoreApplication::processEvents();
+                since = StraightToScreen::flushCount();
+                shown->updateView(
+                    frame->data(), int32_t(frame->size()), QRectF(QPointF(), QSizeF(frameSize)));
+                EXPECT_TRUE(TestWait::until([&] { return shown->framesShown() > count; }));
+                count = shown->framesShown();
+            }
+            const auto sent = [&](const QRect &area) {
+                return !area.isEmpty()
+                       && StraightToScreen::flushedInto(
+                           window.backingStore(), area.translated(place.topLeft()), since);
+            };
+            *outside = sent(QRect(0, 0, view.width(), top))
+                       || sent(QRect(0, bottom, view.width(), view.height() - bottom))
+                       || sent(QRect(0, top, left, bottom - top));
+            *inside = sent(QRect(0, top, view.width(), bottom - top));
+            EXPECT_GE(shown->straightFrames(), 1);
+            return onScreen(window).copy(place);
+        };
+        bool outside = true;
+        bool inside = false;
+        const QImage band = show({&first, &second}, &outside, &inside);
+        EXPECT_FALSE(outside);
+        EXPECT_TRUE(inside);
+        // The same frame sent whole, as a view's first frame is.
+        const QImage whole = show({&second}, &outside, &inside);
+        EXPECT_TRUE(outside);
+        ASSERT_EQ(band.size(), whole.size());
+        EXPECT_EQ(channelDistance(band, whole), 0);
+    }
 }
