@@ -7,6 +7,7 @@
 #include "e2e/AccessibilityTree.h"
 #include "e2e/ClassProcesses.h"
 #include "e2e/ScreenReading.h"
+#include "e2e/StopOnFatalFailure.h"
 #include "e2e/XScreen.h"
 #include "testsupport/TestWait.h"
 
@@ -95,7 +96,11 @@ inline QRect stageRowOf(const QRect &roomView)
 class ClassFlow : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(m_folder.isValid()); }
+    void SetUp() override
+    {
+        StopOnFatalFailure::install();
+        ASSERT_TRUE(m_folder.isValid());
+    }
 
     void TearDown() override
     {
