@@ -7,6 +7,7 @@
 #include "e2e/AccessibilityTree.h"
 #include "e2e/ClassProcesses.h"
 #include "e2e/ScreenReading.h"
+#include "e2e/StopOnFatalFailure.h"
 #include "e2e/XScreen.h"
 #include "testsupport/TestWait.h"
 
@@ -95,7 +96,11 @@ inline QRect stageRowOf(const QRect &roomView)
 class ClassFlow : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(m_folder.isValid()); }
+    void SetUp() override
+    {
+        StopOnFatalFailure::install();
+        ASSERT_TRUE(m_folder.isValid());
+    }
 
     void TearDown() override
     {
@@ -109,9 +114,48 @@ protected:
         for (const auto &client : m_clients) {
             const QString path = client->screen().saveShot(test + "-" + client->name());
             std::cout << "screen of " << client->name().toStdString() << ": " << path.toStdString()
-                      << "\n--- output of " << client->name().toStdString() << " ---\n"
+                      << "\n"
+                      << windowsOf(*client).toStdString() << "\n--- output of "
+                      << client->name().toStdString() << " ---\n"
                       << client->logs().toStdString() << std::endl;
         }
+    }
+
+    // What a failed flow's client had on its screen beside the picture: whether it still runs,
+    // its X windows (mapped or not, where) and the windows its tree shows with their buttons, so
+    // that a black or empty screen tells whether the client showed nothing, showed it unpainted,
+    // or showed it where the flow did not look.
+    static QString windowsOf(ClientProcess &client)
+    {
+        QString text = QStringLiteral("%1 %2\n").arg(
+            client.name(), client.running() ? QStringLiteral("runs") : QStringLiteral("has ended"));
+        for (const XScreen::Window &window : client.screen().windows()) {
+            const QRect &f = window.frame;
+            text += QStringLiteral("  X window %1 \"%2\" (%3 %4) %5x%6+%7+%8%9\n")
+                        .arg(window.id)
+                        .arg(window.title, window.instance, window.type)
+                        .arg(f.width())
+                        .arg(f.height())
+                        .arg(f.x())
+                        .arg(f.y())
+                        .arg(window.viewable ? QString() : QStringLiteral(" unmapped"));
+        }
+        if (!client.running())
+            return text;
+        const QList<AccessibleControl> controls = tree(client).controls();
+        for (const AccessibleControl &control : controls) {
+            if (control.parent >= 0 && !control.is(AccessibleRoles::Button))
+                continue;
+            const QRect &e = control.extents;
+            text += QStringLiteral("  %1%2 \"%3\" %4x%5+%6+%7\n")
+                        .arg(control.parent >= 0 ? QStringLiteral("  ") : QString())
+                        .arg(control.role, control.name)
+                        .arg(e.width())
+                        .arg(e.height())
+                        .arg(e.x())
+                        .arg(e.y());
+        }
+        return text;
     }
 
     // The service, a teacher and `students` students, each on a screen of its own; every client
