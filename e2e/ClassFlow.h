@@ -300,12 +300,13 @@ protected:
         const QList<XScreen::Window> windows = client.smallWindows();
         return windows.isEmpty() ? QRect() : windows.last().frame;
     }
-    // The hand-raise button: 48 × 64, 70 points from the room window's right edge and 40 above
-    // the bottom of the overlay under the title strip.
+    // The centre of the hand-raise button (举手, 48 × 64), where the client's tree puts it; a null
+    // point when the client shows none.
     QPoint handButton(ClientProcess &client)
     {
-        const QRect frame = roomFrame(client);
-        return QPoint(frame.right() + 1 - 70 + 24, frame.bottom() + 1 - 1 - 40 - 32);
+        const std::optional<AccessibleControl> button
+            = tree(client).waitFor(AccessibleRoles::Button, QStringLiteral("举手"));
+        return button && !button->extents.isEmpty() ? button->centre() : QPoint();
     }
 
     void joinAll()

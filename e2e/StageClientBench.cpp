@@ -1,5 +1,5 @@
 // The stage under load as a user runs it: the client as built, joined as the teacher to
-// orvandale-classd over its socket, on an X screen of its own (Xvfb, the flows' 1280 × 800) with
+// orvandale-classd over its socket, on an X screen of its own (Xvfb, 1920 × 1080) with
 // a window manager, eight students seated with their cameras (the library's test pattern,
 // 640 × 480 at 15 a second) and one of them, given the presenter's rights from its tile, sharing
 // a 1920 × 1080 desk on which one window's content moves (10 pictures a second), all played by
@@ -91,7 +91,7 @@ TEST_F(StageOnTheSocket, TheTeacherWithEightCamerasAndAMovingShare)
 {
     const int seconds = secondsMeasured();
     const int students = Cameras + 1; // the counting student keeps no seat
-    ASSERT_NO_FATAL_FAILURE(startTeacherAlone(students, ClientScreen));
+    ASSERT_NO_FATAL_FAILURE(startTeacherAlone(students, QSize(1920, 1080)));
     QProcess peers;
     PeersOutput output(peers);
     ASSERT_NO_FATAL_FAILURE(startPeers(peers,
