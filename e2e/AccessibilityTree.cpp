@@ -128,6 +128,7 @@ AccessibleControl read(AtspiAccessible *node, const QString &window)
         control.enabled = atspi_state_set_contains(states, ATSPI_STATE_ENABLED);
         control.checked = atspi_state_set_contains(states, ATSPI_STATE_CHECKED);
         control.active = atspi_state_set_contains(states, ATSPI_STATE_ACTIVE);
+        control.focused = atspi_state_set_contains(states, ATSPI_STATE_FOCUSED);
         g_object_unref(states);
     }
     if (AtspiComponent *component = atspi_accessible_get_component_iface(node)) {

@@ -43,6 +43,7 @@ struct AccessibleControl
     bool enabled = false;
     bool checked = false;
     bool active = false;
+    bool focused = false; // holds the keyboard
     // Where in the tree: the name of its window, and its parent's place in the list read with it
     // (-1 for a window).
     QString window;

@@ -558,8 +558,9 @@ protected:
     }
 
     // Types `path` into the name field (the lowest text field) of the client's open file dialog,
-    // the topmost of its windows, as a hand clicks before typing, and confirms it with Return
-    // once the field holds the whole path; the dialog then goes.
+    // the topmost of its windows, as a hand clicks and types once the field shows it holds the
+    // keyboard (keys typed before go to whatever held it, such as the dialog's list of files),
+    // and confirms it with Return once the field holds the whole path; the dialog then goes.
     void chooseInFileDialog(ClientProcess &client, const QString &path)
     {
         const QList<XScreen::Window> shown = client.smallWindows();
@@ -580,6 +581,12 @@ protected:
         })) << "the file dialog shows no name field";
         client.screen().glide(field->centre());
         client.screen().click(field->centre());
+        ASSERT_TRUE(TestWait::until([&] {
+            const QList<AccessibleControl> fields = tree(client).all([&](const auto &c) {
+                return c.role == QLatin1String("text") && c.extents == field->extents;
+            });
+            return !fields.isEmpty() && fields.first().focused;
+        })) << "the file dialog's name field does not take the keyboard when clicked";
         client.screen().type(path);
         ASSERT_TRUE(TestWait::until([&] {
             const QList<AccessibleControl> fields = tree(client).all([&](const auto &c) {
