@@ -47,6 +47,8 @@
 #include <QPalette>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 RoomViewController *g_sharedRoom = nullptr;
@@ -281,6 +283,13 @@ void RoomViewController::launcherWithParam(const QString &param)
 void RoomViewController::OnInit(bool success)
 {
     m_initSuccess = success;
+    if (std::exchange(m_refusedUnanswered, false)) {
+        // The wait ran out before this answer came (a machine that starved the window's thread
+        // for seconds): the refusal shown was a guess, and the answer decides after all. The
+        // window goes without closing, which would end the program.
+        delete m_joinErrorWindow;
+        m_waitingForInit = true;
+    }
     // A refusal of a code whose class service did not listen is no verdict on the code: the
     // service may still be starting. It is asked again after a pause, a few times.
     if (success)
@@ -366,6 +375,9 @@ void RoomViewController::joinOrRefuse()
         manager()->Join();
         return;
     }
+    // Refused without the library's answer: the wait ran out first (a machine that starved the
+    // window's thread for seconds). A good answer that still comes undoes the refusal.
+    m_refusedUnanswered = !m_initAnswered;
     showJoinErrorWindow(initFailureText(m_serviceUnreachable));
 }
 

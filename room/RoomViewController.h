@@ -495,6 +495,7 @@ public:
     // The pause before the library is asked again to open a class service that did not listen;
     // null until the first one.
     QTimer *initRetryTimer() const { return m_initRetryTimer; }
+    QTimer *initWaitTimer() const { return m_initWaitTimer; }
     int initRetries() const { return m_initRetries; }
     // The text of a failed start: the class service cannot be reached, or the link is no good.
     static QString initFailureText(bool serviceUnreachable);
@@ -744,6 +745,8 @@ private:
     bool m_initAnswered = false;
     // The device check has ended and the class waits for that answer.
     bool m_waitingForInit = false;
+    // The join was refused because the library's answer to the code had not come in time.
+    bool m_refusedUnanswered = false;
     QTimer *m_initWaitTimer = nullptr;
     // The last refusal came from a class service that could not be reached.
     bool m_serviceUnreachable = false;

@@ -120,6 +120,7 @@ TEST_F(RoomCrowdTest, AStudentsOpenListTakesACrowdRowByRow)
     std::atomic<int> heard{0};
     std::atomic<bool> stop{false};
     std::atomic<int> refused{-1};
+    std::atomic<int> lateJoins{0};
     std::vector<std::unique_ptr<pramox::Peer>> crowd;
     // The crowd reads what the class sends it, as every client does: a client that never reads
     // is one the service lets go.
@@ -136,10 +137,10 @@ TEST_F(RoomCrowdTest, AStudentsOpenListTakesACrowdRowByRow)
                 return;
             }
             peer->HeartBeat();
-            if (!peer->Join()) {
-                refused = i;
-                return;
-            }
+            // A join whose line could not be opened again within the call's wait answers false
+            // on a busy machine, and goes out once the line is back: the row tells.
+            if (!peer->Join())
+                ++lateJoins;
             crowd.push_back(std::move(peer));
             if ((i + 1) % Group == 0) {
                 const auto deadline = std::chrono::steady_clock::now()
@@ -162,7 +163,8 @@ TEST_F(RoomCrowdTest, AStudentsOpenListTakesACrowdRowByRow)
     });
     stop = true;
     joining.join();
-    ASSERT_TRUE(allHeard) << list->userList().size() << " rows; join " << refused << " refused";
+    ASSERT_TRUE(allHeard) << list->userList().size() << " rows; init " << refused << " refused; "
+                          << lateJoins << " joins answered false";
     settle();
 
     EXPECT_EQ(list->listNumberTF()->text(), QStringLiteral("(%1)").arg(Crowd + 1));

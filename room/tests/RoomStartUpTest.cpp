@@ -166,6 +166,25 @@ TEST_F(RoomStartUpTest, ASecondLaunchBeforeTheJoinTakesTheNewCodeAndTheSameCheck
     EXPECT_EQ(room->myUserId(), 3);
 }
 
+// A machine that starves the window's thread lets the wait for the library's answer to a good
+// code run out before the answer is read: the refusal shown meanwhile goes away once the answer
+// comes, and the class is entered.
+TEST_F(RoomStartUpTest, AGoodCodeAnsweredAfterTheWaitRanOutStillEnters)
+{
+    room->launcherWithParam(QString::fromStdString(launchCode(1, "王老师", "teacher")));
+    // Ended before a pass of the event loop has read the library's answer.
+    room->deviceWc()->skipButtonClick();
+    ASSERT_TRUE(room->initWaitTimer() && room->initWaitTimer()->isActive());
+    emit room->initWaitTimer()->timeout({});
+    ASSERT_TRUE(room->joinErrorWindow());
+    EXPECT_TRUE(room->joinErrorWindow()->isVisible());
+
+    ASSERT_TRUE(waitFor([this] { return room->joinSucess(); }));
+    EXPECT_FALSE(room->joinErrorWindow());
+    EXPECT_EQ(terminated, 0);
+    EXPECT_EQ(room->myUserId(), 1);
+}
+
 TEST_F(RoomStartUpTest, AnEmptyCodeStillPumpsAndChecksThenTellsTheLinkExpired)
 {
     room->launcherWithParam(QString());
