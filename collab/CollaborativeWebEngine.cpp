@@ -3,6 +3,7 @@
 #include "CollabWebModulePath.h"
 #include "collab/WebPage.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibrary>
@@ -47,6 +48,17 @@ void prepareEngineFlags()
                          "cannot start: the engine starts without its sandbox";
 }
 
+// On Linux the web engine keeps its pages out of the accessibility tree unless told otherwise. With
+// the desktop's accessibility on (a screen reader or another assistive program listens), the
+// pages' headings, texts and links join the client's tree like its own controls; without it the
+// engine builds no tree for them.
+void preparePageAccessibility()
+{
+    static const char Variable[] = "QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY";
+    if (QAccessible::isActive() && !qEnvironmentVariableIsSet(Variable))
+        qputenv(Variable, "1");
+}
+
 QStringList modulePaths()
 {
     const QString name = QFileInfo(QStringLiteral(ORV_WEB_ENGINE_BUILD_PATH)).fileName();
@@ -71,6 +83,7 @@ WebEngineModule *module()
             continue;
         makeShareContext();
         prepareEngineFlags();
+        preparePageAccessibility();
         QLibrary library(path);
         const auto entry
             = reinterpret_cast<WebEngineModuleEntry>(library.resolve(ORV_WEB_ENGINE_ENTRY));

@@ -30,6 +30,8 @@ inline const QString CheckBox = QStringLiteral("check box");
 inline const QString ListItem = QStringLiteral("list item");
 inline const QString MenuItem = QStringLiteral("menu item");
 inline const QString Label = QStringLiteral("label");
+// A link of a web page the client shows.
+inline const QString Link = QStringLiteral("link");
 } // namespace AccessibleRoles
 
 // One control as the tree shows it.

@@ -524,7 +524,8 @@ std::optional<QPoint> chooseTool(ClientProcess &client, const QString &name)
 }
 
 // Strokes, a shape and a text drawn with the pointer reach every page: the seated student (given
-// the pen by the seat) draws a stroke, the presenting teacher a rectangle and a text with descenders; the
+// the pen by the seat) takes the pen, keeps it while the teacher takes a seat and the presenter's
+// role, and draws a stroke, the presenting teacher a rectangle and a text with descenders; the
 // teacher's eraser takes the stroke off both pages and the teacher's clear empties them. The text
 // shows whole on the other client: the descenders of g, j, p, q and y reach below the H.
 TEST_F(ClassFlow, strokesShapesAndTextReachEveryPage)
@@ -554,36 +555,26 @@ TEST_F(ClassFlow, strokesShapesAndTextReachEveryPage)
         return inked(student(1).screen().grab(area)) < 5
                && inked(teacher().screen().grab(area)) < 5;
     };
-    // The student's pen; its drop-down opens under it, and the stroke begins below that. A seat
-    // change that reaches the student late turns the student's tools off (about one run in
-    // eight, the pen went off between its click and the drag): a user whose stroke left no ink
-    // and whose pen is off again takes the pen once more, and so does the flow, saying so.
-    bool drawn = false;
-    for (int attempt = 0; attempt < 3 && !drawn; ++attempt) {
-        if (attempt > 0)
-            std::cout << "student1: the pen went off before the stroke; stroke " << attempt + 1
-                      << std::endl;
-        const std::optional<QPoint> studentsPen = chooseTool(student(1), QStringLiteral("画笔"));
-        if (!studentsPen)
-            continue;
-        student(1).screen().glide(*studentsPen + QPoint(0, 190));
-        student(1).screen().drag({QPoint(band.left() + 20, band.center().y() - 20),
-                                  QPoint(band.center().x(), band.center().y() + 20),
-                                  QPoint(band.right() - 20, band.center().y() - 20)});
-        drawn = TestWait::until(
-            [&] { return inkedOnBoth(band, 100) || !toolChosen(student(1), *studentsPen); });
-        drawn = drawn && inkedOnBoth(band, 100);
-    }
-    ASSERT_TRUE(TestWait::until([&] { return inkedOnBoth(band, 100); }))
-        << "the student's stroke does not show on both pages";
-    // The teacher draws as the presenter. (Taken before the student's stroke, the presenter
-    // change would turn the student's pen off again.)
+    // The student's pen, taken once: the bar offers it once the seat's annotation right has
+    // arrived. The teacher then takes the teacher's seat and the presenter's role; neither takes
+    // the student's right away, and the student's pen stays on through both. Its drop-down opens
+    // under it, and the stroke begins below that.
+    const std::optional<QPoint> studentsPen = chooseTool(student(1), QStringLiteral("画笔"));
+    ASSERT_TRUE(studentsPen) << "the student's pen does not turn on";
+    student(1).screen().glide(*studentsPen + QPoint(0, 190));
     takePresenterSeat(2);
     std::optional<QRect> teacherBar;
     ASSERT_TRUE(TestWait::until([&] {
         teacherBar = pageToolBar(teacher(), roomView(teacher()));
         return teacherBar && teacherBar->width() > 400;
     })) << "the presenting teacher's page offers no drawing tools";
+    EXPECT_TRUE(toolChosen(student(1), *studentsPen))
+        << "the teacher's seat and presenter change turn the student's pen off";
+    student(1).screen().drag({QPoint(band.left() + 20, band.center().y() - 20),
+                              QPoint(band.center().x(), band.center().y() + 20),
+                              QPoint(band.right() - 20, band.center().y() - 20)});
+    ASSERT_TRUE(TestWait::until([&] { return inkedOnBoth(band, 100); }))
+        << "the student's stroke does not show on both pages";
     // The teacher's rectangle, from the drop-down that opens while the pointer rests on the pen.
     const QRect shapeArea(
         page->left() + 40, band.bottom() + 20, page->width() / 4, page->height() / 6);

@@ -1,7 +1,8 @@
 // The collaborative web mode as a teacher and a student use it, each client a process of its own on
 // an X screen of its own, driven through the X test extension and read back from the screens. The
 // pages come from the site stand-in that runs beside the class service: each fills its window with
-// a colour of its own and shows its links as blocks in the colours of the pages they lead to. Pages
+// a colour of its own and shows its links as blocks in the colours of the pages they lead to; the
+// links are found through the client's accessibility tree, which holds the pages' content. Pages
 // render with software OpenGL under Xvfb, a second or more each: the waits are generous.
 #include "e2e/ClassFlow.h"
 
@@ -78,27 +79,18 @@ TEST_F(CollabFlow, teacherBrowsesAndTheStudentFollows)
     ASSERT_TRUE(TestWait::until([&] { return showsPage(student(1), CollabStartColour); }))
         << "the student's room does not follow to the start page";
 
-    // The link to the first page: a block of its colour on the start page. A click that came
-    // before the page took input is lost: the teacher clicks again.
-    const auto link = [&]() -> std::optional<QRect> {
-        const QRect view = roomView(teacher());
-        const QList<QRect> blocks = ScreenReading::rectanglesOf(
-            teacher().screen().grab(view), CollabOneColour, QSize(120, 30), 6);
-        return blocks.isEmpty() ? std::nullopt
-                                : std::optional<QRect>(blocks.first().translated(view.topLeft()));
-    };
-    std::optional<QRect> one;
-    ASSERT_TRUE(TestWait::until([&] { return (one = link()).has_value(); }))
-        << "the start page shows no link to the first page";
-    bool navigated = false;
-    for (int attempt = 0; attempt < 3 && !navigated; ++attempt) {
-        if (attempt > 0)
-            std::cout << "teacher: the link click was lost; click " << attempt + 1 << std::endl;
-        teacher().screen().glide(one->center());
-        teacher().screen().click(one->center());
-        navigated = TestWait::until([&] { return showsPage(teacher(), CollabOneColour); }, 20000);
-    }
-    ASSERT_TRUE(navigated) << "the teacher's browser does not go to the first page";
+    // The link to the first page, as the page's tree names it. The page takes input once its
+    // document has reached the tree with the link laid out on the screen: the teacher clicks then,
+    // once.
+    std::optional<AccessibleControl> one;
+    ASSERT_TRUE(TestWait::until([&] {
+        one = tree(teacher()).find(AccessibleRoles::Link, QStringLiteral("one"));
+        return one && !one->extents.isEmpty() && roomView(teacher()).contains(one->extents);
+    })) << "the start page's tree shows no link to the first page";
+    teacher().screen().glide(one->centre());
+    teacher().screen().click(one->centre());
+    ASSERT_TRUE(TestWait::until([&] { return showsPage(teacher(), CollabOneColour); }))
+        << "the teacher's browser does not go to the first page";
     EXPECT_TRUE(TestWait::until([&] { return showsPage(student(1), CollabOneColour); }))
         << "the student's room does not follow to the first page";
 
