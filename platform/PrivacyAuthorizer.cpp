@@ -2,11 +2,9 @@
 
 #include "platform/MainQueue.h"
 
-#include <QAudioDevice>
-#include <QCameraDevice>
 #include <QDir>
 #include <QFile>
-#include <QMediaDevices>
+#include <QThreadPool>
 
 #include <atomic>
 #include <cerrno>
@@ -122,24 +120,29 @@ void SystemPrivacyBackend::requestAccess(MediaType type, std::function<void(bool
             done(false);
         return;
     }
-    // The devices are looked at on the main thread, one question at a time, so two questions
-    // asked together look only once.
-    MainQueue::async([self, type, done = std::move(done)] {
+    // The devices are looked at on a worker, one question at a time, so two questions asked
+    // together look only once; the answer goes back to the main thread.
+    QThreadPool::globalInstance()->start([self, type, done = std::move(done)] {
         std::optional<bool> granted;
         {
-            std::lock_guard lock(self->m_mutex);
-            granted = self->answerFor(type);
-        }
-        if (!granted) {
-            const Probe result = self->probe(type);
-            granted = result != Probe::Refused;
-            if (result != Probe::NoDevice) {
+            std::lock_guard probing(self->m_probing);
+            {
                 std::lock_guard lock(self->m_mutex);
-                self->answerFor(type) = granted;
+                granted = self->answerFor(type);
+            }
+            if (!granted) {
+                const Probe result = self->probe(type);
+                granted = result != Probe::Refused;
+                if (result != Probe::NoDevice) {
+                    std::lock_guard lock(self->m_mutex);
+                    self->answerFor(type) = granted;
+                }
             }
         }
-        if (done)
-            done(*granted);
+        MainQueue::async([done, answer = *granted] {
+            if (done)
+                done(answer);
+        });
     });
 }
 
@@ -183,23 +186,14 @@ SystemPrivacyBackend::Probe SystemPrivacyBackend::probe(MediaType type)
 {
     // Microphones are reached through the sound server, which has no per-user refusal here.
     if (type == MediaType::Audio)
-        return QMediaDevices::audioInputs().isEmpty() ? Probe::NoDevice : Probe::Allowed;
-
+        return Probe::Allowed;
+    // The cameras are the video nodes themselves; the media layer's list of devices is built and
+    // kept on the main thread, so it is not asked here.
     QStringList nodes;
     const QDir dev("/dev");
     for (const QString &name : dev.entryList({"video*"}, QDir::System | QDir::Files))
         nodes << dev.filePath(name);
-    const QList<QCameraDevice> cameras = QMediaDevices::videoInputs();
-    for (const QCameraDevice &camera : cameras) {
-        const QString id = QString::fromUtf8(camera.id());
-        if (id.startsWith("/dev/") && !nodes.contains(id))
-            nodes << id;
-    }
-    const Probe result = probeDeviceNodes(nodes);
-    // A camera the media layer lists without a device node has nothing to open here.
-    if (result == Probe::NoDevice && !cameras.isEmpty())
-        return Probe::Allowed;
-    return result;
+    return probeDeviceNodes(nodes);
 }
 
 std::optional<bool> &SystemPrivacyBackend::answerFor(MediaType type)

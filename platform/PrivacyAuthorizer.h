@@ -47,12 +47,14 @@ public:
     static std::shared_ptr<PrivacyBackend> backend();
 };
 
-// The machine's answer on Linux, where nobody is prompted: refused only when the devices of that
-// kind exist and deny this user access; granted otherwise, also without any device (opening it
-// then fails in the device layer, which tells the user there is none). The first question of the
-// process for each kind of device looks at the devices, on the main thread; the answer is kept
-// for the rest of the process, except for "no device at all", which is looked at again so that a
-// device plugged in later that denies access is found.
+// The machine's answer on Linux, where nobody is prompted: refused only when the camera's device
+// nodes exist and deny this user access; granted otherwise, also without any device (opening it
+// then fails in the device layer, which tells the user there is none). Microphones are reached
+// through the sound server, which refuses no user here. The devices are looked at on a worker
+// thread, one question at a time (opening a camera's node can wake the camera, which takes a
+// while), and the answer is handed back to the main thread. The answer is kept for the rest of
+// the process, except for "no device at all", which is looked at again so that a device plugged
+// in later that denies access is found.
 class SystemPrivacyBackend
     : public PrivacyBackend
     , public std::enable_shared_from_this<SystemPrivacyBackend>
@@ -78,12 +80,14 @@ public:
     static Probe probeDeviceNodes(const QStringList &paths);
 
 protected:
-    // Looks at the devices of that kind now. Main thread.
+    // Looks at the devices of that kind now. Worker thread.
     virtual Probe probe(MediaType type);
 
 private:
     std::optional<bool> &answerFor(MediaType type);
 
+    // Held while the devices are looked at, so that questions asked together look only once.
+    std::mutex m_probing;
     std::mutex m_mutex;
     std::optional<bool> m_camera;
     std::optional<bool> m_microphone;

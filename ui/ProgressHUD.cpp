@@ -3,8 +3,10 @@
 #include "platform/ImageCatalogue.h"
 #include "ui/ElidedLabel.h"
 #include "ui/Geometry.h"
+#include "ui/StraightField.h"
 #include "ui/SystemFont.h"
 
+#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVariantAnimation>
@@ -23,7 +25,9 @@ const int IconSide = 15;
 const int BannerLabelHeight = 16;
 
 // The loading picture, drawn turned about its centre. Over a backdrop of its own it covers its
-// square and turns in steps: a step then repaints the square alone, nothing beneath it.
+// square and turns in steps: a step then draws the square alone, nothing beneath it, and goes
+// straight to the screen where it can (StraightField), without the repaint round's round trip to
+// the X server, which a busy server can make last longer than the step itself.
 class TurningImageView : public QWidget
 {
 public:
@@ -44,13 +48,21 @@ public:
         if (shown == m_angle)
             return;
         m_angle = shown;
+        if (!m_backdrop.isNull() && m_stepsStraight && m_straight.show(this, stepPicture())) {
+            ++m_straightSteps;
+            return;
+        }
         update();
     }
+
+    void setStepsStraight(bool straight) { m_stepsStraight = straight; }
+    int64_t straightSteps() const { return m_straightSteps; }
 
     // The picture of what lies under the square; null draws over whatever is there.
     void setBackdrop(const QPixmap &backdrop)
     {
         m_backdrop = backdrop;
+        m_steps.clear();
         setAttribute(Qt::WA_OpaquePaintEvent, !backdrop.isNull());
         update();
     }
@@ -64,6 +76,12 @@ protected:
         if (m_capturing)
             return;
         QPainter painter(this);
+        draw(painter);
+    }
+
+private:
+    void draw(QPainter &painter) const
+    {
         if (!m_backdrop.isNull())
             painter.drawPixmap(rect(), m_backdrop);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -73,12 +91,28 @@ protected:
         painter.translate(-centre);
         painter.drawPixmap(QRectF(rect()), m_picture, QRectF(m_picture.rect()));
     }
+    // What a repaint draws at the step shown, made once per step for as long as the backdrop
+    // holds.
+    const QImage &stepPicture()
+    {
+        QImage &picture = m_steps[m_angle];
+        if (picture.isNull()) {
+            picture = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+            picture.fill(Qt::black);
+            QPainter painter(&picture);
+            draw(painter);
+        }
+        return picture;
+    }
 
-private:
     QPixmap m_picture;
     QPixmap m_backdrop;
     qreal m_angle = 0;
     bool m_capturing = false;
+    QHash<qreal, QImage> m_steps;
+    StraightField m_straight;
+    bool m_stepsStraight = true;
+    int64_t m_straightSteps = 0;
 };
 
 ElidedLabel *makeLine(QWidget *parent, const QColor &color, qreal fontSize, Qt::Alignment alignment)
@@ -262,6 +296,16 @@ void ProgressHUD::freezeBackdrop()
 bool ProgressHUD::isBackdropFrozen() const
 {
     return static_cast<TurningImageView *>(m_imageView)->hasBackdrop();
+}
+
+void ProgressHUD::setStepsStraightToScreen(bool straight)
+{
+    static_cast<TurningImageView *>(m_imageView)->setStepsStraight(straight);
+}
+
+int64_t ProgressHUD::straightSteps() const
+{
+    return static_cast<TurningImageView *>(m_imageView)->straightSteps();
 }
 
 void ProgressHUD::hideProgressHUD()

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstdint>
+
 class QVariantAnimation;
 
 // The progress overlay: a dimmed layer over a whole view with a turning loading picture, a
@@ -56,9 +58,13 @@ public:
     // For an overlay over views that are costly to draw (live video): the turning picture takes a
     // picture of what lies under its square now and from then on draws it itself, covering its
     // square, and turns in steps of QuietStepDegrees. Turning then repaints nothing but that
-    // square: no view under the overlay is drawn again for it.
+    // square: no view under the overlay is drawn again for it. On xcb a step goes straight to the
+    // screen where nothing lies over the square (on by default), without a repaint.
     void freezeBackdrop();
     bool isBackdropFrozen() const;
+    void setStepsStraightToScreen(bool straight);
+    // The steps that went straight to the screen.
+    int64_t straightSteps() const;
     static constexpr qreal QuietStepDegrees = 30;
 
     QWidget *imageView() const { return m_imageView; }

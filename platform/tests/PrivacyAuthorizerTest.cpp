@@ -6,8 +6,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <map>
 #include <thread>
 #include <vector>
@@ -253,13 +256,69 @@ public:
 protected:
     Probe probe(MediaType type) override
     {
-        EXPECT_TRUE(MainQueue::isMainThread());
+        EXPECT_FALSE(MainQueue::isMainThread());
         ++looks[type];
         return devices[type];
     }
 };
 
+// The machine's backend whose look at the devices lasts until the test lets it end: the main
+// thread must go on meanwhile. A look on the main thread ends at once (waiting there would hold
+// the thread that lets it end) and says so.
+class SlowDevices : public SystemPrivacyBackend
+{
+public:
+    void letEnd()
+    {
+        std::lock_guard lock(m_mutex);
+        m_ended = true;
+        m_changed.notify_all();
+    }
+    std::atomic<bool> looking{false};
+    std::atomic<bool> lookedOnMainThread{false};
+
+protected:
+    Probe probe(MediaType) override
+    {
+        looking = true;
+        if (MainQueue::isMainThread()) {
+            lookedOnMainThread = true;
+            return Probe::Refused;
+        }
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_ended; });
+        return Probe::Refused;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_ended = false;
+};
+
 } // namespace
+
+TEST_F(PrivacyAuthorizerTest, MachineLooksOffTheMainThreadAndHandsTheAnswerBack)
+{
+    auto machine = std::make_shared<SlowDevices>();
+    // A failed check still lets the worker end.
+    const auto ending = qScopeGuard([&] { machine->letEnd(); });
+    PrivacyAuthorizer::setBackend(machine);
+    auto answers = std::make_shared<Answers>();
+    PrivacyAuthorizer::authorCamera(recordInto(answers));
+    ASSERT_TRUE(TestWait::until([&] { return machine->looking.load(); }));
+    EXPECT_FALSE(machine->lookedOnMainThread) << "the devices were looked at on the main thread";
+    // The main thread serves its queue while the look lasts, and no answer comes before its end.
+    ASSERT_TRUE(drainMainQueue());
+    EXPECT_EQ(answers->calls, machine->lookedOnMainThread ? 1 : 0);
+
+    machine->letEnd();
+    ASSERT_TRUE(settled(answers));
+    EXPECT_EQ(answers->calls, 1);
+    EXPECT_FALSE(answers->granted);
+    EXPECT_TRUE(answers->onMainThread);
+    EXPECT_EQ(machine->authorizationStatus(MediaType::Video), Status::Denied);
+}
 
 TEST_F(PrivacyAuthorizerTest, MachineRefusesOnlyADeviceItMayNotOpen)
 {

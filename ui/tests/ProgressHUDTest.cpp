@@ -1,4 +1,5 @@
 #include "platform/Localized.h"
+#include "testsupport/PaintWatch.h"
 #include "testsupport/TestWait.h"
 #include "ui/ProgressHUD.h"
 
@@ -159,22 +160,6 @@ protected:
     {
         ++paints;
         QPainter(this).fillRect(rect(), QColor(0x20, 0x60, 0xC0));
-    }
-};
-
-// Counts the paint events of the widget it watches.
-class PaintWatch : public QObject
-{
-public:
-    explicit PaintWatch(QWidget *watched) { watched->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return QObject::eventFilter(watched, event);
     }
 };
 
