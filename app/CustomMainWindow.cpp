@@ -1,6 +1,7 @@
 #include "app/CustomMainWindow.h"
 
 #include "ui/MenuButtonAccessible.h"
+#include "ui/StraightToScreen.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -24,6 +25,9 @@ public:
         , m_edges(edges)
     {
         setObjectName("edgeGrip");
+        // A grip takes the mouse and paints nothing: the title bar's clock beneath the top one
+        // still goes straight to the screen.
+        StraightToScreen::setDrawsNothing(this);
         const bool horizontal = edges & (Qt::LeftEdge | Qt::RightEdge);
         const bool vertical = edges & (Qt::TopEdge | Qt::BottomEdge);
         if (horizontal && vertical) {

@@ -11,6 +11,7 @@
 #include "chat/ChatPictureUploader.h"
 #include "frameworks/site/src/SiteServer.h"
 #include "platform/LinkHandOff.h"
+#include "platform/ListenerThread.h"
 #include "platform/PostService.h"
 #include "platform/SideGlibContext.h"
 #include "ui/ButtonNames.h"
@@ -22,6 +23,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <QtDebug>
+
+#include <memory>
 
 namespace {
 
@@ -117,27 +120,33 @@ int main(int argc, char **argv)
         = privateCode.asked ? privateCode.code : UrlEvents::linkFromArguments(arguments);
     // A second start hands its link (or, without one, a request to show the room window) to the
     // program already running, and ends.
-    LinkHandOff handOff;
-    const UrlEvents::StartDecision start = UrlEvents::decideStart(handOff, link);
+    auto handOff = std::make_unique<LinkHandOff>();
+    const UrlEvents::StartDecision start = UrlEvents::decideStart(*handOff, link);
     if (!start.startHere) {
         if (!start.message.isEmpty())
             qCritical().noquote() << start.message;
         return start.exitCode;
     }
+    // The hand-off's socket and the local site's server wait for connections on a thread of
+    // their own, so that the main loop's passes (a hundred a second in a class) poll neither.
+    ListenerThread listeners;
+    LinkHandOff *const linkHandOff = handOff.release();
 
     // Links are caught from the start; the application delegate takes over once it is ready.
     UrlEvents::setHandler(
         [](const QString &link) { DummyApp::sharedDummyApp()->handleURLEvent(link); });
-    QObject::connect(&handOff, &LinkHandOff::linkReceived, &app, &UrlEvents::deliver);
+    QObject::connect(linkHandOff, &LinkHandOff::linkReceived, &app, &UrlEvents::deliver);
+    listeners.adopt(linkHandOff);
 
     // The local stand-in for the class site's web servers, beside the embedded class service: the
     // service pushes its addresses to the class, and the version file comes from it unless the
     // user names another.
-    SiteServer site;
-    if (site.listen()) {
-        site.publishSiteSettings();
-        HttpRequest::setDefaultVersionFileUrl(site.versionFileUrl());
+    auto *site = new SiteServer;
+    if (site->listen()) {
+        site->publishSiteSettings();
+        HttpRequest::setDefaultVersionFileUrl(site->versionFileUrl());
     }
+    listeners.adopt(site);
 
     // Vote and chat pictures go up through the HTTP helper, naming the site the diagnostic
     // service learnt at join.
@@ -151,7 +160,8 @@ int main(int argc, char **argv)
     VotePictureUploader::setShared(std::make_shared<VotePicturesThroughTransform>());
 
     AppDelegate delegate;
-    QObject::connect(&handOff, &LinkHandOff::raiseRequested, &delegate, &AppDelegate::bringToFront);
+    QObject::connect(
+        linkHandOff, &LinkHandOff::raiseRequested, &delegate, &AppDelegate::bringToFront);
     // The title strip's menu: one fault report window and one version window at a time; the
     // version window opens once the version file has been fetched (or could not be).
     QPointer<BugReportWindowController> bugReport;

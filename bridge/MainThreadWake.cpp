@@ -1,17 +1,26 @@
 #include "bridge/MainThreadWake.h"
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QObject>
 #include <QSocketNotifier>
+#include <QThread>
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
+#include <glib.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
-// The counter every wake shares, made on the main thread with the first wake and never destroyed:
-// a wake's function may destroy the last wake while the counter's notifier is delivering.
+// The signal every wake shares, made on the main thread with the first wake and never destroyed:
+// a wake's function may destroy the last wake while the signal is delivering.
+//
+// Where Qt's loop on the main thread runs GLib's default context, the signal is a source of that
+// context without a descriptor: a wake-up marks it and wakes the context, whose wait ends on the
+// descriptor it polls anyway, and the source is ready at the pass that follows. Elsewhere an
+// event counter with a notifier carries it.
 //
 // Order of a wake-up: the wake marks itself pending, then signals the hub unless it is already
 // signalled. The main thread clears the hub's signal before it looks at the wakes' marks, so a
@@ -20,8 +29,16 @@ class MainThreadWake::Hub
 {
 public:
     Hub()
-        : m_fd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
     {
+        if (mainLoopRunsOnGlib()) {
+            m_context = g_main_context_default();
+            GSource *source = g_source_new(&SignalFuncs, sizeof(SignalSource));
+            reinterpret_cast<SignalSource *>(source)->hub = this;
+            g_source_set_priority(source, G_PRIORITY_DEFAULT);
+            g_source_attach(source, m_context);
+            return;
+        }
+        m_fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
         if (m_fd >= 0) {
             m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
             QObject::connect(m_notifier.get(),
@@ -57,6 +74,10 @@ public:
     {
         if (m_signalled.exchange(true))
             return; // the main thread has yet to look
+        if (m_context) {
+            g_main_context_wakeup(m_context);
+            return;
+        }
         if (m_fd >= 0) {
             const uint64_t one = 1;
             [[maybe_unused]] const ssize_t written = ::write(m_fd, &one, sizeof one);
@@ -67,6 +88,39 @@ public:
     }
 
 private:
+    struct SignalSource
+    {
+        GSource base;
+        Hub *hub;
+    };
+    // Ready while signalled; the wait it asks for is no shorter for it.
+    static gboolean ready(GSource *source)
+    {
+        return reinterpret_cast<SignalSource *>(source)->hub->m_signalled.load();
+    }
+    static gboolean prepare(GSource *source, gint *timeout)
+    {
+        *timeout = -1;
+        return ready(source);
+    }
+    static gboolean dispatch(GSource *source, GSourceFunc, gpointer)
+    {
+        reinterpret_cast<SignalSource *>(source)->hub->fire();
+        return G_SOURCE_CONTINUE;
+    }
+    static inline GSourceFuncs SignalFuncs
+        = {&Hub::prepare, &Hub::ready, &Hub::dispatch, nullptr, nullptr, nullptr};
+
+    static bool mainLoopRunsOnGlib()
+    {
+        QCoreApplication *application = QCoreApplication::instance();
+        if (!application || QThread::currentThread() != application->thread())
+            return false;
+        QAbstractEventDispatcher *dispatcher
+            = QAbstractEventDispatcher::instance(application->thread());
+        return dispatcher && dispatcher->inherits("QEventDispatcherGlib");
+    }
+
     void fire()
     {
         if (m_fd >= 0) {
@@ -86,6 +140,7 @@ private:
             std::erase(m_wakes, nullptr);
     }
 
+    GMainContext *m_context = nullptr;
     int m_fd = -1;
     std::unique_ptr<QSocketNotifier> m_notifier;
     std::unique_ptr<QObject> m_fallback;

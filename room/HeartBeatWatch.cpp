@@ -1,7 +1,7 @@
 #include "room/HeartBeatWatch.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -62,14 +62,18 @@ std::optional<HeartBeatWatch::ThreadTimes> HeartBeatWatch::ThreadClock::read() c
     if (m_file < 0)
         return std::nullopt;
     // "running waiting slices", nanoseconds; read afresh from the start each time.
+    // Read as plain digits: a formatted scan costs more than the kernel's writing of the text.
     char text[96];
-    const ssize_t length = ::pread(m_file, text, sizeof text - 1, 0);
+    const ssize_t length = ::pread(m_file, text, sizeof text, 0);
     if (length <= 0)
         return std::nullopt;
-    text[length] = '\0';
+    const char *const end = text + length;
     unsigned long long running = 0;
     unsigned long long waiting = 0;
-    if (std::sscanf(text, "%llu %llu", &running, &waiting) != 2)
+    const auto first = std::from_chars(text, end, running);
+    if (first.ec != std::errc() || first.ptr == end || *first.ptr != ' ')
+        return std::nullopt;
+    if (std::from_chars(first.ptr + 1, end, waiting).ec != std::errc())
         return std::nullopt;
     return ThreadTimes{std::chrono::nanoseconds(running), std::chrono::nanoseconds(waiting)};
 }

@@ -25,6 +25,8 @@ struct Flushed
 // The last flushes, the n-th at n % Kept: more than nine tiles, a share and a clock flush between
 // two steps of the guide.
 constexpr uint64_t Kept = 64;
+// Set on widgets that paint no pixel.
+const char *const DrawsNothingProperty = "_orv_draws_nothing";
 Flushed g_flushed[Kept];
 uint64_t g_flushCount = 0;
 
@@ -204,6 +206,11 @@ bool stillHolds(const Target &target)
            && target.image->rect().contains(target.area);
 }
 
+void setDrawsNothing(QWidget *widget)
+{
+    widget->setProperty(DrawsNothingProperty, true);
+}
+
 std::vector<Above> widgetsAbove(QWidget *widget, bool withChildren)
 {
     QWidget *top = widget->window();
@@ -214,7 +221,8 @@ std::vector<Above> widgetsAbove(QWidget *widget, bool withChildren)
     // left by their geometry alone.
     const auto consider = [&](QObject *object, const QRect &place) {
         auto *other = qobject_cast<QWidget *>(object);
-        if (!other || other->isWindow() || !other->isVisible())
+        if (!other || other->isWindow() || !other->isVisible()
+            || other->property(DrawsNothingProperty).toBool())
             return;
         const QGraphicsEffect *effect = other->graphicsEffect();
         if (!effect && !other->geometry().intersects(place))

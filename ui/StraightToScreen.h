@@ -72,6 +72,11 @@ struct Above
     }
 };
 
+// Marks a widget that paints no pixel (a band that only takes the mouse, such as a frameless
+// window's resize grips along its edges): it does not count as above the widgets it lies over, so
+// their pixels still go straight where it lies.
+void setDrawsNothing(QWidget *widget);
+
 // The widgets above `widget` that reach into it, bottom first: its children (when asked), then
 // the later siblings of it and of each of its ancestors up to its window.
 std::vector<Above> widgetsAbove(QWidget *widget, bool withChildren);

@@ -1,4 +1,5 @@
 #include "bridge/MainThreadWake.h"
+#include "testsupport/MainLoopPolls.h"
 #include "testsupport/TestWait.h"
 
 #include <QDir>
@@ -11,8 +12,9 @@
 
 #include <gtest/gtest.h>
 
-// Every wake of the process shares one event counter: the main thread's event loop polls one
-// descriptor however many hand-overs exist, and each wake still runs its own function.
+// Every wake of the process shares one signal to the main thread's event loop, which polls one
+// descriptor for them at most however many hand-overs exist, and each wake still runs its own
+// function.
 
 namespace {
 
@@ -26,6 +28,28 @@ int eventCounters()
 }
 
 } // namespace
+
+// A loop that passes a hundred times a second pays for each descriptor it polls at every pass:
+// the wakes add none to the main loop's wait, which polls its own wake-up alone among the event
+// counters, and still end it.
+TEST(MainThreadWakeTest, TheMainLoopWaitsOnNoDescriptorOfTheWakes)
+{
+    if (!MainLoopPolls::available())
+        GTEST_SKIP() << "the main loop does not run on GLib here";
+    std::atomic<int> runs{0};
+    MainThreadWake first([&] { ++runs; });
+    MainThreadWake second([&] { ++runs; });
+    MainLoopPolls polls;
+    std::thread waker([&] {
+        first.wake();
+        second.wake();
+    });
+    waker.join();
+    ASSERT_TRUE(TestWait::until([&] { return runs == 2; }));
+    const std::vector<int> polled = polls.nextWait();
+    ASSERT_FALSE(polled.empty());
+    EXPECT_EQ(MainLoopPolls::eventCounters(polled), 1);
+}
 
 TEST(MainThreadWakeTest, WakesFromOtherThreadsRunEachFunctionOnTheMainThreadOnOneCounter)
 {

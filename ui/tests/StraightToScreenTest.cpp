@@ -4,6 +4,10 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QTest>
+#include <QWidget>
+
+#include <algorithm>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -50,5 +54,40 @@ TEST(StraightToScreenTest, AFlushIntoAnAreaIsToldAndOthersAreNot)
             << c.what;
         EXPECT_EQ(StraightToScreen::flushedInto(nullptr, leftArea, since), c.toldOfAnotherWindow)
             << c.what;
+    }
+}
+
+// A band above a field counts as covering it unless it paints nothing (a window's resize grip
+// along the top edge over a title bar's clock), so a grip does not send the clock's every tick
+// through the repaint round.
+TEST(StraightToScreenTest, ABandThatDrawsNothingDoesNotCoverTheFieldBeneath)
+{
+    struct Case
+    {
+        const char *what;
+        bool drawsNothing;
+        bool covers;
+    };
+    const Case cases[] = {
+        {"a band that paints", false, true},
+        {"a band that paints nothing", true, false},
+    };
+    for (const Case &c : cases) {
+        QWidget window;
+        window.resize(200, 80);
+        auto *field = new QWidget(&window);
+        field->setGeometry(150, 0, 18, 30);
+        auto *band = new QWidget(&window);
+        band->setGeometry(4, 0, 192, 4);
+        if (c.drawsNothing)
+            StraightToScreen::setDrawsNothing(band);
+        window.show();
+        const std::vector<StraightToScreen::Above> above
+            = StraightToScreen::widgetsAbove(field, true);
+        const bool covered = std::any_of(above.begin(), above.end(), [&](const auto &one) {
+            return one.widget == band && one.area == QRegion(0, 0, 18, 4);
+        });
+        EXPECT_EQ(covered, c.covers) << c.what;
+        EXPECT_EQ(above.size(), c.covers ? 1u : 0u) << c.what;
     }
 }
