@@ -51,6 +51,9 @@ struct Room
         stripes->setGeometry(10, 10, 200, 150);
         guide = new GuideView(&window);
         guide->setGeometry(60, 40, 100, 100);
+        // The guide steps only when step() says so: its ticker's clock stands still, so however
+        // long the screen takes on a busy machine, no step of its own comes in between.
+        guide->findChild<LoopAlignedTicker *>()->setClock([] { return int64_t(0); });
     }
     // One step of the picture, painted and on the screen.
     void step()
