@@ -1,10 +1,9 @@
 #include "bridge/MainThreadWake.h"
 
-#include <QAbstractEventDispatcher>
-#include <QCoreApplication>
+#include "platform/MainLoopKind.h"
+
 #include <QObject>
 #include <QSocketNotifier>
-#include <QThread>
 
 #include <algorithm>
 #include <utility>
@@ -110,16 +109,6 @@ private:
     }
     static inline GSourceFuncs SignalFuncs
         = {&Hub::prepare, &Hub::ready, &Hub::dispatch, nullptr, nullptr, nullptr};
-
-    static bool mainLoopRunsOnGlib()
-    {
-        QCoreApplication *application = QCoreApplication::instance();
-        if (!application || QThread::currentThread() != application->thread())
-            return false;
-        QAbstractEventDispatcher *dispatcher
-            = QAbstractEventDispatcher::instance(application->thread());
-        return dispatcher && dispatcher->inherits("QEventDispatcherGlib");
-    }
 
     void fire()
     {

@@ -24,7 +24,7 @@ void initialiseMediaClient()
 }
 
 // The largest picture taken: bigger than any monitor, small enough that its bytes fit an int.
-constexpr int LargestSide = 16384;
+constexpr int LargestStreamSide = 16384;
 
 } // namespace
 
@@ -145,7 +145,7 @@ bool ScreenCapturePipeWire::Connection::start(
     if (target.size.isValid())
         size = {uint32_t(target.size.width()), uint32_t(target.size.height())};
     spa_rectangle smallest = {1, 1};
-    spa_rectangle largest = {LargestSide, LargestSide};
+    spa_rectangle largest = {LargestStreamSide, LargestStreamSide};
     spa_fraction rate = {30, 1};
     spa_fraction slowest = {0, 1};
     spa_fraction fastest = {1000, 1};
@@ -239,8 +239,8 @@ void ScreenCapturePipeWire::Connection::onFormat(const spa_pod *param)
                  .arg(info.format));
         return;
     }
-    if (info.size.width == 0 || info.size.height == 0 || info.size.width > LargestSide
-        || info.size.height > LargestSide) {
+    if (info.size.width == 0 || info.size.height == 0 || info.size.width > LargestStreamSide
+        || info.size.height > LargestStreamSide) {
         fail(QStringLiteral("the stream's picture size %1 x %2 is out of range")
                  .arg(info.size.width)
                  .arg(info.size.height));

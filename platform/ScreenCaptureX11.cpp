@@ -31,7 +31,7 @@ Reply<T> owned(T *reply)
 }
 
 // Cursor and icon sides beyond this are not believed.
-constexpr uint32_t LargestSide = 1024;
+constexpr uint32_t LargestCursorSide = 1024;
 
 } // namespace
 
@@ -580,7 +580,8 @@ CapturedCursor ScreenCaptureX11::cursor()
         return {};
     auto r = owned(
         xcb_xfixes_get_cursor_image_reply(d->c, xcb_xfixes_get_cursor_image(d->c), nullptr));
-    if (!r || r->width == 0 || r->height == 0 || r->width > LargestSide || r->height > LargestSide)
+    if (!r || r->width == 0 || r->height == 0 || r->width > LargestCursorSide
+        || r->height > LargestCursorSide)
         return {};
     const size_t pixels = size_t(r->width) * r->height;
     if (size_t(xcb_xfixes_get_cursor_image_cursor_image_length(r.get())) < pixels)
@@ -607,7 +608,7 @@ QImage ScreenCaptureX11::iconFromProperty(const uint32_t *values, size_t count)
     for (size_t at = 0; at + 2 <= count;) {
         const uint32_t width = values[at];
         const uint32_t height = values[at + 1];
-        if (width == 0 || height == 0 || width > LargestSide || height > LargestSide)
+        if (width == 0 || height == 0 || width > LargestCursorSide || height > LargestCursorSide)
             break;
         const uint64_t pixels = uint64_t(width) * height;
         if (pixels > count - at - 2)

@@ -1,8 +1,7 @@
 #include "ui/LoopBeat.h"
 
-#include <QAbstractEventDispatcher>
-#include <QCoreApplication>
-#include <QThread>
+#include "platform/MainLoopKind.h"
+
 #include <QTimer>
 
 #include <glib.h>
@@ -33,16 +32,6 @@ struct LoopBeat::Source
 namespace {
 
 GSourceFuncs BeatFuncs = {nullptr, nullptr, &LoopBeat::Source::dispatch, nullptr, nullptr, nullptr};
-
-bool mainLoopRunsOnGlib()
-{
-    QCoreApplication *application = QCoreApplication::instance();
-    if (!application || QThread::currentThread() != application->thread())
-        return false;
-    QAbstractEventDispatcher *dispatcher
-        = QAbstractEventDispatcher::instance(application->thread());
-    return dispatcher && dispatcher->inherits("QEventDispatcherGlib");
-}
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "stage/StageView.h"
 #include "stage/StageWallView.h"
 #include "stage/VideoOperationView.h"
+#include "testsupport/PaintWatch.h"
 #include "ui/ProgressHUD.h"
 
 #include <QEvent>
@@ -47,27 +48,6 @@ protected:
             }))
             return false;
         return waitFor([&] { return tile->openGLView()->picture() != first; });
-    }
-};
-
-// Counts the paint events of the widgets it watches.
-class StagePaintCounter : public QObject
-{
-public:
-    void watch(QWidget *widget)
-    {
-        widget->installEventFilter(this);
-        for (QWidget *inside : widget->findChildren<QWidget *>())
-            inside->installEventFilter(this);
-    }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return QObject::eventFilter(watched, event);
     }
 };
 
@@ -117,10 +97,8 @@ TEST_F(RoomStageTest, AfterTheLineIsLostOnlyTheOverlaysPictureMoves)
     ASSERT_EQ(picture->geometry(), pictureArea);
     ASSERT_TRUE(overlay->isTurning());
 
-    StagePaintCounter tilePaints;
-    tilePaints.watch(tile);
-    StagePaintCounter picturePaints;
-    picturePaints.watch(picture);
+    PaintWatch tilePaints(tile, PaintWatch::Children::Counted);
+    PaintWatch picturePaints(picture, PaintWatch::Children::Counted);
     const QRectF shown = tile->openGLView()->videoRect();
     // A frame that comes now, as one still on its way would.
     StageController *coordinator = room->stageController();
@@ -141,8 +119,7 @@ TEST_F(RoomStageTest, AfterTheLineIsLostOnlyTheOverlaysPictureMoves)
     ASSERT_TRUE(waitFor([&] { return overlay.isNull() || overlay->isHidden(); }));
     ASSERT_TRUE(waitFor([&] { return room->stageWallView()->getAskView(student->id) != nullptr; }));
     CustomAskerView *back = room->stageWallView()->getAskView(student->id);
-    StagePaintCounter backPaints;
-    backPaints.watch(back);
+    PaintWatch backPaints(back, PaintWatch::Children::Counted);
     EXPECT_FALSE(coordinator->framesHeld());
     EXPECT_TRUE(showsMovingVideo(back));
     EXPECT_GT(backPaints.paints, 0);
