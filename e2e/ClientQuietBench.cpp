@@ -6,11 +6,13 @@
 // anchor pays no more for it than the client does) and nothing else, on a screen of its own alike.
 // Both run side by side and are measured over the same wall time, so that both meet the same load
 // of the machine, once both have run a while (warm), each by the nanoseconds the scheduler counts
-// for its threads. "ratio" is the client's processor time over the bare window's (goal: 1.3 or
-// below); "client_cpu_percent" and "bare_cpu_percent" the two in per cent of a core,
+// for its threads. The wall time is cut into windows of 10 s, both measured in each: "ratio" is
+// the median over the windows of the client's processor time over the bare window's (goal: 1.3
+// or below), "ratio_lowest" and "ratio_highest" its spread, "ratio_overall" the same over the
+// whole time; "client_cpu_percent" and "bare_cpu_percent" the two in per cent of a core,
 // "bare_cpu_ms" the bare window's milliseconds in all; "load" the machine's load average over a
 // minute at the end. Two cases: the class joined before the lesson, and the lesson started (上课;
-// its clock then ticks every second). ORV_BENCH_SECONDS sets the wall time measured (30 s unless
+// its clock then ticks every second). ORV_BENCH_SECONDS sets the wall time measured (60 s unless
 // set). Run it under xvfb-run: the screens are its own, but the accessibility tree it finds the
 // buttons in wants a desktop's buses.
 #include "e2e/AccessibilityTree.h"
@@ -29,15 +31,20 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
 constexpr QSize Screen(1920, 1080);
+// The measured time is cut into windows of this length, and into no fewer than MinimumWindows.
+constexpr int WindowSeconds = 10;
+constexpr int MinimumWindows = 3;
 
 // A process's processor time in nanoseconds as the scheduler counts it (each thread's
 // /proc/<pid>/task/<tid>/schedstat), summed over its threads. The clock ticks of /proc/<pid>/stat
@@ -138,9 +145,21 @@ bool startLesson(ClientProcess &client)
     });
 }
 
-// Waits `milliseconds`, reading both processes' threads every half second.
-void measureFor(int milliseconds, ThreadTimes &client, ThreadTimes &bare)
+// The processor time both processes took over one window, in seconds.
+struct WindowTimes
 {
+    double client = 0;
+    double bare = 0;
+};
+
+// Waits `milliseconds`, reading both processes' threads every half second, and gives what each
+// took meanwhile.
+WindowTimes measureFor(int milliseconds, ThreadTimes &client, ThreadTimes &bare)
+{
+    client.poll();
+    bare.poll();
+    const qint64 clientStart = client.nanoseconds();
+    const qint64 bareStart = bare.nanoseconds();
     QElapsedTimer elapsed;
     elapsed.start();
     qint64 polled = 0;
@@ -155,6 +174,8 @@ void measureFor(int milliseconds, ThreadTimes &client, ThreadTimes &bare)
             return done;
         },
         milliseconds + 1000);
+    return {double(client.nanoseconds() - clientStart) / 1e9,
+            double(bare.nanoseconds() - bareStart) / 1e9};
 }
 
 void waitFor(int milliseconds)
@@ -168,7 +189,7 @@ void QuietClassOnSocket(benchmark::State &state)
 {
     const bool lesson = state.range(0) == 1;
     const char *asked = std::getenv("ORV_BENCH_SECONDS");
-    const int seconds = asked && std::atoi(asked) > 0 ? std::atoi(asked) : 30;
+    const int seconds = asked && std::atoi(asked) > 0 ? std::atoi(asked) : 60;
     QTemporaryDir folder;
     QString why;
     if (!folder.isValid() || !AccessibilityBus::ensure(&why)) {
@@ -196,25 +217,41 @@ void QuietClassOnSocket(benchmark::State &state)
     // Warm: both have drawn their windows and run their timers a while.
     waitFor(5000);
 
-    double client = 0;
-    double plain = 0;
+    // The measured time goes in windows of WindowSeconds, each taken by both processes at once:
+    // at well under a hundredth of a core each, a single window's ratio swings with what the
+    // machine does beside them, and the median of several is steady where their spread says
+    // how far to trust it.
+    const int windows = std::max(MinimumWindows, seconds / WindowSeconds);
+    const int windowMs = seconds * 1000 / windows;
+    std::vector<double> ratios;
+    WindowTimes total;
     for (auto _ : state) {
         ThreadTimes clientTimes(teacher.pid());
         ThreadTimes bareTimes(bare->processId());
-        const qint64 clientStart = clientTimes.nanoseconds();
-        const qint64 bareStart = bareTimes.nanoseconds();
-        measureFor(seconds * 1000, clientTimes, bareTimes);
-        client = double(clientTimes.nanoseconds() - clientStart) / 1e9;
-        plain = double(bareTimes.nanoseconds() - bareStart) / 1e9;
+        for (int window = 0; window < windows; ++window) {
+            const WindowTimes times = measureFor(windowMs, clientTimes, bareTimes);
+            total.client += times.client;
+            total.bare += times.bare;
+            if (times.client > 0 && times.bare > 0)
+                ratios.push_back(times.client / times.bare);
+        }
     }
-    if (client <= 0 || plain <= 0 || !teacher.running()) {
+    if (int(ratios.size()) < windows || !teacher.running()) {
         state.SkipWithError("a process ended or took no processor time");
         return;
     }
-    state.counters["ratio"] = client / plain;
-    state.counters["client_cpu_percent"] = client / seconds * 100;
-    state.counters["bare_cpu_percent"] = plain / seconds * 100;
-    state.counters["bare_cpu_ms"] = plain * 1000;
+    std::sort(ratios.begin(), ratios.end());
+    const size_t middle = ratios.size() / 2;
+    const double median
+        = ratios.size() % 2 ? ratios[middle] : (ratios[middle - 1] + ratios[middle]) / 2;
+    state.counters["ratio"] = median;
+    state.counters["ratio_lowest"] = ratios.front();
+    state.counters["ratio_highest"] = ratios.back();
+    state.counters["ratio_overall"] = total.client / total.bare;
+    state.counters["windows"] = windows;
+    state.counters["client_cpu_percent"] = total.client / seconds * 100;
+    state.counters["bare_cpu_percent"] = total.bare / seconds * 100;
+    state.counters["bare_cpu_ms"] = total.bare * 1000;
     state.counters["load"] = loadAverage();
     bare->kill();
     bare->waitForFinished();
