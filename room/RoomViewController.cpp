@@ -201,14 +201,18 @@ void RoomViewController::launcherWithParam(const QString &param)
     // come straight from the loop, without a timer event for the application's filters to see.
     if (!m_freshTimer) {
         m_freshTimer = new LoopBeat(
-            std::chrono::milliseconds(10), [this] { refreshHeartBeat(); }, this);
+            std::chrono::milliseconds(10),
+            [this] { refreshHeartBeat(m_freshTimer->beatTime()); },
+            this);
         // Something down the line of an event may run an event loop of its own (a modal
         // dialog). Each pass of a loop looks (loopPass); a loop that waits inside a heart beat
         // gets a pump of its own, so that the library goes on there with its next event.
         m_nestedPump = new QTimer(this);
         m_nestedPump->setTimerType(Qt::PreciseTimer);
         m_nestedPump->setInterval(10);
-        connect(m_nestedPump, &QTimer::timeout, this, &RoomViewController::refreshHeartBeat);
+        connect(m_nestedPump, &QTimer::timeout, this, [this] {
+            refreshHeartBeat(HeartBeatWatch::Clock::now());
+        });
         LoopPasses::add(&RoomViewController::loopPass, this);
     }
     m_param = param;
@@ -249,9 +253,8 @@ void RoomViewController::launcherWithParam(const QString &param)
     }
 }
 
-[[gnu::hot]] void RoomViewController::refreshHeartBeat()
+[[gnu::hot]] void RoomViewController::refreshHeartBeat(HeartBeatWatch::Clock::time_point now)
 {
-    const HeartBeatWatch::Clock::time_point now = HeartBeatWatch::Clock::now();
     const std::optional<HeartBeatWatch::ThreadTimes> times
         = m_beatWatch.wantsTimes(now) ? m_beatClock.read() : std::nullopt;
     if (const auto held = m_beatWatch.beat(now, times)) [[unlikely]] {

@@ -188,7 +188,9 @@ public:
     void writePlistFileInLibrary(const QString &downloadUrl,
                                  const QString &launchCode,
                                  const QString &productPath);
-    void refreshHeartBeat();
+    // A heart beat at `now`, the time of the beat (the loop's time of its pass for the pump's
+    // beats, which then reads no clock of its own).
+    void refreshHeartBeat(HeartBeatWatch::Clock::time_point now);
     // At each pass of the loop: a loop that waits inside a heart beat gets a pump of its own.
     static void loopPass(void *room);
     QTimer *nestedPump() const { return m_nestedPump; }

@@ -23,6 +23,8 @@ struct LoopBeat::Source
         if (beat->next <= now)
             beat->next += ((now - beat->next) / beat->step + 1) * beat->step;
         g_source_set_ready_time(source, beat->next);
+        // GLib's monotonic clock is the one the steady clock reads.
+        beat->owner->m_beatTime = Clock::time_point(std::chrono::microseconds(now));
         // The function may destroy the beat: the context holds the source until this returns.
         beat->owner->m_beat();
         return G_SOURCE_CONTINUE;
@@ -55,7 +57,10 @@ LoopBeat::LoopBeat(std::chrono::milliseconds interval, std::function<void()> bea
     auto *timer = new QTimer(this);
     timer->setTimerType(Qt::PreciseTimer);
     timer->setInterval(interval);
-    connect(timer, &QTimer::timeout, this, [this] { m_beat(); });
+    connect(timer, &QTimer::timeout, this, [this] {
+        m_beatTime = Clock::now();
+        m_beat();
+    });
     timer->start();
 }
 

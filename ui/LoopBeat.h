@@ -16,9 +16,15 @@
 //
 // Like a timer, a beat does not come again while its function runs: a loop opened from the
 // function does not beat it.
+//
+// While its function runs, beatTime() is the time of the beat on the steady clock: on GLib the
+// time the loop took for its pass (read once for every source it looks at), so that a function
+// that wants the time of its beat reads no clock of its own at every beat.
 class LoopBeat : public QObject
 {
 public:
+    using Clock = std::chrono::steady_clock;
+
     LoopBeat(std::chrono::milliseconds interval,
              std::function<void()> beat,
              QObject *parent = nullptr);
@@ -29,6 +35,8 @@ public:
     std::chrono::milliseconds interval() const { return m_interval; }
     // Whether the beats come from GLib's context rather than a timer.
     bool onGlib() const { return m_source != nullptr; }
+    // The time of the beat being delivered (of the last one, between beats).
+    Clock::time_point beatTime() const { return m_beatTime; }
 
     struct Source;
 
@@ -36,4 +44,5 @@ private:
     std::chrono::milliseconds m_interval;
     std::function<void()> m_beat;
     Source *m_source = nullptr;
+    Clock::time_point m_beatTime;
 };

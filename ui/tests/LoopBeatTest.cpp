@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -101,4 +102,26 @@ TEST(LoopBeatTest, ALoopOpenedFromTheFunctionDoesNotBeatIt)
     });
     ASSERT_TRUE(TestWait::until([&] { return beats >= 3; }));
     EXPECT_EQ(deepest, 1);
+}
+
+// The time a beat hands over is the loop's time of its pass, on the steady clock: never after
+// the beat's function runs, never before the beat was made or before the beat ahead of it, and
+// close to the clock (a clock of another origin would be years away).
+TEST(LoopBeatTest, ABeatsTimeIsTheLoopsTimeOnTheSteadyClock)
+{
+    const LoopBeat::Clock::time_point made = LoopBeat::Clock::now();
+    std::vector<LoopBeat::Clock::time_point> times;
+    std::vector<LoopBeat::Clock::time_point> read;
+    std::unique_ptr<LoopBeat> beat;
+    beat = std::make_unique<LoopBeat>(5ms, [&] {
+        times.push_back(beat->beatTime());
+        read.push_back(LoopBeat::Clock::now());
+    });
+    ASSERT_TRUE(TestWait::until([&] { return times.size() >= 10; }));
+    for (size_t i = 0; i < times.size(); ++i) {
+        EXPECT_GE(times[i], i == 0 ? made : times[i - 1]) << "beat " << i;
+        EXPECT_LE(times[i], read[i]) << "beat " << i;
+        EXPECT_LT(read[i] - times[i], std::chrono::seconds(TestWait::deadlineMs() / 1000))
+            << "beat " << i;
+    }
 }
