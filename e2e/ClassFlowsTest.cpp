@@ -255,9 +255,7 @@ TEST_F(ClassFlow, tileMenuFollowsThePointer)
     startClass(2);
     joinAll();
     startLesson();
-    raiseHand(student(1));
-    raiseHand(student(2));
-    seatRaisedHands({studentName(1), studentName(2)});
+    raiseHandsAndSeat({1, 2});
     QList<QRect> tiles;
     ASSERT_TRUE(TestWait::until([&] {
         tiles = stageTiles(teacher(), 3);

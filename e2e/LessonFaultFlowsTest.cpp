@@ -223,9 +223,7 @@ TEST_F(LessonFaultFlow, serviceRestartedMidLessonShowsTheFreshClassAndEndsForEve
     startClass(2);
     joinAll();
     startLesson();
-    raiseHand(student(1));
-    raiseHand(student(2));
-    seatRaisedHands({studentName(1), studentName(2)});
+    raiseHandsAndSeat({1, 2});
     ASSERT_TRUE(TestWait::until([&] {
         const QList<QRect> tiles = stageTiles(teacher(), 3);
         return tileShowsVideo(teacher(), tiles[1]) && tileShowsVideo(teacher(), tiles[2]);
