@@ -3,6 +3,7 @@
 #include "frameworks/libPramoxOSX/src/AllMessages.h"
 #include "frameworks/libPramoxOSX/src/Log.h"
 #include "frameworks/libPramoxOSX/src/PictureSlots.h"
+#include "frameworks/libPramoxOSX/src/SoundThreadPriority.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <mutex>
 
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 
 namespace pramox {
@@ -144,6 +146,10 @@ int SocketService::nextTimeout() const
 void SocketService::run()
 {
     m_ioThread = std::this_thread::get_id();
+    // Sound goes through this thread: it runs ahead of ordinary threads where the system allows.
+    raiseThisServiceThread();
+    // Named after the raise, so that whoever finds it by its name sees its scheduling.
+    pthread_setname_np(pthread_self(), "classd-socket");
     std::vector<pollfd> fds;
     while (!m_stopping) {
         fds.clear();

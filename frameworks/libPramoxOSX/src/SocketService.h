@@ -33,7 +33,10 @@ struct SocketServiceLimits
 // Serves a ClassService to clients on this machine over TCP (the program orvandale-classd).
 // One I/O thread does everything: it accepts connections, reads request frames, has the
 // service handle them, and writes back the reply and every event the service posts into the
-// connection's queue, in order. A closed socket takes its user out of its class.
+// connection's queue, in order. A closed socket takes its user out of its class. Since the class's
+// sound goes through that thread, it asks for the scheduling of a thread that hands sound on
+// (SoundThreadPriority.h): on a busy machine a speaker's packets would otherwise wait in the socket
+// while it waits for a core, and reach the listeners together.
 //
 // Pictures go both ways as picture frames: a client's to the service, which checks them and
 // relays them (ClassService::relayFrame), and the ones relayed to a client out on its socket.

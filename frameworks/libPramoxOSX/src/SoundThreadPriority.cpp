@@ -113,6 +113,12 @@ void raiseThisLineThread()
     raiseThisThread(LineThreads, logged);
 }
 
+void raiseThisServiceThread()
+{
+    static std::atomic<bool> logged{false};
+    raiseThisThread(ServiceSocketThread, logged);
+}
+
 void keepLinesAtOrdinaryPriority()
 {
     linesAtOrdinaryPriority = true;

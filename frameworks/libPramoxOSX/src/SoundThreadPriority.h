@@ -57,6 +57,11 @@ constexpr ThreadPriorityWish SoundThreads{};
 // thread, so it comes ahead of ordinary threads, but the sound threads come first.
 constexpr ThreadPriorityWish LineThreads{
     .realTime = 5, .nice = -10, .belowSound = true, .who = "the line readers"};
+// The class service's socket thread: it reads the sound a speaker sends and writes it out to every
+// listener, so a busy machine must not hold it up behind ordinary threads; like a client's line
+// reader it comes after the sound threads of the clients beside it.
+constexpr ThreadPriorityWish ServiceSocketThread{
+    .realTime = 5, .nice = -10, .belowSound = true, .who = "the class service's reads and writes"};
 
 // Raises the calling thread as far as the scheduling allows.
 SoundPriority raiseThread(const SoundScheduling &scheduling, const ThreadPriorityWish &wish);
@@ -71,9 +76,11 @@ void raiseThisSoundThread();
 // The same for the thread of a line that hands sound on, unless the process keeps its lines at
 // the ordinary priority.
 void raiseThisLineThread();
+// The same for the class service's socket thread.
+void raiseThisServiceThread();
 // The lines of this process stay at the ordinary priority from now on: a process that plays many
-// users on one machine beside their class service, whose own threads run at the ordinary priority
-// and would be starved by them all.
+// users on one machine beside their class service, where so many raised readers would starve the
+// ordinary threads of the service and of the users.
 void keepLinesAtOrdinaryPriority();
 
 } // namespace pramox

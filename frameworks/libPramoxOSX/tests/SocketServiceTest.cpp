@@ -1,14 +1,22 @@
 #include "frameworks/libPramoxOSX/src/ByteCodec.h"
 #include "frameworks/libPramoxOSX/src/Frame.h"
 #include "frameworks/libPramoxOSX/src/Limits.h"
+#include "frameworks/libPramoxOSX/src/SoundThreadPriority.h"
 #include "frameworks/libPramoxOSX/tests/FramedBytes.h"
 #include "frameworks/libPramoxOSX/tests/RawSocket.h"
 #include "frameworks/libPramoxOSX/tests/SocketClassFixture.h"
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
+#include <sched.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 
 using rawsocket::closedByPeer;
@@ -294,4 +302,52 @@ TEST_F(SocketServiceTest, AClientGettingReadyHoldsNoConnectionUntilItJoins)
     EXPECT_EQ(loggedLines("did not join in time"), 1u);
     EXPECT_TRUE(logged("sent 1 connection away"));
     EXPECT_TRUE(ready.Join());
+}
+
+namespace {
+
+// The thread of this process with that name; 0 when there is none.
+pid_t threadNamed(const std::string &name)
+{
+    for (const auto &task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string line;
+        if (std::getline(comm, line) && line == name)
+            return static_cast<pid_t>(std::stol(task.path().filename().string()));
+    }
+    return 0;
+}
+
+} // namespace
+
+// The sound of the class goes through the service's socket thread: the kernel shows it running as
+// a thread that asks for that scheduling gets it on this machine, ahead of ordinary threads.
+TEST_F(SocketServiceTest, ItsSocketThreadRunsAheadOfOrdinaryThreadsWhereTheSystemAllows)
+{
+    pramox::SoundPriority expected;
+    std::thread([&] {
+        expected
+            = pramox::raiseThread(pramox::systemSoundScheduling(), pramox::ServiceSocketThread);
+    }).join();
+    std::printf("this machine: %s\n", expected.line.c_str());
+
+    pid_t socketThread = 0;
+    ASSERT_TRUE(
+        TestWait::until([&] { return (socketThread = threadNamed("classd-socket")) != 0; }));
+    const int policy = sched_getscheduler(socketThread);
+    sched_param param{};
+    ASSERT_EQ(sched_getparam(socketThread, &param), 0);
+    switch (expected.kind) {
+    case pramox::SoundPriority::RealTime:
+        EXPECT_EQ(policy & ~SCHED_RESET_ON_FORK, SCHED_RR);
+        EXPECT_EQ(param.sched_priority, expected.value);
+        break;
+    case pramox::SoundPriority::Nice:
+        EXPECT_EQ(policy, SCHED_OTHER);
+        EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(socketThread)), expected.value);
+        break;
+    case pramox::SoundPriority::Unchanged:
+        EXPECT_EQ(policy, SCHED_OTHER);
+        break;
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -100,31 +101,39 @@ int standing(const SoundPriority &priority)
 
 } // namespace
 
-// The line's reader comes ahead of ordinary threads but always behind the sound threads, also
-// where the system allows less than either asks for.
-TEST(SoundThreadPriorityTest, TheLinesReaderStaysBelowTheSoundThreads)
+// The line's reader and the class service's socket thread, which hand sound on, come ahead of
+// ordinary threads but always behind the sound threads, also where the system allows less than
+// either asks for.
+TEST(SoundThreadPriorityTest, ThreadsThatHandSoundOnStayBelowTheSoundThreads)
 {
+    const int wished = 0; // the value: what the thread asks for
     const std::vector<Case> cases = {
-        {"privileged", {.privileged = true}, SoundPriority::RealTime, LineThreads.realTime},
-        {"real time up to 99", {.rtLimit = 99}, SoundPriority::RealTime, LineThreads.realTime},
+        {"privileged", {.privileged = true}, SoundPriority::RealTime, wished},
+        {"real time up to 99", {.rtLimit = 99}, SoundPriority::RealTime, wished},
         {"real time up to 5 only", {.rtLimit = 5}, SoundPriority::RealTime, 4},
         {"real time up to 1 only, nice down to -20",
          {.rtLimit = 1, .floor = -20},
          SoundPriority::Nice,
-         LineThreads.nice},
-        {"no real time, nice down to -20", {.floor = -20}, SoundPriority::Nice, LineThreads.nice},
+         wished},
+        {"no real time, nice down to -20", {.floor = -20}, SoundPriority::Nice, wished},
         {"no real time, nice down to -5", {.floor = -5}, SoundPriority::Nice, -4},
         {"no real time, no lower nice", {.floor = 20}, SoundPriority::Unchanged, 0},
     };
-    for (Case c : cases) {
-        FakeKernel forSound = c.kernel;
-        const SoundPriority sound = raiseSoundThread(forSound.scheduling());
-        const SoundPriority line = raiseThread(c.kernel.scheduling(), LineThreads);
-        EXPECT_EQ(line.kind, c.kind) << c.name << ": " << line.line;
-        EXPECT_EQ(line.value, c.value) << c.name << ": " << line.line;
-        EXPECT_NE(line.line.find("the line readers"), std::string::npos) << line.line;
-        if (sound.kind != SoundPriority::Unchanged)
-            EXPECT_LT(standing(line), standing(sound)) << c.name << ": " << sound.line;
+    for (const ThreadPriorityWish &wish : {LineThreads, ServiceSocketThread}) {
+        for (Case c : cases) {
+            SCOPED_TRACE(std::string(wish.who) + ", " + c.name);
+            FakeKernel forSound = c.kernel;
+            const SoundPriority sound = raiseSoundThread(forSound.scheduling());
+            const SoundPriority got = raiseThread(c.kernel.scheduling(), wish);
+            int value = c.value;
+            if (c.kind != SoundPriority::Unchanged && value == wished)
+                value = c.kind == SoundPriority::RealTime ? wish.realTime : wish.nice;
+            EXPECT_EQ(got.kind, c.kind) << got.line;
+            EXPECT_EQ(got.value, value) << got.line;
+            EXPECT_NE(got.line.find(wish.who), std::string::npos) << got.line;
+            if (sound.kind != SoundPriority::Unchanged)
+                EXPECT_LT(standing(got), standing(sound)) << sound.line;
+        }
     }
 }
 
