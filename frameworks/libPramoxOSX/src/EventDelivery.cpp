@@ -131,6 +131,7 @@ void RoutineClient::deliver(const Message &event)
         const auto &join = event.as<msg::EvJoin>();
         m_joinTries = 0;
         m_joinRetryIn = 0;
+        m_joinUnsent = false;
         if (join.result == 0) {
             m_replica.joined(join.mine.m_userId, join.present);
             m_joined = true;
