@@ -61,6 +61,15 @@ struct Unanswered
     void fields(auto &) {}
 };
 
+// What a call answers when its request never went out although the line is there: other calls
+// held the line past the call's wait, or the service has left a call unanswered and calls are
+// refused until it is heard from. The service knows nothing of it; the client's line makes it.
+struct NotSent
+{
+    static constexpr MsgType Type{5};
+    void fields(auto &) {}
+};
+
 // --- requests --------------------------------------------------------------------------------
 
 struct Join
@@ -1128,6 +1137,7 @@ struct EvLineBack
 
 using ClassBodies = BodyList<Reply,
                              Unanswered,
+                             NotSent,
                              Join,
                              Leave,
                              SetPresenter,

@@ -5,6 +5,7 @@
 #include "frameworks/libPramoxOSX/src/SocketLink.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace pramox {
 
@@ -33,12 +34,15 @@ void RoutineClient::resetSession()
     m_link.reset();
     m_queue->clear();
     m_queue = std::make_shared<EventQueue>(m_serialised);
+    m_pending.dropRest();
     m_linkService.clear();
     m_code.reset();
     m_joined = false;
     m_wantsClass = false;
     m_joinTries = 0;
     m_joinRetryIn = 0;
+    m_joinUnsent = false;
+    m_tellConnecting = false;
     m_replica.clear();
     m_docs.clear();
     m_lessonClock.reset();
@@ -82,9 +86,15 @@ void RoutineClient::queueOwn(Message event)
         m_beats = 0;
         reportNetwork();
     }
+    if (std::exchange(m_tellConnecting, false) && m_sinks.room)
+        m_sinks.room->OnRoomReconnecting();
     if (m_joinRetryIn > 0 && --m_joinRetryIn == 0 && m_wantsClass && !m_joined && m_link) {
-        // The line comes back by itself, and the join goes out again with it (EvLineBack).
-        m_link->stayConnected(true);
+        if (std::exchange(m_joinUnsent, false)) {
+            (void) joinAnswered(sendJoin());
+        } else {
+            // The line comes back by itself, and the join goes out again with it (EvLineBack).
+            m_link->stayConnected(true);
+        }
     }
     const int32_t delivered = deliverQueued();
     mediaBeat();
@@ -136,7 +146,10 @@ bool RoutineClient::openLink()
     if (m_code->service.empty()) {
         m_link = m_service.openLink(m_queue, m_serialised, m_media.mailbox);
     } else if (const auto address = loopbackAddress(m_code->service)) {
-        m_link = SocketLink::open(*address, m_queue, m_media.mailbox);
+        auto link = SocketLink::open(*address, m_queue, m_media.mailbox);
+        if (link && m_linkFaults)
+            link->setFaultHook(m_linkFaults);
+        m_link = std::move(link);
     }
     m_media.setLink(m_link.get());
     return m_link != nullptr;
@@ -168,18 +181,47 @@ bool RoutineClient::Join()
     m_wantsClass = true;
     m_joinTries = 0;
     m_joinRetryIn = 0;
-    const Message answer = sendJoin();
-    if (isLineCut(answer))
+    m_joinUnsent = false;
+    return joinAnswered(sendJoin());
+}
+
+bool RoutineClient::joinAnswered(const Message &answer)
+{
+    if (isLineCut(answer)) {
         queueOwn(msg::EvJoin{.result = 1}); // nobody else will answer
-    else if (m_link && !m_joined)
+        return false;
+    }
+    if (m_link && !m_joined)
         m_link->stayConnected(true); // the line watches the service until the answer comes
+    if (answer.type() == msg::NotSent::Type) {
+        joinNotSent();
+        return true;
+    }
     // A join whose answer came too late for the call is not refused: the service has the
     // request, and its join event lets the user in or tells the refusal when it comes.
     return replyOk(answer) || answer.type() == msg::Unanswered::Type;
 }
 
+void RoutineClient::joinNotSent()
+{
+    if (m_joinTries >= std::size(JoinRetryBeats)) {
+        logLine("the join could not go out to the class service in "
+                + std::to_string(m_joinTries + 1) + " tries; the join fails");
+        m_joinTries = 0;
+        queueOwn(msg::EvJoin{.result = 1});
+        return;
+    }
+    m_joinRetryIn = JoinRetryBeats[m_joinTries++];
+    m_joinUnsent = true;
+    logLine("the join could not go out to the class service (its line was busy); asking again in "
+            + std::to_string(m_joinRetryIn * 10) + " ms");
+    if (m_joinTries == 1)
+        m_tellConnecting = true;
+}
+
 void RoutineClient::firstJoinLost(IRoomEvent *room)
 {
+    m_joinUnsent = false;
     m_link->stayConnected(false); // no knocking again before the pause is over
     if (m_joinTries >= std::size(JoinRetryBeats)) {
         logLine("the class service did not take the join in " + std::to_string(m_joinTries + 1)

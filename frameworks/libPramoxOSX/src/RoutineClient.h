@@ -15,6 +15,7 @@
 #include "frameworks/libPramoxOSX/src/MediaMessages.h"
 #include "frameworks/libPramoxOSX/src/ServiceLink.h"
 #include "frameworks/libPramoxOSX/src/ShownClassState.h"
+#include "frameworks/libPramoxOSX/src/SocketLink.h"
 
 #include <map>
 #include <memory>
@@ -51,6 +52,10 @@ public:
     // The clock the lesson time counts on between the service's words (milliseconds, only
     // forward); a steady clock unless a test sets its own.
     void setClock(LessonClock::Clock clock) { m_lessonClock.setClock(std::move(clock)); }
+    // The clock a heart beat's time for handing out events is measured on (BeatBudget).
+    void setBeatClock(BeatBudget::Clock clock) { m_beatBudget.setClock(std::move(clock)); }
+    // Faults for the socket lines this client opens from now on (SocketLink::setFaultHook).
+    void setLinkFaultHook(SocketLink::FaultHook hook) { m_linkFaults = std::move(hook); }
     // The client's sound: what its speaker plays can be read (PramoxStandIn.h: readSpeaker).
     ClientSound &sound() { return m_media.sound; }
     // Cuts the client's line as a lost connection would and keeps it down until letLineBack
@@ -351,6 +356,11 @@ private:
     // The line of a first join went before the answer: the join is asked again after a pause,
     // the room showing that it connects meanwhile, or it fails after the last try.
     void firstJoinLost(IRoomEvent *room);
+    // What a join's call answered; whether the join stands (done, or its event to come).
+    bool joinAnswered(const Message &answer);
+    // The join did not go out on a line that is there: it goes again after a pause, the room
+    // showing that the client connects meanwhile, or it fails after the last try.
+    void joinNotSent();
     msg::Join joinRequest() const;
     void queueOwn(Message event);
     // Hands the queued events to the sinks (EventDelivery.cpp); answers how many.
@@ -397,10 +407,14 @@ private:
     std::set<std::string> m_chatSending; // own chat messages whose answer was late
     std::size_t m_joinTries = 0;         // first-join attempts lost so far
     uint32_t m_joinRetryIn = 0;          // heart beats until the next attempt; 0: none waits
+    bool m_joinUnsent = false;           // the attempt that waits sends the join itself
+    bool m_tellConnecting = false;       // the next beat tells the room that the client connects
+    SocketLink::FaultHook m_linkFaults;
     Sinks m_sinks;
     BhvUploader m_uploader;
     BhvRequester m_requester;
     PendingEvents m_pending;
+    BeatBudget m_beatBudget;
     std::string m_appVersion;
     uint32_t m_beats = 0;
     uint64_t m_bytesIn = 0;

@@ -120,8 +120,8 @@ Message SocketLink::callFor(const Message &request, std::chrono::milliseconds wa
     const Clock::time_point cap = start + CallCap;
     // Held while the request goes out, so that the answers come in the order of the claims.
     std::unique_lock callLock(m_callMutex, deadline);
-    if (!callLock.owns_lock())
-        return reply(false);
+    if (!callLock.owns_lock() || (m_faultHook && m_faultHook(Fault::CallLockTimedOut, request)))
+        return msg::NotSent{};
     std::string bytes;
     appendFrame(bytes, request);
     uint64_t id = 0;
@@ -130,7 +130,7 @@ Message SocketLink::callFor(const Message &request, std::chrono::milliseconds wa
         // A service that left a call unanswered and has said nothing since is stalled: the caller
         // is not held for another deadline. A patient caller (not a window's) waits for it.
         if (m_unanswered && !patient)
-            return reply(false);
+            return msg::NotSent{};
         // A line that is being shut down is as good as gone: the reader thread lets it go first.
         if (!m_changed.wait_until(lock, deadline, [this] { return !m_ending || m_stopping; })
             || m_stopping || m_held)

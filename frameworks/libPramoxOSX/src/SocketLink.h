@@ -12,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -34,8 +35,9 @@ namespace pramox {
 // A call never holds its caller longer than CallWait, short enough that a window calling on its
 // main thread never freezes on a stalled service: waiting for the line, connecting, writing (the
 // request and the rest of a picture that has begun to go out) and waiting for the reply all
-// count. A call that runs out of time answers refused, or msg::Unanswered when its request went
-// out whole (the service may still do it). Then the line stays and the late reply is dropped
+// count. A call that runs out of time answers refused, msg::NotSent when it never went out on a
+// line that is there, or msg::Unanswered when its request went out whole (the service may still
+// do it). Then the line stays and the late reply is dropped
 // when it comes; until the service is heard from again,
 // further calls are refused at once instead of each waiting out its time on a service that is
 // stalled. Half a request starts the line afresh, since the rest of a frame would otherwise
@@ -117,6 +119,13 @@ public:
     void rest() override;
     // Another deadline for calls (tests).
     void setCallTimeout(std::chrono::milliseconds timeout) { m_callTimeout = timeout; }
+    // Faults a test makes happen where the timing of a busy machine makes them rare: the hook
+    // answers whether the fault strikes the request.
+    enum class Fault {
+        CallLockTimedOut, // other calls held the line past this call's wait
+    };
+    using FaultHook = std::function<bool(Fault fault, const Message &request)>;
+    void setFaultHook(FaultHook hook) { m_faultHook = std::move(hook); }
 
     SocketLink(const sockaddr_in &address,
                std::shared_ptr<EventQueue> queue,
@@ -172,6 +181,7 @@ private:
 
     const sockaddr_in m_address;
     std::chrono::milliseconds m_callTimeout = CallWait;
+    FaultHook m_faultHook;
     const std::shared_ptr<EventQueue> m_queue;
     const std::shared_ptr<FrameReceiver> m_frames;
     Waker m_waker;

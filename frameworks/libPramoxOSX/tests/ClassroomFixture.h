@@ -75,7 +75,9 @@ protected:
         p->events.attach(*p->client);
         EXPECT_TRUE(p->client->Init(pramox::makeLaunchCode(classId, id, name, role)));
         EXPECT_TRUE(p->client->Join()) << name;
-        p->client->HeartBeat();
+        // A large welcome takes more than one beat.
+        while (p->client->HeartBeat() > 0)
+            continue;
         people.push_back(std::move(p));
         return *people.back();
     }

@@ -183,6 +183,82 @@ TEST_F(HeartBeatTest, RecordsAreSafeToReadFromAnotherThread)
     EXPECT_EQ(ann->getUserFromId(3001), held); // one record per user, at one address
 }
 
+// A heart-beat thread that was starved finds many events waiting. Each beat hands out events
+// until its time is spent (on the test's clock, which every handled event moves on by its cost),
+// at least one; the rest go with the next beats. Every event arrives once and in order, those
+// sent between the beats after those that waited.
+TEST_F(HeartBeatTest, ABeatHandsOutWhatFitsItsTimeAndTheNextBeatsTheRest)
+{
+    struct Case
+    {
+        int costMs;      // the test clock's move per handled event
+        int firstBeat;   // events the first beat hands out
+        int beatsForAll; // beats until all 100 are out
+    };
+    const Case cases[] = {
+        {0, 100, 1},
+        {1, 20, 5},
+        {7, 3, 34},
+        {50, 1, 100},
+    };
+    int64_t classId = ClassId;
+    for (const Case &c : cases) {
+        ++classId;
+        SCOPED_TRACE("each event costs " + std::to_string(c.costMs) + " ms");
+        struct Costly : EventRecorder
+        {
+            int64_t clockNs = 0;
+            int costMs = 0;
+            void OnRoomData(const std::string &key, int64_t value) override
+            {
+                EventRecorder::OnRoomData(key, value);
+                clockNs += int64_t(costMs) * 1'000'000;
+            }
+        };
+        Participant &ann = enter(2001, "Ann", "teacher", classId);
+        Participant &bo = enter(3001, "Bo", "student", classId);
+        Costly sink;
+        sink.costMs = c.costMs;
+        sink.attach(*bo.client);
+        bo.client->setBeatClock([&sink] { return sink.clockNs; });
+        for (int i = 0; i < 100; ++i)
+            ASSERT_TRUE(ann->RoomSetData("k", i));
+
+        EXPECT_EQ(bo.client->HeartBeat(), c.firstBeat);
+        ASSERT_TRUE(ann->RoomSetData("late", 0));
+        int beats = 1;
+        while (sink.lines().size() < 101 && beats < 200) {
+            ASSERT_GE(bo.client->HeartBeat(), 1);
+            ++beats;
+        }
+        EXPECT_EQ(bo.client->HeartBeat(), 0);
+        // The late event waited for all that were taken before it: it came in a beat of its own.
+        EXPECT_EQ(beats, c.beatsForAll + 1);
+        std::vector<std::string> expected;
+        for (int i = 0; i < 100; ++i)
+            expected.push_back("OnRoomData k=" + std::to_string(i));
+        expected.push_back("OnRoomData late=0");
+        EXPECT_EQ(sink.take(), expected);
+        bo.events.attach(*bo.client);
+        bo.client->setBeatClock(nullptr);
+    }
+}
+
+// Events a beat left waiting belong to the session they came in: a reset drops them.
+TEST_F(HeartBeatTest, EventsLeftByABeatGoWithAReset)
+{
+    Participant &ann = enter(2001, "Ann", "teacher");
+    Participant &bo = enter(3001, "Bo", "student");
+    int64_t clockNs = 0;
+    bo.client->setBeatClock([&clockNs] { return clockNs += 10'000'000; });
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(ann->RoomSetData("k", i));
+    EXPECT_EQ(bo.client->HeartBeat(), 2);
+    bo.client->resetSession();
+    EXPECT_EQ(bo.client->HeartBeat(), 0);
+    EXPECT_EQ(bo.events.take(), (std::vector<std::string>{"OnRoomData k=0", "OnRoomData k=1"}));
+}
+
 TEST_F(HeartBeatTest, NetworkFiguresArriveEveryTwoSecondsOfHeartBeats)
 {
     Participant &ann = enter(2001, "Ann", "teacher");

@@ -257,6 +257,46 @@ TEST_F(SocketReconnectTest, AFirstJoinSentAwayIsAskedAgainAfterGrowingPausesThen
     }
 }
 
+// A join that cannot go out on a line that is there (other calls held the line past the join's
+// wait, as on a busy machine) is not lost: it goes again after the same growing pauses, the room
+// showing that the client connects, and either joins or fails with the join's event and a log
+// line that says why.
+TEST_F(SocketReconnectTest, AJoinTheBusyLineHeldBackGoesAgainThenJoinsOrFails)
+{
+    constexpr int Tries = 6; // the first join and five more
+    const struct
+    {
+        const char *what;
+        int heldBack;
+        const char *answer;
+    } cases[] = {
+        {"held back once", 1, "OnRoomJoin 0 101 0"},
+        {"held back every time", Tries, "OnRoomJoin 1 0 0"},
+    };
+    for (const auto &c : cases) {
+        int struck = 0;
+        Participant p;
+        p.client = std::make_unique<pramox::RoutineClient>(pramox::ClassService::embedded());
+        p.client->setLinkFaultHook([&](pramox::SocketLink::Fault, const pramox::Message &request) {
+            return request.type() == pramox::msg::Join::Type && struck++ < c.heldBack;
+        });
+        p.events.attach(*p.client);
+        ASSERT_TRUE(p.client->Init(code(101, "Bo", 0))) << c.what;
+        p.client->HeartBeat();
+        // The line is up: a call before the join brings it back from its rest.
+        p.client->RoomGetSvrTime();
+        EXPECT_TRUE(p.client->Join()) << c.what << ": the join stands while it goes again";
+        EXPECT_TRUE(waitFor(p, "OnRoomJoin")) << c.what;
+        EXPECT_EQ(p.events.matching("OnRoomJoin"), std::vector<std::string>{c.answer}) << c.what;
+        EXPECT_EQ(p.events.matching("OnRoomReconnecting").size(), 1u) << c.what;
+        EXPECT_EQ(struck, std::min(c.heldBack + 1, Tries)) << c.what;
+        EXPECT_EQ(logged("the join could not go out to the class service in 6 tries"),
+                  c.heldBack == Tries)
+            << c.what;
+        p.client.reset();
+    }
+}
+
 // A student's client killed and started again: it comes back on the seat it kept, and with the
 // seat the annotation right it had there, for everybody; stood up meanwhile, it gets neither.
 TEST_F(ReconnectTest, AStudentStartedAgainOnItsKeptSeatHasItsAnnotationRightBack)

@@ -204,7 +204,7 @@ TEST(SocketLinkTest, ALateAnswerIsDroppedAndCallsResumeOnceTheServiceIsHeardFrom
     EXPECT_EQ(link->call(pramox::msg::IdcGet{}).type(), pramox::msg::Unanswered::Type);
     const auto start = std::chrono::steady_clock::now();
     const pramox::Message refused = link->call(pramox::msg::IdcGet{});
-    EXPECT_EQ(refused.type(), pramox::msg::Reply::Type) << "nothing of it went out";
+    EXPECT_EQ(refused.type(), pramox::msg::NotSent::Type) << "nothing of it went out";
     EXPECT_FALSE(pramox::replyOk(refused));
     EXPECT_LT(std::chrono::steady_clock::now() - start, ShortCall)
         << "a second call waited on a service that left the first unanswered";
