@@ -133,8 +133,9 @@ endfunction()
 
 # orv_add_test(<name> SOURCES ... [DEPS ...] [PATHS NAME=value ...] [DISPLAY] [TIMEOUT s])
 # One GoogleTest executable registered with CTest. DISPLAY marks tests that need a real X
-# display (OpenGL, web engine); scripts/test runs those under xvfb-run. Such a program takes the
-# X platform also when started by hand, where the shared test main would choose the headless one.
+# display (OpenGL, web engine); scripts/test runs those under xvfb-run, one at a time. Such a
+# program takes the X platform also when started by hand, where the shared test main would choose
+# the headless one.
 # Paths of the checkout and the build folder (the folder's tests/data as ORV_TEST_DATA_DIR, and
 # each PATHS entry, generator expressions allowed) reach the test's sources as string macros in
 # a generated "TestPaths.h" that only the files needing them include. On the command line they
@@ -200,7 +201,10 @@ function(_orv_add_suite_tests name timeout display)
     list(APPEND tests ${name})
     set_tests_properties(${tests} PROPERTIES TIMEOUT ${timeout})
     if(display)
-        set_tests_properties(${tests} PROPERTIES LABELS display ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+        # They share the one X server the run gives them (xvfb-run) and take its focus and read
+        # its screen back: one at a time, however many tests CTest runs at once.
+        set_tests_properties(${tests} PROPERTIES LABELS display ENVIRONMENT "QT_QPA_PLATFORM=xcb"
+                                                 RESOURCE_LOCK shared-x-display)
     endif()
 endfunction()
 
