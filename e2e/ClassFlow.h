@@ -426,33 +426,16 @@ protected:
     }
 
     // The student raises a hand with the hand button; the teacher seats the raised hands.
-    void raiseHandAndSeat(int n) { raiseHandsAndSeat({n}); }
-
-    // The teacher's pointer comes to rest on the teacher's hand button first (its pane opens), the
-    // students raise their hands, and the teacher seats them from the list that comes with the
-    // hands. A raised hand stays up for a limited time only: finding the button and opening the
-    // list after the hands went up would spend that time on a busy machine.
-    void raiseHandsAndSeat(const QList<int> &students)
+    void raiseHandAndSeat(int n)
     {
-        const QPoint button = handButton(teacher());
-        // From outside the button, so that the pointer enters it.
-        teacher().screen().moveTo(button - QPoint(0, 80));
-        teacher().screen().moveTo(button);
-        ASSERT_TRUE(
-            tree(teacher()).waitFor(AccessibleRoles::Button, QStringLiteral("举手自动上台")))
-            << "resting on the teacher's hand button opens no pane";
-        QStringList names;
-        for (int n : students) {
-            raiseHand(student(n));
-            if (HasFatalFailure())
-                return;
-            names << studentName(n);
-        }
-        seatFromHandsList(names);
+        raiseHand(student(n));
+        seatRaisedHands({studentName(n)});
     }
 
     // The teacher opens the raised hands by resting the pointer on the teacher's hand button,
-    // and seats them from the list.
+    // reads the list's rows until it names every student in `names` (or `least` of them, where
+    // the list's height keeps some out of view), and seats them with 一键上台, the last of the
+    // list's buttons.
     void seatRaisedHands(const QStringList &names, int least = -1)
     {
         // The teacher's hand button counts the raised hands in yellow.
@@ -462,14 +445,6 @@ protected:
         })) << "the teacher sees no raised hand";
         const QPoint button = handButton(teacher());
         teacher().screen().moveTo(button);
-        seatFromHandsList(names, least);
-    }
-
-    // Reads the open list's rows until it names every student in `names` (or `least` of them,
-    // where the list's height keeps some out of view), and seats them with 一键上台, the last of
-    // the list's buttons.
-    void seatFromHandsList(const QStringList &names, int least = -1)
-    {
         std::optional<AccessibleControl> seatAll;
         QList<AccessibleControl> rows;
         ASSERT_TRUE(TestWait::until([&] {

@@ -255,7 +255,9 @@ TEST_F(ClassFlow, tileMenuFollowsThePointer)
     startClass(2);
     joinAll();
     startLesson();
-    raiseHandsAndSeat({1, 2});
+    raiseHand(student(1));
+    raiseHand(student(2));
+    seatRaisedHands({studentName(1), studentName(2)});
     QList<QRect> tiles;
     ASSERT_TRUE(TestWait::until([&] {
         tiles = stageTiles(teacher(), 3);

@@ -223,7 +223,9 @@ TEST_F(LessonFaultFlow, serviceRestartedMidLessonShowsTheFreshClassAndEndsForEve
     startClass(2);
     joinAll();
     startLesson();
-    raiseHandsAndSeat({1, 2});
+    raiseHand(student(1));
+    raiseHand(student(2));
+    seatRaisedHands({studentName(1), studentName(2)});
     ASSERT_TRUE(TestWait::until([&] {
         const QList<QRect> tiles = stageTiles(teacher(), 3);
         return tileShowsVideo(teacher(), tiles[1]) && tileShowsVideo(teacher(), tiles[2]);

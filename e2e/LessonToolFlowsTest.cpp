@@ -192,7 +192,9 @@ TEST_F(LessonToolFlow, toolsMidLessonLeaveTheDocumentPageAndTheSeats)
     startClass(2);
     joinAll();
     startLesson();
-    raiseHandsAndSeat({1, 2});
+    raiseHand(student(1));
+    raiseHand(student(2));
+    seatRaisedHands({studentName(1), studentName(2)});
     teacher().screen().glide(roomView(teacher()).center());
     ASSERT_TRUE(TestWait::until([&] { return seatsShow(); }))
         << "the seated students' pictures do not show on every stage";
