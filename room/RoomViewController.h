@@ -738,10 +738,6 @@ private:
     void setHandImage(const QString &name, double offsetFromButton);
     // After a hand event on the teacher side: the button, an open pane and the sharer's window.
     void refreshAfterHandEvent();
-    // The list of raised hands when a hand is up, else the pane with the switch alone.
-    void showPaneForRaisedHands();
-    // While the pointer rests on the hand area: the pane for the hands up now, its rows read again.
-    void refreshHandPanes();
 
     // Own user and connection
     QString m_param;

@@ -128,6 +128,7 @@ void RoomViewController::showHandRaiseView()
         const QPushButton *handButton = child->handRaiseButton();
         button = QRect(handButton->mapTo(child, QPoint()), handButton->size());
     }
+    m_handupViewCol->hide();
     // Left of the button, its bottom edge 20 points below the button's.
     m_handupViewCol->move(button.x() - m_handupViewCol->width() - 10,
                           button.bottom() + 1 + 20 - m_handupViewCol->height());
@@ -137,6 +138,7 @@ void RoomViewController::showHandRaiseView()
     }
     m_handupStuViewCol->move(button.x() - m_handupStuViewCol->width() - 10,
                              button.y() + (button.height() - m_handupStuViewCol->height()) / 2);
+    m_handupStuViewCol->hide();
     NotificationCenter::defaultCenter().postNotificationName(NotificationNames::TeacherSeatUpdate);
 }
 
@@ -146,18 +148,8 @@ void RoomViewController::pointerEnteredHandArea()
         return;
     m_isInHandupButton = true;
     showHandRaiseView();
-    showPaneForRaisedHands();
-}
-
-void RoomViewController::showPaneForRaisedHands()
-{
-    if (!m_handupViewCol || !m_handupStuViewCol)
+    if (m_videoWallView && m_videoWallView->isVisibleTo(this))
         return;
-    if (m_videoWallView && m_videoWallView->isVisibleTo(this)) {
-        m_handupViewCol->hide();
-        m_handupStuViewCol->hide();
-        return;
-    }
     int raised = 0;
     for (const auto &user : ToolBoxDataManager::sharedInstance()->userList()) {
         const UserInfo *record = user ? user->userInfo() : nullptr;
@@ -169,21 +161,9 @@ void RoomViewController::showPaneForRaisedHands()
                                  : static_cast<QWidget *>(m_handupViewCol.data());
     QWidget *hidden = raised == 0 ? static_cast<QWidget *>(m_handupViewCol.data())
                                   : static_cast<QWidget *>(m_handupStuViewCol.data());
-    // The pane that stays is shown before the other goes, so that a pointer resting on the panes
-    // is never left over none of them.
+    hidden->hide();
     shown->show();
     shown->raise();
-    hidden->hide();
-}
-
-void RoomViewController::refreshHandPanes()
-{
-    // A hand event and the record that says the hand is up come one after the other: while the
-    // pointer rests on the hand area, the pane follows each, with its rows read again.
-    if (!m_isInHandupButton || !m_handupViewCol)
-        return;
-    m_handupViewCol->updateSeatInfos();
-    showPaneForRaisedHands();
 }
 
 void RoomViewController::pointerLeftHandArea()
@@ -216,7 +196,9 @@ void RoomViewController::OnRoomHanddown(int64_t /*userId*/)
 void RoomViewController::refreshAfterHandEvent()
 {
     updateHandup();
-    refreshHandPanes();
+    if ((m_handupViewCol && !m_handupViewCol->isHidden())
+        || (m_handupStuViewCol && !m_handupStuViewCol->isHidden()))
+        showHandRaiseView();
     ChildRoomViewController *child = childRoom();
     StartSharingWindow *sharing = child ? child->tabbarView()->startSharingWindow() : nullptr;
     if (sharing && sharing->desktopAsWindow())

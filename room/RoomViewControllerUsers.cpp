@@ -105,10 +105,8 @@ void RoomViewController::OnRoomUserUpdate(const UserInfo *user, int32_t /*update
     }
     // The hand count shown on the teacher's button follows the participant list, which this
     // update may have just changed after the hand event itself.
-    if (iAmTeacherSide()) {
+    if (iAmTeacherSide())
         updateHandup();
-        refreshHandPanes();
-    }
     m_docView->setMyUserInfo(userId);
     m_stageView->updateUserInfo(userId);
     m_stageWallView->updateUserInfo(userId);

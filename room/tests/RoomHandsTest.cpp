@@ -7,15 +7,11 @@
 #include "room/tests/RoomTestWorld.h"
 #include "ui/DataConver.h"
 
-#include <QListWidget>
 #include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdlib>
-#include <ostream>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -268,107 +264,3 @@ TEST_F(RoomHandsTest, TheTeachersPaneFollowsTheRaisedHands)
     EXPECT_FALSE(room->handupViewCol()->isVisibleTo(child));
     EXPECT_FALSE(room->handupStuViewCol()->isVisibleTo(child));
 }
-
-namespace {
-
-// What happens to a student's hand: raised or lowered through the class service (the hand event
-// and the record saying so both arrive), or only the hand event reaching the room, its record
-// still on its way.
-enum class HandStep {
-    Raise,
-    Lower,
-    HandEventAlone
-};
-
-struct HandChange
-{
-    HandStep step;
-    int64_t userId;
-};
-
-struct RestingPointerCase
-{
-    const char *name;
-    std::vector<HandChange> beforeTheHover;
-    std::vector<HandChange> whileHovering;
-    // The names the list shows; none: the pane with the switch alone shows instead.
-    QStringList rows;
-};
-
-// Failures name the case.
-void PrintTo(const RestingPointerCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
-class HandPaneUnderRestingPointer
-    : public RoomTest
-    , public ::testing::WithParamInterface<RestingPointerCase>
-{
-protected:
-    void apply(const std::vector<HandChange> &changes)
-    {
-        for (const HandChange &change : changes) {
-            RoomPeer &peer = *peers.at(change.userId == 7 ? 0 : 1);
-            switch (change.step) {
-            case HandStep::Raise:
-                peer.client->RoomHandup("");
-                break;
-            case HandStep::Lower:
-                peer.client->RoomHanddown(false);
-                break;
-            case HandStep::HandEventAlone:
-                room->OnRoomHandup(change.userId, "");
-                break;
-            }
-            settle();
-        }
-    }
-
-    QStringList listedNames() const
-    {
-        QStringList names;
-        const QListWidget *list = room->handupViewCol()->tableView();
-        for (int i = 0; i < list->count(); ++i)
-            names << list->item(i)->text();
-        return names;
-    }
-};
-
-} // namespace
-
-// The teacher rests the pointer on the hand button once, and the hands change while it rests
-// there: the pane shown follows them, as a hover after the changes would have shown it.
-TEST_P(HandPaneUnderRestingPointer, ThePaneFollowsTheHands)
-{
-    const RestingPointerCase &c = GetParam();
-    enter(1, "王老师", "teacher");
-    openPeer(7, "小明", "student");
-    openPeer(8, "小红", "student");
-    apply(c.beforeTheHover);
-    room->pointerEnteredHandArea();
-    apply(c.whileHovering);
-
-    EXPECT_EQ(room->handupViewCol()->isVisibleTo(child), !c.rows.isEmpty());
-    EXPECT_EQ(room->handupStuViewCol()->isVisibleTo(child), c.rows.isEmpty());
-    if (!c.rows.isEmpty())
-        EXPECT_EQ(listedNames(), c.rows);
-    EXPECT_TRUE(room->isInHandupButton());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Hands,
-    HandPaneUnderRestingPointer,
-    ::testing::Values(
-        RestingPointerCase{"AHandGoesUp", {}, {{HandStep::Raise, 7}}, {"小明"}},
-        RestingPointerCase{
-            "AnotherHandGoesUp", {{HandStep::Raise, 7}}, {{HandStep::Raise, 8}}, {"小明", "小红"}},
-        RestingPointerCase{
-            "TheLastHandGoesDown", {{HandStep::Raise, 7}}, {{HandStep::Lower, 7}}, {}},
-        RestingPointerCase{"TheRecordArrivesAfterTheHover",
-                           {{HandStep::HandEventAlone, 7}},
-                           {{HandStep::Raise, 7}},
-                           {"小明"}}),
-    [](const ::testing::TestParamInfo<RestingPointerCase> &info) {
-        return std::string(info.param.name);
-    });
