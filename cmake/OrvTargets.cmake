@@ -133,9 +133,7 @@ endfunction()
 
 # orv_add_test(<name> SOURCES ... [DEPS ...] [PATHS NAME=value ...] [DISPLAY] [TIMEOUT s])
 # One GoogleTest executable registered with CTest. DISPLAY marks tests that need a real X
-# display (OpenGL, web engine); scripts/test runs those under xvfb-run, one at a time. Such a
-# program takes the X platform also when started by hand, where the shared test main would choose
-# the headless one.
+# display (OpenGL, web engine); scripts/test runs those under xvfb-run, one at a time.
 # Paths of the checkout and the build folder (the folder's tests/data as ORV_TEST_DATA_DIR, and
 # each PATHS entry, generator expressions allowed) reach the test's sources as string macros in
 # a generated "TestPaths.h" that only the files needing them include. On the command line they
@@ -144,10 +142,6 @@ endfunction()
 function(orv_add_test name)
     cmake_parse_arguments(ARG "DISPLAY" "TIMEOUT" "SOURCES;DEPS;PATHS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    if(ARG_DISPLAY)
-        # The X platform, however the program is started.
-        target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/testsupport/DisplayPlatform.cpp)
-    endif()
     target_compile_options(${name} PRIVATE ${ORV_WARNINGS} ${ORV_TEST_CODEGEN})
     target_link_libraries(${name} PRIVATE orv_testsupport ${ARG_DEPS})
     set(paths_dir ${CMAKE_CURRENT_BINARY_DIR}/${name}_paths)
