@@ -195,11 +195,14 @@ TEST_F(RoomCrowdTest, AStudentComingAndGoingLeavesNothingBehind)
             ASSERT_TRUE(peer->Init(launchCode(7, "小明", "student")));
             peer->HeartBeat();
             ASSERT_TRUE(peer->Join());
-            // The room's heart beat, as its timer gives it: the join, then the leave.
-            VxHeartBeat();
+            // The room's heart beats, as its timer gives them: the join, then the leave. A beat
+            // hands out what fits its time, so a slow build may need more than one.
+            while (VxHeartBeat() > 0)
+                continue;
             ASSERT_EQ(bar->userListArray().size(), 2);
             peer.reset();
-            VxHeartBeat();
+            while (VxHeartBeat() > 0)
+                continue;
             ASSERT_EQ(bar->userListArray().size(), 1);
             if (i % 50 == 49)
                 settle();
