@@ -648,6 +648,9 @@ TEST_F(MediaTest, ALateJoinerSeesTheShareAndTheMediaFileThatRun)
         EXPECT_TRUE(p->client->Join());
         people.push_back(std::move(p));
         pump();
+        // The welcome of a class in the middle of a share may take the joiner more than one beat.
+        while (people.back()->client->HeartBeat() > 0)
+            continue;
         return m;
     };
 
