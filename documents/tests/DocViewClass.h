@@ -68,16 +68,12 @@ struct Class
         return true;
     }
 
-    // Five heart beats of both, then more until neither has anything left: a burst of events
-    // takes more than one beat.
     void pump()
     {
         for (int i = 0; i < 5; ++i) {
             teacher->client->HeartBeat();
             student->client->HeartBeat();
         }
-        while (teacher->client->HeartBeat() + student->client->HeartBeat() > 0)
-            continue;
     }
 
     // The teacher adds a whiteboard, presents and shows it to the class; answers its id.

@@ -3,8 +3,6 @@
 #include "frameworks/libPramoxOSX/src/RoutineClient.h"
 #include "frameworks/libPramoxOSX/src/Utf8.h"
 
-#include <time.h>
-
 // How the client hands each queued event to its sinks. Events whose sink is not registered are
 // dropped.
 
@@ -34,26 +32,12 @@ void PendingEvents::dropRest()
 {
     m_batch = m_filled;
     m_next = 0;
-    if (m_depth == 0)
-        forgetAll();
 }
 
 void PendingEvents::endBeat()
 {
     if (--m_depth > 0)
         return;
-    if (!hasNext()) {
-        forgetAll();
-        return;
-    }
-    // Events wait for the next beat: the batches handed out go; the batch begun stays where it
-    // is, its place kept, until it is all out.
-    for (std::size_t i = 0; i < m_batch; ++i)
-        m_batches[i].clear();
-}
-
-void PendingEvents::forgetAll()
-{
     for (std::size_t i = 0; i < m_filled; ++i)
         m_batches[i].clear();
     m_filled = 0;
@@ -61,18 +45,8 @@ void PendingEvents::forgetAll()
     m_next = 0;
 }
 
-int64_t BeatBudget::now() const
-{
-    if (m_clock)
-        return m_clock();
-    timespec time{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
-    return int64_t(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
-}
-
 // A beat inside a handler's beat continues with the events the outer one has not handed out yet;
-// only when none is left does it take the queue's newer events. A beat ends once its time is
-// spent; the events it leaves go out with the next beats, in order.
+// only when none is left does it take the queue's newer events.
 [[gnu::hot]] int32_t RoutineClient::deliverQueued()
 {
     // An idle beat only looks: it holds nothing, not even the queue.
@@ -82,7 +56,6 @@ int64_t BeatBudget::now() const
     if (!m_pending.hasNext())
         m_pending.take(*queue);
     m_pending.beginBeat();
-    const int64_t start = m_beatBudget.now();
     int32_t delivered = 0;
     while (Message *event = m_pending.next()) {
         m_bytesIn += event->approximateSize();
@@ -92,8 +65,6 @@ int64_t BeatBudget::now() const
             m_pending.dropRest();
             break;
         }
-        if (m_beatBudget.spentSince(start))
-            break;
     }
     m_pending.endBeat();
     return delivered;

@@ -3,9 +3,7 @@
 #include "frameworks/libPramoxOSX/src/EventQueue.h"
 #include "frameworks/libPramoxOSX/src/Message.h"
 
-#include <chrono>
 #include <cstddef>
-#include <functional>
 #include <vector>
 
 namespace pramox {
@@ -17,8 +15,7 @@ namespace pramox {
 // with the next taken event (and takes the queue's newer events once all taken ones are out), so
 // each event is handed out once, in the order it was queued. Handed-out events keep their place
 // until the outermost beat ends: the arguments of an event whose handler is still running stay
-// valid while inner beats take more. A beat that stops before all taken events are out (its time
-// is spent) leaves them for the next beat, which hands them out before it takes newer ones.
+// valid while inner beats take more.
 class PendingEvents
 {
 public:
@@ -30,8 +27,7 @@ public:
     void take(EventQueue &queue);
     // The next event to hand out, or null.
     Message *next();
-    // The events not yet handed out will not be (the client's session was reset), also those a
-    // beat before left.
+    // The events not yet handed out will not be (the client's session was reset).
     void dropRest();
 
     // Around each beat's delivery; the outermost end forgets the handed-out events.
@@ -39,8 +35,6 @@ public:
     void endBeat();
 
 private:
-    void forgetAll();
-
     // Each take adds the queue's events as one batch, swapped out of the queue whole. Batches
     // never shrink while a beat runs and a batch's storage stays where it is when the list of
     // batches grows, so a handed-out event keeps its address. Emptied batches keep their
@@ -50,30 +44,6 @@ private:
     std::size_t m_batch = 0;  // the batch of the next event
     std::size_t m_next = 0;   // its place in that batch
     int m_depth = 0;
-};
-
-// How much of the heart-beat thread's time one beat may spend handing out events. A thread that
-// was starved of the processor finds many events waiting (a crowd joining): the beat hands out
-// those that fit and the next beat the rest, so the window is not held for all of them at once.
-// Every beat hands out at least one event, so a backlog always drains.
-class BeatBudget
-{
-public:
-    // Nanoseconds on a clock that only goes forward.
-    using Clock = std::function<int64_t()>;
-    static constexpr std::chrono::milliseconds PerBeat{20};
-
-    // The heart-beat thread's processor time unless a test sets its own clock: time the machine
-    // gives to other programs is no time the window spends.
-    void setClock(Clock clock) { m_clock = std::move(clock); }
-    int64_t now() const;
-    bool spentSince(int64_t start) const
-    {
-        return now() - start >= std::chrono::nanoseconds(PerBeat).count();
-    }
-
-private:
-    Clock m_clock;
 };
 
 } // namespace pramox

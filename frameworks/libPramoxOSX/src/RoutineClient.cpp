@@ -34,7 +34,6 @@ void RoutineClient::resetSession()
     m_link.reset();
     m_queue->clear();
     m_queue = std::make_shared<EventQueue>(m_serialised);
-    m_pending.dropRest();
     m_linkService.clear();
     m_code.reset();
     m_joined = false;

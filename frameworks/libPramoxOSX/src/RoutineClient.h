@@ -52,8 +52,6 @@ public:
     // The clock the lesson time counts on between the service's words (milliseconds, only
     // forward); a steady clock unless a test sets its own.
     void setClock(LessonClock::Clock clock) { m_lessonClock.setClock(std::move(clock)); }
-    // The clock a heart beat's time for handing out events is measured on (BeatBudget).
-    void setBeatClock(BeatBudget::Clock clock) { m_beatBudget.setClock(std::move(clock)); }
     // Faults for the socket lines this client opens from now on (SocketLink::setFaultHook).
     void setLinkFaultHook(SocketLink::FaultHook hook) { m_linkFaults = std::move(hook); }
     // The client's sound: what its speaker plays can be read (PramoxStandIn.h: readSpeaker).
@@ -414,7 +412,6 @@ private:
     BhvUploader m_uploader;
     BhvRequester m_requester;
     PendingEvents m_pending;
-    BeatBudget m_beatBudget;
     std::string m_appVersion;
     uint32_t m_beats = 0;
     uint64_t m_bytesIn = 0;

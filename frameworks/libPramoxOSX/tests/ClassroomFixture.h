@@ -75,9 +75,7 @@ protected:
         p->events.attach(*p->client);
         EXPECT_TRUE(p->client->Init(pramox::makeLaunchCode(classId, id, name, role)));
         EXPECT_TRUE(p->client->Join()) << name;
-        // A large welcome takes more than one beat.
-        while (p->client->HeartBeat() > 0)
-            continue;
+        p->client->HeartBeat();
         people.push_back(std::move(p));
         return *people.back();
     }
