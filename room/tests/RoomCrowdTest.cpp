@@ -195,8 +195,8 @@ TEST_F(RoomCrowdTest, AStudentComingAndGoingLeavesNothingBehind)
             ASSERT_TRUE(peer->Init(launchCode(7, "小明", "student")));
             peer->HeartBeat();
             ASSERT_TRUE(peer->Join());
-            // The room's heart beats, as its timer gives them: the join, then the leave. A beat
-            // hands out what fits its time, so a slow build may need more than one.
+            // The room's heart beats, as its timer gives them: the join, then the leave, each
+            // beaten until nothing more is handed out.
             while (VxHeartBeat() > 0)
                 continue;
             ASSERT_EQ(bar->userListArray().size(), 2);

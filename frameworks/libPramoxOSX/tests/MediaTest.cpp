@@ -648,7 +648,7 @@ TEST_F(MediaTest, ALateJoinerSeesTheShareAndTheMediaFileThatRun)
         EXPECT_TRUE(p->client->Join());
         people.push_back(std::move(p));
         pump();
-        // The welcome of a class in the middle of a share may take the joiner more than one beat.
+        // The joiner beats until its welcome to a class in the middle of a share is all out.
         while (people.back()->client->HeartBeat() > 0)
             continue;
         return m;
