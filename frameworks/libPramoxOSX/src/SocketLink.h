@@ -37,11 +37,10 @@ namespace pramox {
 // request and the rest of a picture that has begun to go out) and waiting for the reply all
 // count. A call that runs out of time answers refused, msg::NotSent when it never went out on a
 // line that is there, or msg::Unanswered when its request went out whole (the service may still
-// do it). Then the line stays and the late reply is dropped
-// when it comes; until the service is heard from again,
-// further calls are refused at once instead of each waiting out its time on a service that is
-// stalled. Half a request starts the line afresh, since the rest of a frame would otherwise
-// reach the service inside the next one.
+// do it). Then the line stays and the late reply is dropped when it comes; until the service is
+// heard from again, further calls are refused at once instead of each waiting out its time on a
+// service that is stalled. Half a request starts the line afresh, since the rest of a frame would
+// otherwise reach the service inside the next one.
 //
 // A thread that is no window's (an upload) may call with a longer wait of its own
 // (callWaiting): its call goes out also while the service has left a call unanswered. Calls of
